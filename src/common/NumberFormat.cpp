@@ -1,0 +1,28 @@
+#include "common/NumberFormat.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+namespace NumberFormat {
+
+QString fixed(double value, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    return QString::fromStdString(fmt::format("{:.{}f}", value, decimals));
+}
+
+QString integer(long long value)
+{
+    return QString::number(value);
+}
+
+QString fixedRoundedAway(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return fixed(value, decimals);
+    const double scale = std::pow(10.0, decimals);
+    return fixed(std::round(value * scale) / scale, decimals);
+}
+
+} // namespace NumberFormat

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Number texts that never depend on the process locale: the decimal
+// separator is always a full stop.
+namespace NumberFormat {
+
+// Like printf("%.<decimals>f"): rounds half to even on the binary value,
+// exactly as the C library does.
+QString fixed(double value, int decimals);
+
+// Like printf("%.0f") but for whole numbers that should print as integers.
+QString integer(long long value);
+
+// Rounds half away from zero to the given number of decimals, then formats.
+QString fixedRoundedAway(double value, int decimals);
+
+} // namespace NumberFormat
