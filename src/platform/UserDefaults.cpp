@@ -1,0 +1,259 @@
+#include "platform/UserDefaults.h"
+
+#include "platform/DataFolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+std::atomic<UserDefaults*> g_override { nullptr };
+
+QVariant fromJson(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15)
+            return static_cast<qlonglong>(d);
+        return d;
+    }
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Array: {
+        QVariantList list;
+        for (const auto& item : value.toArray())
+            list.append(fromJson(item));
+        return list;
+    }
+    case QJsonValue::Object: {
+        QVariantMap map;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            map.insert(it.key(), fromJson(it.value()));
+        return map;
+    }
+    default:
+        return {};
+    }
+}
+
+QJsonValue toJson(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return static_cast<double>(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QStringList: {
+        QJsonArray array;
+        for (const auto& s : value.toStringList())
+            array.append(s);
+        return array;
+    }
+    case QMetaType::QVariantList: {
+        QJsonArray array;
+        for (const auto& item : value.toList())
+            array.append(toJson(item));
+        return array;
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject object;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            object.insert(it.key(), toJson(it.value()));
+        return object;
+    }
+    default:
+        return QJsonValue::fromVariant(value);
+    }
+}
+
+bool isNumber(const QVariant& v)
+{
+    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+}
+
+} // namespace
+
+UserDefaults& UserDefaults::standard()
+{
+    if (auto* o = g_override.load(std::memory_order_acquire))
+        return *o;
+    static UserDefaults defaults(DataFolder::configPath() + QStringLiteral("/defaults.json"));
+    return defaults;
+}
+
+void UserDefaults::setStandard(UserDefaults* defaults)
+{
+    g_override.store(defaults, std::memory_order_release);
+}
+
+UserDefaults::UserDefaults(QString filePath, QObject* parent)
+    : QObject(parent), m_filePath(std::move(filePath))
+{
+    load();
+}
+
+void UserDefaults::load()
+{
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        // Keep the unreadable file beside the new one; never overwrite it.
+        m_setAsidePath = m_filePath + QStringLiteral(".unreadable-")
+            + QString::number(QDateTime::currentSecsSinceEpoch());
+        int n = 1;
+        while (QFile::exists(m_setAsidePath))
+            m_setAsidePath = m_filePath + QStringLiteral(".unreadable-")
+                + QString::number(QDateTime::currentSecsSinceEpoch()) + QLatin1Char('-') + QString::number(n++);
+        QFile::rename(m_filePath, m_setAsidePath);
+        return;
+    }
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        QVariant value = fromJson(it.value());
+        if (value.isValid())
+            m_values.insert(it.key(), value);
+    }
+}
+
+bool UserDefaults::contains(const QString& key) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_values.contains(key);
+}
+
+std::optional<QVariant> UserDefaults::object(const QString& key) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<QString> UserDefaults::string(const QString& key) const
+{
+    auto value = object(key);
+    if (!value || value->typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value->toString();
+}
+
+bool UserDefaults::boolValue(const QString& key) const
+{
+    auto value = object(key);
+    if (!value)
+        return false;
+    if (value->typeId() == QMetaType::Bool)
+        return value->toBool();
+    if (isNumber(*value))
+        return value->toDouble() != 0.0;
+    if (value->typeId() == QMetaType::QString) {
+        const QString s = value->toString().trimmed().toLower();
+        return s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("1");
+    }
+    return false;
+}
+
+qlonglong UserDefaults::integer(const QString& key) const
+{
+    auto value = object(key);
+    if (!value || !isNumber(*value))
+        return 0;
+    if (value->typeId() == QMetaType::LongLong)
+        return value->toLongLong();
+    const double d = value->toDouble();
+    return std::isfinite(d) ? static_cast<qlonglong>(d) : 0;
+}
+
+double UserDefaults::doubleValue(const QString& key) const
+{
+    auto value = object(key);
+    if (!value || !isNumber(*value))
+        return 0.0;
+    return value->toDouble();
+}
+
+void UserDefaults::setBool(const QString& key, bool value) { store(key, value); }
+void UserDefaults::setInteger(const QString& key, qlonglong value) { store(key, value); }
+void UserDefaults::setDouble(const QString& key, double value) { store(key, value); }
+void UserDefaults::setString(const QString& key, const QString& value) { store(key, value); }
+
+void UserDefaults::setStringList(const QString& key, const QStringList& value)
+{
+    QVariantList list;
+    for (const auto& s : value)
+        list.append(s);
+    store(key, list);
+}
+
+void UserDefaults::setObject(const QString& key, const QVariant& value)
+{
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    // Normalise through JSON so that what is kept equals what a reload gives.
+    store(key, fromJson(toJson(value)));
+}
+
+void UserDefaults::remove(const QString& key)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_values.remove(key);
+        save();
+    }
+    emit changed(key);
+}
+
+void UserDefaults::store(const QString& key, const QVariant& value)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_values.insert(key, value);
+        save();
+    }
+    emit changed(key);
+}
+
+void UserDefaults::save()
+{
+    QJsonObject object;
+    for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it)
+        object.insert(it.key(), toJson(it.value()));
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    file.commit();
+}
