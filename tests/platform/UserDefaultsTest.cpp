@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using testsupport::FixtureRoot;
 
@@ -32,8 +33,9 @@ TEST(UserDefaults, KeepsKindsApartAcrossReload)
     EXPECT_FALSE(reloaded.string(QStringLiteral("i"))); // a number is no text
     EXPECT_EQ(reloaded.object(QStringLiteral("l"))->toStringList(), (QStringList { "CPU", "RAM" }));
     EXPECT_FALSE(reloaded.contains(QStringLiteral("gone")));
-    EXPECT_EQ(QFileInfo(path).permissions() & 0x0FFF & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(UserDefaults, BooleanReadingOfOtherKinds)
