@@ -1,0 +1,725 @@
+#include "history/DatabaseManager.h"
+
+#include "common/Clock.h"
+#include "common/Console.h"
+#include "common/NumberFormat.h"
+#include "history/Statement.h"
+#include "platform/DataFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <limits>
+#include <sqlite3.h>
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+// The tables and indexes, created on every open.
+constexpr const char* kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS metrics_history (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    timestamp INTEGER NOT NULL,\n"
+    "    cpu_usage REAL,\n"
+    "    ram_usage REAL,\n"
+    "    disk_free REAL,\n"
+    "    upload_speed REAL,\n"
+    "    download_speed REAL,\n"
+    "    memory_pressure REAL,\n"
+    "    memory_pressure_state INTEGER NOT NULL DEFAULT 0,\n"
+    "    thermal_state TEXT,\n"
+    "    battery_percentage INTEGER,\n"
+    "    is_charging INTEGER,\n"
+    "    top_cpu_process TEXT,\n"
+    "    top_cpu_usage REAL,\n"
+    "    top_ram_process TEXT,\n"
+    "    top_ram_bytes INTEGER\n"
+    ");",
+    "CREATE TABLE IF NOT EXISTS sessions (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    name TEXT NOT NULL,\n"
+    "    started_at INTEGER NOT NULL,\n"
+    "    ended_at INTEGER\n"
+    ");",
+    "CREATE TABLE IF NOT EXISTS session_samples (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    session_id INTEGER NOT NULL,\n"
+    "    timestamp INTEGER NOT NULL,\n"
+    "    cpu_usage REAL,\n"
+    "    ram_usage REAL,\n"
+    "    disk_free REAL,\n"
+    "    upload_speed REAL,\n"
+    "    download_speed REAL,\n"
+    "    memory_pressure REAL,\n"
+    "    memory_pressure_state INTEGER NOT NULL DEFAULT 0,\n"
+    "    thermal_state TEXT,\n"
+    "    top_cpu_process TEXT,\n"
+    "    top_cpu_usage REAL,\n"
+    "    FOREIGN KEY (session_id) REFERENCES sessions(id) ON DELETE CASCADE\n"
+    ");",
+    "CREATE TABLE IF NOT EXISTS performance_incidents (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    started_at INTEGER NOT NULL,\n"
+    "    detected_at INTEGER NOT NULL,\n"
+    "    ended_at INTEGER,\n"
+    "    kind TEXT NOT NULL,\n"
+    "    severity INTEGER NOT NULL,\n"
+    "    peak_cpu REAL NOT NULL DEFAULT 0,\n"
+    "    peak_memory_pressure REAL NOT NULL DEFAULT 0,\n"
+    "    worst_memory_pressure_state INTEGER NOT NULL DEFAULT 0,\n"
+    "    peak_network REAL NOT NULL DEFAULT 0,\n"
+    "    min_battery INTEGER,\n"
+    "    worst_thermal_state TEXT NOT NULL DEFAULT 'Nominal',\n"
+    "    top_cpu_process TEXT,\n"
+    "    top_cpu_usage REAL NOT NULL DEFAULT 0,\n"
+    "    top_ram_process TEXT,\n"
+    "    top_ram_bytes INTEGER NOT NULL DEFAULT 0,\n"
+    "    sample_count INTEGER NOT NULL DEFAULT 0,\n"
+    "    dismissed_at INTEGER,\n"
+    "    recovery_started_at INTEGER,\n"
+    "    created_at INTEGER NOT NULL\n"
+    ");",
+    "CREATE INDEX IF NOT EXISTS idx_metrics_ts ON metrics_history(timestamp);",
+    "CREATE INDEX IF NOT EXISTS idx_samples_session ON session_samples(session_id);",
+    "CREATE INDEX IF NOT EXISTS idx_incidents_started ON performance_incidents(started_at DESC);",
+};
+
+// Columns that files written by earlier versions may lack.
+struct ColumnMigration {
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+constexpr ColumnMigration kColumnMigrations[] = {
+    { "metrics_history", "thermal_state", "TEXT" },
+    { "metrics_history", "battery_percentage", "INTEGER" },
+    { "metrics_history", "is_charging", "INTEGER" },
+    { "metrics_history", "top_cpu_process", "TEXT" },
+    { "metrics_history", "top_cpu_usage", "REAL" },
+    { "metrics_history", "top_ram_process", "TEXT" },
+    { "metrics_history", "top_ram_bytes", "INTEGER" },
+    { "metrics_history", "memory_pressure_state", "INTEGER NOT NULL DEFAULT 0" },
+    { "session_samples", "memory_pressure_state", "INTEGER NOT NULL DEFAULT 0" },
+    { "performance_incidents", "worst_memory_pressure_state", "INTEGER NOT NULL DEFAULT 0" },
+    { "performance_incidents", "dismissed_at", "INTEGER" },
+    { "performance_incidents", "recovery_started_at", "INTEGER" },
+};
+
+constexpr const char* kRepairSessions =
+    "UPDATE sessions\n"
+    "SET ended_at = COALESCE(\n"
+    "    (SELECT MAX(timestamp) FROM session_samples WHERE session_id = sessions.id),\n"
+    "    started_at\n"
+    ")\n"
+    "WHERE ended_at IS NULL;";
+
+constexpr const char* kRepairIncidents =
+    "UPDATE performance_incidents\n"
+    "SET ended_at = MAX(\n"
+    "    started_at,\n"
+    "    COALESCE(\n"
+    "        recovery_started_at,\n"
+    "        (SELECT MAX(timestamp) FROM metrics_history),\n"
+    "        started_at\n"
+    "    )\n"
+    ")\n"
+    "WHERE ended_at IS NULL;";
+
+constexpr const char* kSnapshotColumns =
+    "SELECT timestamp, cpu_usage, ram_usage, disk_free, upload_speed, download_speed,\n"
+    "       memory_pressure, memory_pressure_state, thermal_state,\n"
+    "       top_cpu_process, top_cpu_usage\n";
+
+// The metric columns a caller may name; nothing else reaches the SQL text.
+constexpr const char* kMetricColumns[] = {
+    "cpu_usage", "ram_usage", "disk_free", "upload_speed", "download_speed", "memory_pressure",
+};
+
+int64_t wholeSeconds(const QDateTime& date)
+{
+    return date.toMSecsSinceEpoch() / 1000; // toward zero
+}
+
+int64_t nowSeconds()
+{
+    return wholeSeconds(Clock::shared().now());
+}
+
+QDateTime dateFromSeconds(int64_t seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+int64_t clampedBytes(uint64_t bytes)
+{
+    constexpr auto largest = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    return static_cast<int64_t>(bytes > largest ? largest : bytes);
+}
+
+MemoryPressureLevel pressureLevel(int raw)
+{
+    return MemoryPressureLevels::fromRawValue(raw).value_or(MemoryPressureLevel::unavailable);
+}
+
+SystemSnapshot snapshotFromRow(const Statement& row)
+{
+    SystemSnapshot s;
+    s.timestamp = row.columnInt64(0);
+    s.cpuUsage = row.columnDouble(1);
+    s.ramUsage = row.columnDouble(2);
+    s.diskFree = row.columnDouble(3);
+    s.uploadSpeed = row.columnDouble(4);
+    s.downloadSpeed = row.columnDouble(5);
+    s.memoryPressure = row.columnDouble(6);
+    s.memoryPressureState = pressureLevel(row.columnInt(7));
+    s.thermalState = row.columnText(8);
+    s.topCPUProcess = row.columnText(9);
+    s.topCPUUsage = row.columnDouble(10);
+    return s;
+}
+
+QString csvField(const QString& field)
+{
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"'))
+        && !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
+        return field;
+    QString quoted = field;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+// --- Connection ----------------------------------------------------------
+
+DatabaseManager& DatabaseManager::shared()
+{
+    static DatabaseManager instance(DataFolder::path() + QStringLiteral("/history.sqlite"));
+    return instance;
+}
+
+DatabaseManager::DatabaseManager(const QString& databasePath)
+    : m_dbPath(databasePath)
+{
+    open();
+}
+
+DatabaseManager::~DatabaseManager()
+{
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+bool DatabaseManager::isOpen() const
+{
+    Lock lock(m_lock);
+    return m_db != nullptr;
+}
+
+void DatabaseManager::open()
+{
+    QDir().mkpath(QFileInfo(m_dbPath).absolutePath()); // a failure is decided by the open below
+
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(m_dbPath);
+    int rc = sqlite3_open(path.constData(), &db);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 3000);
+        // The open itself reads nothing; a file that is no database (or whose
+        // schema is damaged) shows itself on the first read. Such a file is
+        // left untouched and the run goes on without history.
+        Statement probe(db, "SELECT COUNT(*) FROM sqlite_master;");
+        if (!probe || probe.step() != SQLITE_ROW)
+            rc = SQLITE_NOTADB;
+    }
+    if (rc != SQLITE_OK) {
+        Console::printLine(QStringLiteral("Error opening database at ") + m_dbPath);
+        sqlite3_close(db);
+        return;
+    }
+    m_db = db;
+
+    sqlite3_exec(m_db, "PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
+    // In write-ahead mode a commit then needs no disk flush of its own; the
+    // file stays consistent and a crash of the program loses nothing written.
+    sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
+
+    for (const char* sql : kSchema) {
+        Statement statement(m_db, sql);
+        if (statement)
+            statement.step();
+    }
+    for (const auto& migration : kColumnMigrations)
+        ensureColumn(migration.column, migration.definition, migration.table);
+
+    sqlite3_exec(m_db, kRepairSessions, nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, kRepairIncidents, nullptr, nullptr, nullptr);
+}
+
+bool DatabaseManager::ensureColumn(const char* column, const char* definition, const char* table)
+{
+    {
+        // The table name comes from the fixed migration list only.
+        Statement info(m_db, QByteArray("PRAGMA table_info(") + table + ");");
+        if (info) {
+            while (info.step() == SQLITE_ROW) {
+                const auto name = info.columnText(1);
+                if (name && *name == QLatin1String(column))
+                    return false;
+            }
+        }
+    }
+    const QByteArray alter = QByteArray("ALTER TABLE ") + table + " ADD COLUMN " + column + ' ' + definition + ';';
+    return sqlite3_exec(m_db, alter.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// --- Metric history ------------------------------------------------------
+
+void DatabaseManager::insertSnapshot(double cpu, double ram, double diskFree, double upload, double download,
+                                     double pressure, MemoryPressureLevel pressureState,
+                                     const QString& thermalState, std::optional<int> batteryPercentage,
+                                     std::optional<bool> isCharging, const std::optional<QString>& topCPUProcess,
+                                     double topCPUUsage, const std::optional<QString>& topRAMProcess,
+                                     uint64_t topRAMBytes, const QDateTime& timestamp)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return;
+    Statement insert(m_db,
+                     "INSERT INTO metrics_history\n"
+                     "    (timestamp, cpu_usage, ram_usage, disk_free, upload_speed,\n"
+                     "     download_speed, memory_pressure, memory_pressure_state, thermal_state,\n"
+                     "     battery_percentage, is_charging, top_cpu_process,\n"
+                     "     top_cpu_usage, top_ram_process, top_ram_bytes)\n"
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    if (!insert)
+        return;
+    insert.bindInt64(1, wholeSeconds(timestamp));
+    insert.bindDouble(2, cpu);
+    insert.bindDouble(3, ram);
+    insert.bindDouble(4, diskFree);
+    insert.bindDouble(5, upload);
+    insert.bindDouble(6, download);
+    insert.bindDouble(7, pressure);
+    insert.bindInt(8, MemoryPressureLevels::rawValue(pressureState));
+    insert.bindText(9, thermalState);
+    insert.bindOptionalInt(10, batteryPercentage);
+    insert.bindOptionalBool(11, isCharging);
+    insert.bindText(12, topCPUProcess);
+    insert.bindDouble(13, topCPUUsage);
+    insert.bindText(14, topRAMProcess);
+    insert.bindInt64(15, clampedBytes(topRAMBytes));
+    if (insert.step() != SQLITE_DONE)
+        Console::printLine(QStringLiteral("Could not insert row."));
+}
+
+std::vector<SystemSnapshot> DatabaseManager::readSnapshots(const char* sql, int64_t boundValue)
+{
+    std::vector<SystemSnapshot> result;
+    Statement query(m_db, sql);
+    if (!query)
+        return result;
+    query.bindInt64(1, boundValue);
+    while (query.step() == SQLITE_ROW)
+        result.push_back(snapshotFromRow(query));
+    return result;
+}
+
+std::vector<SystemSnapshot> DatabaseManager::fetchHistory(int64_t lastSeconds)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return {};
+    static const QByteArray sql = QByteArray(kSnapshotColumns)
+        + "FROM metrics_history WHERE timestamp >= ? ORDER BY timestamp ASC;";
+    return readSnapshots(sql.constData(), nowSeconds() - lastSeconds);
+}
+
+std::vector<double> DatabaseManager::fetchMetricValues(const QString& column, int64_t lastSeconds)
+{
+    const char* allowed = nullptr;
+    for (const char* name : kMetricColumns) {
+        if (column == QLatin1String(name))
+            allowed = name;
+    }
+    Lock lock(m_lock);
+    if (!allowed || !m_db)
+        return {};
+    const QByteArray sql = QByteArray("SELECT ") + allowed
+        + " FROM metrics_history WHERE timestamp >= ? ORDER BY timestamp ASC;";
+    Statement query(m_db, sql);
+    if (!query)
+        return {};
+    query.bindInt64(1, nowSeconds() - lastSeconds);
+    std::vector<double> values;
+    while (query.step() == SQLITE_ROW) {
+        if (!query.isNull(0))
+            values.push_back(query.columnDouble(0));
+    }
+    return values;
+}
+
+std::optional<double> DatabaseManager::averageCPU(int64_t lastSeconds)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return std::nullopt;
+    Statement query(m_db, "SELECT AVG(cpu_usage) FROM metrics_history WHERE timestamp >= ?;");
+    if (!query)
+        return std::nullopt;
+    query.bindInt64(1, nowSeconds() - lastSeconds);
+    if (query.step() == SQLITE_ROW && !query.isNull(0))
+        return query.columnDouble(0);
+    return std::nullopt;
+}
+
+void DatabaseManager::pruneOldRecords(int64_t olderThanSeconds)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return;
+    const int64_t cutoff = nowSeconds() - olderThanSeconds;
+    {
+        Statement metrics(m_db, "DELETE FROM metrics_history WHERE timestamp < ?;");
+        if (metrics) {
+            metrics.bindInt64(1, cutoff);
+            if (metrics.step() != SQLITE_DONE)
+                Console::printLine(QStringLiteral("Could not delete old rows."));
+        }
+    }
+    // Ended recordings stay 90 days, whatever the argument.
+    const int64_t sessionCutoff = nowSeconds() - 7776000;
+    {
+        Statement samples(m_db,
+                          "DELETE FROM session_samples WHERE session_id IN (SELECT id FROM sessions "
+                          "WHERE ended_at IS NOT NULL AND ended_at < ?);");
+        if (samples) {
+            samples.bindInt64(1, sessionCutoff);
+            samples.step();
+        }
+    }
+    {
+        Statement sessions(m_db, "DELETE FROM sessions WHERE ended_at IS NOT NULL AND ended_at < ?;");
+        if (sessions) {
+            sessions.bindInt64(1, sessionCutoff);
+            sessions.step();
+        }
+    }
+    {
+        Statement incidents(m_db, "DELETE FROM performance_incidents WHERE ended_at IS NOT NULL AND ended_at < ?;");
+        if (incidents) {
+            incidents.bindInt64(1, cutoff);
+            incidents.step();
+        }
+    }
+}
+
+// --- Recording sessions --------------------------------------------------
+
+std::optional<int64_t> DatabaseManager::startSession(const QString& name)
+{
+    Lock lock(m_lock);
+    if (!m_db || m_activeSessionId)
+        return std::nullopt;
+    Statement insert(m_db, "INSERT INTO sessions (name, started_at) VALUES (?, ?);");
+    if (!insert)
+        return std::nullopt;
+    insert.bindString(1, name);
+    insert.bindInt64(2, nowSeconds());
+    if (insert.step() != SQLITE_DONE)
+        return std::nullopt;
+    m_activeSessionId = sqlite3_last_insert_rowid(m_db);
+    m_activeSessionName = name;
+    m_sessionStartTime = Clock::shared().now();
+    return m_activeSessionId;
+}
+
+void DatabaseManager::stopSession()
+{
+    Lock lock(m_lock);
+    if (!m_activeSessionId)
+        return;
+    if (m_db) {
+        Statement update(m_db, "UPDATE sessions SET ended_at = ? WHERE id = ?;");
+        if (update) {
+            update.bindInt64(1, nowSeconds());
+            update.bindInt64(2, *m_activeSessionId);
+            update.step();
+        }
+    }
+    m_activeSessionId.reset();
+    m_activeSessionName.reset();
+    m_sessionStartTime.reset();
+}
+
+void DatabaseManager::insertSessionSample(double cpu, double ram, double diskFree, double upload,
+                                          double download, double pressure, MemoryPressureLevel pressureState,
+                                          const QString& thermal, const QString& topCpuName, double topCpuUsage)
+{
+    Lock lock(m_lock);
+    if (!m_db || !m_activeSessionId)
+        return;
+    Statement insert(m_db,
+                     "INSERT INTO session_samples\n"
+                     "    (session_id, timestamp, cpu_usage, ram_usage, disk_free, upload_speed,\n"
+                     "     download_speed, memory_pressure, memory_pressure_state, thermal_state,\n"
+                     "     top_cpu_process, top_cpu_usage)\n"
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    if (!insert)
+        return;
+    insert.bindInt64(1, *m_activeSessionId);
+    insert.bindInt64(2, nowSeconds());
+    insert.bindDouble(3, cpu);
+    insert.bindDouble(4, ram);
+    insert.bindDouble(5, diskFree);
+    insert.bindDouble(6, upload);
+    insert.bindDouble(7, download);
+    insert.bindDouble(8, pressure);
+    insert.bindInt(9, MemoryPressureLevels::rawValue(pressureState));
+    insert.bindString(10, thermal);
+    insert.bindString(11, topCpuName);
+    insert.bindDouble(12, topCpuUsage);
+    insert.step();
+}
+
+bool DatabaseManager::isRecording() const
+{
+    Lock lock(m_lock);
+    return m_activeSessionId.has_value();
+}
+
+std::optional<int64_t> DatabaseManager::activeSessionId() const
+{
+    Lock lock(m_lock);
+    return m_activeSessionId;
+}
+
+std::optional<QString> DatabaseManager::activeSessionName() const
+{
+    Lock lock(m_lock);
+    return m_activeSessionName;
+}
+
+double DatabaseManager::sessionElapsed() const
+{
+    Lock lock(m_lock);
+    if (!m_sessionStartTime)
+        return 0;
+    return static_cast<double>(m_sessionStartTime->msecsTo(Clock::shared().now())) / 1000.0;
+}
+
+QString DatabaseManager::sessionElapsedString() const
+{
+    Lock lock(m_lock);
+    const auto t = static_cast<int64_t>(sessionElapsed());
+    const int64_t minutes = t / 60;
+    const int64_t seconds = t - 60 * minutes;
+    return QString::asprintf("%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds));
+}
+
+std::vector<SystemSnapshot> DatabaseManager::fetchSessionSamples(int64_t sessionId)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return {};
+    static const QByteArray sql = QByteArray(kSnapshotColumns)
+        + "FROM session_samples WHERE session_id = ? ORDER BY timestamp ASC;";
+    return readSnapshots(sql.constData(), sessionId);
+}
+
+std::vector<RecordingSession> DatabaseManager::allSessions()
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return {};
+    Statement query(m_db,
+                    "SELECT s.id, s.name, s.started_at, s.ended_at,\n"
+                    "       (SELECT COUNT(*) FROM session_samples WHERE session_id = s.id) AS sample_count\n"
+                    "FROM sessions s ORDER BY s.started_at DESC;");
+    if (!query)
+        return {};
+    std::vector<RecordingSession> sessions;
+    while (query.step() == SQLITE_ROW) {
+        RecordingSession session;
+        session.id = query.columnInt64(0);
+        session.name = query.columnText(1).value_or(QString());
+        session.startedAt = dateFromSeconds(query.columnInt64(2));
+        const int64_t ended = query.columnInt64(3);
+        if (ended >= 1)
+            session.endedAt = dateFromSeconds(ended);
+        session.sampleCount = query.columnInt64(4);
+        sessions.push_back(std::move(session));
+    }
+    return sessions;
+}
+
+QString DatabaseManager::exportSessionCSV(int64_t sessionId)
+{
+    Lock lock(m_lock);
+    return sessionCSV(fetchSessionSamples(sessionId));
+}
+
+QString DatabaseManager::sessionCSV(const std::vector<SystemSnapshot>& samples)
+{
+    if (samples.empty())
+        return QStringLiteral("No data");
+    QString text = QStringLiteral(
+        "Timestamp,CPU %,macOS Memory Pressure,Estimated Memory Pressure %,Disk Free Bytes,"
+        "Upload Bytes/s,Download Bytes/s,Thermal State,Top CPU Process,Top CPU %\n");
+    for (const SystemSnapshot& s : samples) {
+        const QStringList fields {
+            QDateTime::fromSecsSinceEpoch(s.timestamp, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+            NumberFormat::fixed(s.cpuUsage, 1),
+            MemoryPressureLevels::label(s.memoryPressureState),
+            NumberFormat::fixed(s.memoryPressure, 1),
+            NumberFormat::fixed(s.diskFree, 0),
+            NumberFormat::fixed(s.uploadSpeed, 0),
+            NumberFormat::fixed(s.downloadSpeed, 0),
+            s.thermalState.value_or(QString()),
+            s.topCPUProcess.value_or(QString()),
+            NumberFormat::fixed(s.topCPUUsage, 1),
+        };
+        bool first = true;
+        for (const QString& field : fields) {
+            if (!first)
+                text += QLatin1Char(',');
+            text += csvField(field);
+            first = false;
+        }
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+// --- Summaries -----------------------------------------------------------
+
+std::optional<DatabaseManager::WeeklyStats> DatabaseManager::weeklyStats(int64_t lastSeconds)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return std::nullopt;
+    Statement query(m_db,
+                    "SELECT COUNT(*), MIN(timestamp), MAX(timestamp),\n"
+                    "       AVG(cpu_usage), MAX(cpu_usage),\n"
+                    "       AVG(memory_pressure), MAX(memory_pressure),\n"
+                    "       MIN(disk_free), AVG(upload_speed), AVG(download_speed)\n"
+                    "FROM metrics_history WHERE timestamp >= ?;");
+    if (!query)
+        return std::nullopt;
+    query.bindInt64(1, nowSeconds() - lastSeconds);
+    if (query.step() != SQLITE_ROW || query.columnInt64(0) <= 0)
+        return std::nullopt;
+    WeeklyStats stats;
+    stats.sampleCount = query.columnInt64(0);
+    stats.earliest = dateFromSeconds(query.columnInt64(1));
+    stats.latest = dateFromSeconds(query.columnInt64(2));
+    stats.avgCPU = query.columnDouble(3);
+    stats.peakCPU = query.columnDouble(4);
+    stats.avgPressure = query.columnDouble(5);
+    stats.peakPressure = query.columnDouble(6);
+    stats.minDiskFree = query.columnDouble(7);
+    stats.avgUpload = query.columnDouble(8);
+    stats.avgDownload = query.columnDouble(9);
+    return stats;
+}
+
+std::vector<DatabaseManager::TrendResult> DatabaseManager::detectTrends(int64_t shortWindow, int64_t longWindow)
+{
+    using Direction = TrendResult::TrendDirection;
+    using Severity = TrendResult::TrendSeverity;
+
+    Lock lock(m_lock); // both reads see the same history
+    const std::vector<SystemSnapshot> recent = fetchHistory(shortWindow);
+    const std::vector<SystemSnapshot> baseline = fetchHistory(longWindow);
+    if (recent.empty() || baseline.empty())
+        return {};
+
+    const auto mean = [](const std::vector<SystemSnapshot>& rows, double SystemSnapshot::*field) {
+        double sum = 0;
+        for (const SystemSnapshot& row : rows)
+            sum += row.*field;
+        return sum / static_cast<double>(rows.size());
+    };
+    const auto direction = [](double recentMean, double baselineMean) {
+        if (baselineMean <= 0)
+            return Direction::steady;
+        const double ratio = recentMean / baselineMean;
+        if (ratio > 1.2)
+            return Direction::rising;
+        if (ratio < 0.8)
+            return Direction::falling;
+        return Direction::steady;
+    };
+    const auto severity = [](double recentMean, double high, double elevated) {
+        if (recentMean >= high)
+            return Severity::high;
+        if (recentMean >= elevated)
+            return Severity::elevated;
+        return Severity::normal;
+    };
+
+    std::vector<TrendResult> results;
+    const auto consider = [&](const QString& metric, double SystemSnapshot::*field, double high, double elevated) {
+        const double recentMean = mean(recent, field);
+        const double baselineMean = mean(baseline, field);
+        TrendResult result { metric, recentMean, baselineMean, direction(recentMean, baselineMean),
+                             severity(recentMean, high, elevated) };
+        if (result.trend != Direction::steady || result.severity == Severity::high)
+            results.push_back(std::move(result));
+    };
+    consider(QStringLiteral("CPU"), &SystemSnapshot::cpuUsage, 75, 50);
+    consider(QStringLiteral("Memory Pressure"), &SystemSnapshot::memoryPressure, 85, 60);
+    return results;
+}
+
+QString DatabaseManager::TrendResult::rawValue(TrendDirection direction)
+{
+    switch (direction) {
+    case TrendDirection::rising: return QStringLiteral("rising");
+    case TrendDirection::falling: return QStringLiteral("falling");
+    case TrendDirection::steady: return QStringLiteral("steady");
+    }
+    return {};
+}
+
+QString DatabaseManager::TrendResult::rawValue(TrendSeverity severity)
+{
+    switch (severity) {
+    case TrendSeverity::normal: return QStringLiteral("normal");
+    case TrendSeverity::elevated: return QStringLiteral("elevated");
+    case TrendSeverity::high: return QStringLiteral("high");
+    }
+    return {};
+}
+
+std::optional<DatabaseManager::TrendResult::TrendDirection>
+DatabaseManager::TrendResult::directionFromRawValue(const QString& raw)
+{
+    for (TrendDirection direction : allDirections) {
+        if (rawValue(direction) == raw)
+            return direction;
+    }
+    return std::nullopt;
+}
+
+std::optional<DatabaseManager::TrendResult::TrendSeverity>
+DatabaseManager::TrendResult::severityFromRawValue(const QString& raw)
+{
+    for (TrendSeverity severity : allSeverities) {
+        if (rawValue(severity) == raw)
+            return severity;
+    }
+    return std::nullopt;
+}
+
+QString DatabaseManager::TrendResult::summary() const
+{
+    if (trend == TrendDirection::rising && severity == TrendSeverity::high)
+        return metric + QStringLiteral(" has been rising significantly over the last hour — currently well above baseline.");
+    if (trend == TrendDirection::rising && severity == TrendSeverity::elevated)
+        return metric + QStringLiteral(" is trending above its normal baseline.");
+    if (trend == TrendDirection::falling)
+        return metric + QStringLiteral(" is trending downward.");
+    return metric + QStringLiteral(" is at normal levels.");
+}
