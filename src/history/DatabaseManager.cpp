@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <limits>
 #include <sqlite3.h>
 
@@ -176,6 +177,101 @@ SystemSnapshot snapshotFromRow(const Statement& row)
     s.topCPUProcess = row.columnText(9);
     s.topCPUUsage = row.columnDouble(10);
     return s;
+}
+
+// Every evidence column recomputed from the metrics rows of one span; the
+// eleven pairs of placeholders are the span's start and end, the last one
+// the incident.
+constexpr const char* kRefreshEvidence =
+    "UPDATE performance_incidents SET\n"
+    "    peak_cpu = COALESCE((\n"
+    "        SELECT MAX(cpu_usage) FROM metrics_history\n"
+    "        WHERE timestamp BETWEEN ? AND ?\n"
+    "    ), 0),\n"
+    "    peak_memory_pressure = COALESCE((\n"
+    "        SELECT MAX(memory_pressure) FROM metrics_history\n"
+    "        WHERE timestamp BETWEEN ? AND ?\n"
+    "    ), 0),\n"
+    "    worst_memory_pressure_state = COALESCE((\n"
+    "        SELECT MAX(memory_pressure_state) FROM metrics_history\n"
+    "        WHERE timestamp BETWEEN ? AND ?\n"
+    "    ), 0),\n"
+    "    peak_network = COALESCE((\n"
+    "        SELECT MAX(MAX(0, upload_speed) + MAX(0, download_speed))\n"
+    "        FROM metrics_history WHERE timestamp BETWEEN ? AND ?\n"
+    "    ), 0),\n"
+    "    min_battery = (\n"
+    "        SELECT MIN(battery_percentage) FROM metrics_history\n"
+    "        WHERE timestamp BETWEEN ? AND ?\n"
+    "    ),\n"
+    "    worst_thermal_state = COALESCE((\n"
+    "        SELECT thermal_state FROM metrics_history\n"
+    "        WHERE timestamp BETWEEN ? AND ? AND thermal_state IS NOT NULL\n"
+    "        ORDER BY CASE LOWER(thermal_state)\n"
+    "            WHEN 'critical' THEN 3 WHEN 'serious' THEN 2\n"
+    "            WHEN 'fair' THEN 1 ELSE 0 END DESC\n"
+    "        LIMIT 1\n"
+    "    ), 'Nominal'),\n"
+    "    top_cpu_process = (\n"
+    "        SELECT top_cpu_process FROM metrics_history\n"
+    "        WHERE timestamp BETWEEN ? AND ?\n"
+    "          AND top_cpu_process IS NOT NULL AND top_cpu_process != ''\n"
+    "        ORDER BY top_cpu_usage DESC LIMIT 1\n"
+    "    ),\n"
+    "    top_cpu_usage = COALESCE((\n"
+    "        SELECT MAX(top_cpu_usage) FROM metrics_history\n"
+    "        WHERE timestamp BETWEEN ? AND ?\n"
+    "    ), 0),\n"
+    "    top_ram_process = (\n"
+    "        SELECT top_ram_process FROM metrics_history\n"
+    "        WHERE timestamp BETWEEN ? AND ?\n"
+    "          AND top_ram_process IS NOT NULL AND top_ram_process != ''\n"
+    "        ORDER BY top_ram_bytes DESC LIMIT 1\n"
+    "    ),\n"
+    "    top_ram_bytes = COALESCE((\n"
+    "        SELECT MAX(top_ram_bytes) FROM metrics_history\n"
+    "        WHERE timestamp BETWEEN ? AND ?\n"
+    "    ), 0),\n"
+    "    sample_count = (\n"
+    "        SELECT COUNT(*) FROM metrics_history\n"
+    "        WHERE timestamp BETWEEN ? AND ?\n"
+    "    )\n"
+    "WHERE id = ?;";
+
+constexpr const char* kMergeEvidence =
+    "UPDATE performance_incidents SET\n"
+    "    peak_cpu = MAX(peak_cpu, ?),\n"
+    "    peak_memory_pressure = MAX(peak_memory_pressure, ?),\n"
+    "    worst_memory_pressure_state = MAX(worst_memory_pressure_state, ?),\n"
+    "    peak_network = MAX(peak_network, ?),\n"
+    "    min_battery = CASE\n"
+    "        WHEN ? IS NULL THEN min_battery\n"
+    "        WHEN min_battery IS NULL THEN ?\n"
+    "        ELSE MIN(min_battery, ?)\n"
+    "    END,\n"
+    "    worst_thermal_state = CASE\n"
+    "        WHEN ? = 'Critical' THEN 'Critical'\n"
+    "        WHEN ? = 'Serious' AND worst_thermal_state != 'Critical' THEN 'Serious'\n"
+    "        WHEN ? = 'Fair' AND worst_thermal_state = 'Nominal' THEN 'Fair'\n"
+    "        ELSE worst_thermal_state\n"
+    "    END,\n"
+    "    top_cpu_process = CASE WHEN ? > top_cpu_usage THEN ? ELSE top_cpu_process END,\n"
+    "    top_cpu_usage = MAX(top_cpu_usage, ?),\n"
+    "    top_ram_process = CASE WHEN ? > top_ram_bytes THEN ? ELSE top_ram_process END,\n"
+    "    top_ram_bytes = MAX(top_ram_bytes, ?),\n"
+    "    sample_count = sample_count + 1\n"
+    "WHERE id = ? AND ended_at IS NULL;";
+
+std::optional<QDateTime> optionalDate(const Statement& row, int column)
+{
+    if (row.isNull(column))
+        return std::nullopt;
+    return dateFromSeconds(row.columnInt64(column));
+}
+
+uint64_t nonNegativeBytes(int64_t stored)
+{
+    return stored < 0 ? 0 : static_cast<uint64_t>(stored);
 }
 
 QString csvField(const QString& field)
@@ -590,6 +686,267 @@ QString DatabaseManager::sessionCSV(const std::vector<SystemSnapshot>& samples)
         text += QLatin1Char('\n');
     }
     return text;
+}
+
+// --- Performance incidents -----------------------------------------------
+
+std::optional<int64_t> DatabaseManager::createIncident(const ActiveIncidentState& state, const QDateTime& detectedAt)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return std::nullopt;
+    Statement insert(m_db,
+                     "INSERT INTO performance_incidents\n"
+                     "    (started_at, detected_at, kind, severity, created_at)\n"
+                     "VALUES (?, ?, ?, ?, ?);");
+    if (!insert)
+        return std::nullopt;
+    insert.bindInt64(1, wholeSeconds(state.startedAt));
+    insert.bindInt64(2, wholeSeconds(detectedAt));
+    insert.bindString(3, IncidentKinds::rawValue(state.kind));
+    insert.bindInt(4, static_cast<int>(IncidentSeverities::rawValue(state.severity)));
+    insert.bindInt64(5, nowSeconds());
+    if (insert.step() != SQLITE_DONE)
+        return std::nullopt;
+    const int64_t id = sqlite3_last_insert_rowid(m_db);
+    refreshIncidentEvidence(id, state.startedAt, detectedAt);
+    return id;
+}
+
+void DatabaseManager::refreshIncidentEvidence(int64_t id, const QDateTime& from, const QDateTime& through)
+{
+    const int64_t start = wholeSeconds(from);
+    const int64_t end = std::max(start, wholeSeconds(through));
+    Statement update(m_db, kRefreshEvidence);
+    if (!update)
+        return;
+    for (int pair = 0; pair < 11; ++pair) {
+        update.bindInt64(2 * pair + 1, start);
+        update.bindInt64(2 * pair + 2, end);
+    }
+    update.bindInt64(23, id);
+    update.step();
+}
+
+void DatabaseManager::updateIncidentClassification(int64_t id, IncidentKind kind, IncidentSeverity severity)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return;
+    Statement update(m_db,
+                     "UPDATE performance_incidents SET kind = ?, severity = MAX(severity, ?) "
+                     "WHERE id = ? AND ended_at IS NULL;");
+    if (!update)
+        return;
+    update.bindString(1, IncidentKinds::rawValue(kind));
+    update.bindInt(2, static_cast<int>(IncidentSeverities::rawValue(severity)));
+    update.bindInt64(3, id);
+    update.step();
+}
+
+void DatabaseManager::setIncidentRecoveryStarted(int64_t id, const std::optional<QDateTime>& at)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return;
+    Statement update(m_db,
+                     "UPDATE performance_incidents SET recovery_started_at = ? WHERE id = ? AND ended_at IS NULL;");
+    if (!update)
+        return;
+    if (at)
+        update.bindInt64(1, wholeSeconds(*at));
+    else
+        update.bindNull(1);
+    update.bindInt64(2, id);
+    update.step();
+}
+
+void DatabaseManager::updateIncidentEvidence(int64_t id, const IncidentObservation& observation)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return;
+    Statement update(m_db, kMergeEvidence);
+    if (!update)
+        return;
+    update.bindDouble(1, observation.cpuUsage);
+    update.bindDouble(2, observation.estimatedMemoryPressure);
+    update.bindInt(3, MemoryPressureLevels::rawValue(observation.memoryPressureState));
+    update.bindDouble(4, observation.networkBytesPerSecond());
+    for (int index = 5; index <= 7; ++index) {
+        if (observation.batteryPercentage)
+            update.bindInt64(index, *observation.batteryPercentage);
+        else
+            update.bindNull(index);
+    }
+    for (int index = 8; index <= 10; ++index)
+        update.bindText(index, observation.thermalState);
+    update.bindDouble(11, observation.topCPUUsage);
+    update.bindText(12, observation.topCPUProcess);
+    update.bindDouble(13, observation.topCPUUsage);
+    update.bindInt64(14, clampedBytes(observation.topRAMBytes));
+    update.bindText(15, observation.topRAMProcess);
+    update.bindInt64(16, clampedBytes(observation.topRAMBytes));
+    update.bindInt64(17, id);
+    update.step();
+}
+
+void DatabaseManager::endIncident(int64_t id, const QDateTime& endedAt)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return;
+    std::optional<int64_t> startedAt;
+    {
+        Statement update(m_db,
+                         "UPDATE performance_incidents\n"
+                         "SET ended_at = MAX(started_at, ?),\n"
+                         "    recovery_started_at = COALESCE(recovery_started_at, MAX(started_at, ?))\n"
+                         "WHERE id = ? AND ended_at IS NULL\n"
+                         "RETURNING started_at;");
+        if (!update)
+            return;
+        update.bindInt64(1, wholeSeconds(endedAt));
+        update.bindInt64(2, wholeSeconds(endedAt));
+        update.bindInt64(3, id);
+        if (update.step() == SQLITE_ROW)
+            startedAt = update.columnInt64(0);
+    } // finalized: the close is written before the evidence is recomputed
+    if (startedAt)
+        refreshIncidentEvidence(id, dateFromSeconds(*startedAt), endedAt);
+}
+
+std::vector<PerformanceIncident> DatabaseManager::fetchIncidents(int limit)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return {};
+    Statement query(m_db,
+                    "SELECT id, started_at, detected_at, ended_at, kind, severity,\n"
+                    "       peak_cpu, peak_memory_pressure, worst_memory_pressure_state,\n"
+                    "       peak_network, min_battery,\n"
+                    "       worst_thermal_state, top_cpu_process, top_cpu_usage,\n"
+                    "       top_ram_process, top_ram_bytes, sample_count, dismissed_at,\n"
+                    "       recovery_started_at\n"
+                    "FROM performance_incidents\n"
+                    "ORDER BY started_at DESC\n"
+                    "LIMIT ?;");
+    if (!query)
+        return {};
+    query.bindInt(1, std::clamp(limit, 1, 500));
+    std::vector<PerformanceIncident> incidents;
+    while (query.step() == SQLITE_ROW) {
+        PerformanceIncident incident;
+        incident.id = query.columnInt64(0);
+        incident.startedAt = dateFromSeconds(query.columnInt64(1));
+        incident.detectedAt = dateFromSeconds(query.columnInt64(2));
+        incident.endedAt = optionalDate(query, 3);
+        incident.kind = IncidentKinds::fromRawValue(query.columnText(4).value_or(QString()))
+                            .value_or(IncidentKind::combined);
+        incident.severity = IncidentSeverities::fromRawValue(query.columnInt(5)).value_or(IncidentSeverity::warning);
+        incident.peakCPU = query.columnDouble(6);
+        incident.peakMemoryPressure = query.columnDouble(7);
+        incident.worstMemoryPressureState = pressureLevel(query.columnInt(8));
+        incident.peakNetworkBytesPerSecond = query.columnDouble(9);
+        if (!query.isNull(10))
+            incident.minimumBatteryPercentage = query.columnInt(10);
+        incident.worstThermalState = query.columnText(11).value_or(QStringLiteral("Nominal"));
+        incident.topCPUProcess = query.columnText(12);
+        incident.topCPUUsage = query.columnDouble(13);
+        incident.topRAMProcess = query.columnText(14);
+        incident.topRAMBytes = nonNegativeBytes(query.columnInt64(15));
+        incident.sampleCount = query.columnInt(16);
+        incident.dismissedAt = optionalDate(query, 17);
+        incident.recoveryStartedAt = optionalDate(query, 18);
+        incidents.push_back(std::move(incident));
+    }
+    return incidents;
+}
+
+void DatabaseManager::setIncidentsDismissed(const std::vector<int64_t>& ids, bool dismissed, const QDateTime& at)
+{
+    std::vector<int64_t> unique;
+    for (int64_t id : ids) {
+        if (std::find(unique.begin(), unique.end(), id) == unique.end())
+            unique.push_back(id);
+    }
+    if (unique.empty())
+        return;
+
+    Lock lock(m_lock);
+    if (!m_db)
+        return;
+    // Without the transaction the updates would land one by one, so a
+    // dismissal that cannot begin one changes nothing.
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE TRANSACTION;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    Statement update(m_db, "UPDATE performance_incidents SET dismissed_at = ? WHERE id = ?;");
+    if (!update) {
+        sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return;
+    }
+    bool failed = false;
+    for (int64_t id : unique) {
+        update.resetAndClear();
+        if (dismissed)
+            update.bindInt64(1, wholeSeconds(at));
+        else
+            update.bindNull(1);
+        update.bindInt64(2, id);
+        if (update.step() != SQLITE_DONE) {
+            failed = true;
+            break;
+        }
+    }
+    update.resetAndClear();
+    if (failed || sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+}
+
+std::vector<IncidentTimelineSample> DatabaseManager::fetchIncidentTimeline(const PerformanceIncident& incident,
+                                                                         double preRoll, double postRoll)
+{
+    const auto seconds = [](const QDateTime& date) {
+        return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0;
+    };
+    Lock lock(m_lock);
+    if (!m_db)
+        return {};
+    const auto start = static_cast<int64_t>(seconds(incident.startedAt) - preRoll);
+    const int64_t end = incident.endedAt ? static_cast<int64_t>(seconds(*incident.endedAt) + postRoll) : nowSeconds();
+    Statement query(m_db,
+                    "SELECT id, timestamp, cpu_usage, memory_pressure, memory_pressure_state, upload_speed,\n"
+                    "       download_speed, battery_percentage, is_charging, thermal_state,\n"
+                    "       top_cpu_process, top_cpu_usage, top_ram_process, top_ram_bytes\n"
+                    "FROM metrics_history\n"
+                    "WHERE timestamp BETWEEN ? AND ?\n"
+                    "ORDER BY timestamp ASC;");
+    if (!query)
+        return {};
+    query.bindInt64(1, start);
+    query.bindInt64(2, end);
+    std::vector<IncidentTimelineSample> samples;
+    while (query.step() == SQLITE_ROW) {
+        IncidentTimelineSample sample;
+        sample.id = query.columnInt64(0);
+        sample.timestamp = dateFromSeconds(query.columnInt64(1));
+        sample.cpuUsage = query.columnDouble(2);
+        sample.memoryPressure = query.columnDouble(3);
+        sample.memoryPressureState = pressureLevel(query.columnInt(4));
+        sample.uploadSpeed = query.columnDouble(5);
+        sample.downloadSpeed = query.columnDouble(6);
+        if (!query.isNull(7))
+            sample.batteryPercentage = query.columnInt(7);
+        if (!query.isNull(8))
+            sample.isCharging = query.columnInt64(8) != 0;
+        sample.thermalState = query.columnText(9).value_or(QStringLiteral("Unknown"));
+        sample.topCPUProcess = query.columnText(10);
+        sample.topCPUUsage = query.columnDouble(11);
+        sample.topRAMProcess = query.columnText(12);
+        sample.topRAMBytes = nonNegativeBytes(query.columnInt64(13));
+        samples.push_back(std::move(sample));
+    }
+    return samples;
 }
 
 // --- Summaries -----------------------------------------------------------

@@ -2,6 +2,11 @@
 
 #include "history/RecordingSession.h"
 #include "history/SystemSnapshot.h"
+#include "incidents/ActiveIncidentState.h"
+#include "incidents/IncidentKind.h"
+#include "incidents/IncidentObservation.h"
+#include "incidents/IncidentSeverity.h"
+#include "incidents/PerformanceIncident.h"
 #include "monitoring/MemoryPressureLevel.h"
 
 #include <QDateTime>
@@ -119,6 +124,28 @@ public:
     QString exportSessionCSV(int64_t sessionId);
     static QString sessionCSV(const std::vector<SystemSnapshot>& samples);
 
+    // --- Performance incidents ------------------------------------------
+
+    // Inserts an open incident, fills its evidence from the history between
+    // its start and its detection, and answers its identifier.
+    std::optional<int64_t> createIncident(const ActiveIncidentState& state, const QDateTime& detectedAt);
+    // Replaces the kind and raises (never lowers) the severity of an open incident.
+    void updateIncidentClassification(int64_t id, IncidentKind kind, IncidentSeverity severity);
+    // Records, or clears when absent, the start of recovery of an open incident.
+    void setIncidentRecoveryStarted(int64_t id, const std::optional<QDateTime>& at);
+    // Merges one observation into an open incident's evidence and counts it.
+    void updateIncidentEvidence(int64_t id, const IncidentObservation& observation);
+    // Closes an open incident and recomputes its evidence over its whole span.
+    void endIncident(int64_t id, const QDateTime& endedAt);
+    // Newest start first; at most `limit` (clamped to 1 ... 500).
+    std::vector<PerformanceIncident> fetchIncidents(int limit = 100);
+    // Sets or clears the dismissal of every given incident, all or none.
+    void setIncidentsDismissed(const std::vector<int64_t>& ids, bool dismissed, const QDateTime& at);
+    // The stored rows from `preRoll` seconds before the start to `postRoll`
+    // seconds after the end (to now while open), oldest first.
+    std::vector<IncidentTimelineSample> fetchIncidentTimeline(const PerformanceIncident& incident,
+                                                              double preRoll = 300, double postRoll = 120);
+
     // --- Summaries ------------------------------------------------------
 
     std::optional<WeeklyStats> weeklyStats(int64_t lastSeconds);
@@ -128,6 +155,7 @@ private:
     void open();
     bool ensureColumn(const char* column, const char* definition, const char* table);
     std::vector<SystemSnapshot> readSnapshots(const char* sql, int64_t boundValue);
+    void refreshIncidentEvidence(int64_t id, const QDateTime& from, const QDateTime& through);
 
     sqlite3* m_db = nullptr;
     QString m_dbPath;
