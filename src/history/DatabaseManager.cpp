@@ -126,6 +126,21 @@ constexpr const char* kRepairIncidents =
     ")\n"
     "WHERE ended_at IS NULL;";
 
+constexpr const char* kInsertSnapshot =
+    "INSERT INTO metrics_history\n"
+    "    (timestamp, cpu_usage, ram_usage, disk_free, upload_speed,\n"
+    "     download_speed, memory_pressure, memory_pressure_state, thermal_state,\n"
+    "     battery_percentage, is_charging, top_cpu_process,\n"
+    "     top_cpu_usage, top_ram_process, top_ram_bytes)\n"
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+
+constexpr const char* kInsertSessionSample =
+    "INSERT INTO session_samples\n"
+    "    (session_id, timestamp, cpu_usage, ram_usage, disk_free, upload_speed,\n"
+    "     download_speed, memory_pressure, memory_pressure_state, thermal_state,\n"
+    "     top_cpu_process, top_cpu_usage)\n"
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+
 constexpr const char* kSnapshotColumns =
     "SELECT timestamp, cpu_usage, ram_usage, disk_free, upload_speed, download_speed,\n"
     "       memory_pressure, memory_pressure_state, thermal_state,\n"
@@ -162,7 +177,39 @@ MemoryPressureLevel pressureLevel(int raw)
     return MemoryPressureLevels::fromRawValue(raw).value_or(MemoryPressureLevel::unavailable);
 }
 
-SystemSnapshot snapshotFromRow(const Statement& row)
+// Thermal states and process names repeat from row to row: a long read
+// shares one copy of each recent text instead of allocating it per row.
+class RecentTexts {
+public:
+    std::optional<QString> read(const Statement& row, int column)
+    {
+        if (row.isNull(column))
+            return std::nullopt;
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row.handle(), column));
+        if (!bytes)
+            return std::nullopt;
+        const QByteArrayView utf8(bytes, sqlite3_column_bytes(row.handle(), column));
+        for (const Entry& entry : m_entries) {
+            if (entry.utf8 == utf8)
+                return entry.text;
+        }
+        Entry& slot = m_entries[m_next];
+        m_next = (m_next + 1) % m_entries.size();
+        slot.utf8 = utf8.toByteArray();
+        slot.text = QString::fromUtf8(utf8);
+        return slot.text;
+    }
+
+private:
+    struct Entry {
+        QByteArray utf8;
+        QString text;
+    };
+    std::array<Entry, 8> m_entries;
+    size_t m_next = 0;
+};
+
+SystemSnapshot snapshotFromRow(const Statement& row, RecentTexts& thermalTexts, RecentTexts& processTexts)
 {
     SystemSnapshot s;
     s.timestamp = row.columnInt64(0);
@@ -173,8 +220,8 @@ SystemSnapshot snapshotFromRow(const Statement& row)
     s.downloadSpeed = row.columnDouble(5);
     s.memoryPressure = row.columnDouble(6);
     s.memoryPressureState = pressureLevel(row.columnInt(7));
-    s.thermalState = row.columnText(8);
-    s.topCPUProcess = row.columnText(9);
+    s.thermalState = thermalTexts.read(row, 8);
+    s.topCPUProcess = processTexts.read(row, 9);
     s.topCPUUsage = row.columnDouble(10);
     return s;
 }
@@ -302,8 +349,24 @@ DatabaseManager::DatabaseManager(const QString& databasePath)
 
 DatabaseManager::~DatabaseManager()
 {
+    for (const auto& [sql, statement] : m_keptStatements)
+        sqlite3_finalize(statement);
     if (m_db)
         sqlite3_close(m_db);
+}
+
+Statement DatabaseManager::keptStatement(const char* sql)
+{
+    auto found = m_keptStatements.find(sql);
+    if (found == m_keptStatements.end()) {
+        sqlite3_stmt* statement = nullptr;
+        if (!m_db || sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            return Statement(nullptr, Statement::Borrowed {}); // tried again next time
+        }
+        found = m_keptStatements.emplace(sql, statement).first;
+    }
+    return Statement(found->second, Statement::Borrowed {});
 }
 
 bool DatabaseManager::isOpen() const
@@ -340,6 +403,8 @@ void DatabaseManager::open()
     // In write-ahead mode a commit then needs no disk flush of its own; the
     // file stays consistent and a crash of the program loses nothing written.
     sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
+    // Week- and month-long reads map the file instead of copying its pages.
+    sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456;", nullptr, nullptr, nullptr);
 
     for (const char* sql : kSchema) {
         Statement statement(m_db, sql);
@@ -382,13 +447,7 @@ void DatabaseManager::insertSnapshot(double cpu, double ram, double diskFree, do
     Lock lock(m_lock);
     if (!m_db)
         return;
-    Statement insert(m_db,
-                     "INSERT INTO metrics_history\n"
-                     "    (timestamp, cpu_usage, ram_usage, disk_free, upload_speed,\n"
-                     "     download_speed, memory_pressure, memory_pressure_state, thermal_state,\n"
-                     "     battery_percentage, is_charging, top_cpu_process,\n"
-                     "     top_cpu_usage, top_ram_process, top_ram_bytes)\n"
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    Statement insert = keptStatement(kInsertSnapshot);
     if (!insert)
         return;
     insert.bindInt64(1, wholeSeconds(timestamp));
@@ -410,15 +469,26 @@ void DatabaseManager::insertSnapshot(double cpu, double ram, double diskFree, do
         Console::printLine(QStringLiteral("Could not insert row."));
 }
 
-std::vector<SystemSnapshot> DatabaseManager::readSnapshots(const char* sql, int64_t boundValue)
+std::vector<SystemSnapshot> DatabaseManager::readSnapshots(const char* countSql, const char* sql, int64_t boundValue)
 {
     std::vector<SystemSnapshot> result;
     Statement query(m_db, sql);
     if (!query)
         return result;
+    {
+        // Growing the list row by row costs far more than counting first.
+        Statement count(m_db, countSql);
+        if (count) {
+            count.bindInt64(1, boundValue);
+            if (count.step() == SQLITE_ROW)
+                result.reserve(static_cast<size_t>(std::max<int64_t>(0, count.columnInt64(0))));
+        }
+    }
     query.bindInt64(1, boundValue);
+    RecentTexts thermalTexts;
+    RecentTexts processTexts;
     while (query.step() == SQLITE_ROW)
-        result.push_back(snapshotFromRow(query));
+        result.push_back(snapshotFromRow(query, thermalTexts, processTexts));
     return result;
 }
 
@@ -429,7 +499,8 @@ std::vector<SystemSnapshot> DatabaseManager::fetchHistory(int64_t lastSeconds)
         return {};
     static const QByteArray sql = QByteArray(kSnapshotColumns)
         + "FROM metrics_history WHERE timestamp >= ? ORDER BY timestamp ASC;";
-    return readSnapshots(sql.constData(), nowSeconds() - lastSeconds);
+    return readSnapshots("SELECT COUNT(*) FROM metrics_history WHERE timestamp >= ?;", sql.constData(),
+                         nowSeconds() - lastSeconds);
 }
 
 std::vector<double> DatabaseManager::fetchMetricValues(const QString& column, int64_t lastSeconds)
@@ -556,12 +627,7 @@ void DatabaseManager::insertSessionSample(double cpu, double ram, double diskFre
     Lock lock(m_lock);
     if (!m_db || !m_activeSessionId)
         return;
-    Statement insert(m_db,
-                     "INSERT INTO session_samples\n"
-                     "    (session_id, timestamp, cpu_usage, ram_usage, disk_free, upload_speed,\n"
-                     "     download_speed, memory_pressure, memory_pressure_state, thermal_state,\n"
-                     "     top_cpu_process, top_cpu_usage)\n"
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    Statement insert = keptStatement(kInsertSessionSample);
     if (!insert)
         return;
     insert.bindInt64(1, *m_activeSessionId);
@@ -621,7 +687,7 @@ std::vector<SystemSnapshot> DatabaseManager::fetchSessionSamples(int64_t session
         return {};
     static const QByteArray sql = QByteArray(kSnapshotColumns)
         + "FROM session_samples WHERE session_id = ? ORDER BY timestamp ASC;";
-    return readSnapshots(sql.constData(), sessionId);
+    return readSnapshots("SELECT COUNT(*) FROM session_samples WHERE session_id = ?;", sql.constData(), sessionId);
 }
 
 std::vector<RecordingSession> DatabaseManager::allSessions()
@@ -766,7 +832,7 @@ void DatabaseManager::updateIncidentEvidence(int64_t id, const IncidentObservati
     Lock lock(m_lock);
     if (!m_db)
         return;
-    Statement update(m_db, kMergeEvidence);
+    Statement update = keptStatement(kMergeEvidence);
     if (!update)
         return;
     update.bindDouble(1, observation.cpuUsage);

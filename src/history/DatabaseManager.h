@@ -13,11 +13,14 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+class Statement;
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The one gateway to the history database: metric history, recording
 // sessions, performance incidents and the summaries drawn from them.
@@ -154,8 +157,10 @@ public:
 private:
     void open();
     bool ensureColumn(const char* column, const char* definition, const char* table);
-    std::vector<SystemSnapshot> readSnapshots(const char* sql, int64_t boundValue);
+    std::vector<SystemSnapshot> readSnapshots(const char* countSql, const char* sql, int64_t boundValue);
     void refreshIncidentEvidence(int64_t id, const QDateTime& from, const QDateTime& through);
+    // The writes of every sampling cycle keep their statement prepared.
+    Statement keptStatement(const char* sql);
 
     sqlite3* m_db = nullptr;
     QString m_dbPath;
@@ -163,4 +168,5 @@ private:
     std::optional<int64_t> m_activeSessionId;
     std::optional<QString> m_activeSessionName;
     std::optional<QDateTime> m_sessionStartTime;
+    std::map<const char*, sqlite3_stmt*> m_keptStatements;
 };

@@ -15,9 +15,18 @@ Statement::Statement(sqlite3* db, const QByteArray& sql)
 {
 }
 
+Statement::Statement(sqlite3_stmt* kept, Borrowed)
+    : m_stmt(kept)
+    , m_borrowed(true)
+{
+}
+
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_borrowed)
+        resetAndClear();
+    else
+        sqlite3_finalize(m_stmt);
 }
 
 void Statement::bindInt64(int index, int64_t value)
@@ -79,6 +88,8 @@ int Statement::step()
 
 void Statement::resetAndClear()
 {
+    if (!m_stmt)
+        return;
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }

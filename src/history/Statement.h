@@ -14,6 +14,10 @@ class Statement {
 public:
     Statement(sqlite3* db, const char* sql);
     Statement(sqlite3* db, const QByteArray& sql);
+    // Borrows a statement that its owner keeps prepared across calls: it is
+    // reset and its bindings cleared, not finalized, when this one ends.
+    struct Borrowed {};
+    Statement(sqlite3_stmt* kept, Borrowed);
     ~Statement();
 
     Statement(const Statement&) = delete;
@@ -52,4 +56,5 @@ public:
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_borrowed = false;
 };
