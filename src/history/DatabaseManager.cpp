@@ -857,24 +857,30 @@ void DatabaseManager::updateIncidentEvidence(int64_t id, const IncidentObservati
     update.step();
 }
 
-void DatabaseManager::endIncident(int64_t id, const QDateTime& endedAt)
+void DatabaseManager::endIncident(int64_t id, const QDateTime& endedAt, bool recoveryConfirmed)
 {
     Lock lock(m_lock);
     if (!m_db)
         return;
     std::optional<int64_t> startedAt;
     {
-        Statement update(m_db,
-                         "UPDATE performance_incidents\n"
-                         "SET ended_at = MAX(started_at, ?),\n"
-                         "    recovery_started_at = COALESCE(recovery_started_at, MAX(started_at, ?))\n"
-                         "WHERE id = ? AND ended_at IS NULL\n"
-                         "RETURNING started_at;");
+        Statement update(m_db, recoveryConfirmed
+                             ? "UPDATE performance_incidents\n"
+                               "SET ended_at = MAX(started_at, ?),\n"
+                               "    recovery_started_at = COALESCE(recovery_started_at, MAX(started_at, ?))\n"
+                               "WHERE id = ? AND ended_at IS NULL\n"
+                               "RETURNING started_at;"
+                             : "UPDATE performance_incidents\n"
+                               "SET ended_at = MAX(started_at, ?)\n"
+                               "WHERE id = ? AND ended_at IS NULL\n"
+                               "RETURNING started_at;");
         if (!update)
             return;
-        update.bindInt64(1, wholeSeconds(endedAt));
-        update.bindInt64(2, wholeSeconds(endedAt));
-        update.bindInt64(3, id);
+        int index = 1;
+        update.bindInt64(index++, wholeSeconds(endedAt));
+        if (recoveryConfirmed)
+            update.bindInt64(index++, wholeSeconds(endedAt));
+        update.bindInt64(index, id);
         if (update.step() == SQLITE_ROW)
             startedAt = update.columnInt64(0);
     } // finalized: the close is written before the evidence is recomputed

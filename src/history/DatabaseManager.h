@@ -139,7 +139,11 @@ public:
     // Merges one observation into an open incident's evidence and counts it.
     void updateIncidentEvidence(int64_t id, const IncidentObservation& observation);
     // Closes an open incident and recomputes its evidence over its whole span.
-    void endIncident(int64_t id, const QDateTime& endedAt);
+    // A confirmed recovery fills an empty recovery start with the end; an
+    // incident ended by a gap in sampling (`recoveryConfirmed` false) keeps
+    // its recovery start as it is, so one that was not recovering reads as
+    // interrupted.
+    void endIncident(int64_t id, const QDateTime& endedAt, bool recoveryConfirmed = true);
     // Newest start first; at most `limit` (clamped to 1 ... 500).
     std::vector<PerformanceIncident> fetchIncidents(int limit = 100);
     // Sets or clears the dismissal of every given incident, all or none.

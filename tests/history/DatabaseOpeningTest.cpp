@@ -1,7 +1,9 @@
 #include "HistoryTestSupport.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <thread>
 
 using historytest::RawDatabase;
 using historytest::StoreTest;
@@ -201,4 +203,21 @@ TEST_F(DatabaseOpening, RepairClosesSessionsAndIncidentsLeftOpen)
              "VALUES (6, 7000, 7010, 'thermal', 1, 7010);");
     reopen();
     EXPECT_EQ(raw.scalar("SELECT ended_at FROM performance_incidents WHERE id = 6;"), QStringLiteral("7000"));
+}
+
+TEST(DatabaseManagerShared, OneInstanceInTheDataFolder)
+{
+    testsupport::TemporaryXdgHome home;
+    std::vector<DatabaseManager*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = &DatabaseManager::shared(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (DatabaseManager* instance : seen)
+        EXPECT_EQ(instance, &DatabaseManager::shared());
+    const QString expected = home.dataHome() + QStringLiteral("/com.corvanta.app/history.sqlite");
+    EXPECT_EQ(DatabaseManager::shared().databasePath(), expected);
+    EXPECT_TRUE(DatabaseManager::shared().isOpen());
+    EXPECT_TRUE(QFileInfo::exists(expected));
 }

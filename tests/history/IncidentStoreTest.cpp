@@ -261,6 +261,24 @@ TEST_F(IncidentStore, EndingClosesOnceAndRecomputesTheWholeSpan)
     EXPECT_EQ(incident(backwards).sampleCount, 1);
 }
 
+TEST_F(IncidentStore, EndedByAGapKeepsItsRecoveryStartAsItIs)
+{
+    insertRow(kStart + 40, 91);
+    const int64_t active = openIncident();
+    store().endIncident(active, at(kStart + 45), false);
+    const PerformanceIncident interrupted = incident(active);
+    EXPECT_EQ(interrupted.endedAt, at(kStart + 45));
+    EXPECT_FALSE(interrupted.recoveryStartedAt);
+    EXPECT_TRUE(interrupted.wasInterrupted());
+    EXPECT_EQ(interrupted.peakCPU, 91); // the evidence is recomputed all the same
+
+    const int64_t recovering = openIncident(kStart + 100);
+    store().setIncidentRecoveryStarted(recovering, at(kStart + 150));
+    store().endIncident(recovering, at(kStart + 160), false);
+    EXPECT_EQ(incident(recovering).recoveryStartedAt, at(kStart + 150));
+    EXPECT_TRUE(incident(recovering).hasConfirmedRecovery());
+}
+
 TEST_F(IncidentStore, ListNewestFirstWithinTheClampedLimitAndReadLeniently)
 {
     store();
