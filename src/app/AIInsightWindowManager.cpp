@@ -1,0 +1,37 @@
+#include "app/AIInsightWindowManager.h"
+
+#include "app/PlaceholderView.h"
+
+AIInsightWindowManager& AIInsightWindowManager::shared()
+{
+    static AIInsightWindowManager manager(Services::shared());
+    return manager;
+}
+
+AIInsightWindowManager::AIInsightWindowManager(Services services, QObject* parent)
+    : StandaloneWindowManager(
+        WindowSpec { QStringLiteral("Corvanta: AI Insight"), QSize(900, 700), StandaloneWindow::Style::resizable,
+                     true, true, {} },
+        services, parent)
+{
+}
+
+QWidget* AIInsightWindowManager::makeRootView(SystemMonitor& monitor, const SelectedInsight& insight)
+{
+    // SEAM(AI insight view): new AIInsightWindowView(monitor, insight).
+    (void)monitor;
+    (void)insight;
+    return new PlaceholderView(QStringLiteral("AI Insight"));
+}
+
+void AIInsightWindowManager::show(SystemMonitor& monitor, const SelectedInsight& insight)
+{
+    StandaloneWindow* open = window();
+    if (!open) {
+        open = buildWindow(makeRootView(monitor, insight));
+        open->fillPrimaryScreen();
+    } else {
+        open->setRootView(makeRootView(monitor, insight));
+    }
+    open->bringForward();
+}

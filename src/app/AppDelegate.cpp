@@ -1,0 +1,374 @@
+#include "app/AppDelegate.h"
+
+#include "app/AIInsightWindowManager.h"
+#include "app/AppAppearance.h"
+#include "app/CenterPlaceholderWindowManager.h"
+#include "app/DashboardPopover.h"
+#include "app/ExtendedProcessWindowManager.h"
+#include "app/HistoryWindowManager.h"
+#include "app/IncidentTimelineWindowManager.h"
+#include "app/MenuBarController.h"
+#include "app/SettingsWindowManager.h"
+#include "app/SoftwareUpdateController.h"
+#include "app/SymbolCatalog.h"
+#include "app/WeeklyReportWindowManager.h"
+#include "common/NamedColor.h"
+#include "history/DatabaseManager.h"
+#include "platform/UserDefaults.h"
+#include "platform/linux/LinuxStatusItem.h"
+#include "settings/AppSettings.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMenu>
+
+namespace {
+
+AppDelegate* g_current = nullptr;
+
+constexpr int kMonitorDebounceMs = 100;
+constexpr int kPowerStateDebounceMs = 50;
+constexpr int kRecordingTickMs = 1000;
+constexpr int kHeartbeatMs = 86'400 * 1000;
+constexpr int kFirstWeeklyCheckMs = 30 * 1000;
+
+const QString kHasLaunchedBefore = QStringLiteral("hasLaunchedBefore");
+const QString kOpenCenterArgument = QStringLiteral("--open-center");
+
+// SEAM(telemetry): TelemetryService::shared().track(event).
+void trackUsage(const QString& event)
+{
+    (void)event;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject* parent)
+    : AppDelegate(AppSettings::shared(), Platform {}, parent)
+{
+}
+
+AppDelegate::AppDelegate(AppSettings& settings, Platform platform, QObject* parent)
+    : QObject(parent), m_settings(settings), m_platform(std::move(platform))
+{
+    // SEAM(system monitor): m_monitor = new SystemMonitor(this), which starts sampling at once.
+    g_current = this;
+
+    m_monitorDebounce.setSingleShot(true);
+    m_monitorDebounce.setInterval(kMonitorDebounceMs);
+    connect(&m_monitorDebounce, &QTimer::timeout, this, [this] {
+        if (m_menuBar)
+            m_menuBar->refreshTitleIfIdle();
+    });
+    m_powerStateDebounce.setSingleShot(true);
+    m_powerStateDebounce.setInterval(kPowerStateDebounceMs);
+    connect(&m_powerStateDebounce, &QTimer::timeout, this, [this] {
+        if (m_menuBar)
+            m_menuBar->updateTitle(true, true);
+    });
+    m_recordingTick.setInterval(kRecordingTickMs);
+    m_recordingTick.setTimerType(Qt::PreciseTimer);
+    connect(&m_recordingTick, &QTimer::timeout, this, [this] {
+        if (m_menuBar && DatabaseManager::shared().isRecording())
+            m_menuBar->refreshTitleIfIdle();
+    });
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    m_cancellables.clear();
+    m_menuBar.reset();
+    m_popover.reset();
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+AppDelegate* AppDelegate::current()
+{
+    return g_current;
+}
+
+QString AppDelegate::powerStateKey(bool charging, bool pluggedIn, bool lowPower)
+{
+    auto text = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    return text(charging) + QLatin1Char('-') + text(pluggedIn) + QLatin1Char('-') + text(lowPower);
+}
+
+MenuBarMonitorValues AppDelegate::menuBarValues() const
+{
+    MenuBarMonitorValues values;
+    // SEAM(system monitor, Bluetooth monitor): read the monitor's published
+    // values and display texts, and the number of connected peripherals.
+    DatabaseManager& database = DatabaseManager::shared();
+    values.isRecording = database.isRecording();
+    if (values.isRecording)
+        values.sessionElapsedString = database.sessionElapsedString();
+    return values;
+}
+
+void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
+{
+    // 1. Software updates.
+    m_updaterController = std::make_unique<SoftwareUpdateController>();
+    m_updaterController->startUpdater();
+
+    // 2. Notification permission.
+    if (m_settings.notificationsEnabled) {
+        // SEAM(notifications): NotificationManager::shared().requestAuthorization().
+    }
+
+    // 3, 4. Launch usage events.
+    UserDefaults& defaults = UserDefaults::standard();
+    if (!defaults.boolValue(kHasLaunchedBefore)) {
+        defaults.setBool(kHasLaunchedBefore, true);
+        trackUsage(QStringLiteral("first_launch"));
+    }
+    trackUsage(QStringLiteral("app_launch"));
+
+    // 5. History older than 30 days goes.
+    DatabaseManager::shared().pruneOldRecords();
+
+    // 6. The daily heartbeat, first 24 hours from now.
+    m_dailyHeartbeatTimer = std::make_unique<QTimer>();
+    m_dailyHeartbeatTimer->setInterval(kHeartbeatMs);
+    connect(m_dailyHeartbeatTimer.get(), &QTimer::timeout, this, &AppDelegate::dailyHeartbeat);
+    m_dailyHeartbeatTimer->start();
+
+    // 7. The first look at the weekly report.
+    QTimer::singleShot(kFirstWeeklyCheckMs, this, &AppDelegate::checkWeeklyReport);
+
+    // 8. The status item.
+    m_statusItem = m_platform.makeStatusItem ? m_platform.makeStatusItem() : std::make_unique<LinuxStatusItem>();
+
+    // 9. The popover, holding a stand-in of the dashboard style's size.
+    m_popover = std::make_unique<DashboardPopover>();
+    const DashboardStyle style = m_settings.dashboardStyle;
+    m_popover->setContentSize(QSizeF(DashboardStyles::popoverWidth(style), DashboardStyles::popoverHeight(style)));
+
+    // 10. The menu, shown only for a right click.
+    buildMenu();
+
+    // 11. Clicks and hover.
+    MenuBarController::Environment environment;
+    environment.values = [this] { return menuBarValues(); };
+    environment.pointerLocation = m_platform.pointerLocation;
+    environment.barIsDark = m_platform.barIsDark;
+    m_menuBar = std::make_unique<MenuBarController>(*m_statusItem, *m_popover, m_settings, environment);
+    m_menuBar->installPlaceholderContent();
+    // SEAM(dashboard): m_menuBar->setDashboardFactory([this] { return new DashboardView(*m_monitor); });
+    // SEAM(system monitor): m_menuBar->setPopoverWillOpen([this] { m_monitor->refreshRateLimitedMetrics(); });
+    connect(m_menuBar.get(), &MenuBarController::menuRequested, this, [this](const QPoint& position) {
+        m_menu->popup(position);
+    });
+
+    // 12. Change subscriptions.
+    wireSubscriptions();
+    qApp->installEventFilter(this);
+
+    // 13. Theme and the first title.
+    updateTheme();
+    m_menuBar->updateTitle(false, false);
+
+    // 14. "--open-center".
+    if (arguments.contains(kOpenCenterArgument)) {
+        QPointer<AppDelegate> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->showCorvantaCenter();
+            },
+            Qt::QueuedConnection);
+    }
+
+    // 15. A click anywhere else closes the popover: the popover watches for
+    // that itself (focus leaving it, presses outside it).
+}
+
+void AppDelegate::buildMenu()
+{
+    m_menu = std::make_unique<QMenu>();
+    const QColor iconColor = NamedColors::resolve(NamedColor::Primary, AppAppearance::desktopIsDark());
+    auto add = [&](const QString& title, const QString& symbol, const QKeySequence& shortcut, void (AppDelegate::*action)()) {
+        QAction* item = m_menu->addAction(SymbolCatalog::icon(symbol, iconColor), title);
+        if (!shortcut.isEmpty())
+            item->setShortcut(shortcut);
+        connect(item, &QAction::triggered, this, action);
+    };
+    add(QStringLiteral("About Corvanta"), QStringLiteral("info.circle"), {}, &AppDelegate::showAbout);
+    m_menu->addSeparator();
+    add(QStringLiteral("Check for Updates..."), QStringLiteral("arrow.triangle.2.circlepath"), {},
+        &AppDelegate::checkForUpdates);
+    m_menu->addSeparator();
+    add(QStringLiteral("Open Corvanta Center..."), QStringLiteral("rectangle.split.3x1"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &AppDelegate::showCorvantaCenter);
+    m_menu->addSeparator();
+    add(QStringLiteral("All Processes..."), QStringLiteral("list.bullet.rectangle"), QKeySequence(Qt::CTRL | Qt::Key_P),
+        &AppDelegate::showAllProcesses);
+    add(QStringLiteral("Weekly Health Report..."), QStringLiteral("heart.text.square"), {},
+        &AppDelegate::showWeeklyReport);
+    add(QStringLiteral("Incident Timeline..."), QStringLiteral("waveform.path.ecg.rectangle"),
+        QKeySequence(Qt::CTRL | Qt::Key_I), &AppDelegate::showIncidentTimeline);
+    m_menu->addSeparator();
+    add(QStringLiteral("Preferences..."), QStringLiteral("gearshape"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+        &AppDelegate::showSettings);
+    m_menu->addSeparator();
+    add(QStringLiteral("Quit Corvanta"), QStringLiteral("power"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+        &AppDelegate::quitApp);
+}
+
+void AppDelegate::wireSubscriptions()
+{
+    QPointer<AppDelegate> self(this);
+
+    // 1. Any published value of the monitor: a title refresh 100 ms after a burst.
+    // SEAM(system monitor): connect(m_monitor, &ObservableObject::objectWillChange,
+    //                               &m_monitorDebounce, qOverload<>(&QTimer::start));
+
+    // 2. Charging, plugged in and low-power mode: a forced render that keeps the width.
+    // SEAM(system monitor): subscribe to isBatteryCharging, isBatteryPluggedIn and
+    // isLowPowerModeEnabled, each calling powerStateChanged() with its new value
+    // and the current values of the other two.
+
+    // 3. Any setting.
+    connect(
+        &m_settings, &ObservableObject::objectWillChange, this,
+        [this] {
+            m_menuBar->refreshTitleIfIdle();
+            updateTheme();
+            if (!m_popover->isShown()) {
+                const DashboardStyle style = m_settings.dashboardStyle;
+                m_popover->setContentSize(
+                    QSizeF(DashboardStyles::popoverWidth(style), DashboardStyles::popoverHeight(style)));
+            }
+        },
+        Qt::QueuedConnection);
+
+    // 4. The notifications switch, after its current value, each change once.
+    auto lastEnabled = std::make_shared<std::optional<bool>>();
+    m_cancellables.push_back(m_settings.notificationsEnabled.subscribe([lastEnabled](const bool& enabled) {
+        if (*lastEnabled == enabled)
+            return;
+        *lastEnabled = enabled;
+        QMetaObject::invokeMethod(
+            qApp,
+            [enabled] {
+                // SEAM(notifications): NotificationManager::shared().notificationsPreferenceDidChange(enabled).
+                (void)enabled;
+            },
+            Qt::QueuedConnection);
+    }));
+
+    // 5. The Bluetooth peripherals.
+    // SEAM(Bluetooth monitor): connect(&BluetoothMonitor::shared(), &ObservableObject::objectWillChange,
+    //                                  this, [this] { m_menuBar->refreshTitleIfIdle(); }, Qt::QueuedConnection);
+
+    // 6. Once a second while a session is recorded.
+    m_recordingTick.start();
+}
+
+void AppDelegate::powerStateChanged(bool charging, bool pluggedIn, bool lowPower)
+{
+    const QString key = powerStateKey(charging, pluggedIn, lowPower);
+    if (m_lastPowerStateKey == key)
+        return;
+    m_lastPowerStateKey = key;
+    m_powerStateDebounce.start();
+}
+
+void AppDelegate::dailyHeartbeat()
+{
+    trackUsage(QStringLiteral("app_active"));
+    DatabaseManager::shared().pruneOldRecords();
+    checkWeeklyReport();
+}
+
+void AppDelegate::updateTheme()
+{
+    const AppTheme theme = m_settings.theme;
+    NamedColors::setDarkAppearance(AppAppearance::isDark(theme));
+    if (m_popover)
+        m_popover->setTheme(theme);
+    const StandaloneWindowManager* managers[] = {
+        &SettingsWindowManager::shared(),  &ExtendedProcessWindowManager::shared(),
+        &AIInsightWindowManager::shared(), &WeeklyReportWindowManager::shared(),
+        &HistoryWindowManager::shared(),   &IncidentTimelineWindowManager::shared(),
+        // SEAM(center window): the Center window's manager.
+        &CenterPlaceholderWindowManager::shared(),
+    };
+    for (const StandaloneWindowManager* manager : managers)
+        if (StandaloneWindow* window = manager->window())
+            AppAppearance::apply(window, theme);
+}
+
+void AppDelegate::checkWeeklyReport()
+{
+    // SEAM(weekly report): when WeeklyReportEngine::isReportDue(): generate the
+    // report from the monitor, WeeklyReportEngine::markReported(), then
+    // NotificationManager::shared().notifyWeeklyReport(report.headline, report.healthScore).
+}
+
+void AppDelegate::showDashboardPopover()
+{
+    if (m_menuBar)
+        m_menuBar->showDashboardPopover();
+}
+
+void AppDelegate::showAbout()
+{
+    SettingsWindowManager::shared().showSettings(QStringLiteral("about"));
+}
+
+void AppDelegate::checkForUpdates()
+{
+    m_updaterController->checkForUpdates();
+}
+
+void AppDelegate::showCorvantaCenter()
+{
+    // SEAM(center window): CorvantaCenterWindowManager::shared().show(*m_monitor, CorvantaCenterSection::overview).
+    CenterPlaceholderWindowManager::shared().show(m_monitor);
+}
+
+void AppDelegate::showAllProcesses()
+{
+    // SEAM(system monitor): drop the check once the monitor exists.
+    if (m_monitor)
+        ExtendedProcessWindowManager::shared().show(*m_monitor);
+}
+
+void AppDelegate::showWeeklyReport()
+{
+    // SEAM(system monitor): drop the check once the monitor exists.
+    if (m_monitor)
+        WeeklyReportWindowManager::shared().show(*m_monitor);
+}
+
+void AppDelegate::showIncidentTimeline()
+{
+    IncidentTimelineWindowManager::shared().show();
+}
+
+void AppDelegate::showSettings()
+{
+    SettingsWindowManager::shared().showSettings(QStringLiteral("general"));
+}
+
+void AppDelegate::quitApp()
+{
+    QCoreApplication::quit();
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // The desktop switched between light and dark.
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+        updateTheme();
+        if (m_menuBar)
+            m_menuBar->updateTitle(true, false);
+    }
+    return QObject::eventFilter(watched, event);
+}

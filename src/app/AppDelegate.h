@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/MenuBarTitleInput.h"
+#include "common/Published.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class DashboardPopover;
+class MenuBarController;
+class QMenu;
+class SoftwareUpdateController;
+class StatusItem;
+class SystemMonitor;
+
+// The application's delegate: starts everything up, owns the status item,
+// the popover, the menu and the one system monitor, keeps the title in step
+// with the monitor and the settings, applies the theme and checks for the
+// weekly report. There is one, reachable as AppDelegate::current().
+//
+//     AppDelegate delegate;                       // starts the monitor
+//     delegate.applicationDidFinishLaunching(app.arguments());
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    // What the start-up uses of the desktop; tests give their own.
+    struct Platform {
+        // Makes the status item; the desktop's when empty.
+        std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
+        // The environment of the menu-bar logic (pointer, clock, appearance).
+        std::function<QPointF()> pointerLocation;
+        std::function<bool()> barIsDark;
+    };
+
+    explicit AppDelegate(QObject* parent = nullptr);
+    AppDelegate(AppSettings& settings, Platform platform, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The running application's delegate; null while there is none.
+    static AppDelegate* current();
+
+    // The start-up sequence; `arguments` are the process's launch arguments.
+    void applicationDidFinishLaunching(const QStringList& arguments);
+    // Applies the theme setting to the popover and every managed window.
+    void updateTheme();
+    // Delivers the weekly report notification when a report is due.
+    void checkWeeklyReport();
+
+    StatusItem* statusItem() const { return m_statusItem.get(); }
+    DashboardPopover* popover() const { return m_popover.get(); }
+    QMenu* menu() const { return m_menu.get(); }
+    SystemMonitor* monitor() const { return m_monitor; }
+    MenuBarController* menuBar() const { return m_menuBar.get(); }
+    SoftwareUpdateController* updaterController() const { return m_updaterController.get(); }
+    QTimer* dailyHeartbeatTimer() const { return m_dailyHeartbeatTimer.get(); }
+
+    // Opens the dashboard popover under the status item.
+    void showDashboardPopover();
+
+    // The menu's actions.
+    void showAbout();
+    void checkForUpdates();
+    void showCorvantaCenter();
+    void showAllProcesses();
+    void showWeeklyReport();
+    void showIncidentTimeline();
+    void showSettings();
+    void quitApp();
+
+    // The live values the title reads.
+    MenuBarMonitorValues menuBarValues() const;
+
+    // "true-true-false": charging, plugged in, low-power mode.
+    static QString powerStateKey(bool charging, bool pluggedIn, bool lowPower);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+    void wireSubscriptions();
+    void powerStateChanged(bool charging, bool pluggedIn, bool lowPower);
+    void dailyHeartbeat();
+
+    AppSettings& m_settings;
+    Platform m_platform;
+
+    std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<DashboardPopover> m_popover;
+    std::unique_ptr<QMenu> m_menu;
+    // SEAM(system monitor): the one SystemMonitor, created by the constructor.
+    SystemMonitor* m_monitor = nullptr;
+    CancellableBag m_cancellables;
+    std::unique_ptr<MenuBarController> m_menuBar;
+    std::unique_ptr<SoftwareUpdateController> m_updaterController;
+    std::unique_ptr<QTimer> m_dailyHeartbeatTimer;
+
+    QTimer m_monitorDebounce;
+    QTimer m_powerStateDebounce;
+    QTimer m_recordingTick;
+    std::optional<QString> m_lastPowerStateKey;
+    std::optional<bool> m_lastNotificationsEnabled;
+};

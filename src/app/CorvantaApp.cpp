@@ -1,0 +1,42 @@
+#include "app/CorvantaApp.h"
+
+#include "app/AppDelegate.h"
+#include "app/DashboardPopover.h"
+#include "app/SettingsWindowManager.h"
+#include "app/StandaloneWindow.h"
+
+#include <QAction>
+#include <QApplication>
+
+CorvantaApp::CorvantaApp()
+    : m_delegate(std::make_unique<AppDelegate>())
+{
+    m_settingsCommand = new QAction(QStringLiteral("Settings\u2026"), this);
+    m_settingsCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_settingsCommand->setShortcutContext(Qt::ApplicationShortcut);
+    connect(m_settingsCommand, &QAction::triggered, this,
+            [] { SettingsWindowManager::shared().showSettings(QStringLiteral("general")); });
+    StandaloneWindow::addApplicationAction(m_settingsCommand);
+}
+
+CorvantaApp::~CorvantaApp() = default;
+
+void CorvantaApp::launch(const QStringList& arguments)
+{
+    m_delegate->applicationDidFinishLaunching(arguments);
+    if (DashboardPopover* popover = m_delegate->popover())
+        popover->addAction(m_settingsCommand);
+}
+
+int CorvantaApp::main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvanta"));
+    QApplication::setOrganizationDomain(QStringLiteral("corvanta.com"));
+    QApplication::setApplicationVersion(QStringLiteral(CORVANTA_VERSION));
+    // A menu-bar application: closing its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    CorvantaApp corvanta;
+    corvanta.launch(QApplication::arguments());
+    return app.exec();
+}

@@ -1,0 +1,358 @@
+#include "app/MenuBarController.h"
+
+#include "app/AppAppearance.h"
+#include "app/DashboardPopover.h"
+#include "app/MenuBarTitleComposer.h"
+#include "app/MenuBarTitlePainter.h"
+#include "common/Clock.h"
+#include "settings/AppSettings.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kHoverPollMs = 100;
+constexpr double kPointerMargin = 2;
+constexpr double kTitleMargin = 8;
+
+// Fades of the status button.
+constexpr double kExpandOut = 0.06;
+constexpr double kExpandIn = 0.16;
+constexpr double kCollapseOut = 0.05;
+constexpr double kCollapseIn = 0.12;
+
+QSizeF placeholderSize(const AppSettings& settings)
+{
+    const DashboardStyle style = settings.dashboardStyle;
+    return QSizeF(DashboardStyles::popoverWidth(style), DashboardStyles::popoverHeight(style));
+}
+
+} // namespace
+
+MenuBarController::MenuBarController(StatusItem& statusItem, DashboardPopover& popover, AppSettings& settings,
+                                     Environment environment, QObject* parent)
+    : QObject(parent)
+    , m_statusItem(statusItem)
+    , m_popover(popover)
+    , m_settings(settings)
+    , m_environment(std::move(environment))
+{
+    if (!m_environment.values)
+        m_environment.values = [] { return MenuBarMonitorValues {}; };
+    if (!m_environment.pointerLocation)
+        m_environment.pointerLocation = [] { return QPointF(QCursor::pos()); };
+    if (!m_environment.barIsDark)
+        m_environment.barIsDark = [] { return AppAppearance::desktopIsDark(); };
+
+    m_statusItemHoverTimer.setInterval(kHoverPollMs);
+    m_statusItemHoverTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_statusItemHoverTimer, &QTimer::timeout, this, [this] {
+        QMetaObject::invokeMethod(this, &MenuBarController::pollStatusItemHover, Qt::QueuedConnection);
+    });
+
+    connect(&m_statusItem, &StatusItem::clicked, this, &MenuBarController::togglePopover);
+    connect(&m_statusItem, &StatusItem::hoverEntered, this, &MenuBarController::mouseEntered);
+    connect(&m_statusItem, &StatusItem::hoverExited, this, &MenuBarController::mouseExited);
+    connect(&m_popover, &DashboardPopover::didClose, this, &MenuBarController::popoverDidClose);
+}
+
+MenuBarController::~MenuBarController() = default;
+
+void MenuBarController::setDashboardFactory(std::function<QWidget*()> factory)
+{
+    m_dashboardFactory = std::move(factory);
+}
+
+void MenuBarController::setPopoverWillOpen(std::function<void()> hook)
+{
+    m_popoverWillOpen = std::move(hook);
+}
+
+QDateTime MenuBarController::now() const
+{
+    return (m_environment.clock ? *m_environment.clock : Clock::shared()).now();
+}
+
+// --- Clicks and the popover -------------------------------------------------
+
+void MenuBarController::togglePopover(StatusItem::Click click)
+{
+    if (click == StatusItem::Click::right) {
+        const QRectF item = m_statusItem.screenRect();
+        emit menuRequested(QPoint(int(std::lround(item.left())), int(std::lround(item.bottom()))));
+        return;
+    }
+    if (m_popover.isShown())
+        m_popover.performClose();
+    else if (m_statusItem.hasButton())
+        showDashboardPopover();
+}
+
+void MenuBarController::showDashboardPopover()
+{
+    if (m_popoverWillOpen)
+        m_popoverWillOpen();
+    QWidget* content = m_dashboardFactory ? m_dashboardFactory() : nullptr;
+    if (!content) {
+        content = new QWidget;
+        content->setMinimumHeight(int(placeholderSize(m_settings).height()));
+    }
+    m_popover.setContent(content);
+    sizePopoverToContent(content);
+    m_popover.showRelativeTo(m_statusItem.screenRect());
+    m_popover.activateWindow();
+}
+
+double MenuBarController::popoverHeight(double fitting, std::optional<double> visibleHeight)
+{
+    if (visibleHeight)
+        return std::min(*visibleHeight - 24.0, fitting <= 200.0 ? 200.0 : fitting);
+    return std::clamp(fitting, 200.0, 876.0);
+}
+
+void MenuBarController::sizePopoverToContent(QWidget* content)
+{
+    const double width = DashboardStyles::popoverWidth(m_settings.dashboardStyle);
+    double fitting = 0;
+    if (content) {
+        content->resize(int(std::ceil(width)), 1);
+        if (content->layout())
+            content->layout()->activate();
+        fitting = content->hasHeightForWidth() ? content->heightForWidth(int(std::ceil(width)))
+                                               : content->sizeHint().height();
+        fitting = std::max(fitting, double(content->minimumHeight()));
+    }
+    const QRectF item = m_statusItem.screenRect();
+    QScreen* screen = item.isEmpty() ? nullptr : QGuiApplication::screenAt(item.center().toPoint());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const std::optional<double> visible = screen ? std::optional<double>(screen->availableGeometry().height())
+                                                 : std::nullopt;
+    m_popover.setContentSize(QSizeF(width, popoverHeight(fitting, visible)));
+}
+
+void MenuBarController::installPlaceholderContent()
+{
+    const QSizeF size = placeholderSize(m_settings);
+    auto* placeholder = new QWidget;
+    placeholder->setFixedSize(size.toSize());
+    m_popover.setContent(placeholder);
+}
+
+void MenuBarController::popoverDidClose()
+{
+    QPointer<MenuBarController> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self || self->m_popover.isShown())
+                return;
+            self->installPlaceholderContent();
+            self->refreshTitleIfIdle();
+        },
+        Qt::QueuedConnection);
+}
+
+// --- The title ----------------------------------------------------------------
+
+void MenuBarController::refreshTitleIfIdle()
+{
+    if (m_popover.isShown() || m_isStatusItemHovered || m_isMenuBarTransitioning)
+        return;
+    updateTitle(false, false);
+}
+
+MenuBarTitleInput MenuBarController::currentTitleInput() const
+{
+    MenuBarTitleInput input;
+    input.settings = MenuBarSettings::read(m_settings);
+    input.values = m_environment.values();
+    input.expanded = m_isStatusItemHovered || m_popover.isShown();
+    input.dark = m_environment.barIsDark();
+    return input;
+}
+
+void MenuBarController::updateTitle(bool forceRender, bool onlyIfWidthUnchangedWhenAnchored)
+{
+    if (m_isMenuBarTransitioning && !m_isRenderingMenuBarTransitionState)
+        return;
+    if (!m_statusItem.hasButton())
+        return;
+
+    const MenuBarTitle title = MenuBarTitleComposer::compose(currentTitleInput());
+
+    if (onlyIfWidthUnchangedWhenAnchored && (m_popover.isShown() || m_isStatusItemHovered)) {
+        const double oldWidth = m_statusItem.titleWidth();
+        if (oldWidth > 0 && std::abs(oldWidth - title.width) > 0.5)
+            return;
+    }
+
+    if (title.cacheActive) {
+        if (!forceRender && title.cacheKey == m_lastRenderedString && !m_statusItem.titleText().isEmpty()) {
+            m_statusItem.setToolTip(title.toolTip);
+            return;
+        }
+        m_lastRenderedString = title.cacheKey;
+    }
+
+    m_statusItem.setChrome(title.chrome);
+    const QImage image = MenuBarTitlePainter::render(title, m_statusItem.thickness(), m_statusItem.devicePixelRatio());
+    m_statusItem.setTitle(image, title.string, title.width);
+    m_statusItem.setLength(title.width + kTitleMargin);
+    m_statusItem.setToolTip(title.toolTip);
+}
+
+// --- Hover ----------------------------------------------------------------------
+
+bool MenuBarController::reduceMotion() const
+{
+    return m_statusItem.prefersReducedMotion();
+}
+
+void MenuBarController::mouseEntered()
+{
+    m_isStatusItemHovered = true;
+    if (!m_settings.collapseMenuBarMetrics)
+        return;
+    if (m_popover.isShown())
+        return;
+    expandMenuBarForHover();
+}
+
+void MenuBarController::mouseExited()
+{
+    // While expanded, the hover poll alone decides when to collapse.
+    if (m_isMenuBarExpanded)
+        return;
+    m_isStatusItemHovered = false;
+    refreshTitleIfIdle();
+}
+
+void MenuBarController::expandMenuBarForHover()
+{
+    if (m_isMenuBarExpanded || m_isMenuBarTransitioning)
+        return;
+    if (reduceMotion() || !m_statusItem.hasButton()) {
+        m_isMenuBarExpanded = true;
+        m_isStatusItemHovered = true;
+        updateTitle(true, false);
+        startStatusItemHoverPoll();
+        return;
+    }
+    m_isMenuBarExpanded = true;
+    m_isStatusItemHovered = true;
+    m_isMenuBarTransitioning = true;
+    QPointer<MenuBarController> self(this);
+    animateMenuBarOpacity(0.0, kExpandOut, StatusItem::Timing::easeIn, [self] {
+        if (!self)
+            return;
+        self->renderInsideTransition();
+        self->m_statusItem.setAlpha(0.0);
+        self->animateMenuBarOpacity(1.0, kExpandIn, StatusItem::Timing::easeOut, [self] {
+            if (self)
+                self->finishTransition(true);
+        });
+    });
+    startStatusItemHoverPoll();
+}
+
+void MenuBarController::collapseMenuBarAfterHover()
+{
+    if (!m_isMenuBarExpanded || m_isMenuBarTransitioning)
+        return;
+    if (m_popover.isShown())
+        return;
+    stopStatusItemHoverPoll();
+    m_statusItemPointerLeftAt.reset();
+    if (reduceMotion() || !m_statusItem.hasButton()) {
+        m_isMenuBarExpanded = false;
+        m_isStatusItemHovered = false;
+        updateTitle(true, false);
+        return;
+    }
+    m_isMenuBarExpanded = false;
+    m_isStatusItemHovered = false;
+    m_isMenuBarTransitioning = true;
+    QPointer<MenuBarController> self(this);
+    animateMenuBarOpacity(0.0, kCollapseOut, StatusItem::Timing::easeIn, [self] {
+        if (!self)
+            return;
+        self->renderInsideTransition();
+        self->m_statusItem.setAlpha(0.0);
+        self->animateMenuBarOpacity(1.0, kCollapseIn, StatusItem::Timing::easeOut, [self] {
+            if (self)
+                self->finishTransition(false);
+        });
+    });
+}
+
+void MenuBarController::renderInsideTransition()
+{
+    m_isRenderingMenuBarTransitionState = true;
+    updateTitle(true, false);
+    m_isRenderingMenuBarTransitionState = false;
+}
+
+void MenuBarController::finishTransition(bool expanded)
+{
+    m_isMenuBarExpanded = expanded;
+    m_isStatusItemHovered = expanded;
+    m_isMenuBarTransitioning = false;
+    if (m_statusItem.hasButton())
+        m_statusItem.setAlpha(1.0);
+    updateTitle(true, false);
+}
+
+void MenuBarController::animateMenuBarOpacity(double alpha, double seconds, StatusItem::Timing timing,
+                                              std::function<void()> completion)
+{
+    // The port reports the end from the event loop, never from inside.
+    m_statusItem.animateAlpha(alpha, seconds, timing, std::move(completion));
+}
+
+void MenuBarController::startStatusItemHoverPoll()
+{
+    m_statusItemHoverTimer.stop();
+    m_statusItemPointerLeftAt.reset();
+    m_statusItemHoverTimer.start();
+}
+
+void MenuBarController::stopStatusItemHoverPoll()
+{
+    m_statusItemHoverTimer.stop();
+}
+
+void MenuBarController::pollStatusItemHover()
+{
+    if (pointerIsOverStatusItem()) {
+        m_statusItemPointerLeftAt.reset();
+        return;
+    }
+    const double hold = m_settings.menuBarExpandHoldSeconds;
+    if (hold > 0) {
+        if (!m_statusItemPointerLeftAt) {
+            m_statusItemPointerLeftAt = now();
+            return;
+        }
+        const double away = double(m_statusItemPointerLeftAt->msecsTo(now())) / 1000.0;
+        if (away < hold)
+            return;
+    }
+    m_statusItemPointerLeftAt.reset();
+    collapseMenuBarAfterHover();
+}
+
+bool MenuBarController::pointerIsOverStatusItem() const
+{
+    if (!m_statusItem.hasButton())
+        return false;
+    const QRectF item = m_statusItem.screenRect();
+    if (item.isEmpty())
+        return false;
+    return item.adjusted(-kPointerMargin, -kPointerMargin, kPointerMargin, kPointerMargin)
+        .contains(m_environment.pointerLocation());
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "app/MenuBarTitleInput.h"
+#include "platform/StatusItem.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class AppSettings;
+class Clock;
+class DashboardPopover;
+
+// What the status item does: its title (composed, cached and committed), the
+// dashboard popover it toggles, the menu it asks for, and the hover expand
+// and collapse of a collapsed title with its fades.
+//
+// Unforced title refreshes pass the gate refreshTitleIfIdle(), which defers
+// them while the popover is shown, the pointer is over the item or a fade
+// runs; the deferred refresh is drawn when the popover closes, the pointer
+// leaves or the fade ends. Main thread only.
+class MenuBarController final : public QObject {
+    Q_OBJECT
+public:
+    // What the controller reads of the world besides the settings.
+    struct Environment {
+        // The live values of one title (monitor, Bluetooth, recording).
+        std::function<MenuBarMonitorValues()> values;
+        // The pointer in global coordinates; the real pointer when empty.
+        std::function<QPointF()> pointerLocation;
+        // Whether the bar the item sits in is dark; the desktop's when empty.
+        std::function<bool()> barIsDark;
+        // The wall clock of the hover hold; the shared clock when null.
+        Clock* clock = nullptr;
+    };
+
+    MenuBarController(StatusItem& statusItem, DashboardPopover& popover, AppSettings& settings, Environment environment,
+                      QObject* parent = nullptr);
+    ~MenuBarController() override;
+
+    // Builds the popover's content each time it opens; a stand-in of the
+    // dashboard style's size when not set.
+    void setDashboardFactory(std::function<QWidget*()> factory);
+    // Called each time the popover opens, before its content is built.
+    void setPopoverWillOpen(std::function<void()> hook);
+
+    StatusItem& statusItem() const { return m_statusItem; }
+    DashboardPopover& popover() const { return m_popover; }
+
+    // --- Clicks and the popover ---------------------------------------
+    void togglePopover(StatusItem::Click click);
+    void showDashboardPopover();
+    void sizePopoverToContent(QWidget* content);
+    // Height of the popover for content that fits in `fitting`, on a screen
+    // whose usable area is `visibleHeight` high (none: no screen at all).
+    static double popoverHeight(double fitting, std::optional<double> visibleHeight);
+    // Puts an empty stand-in of the current dashboard style's size in.
+    void installPlaceholderContent();
+
+    // --- The title ----------------------------------------------------
+    // The gate of every unforced refresh.
+    void refreshTitleIfIdle();
+    // Renders the title. `forceRender` bypasses the render cache;
+    // `onlyIfWidthUnchangedWhenAnchored` drops a render that would change the
+    // title's width while the popover or the pointer holds the item.
+    void updateTitle(bool forceRender, bool onlyIfWidthUnchangedWhenAnchored);
+    // The render-cache key of the last committed title.
+    const QString& lastRenderedString() const { return m_lastRenderedString; }
+    // The input of a title rendered now.
+    MenuBarTitleInput currentTitleInput() const;
+
+    // --- Hover --------------------------------------------------------
+    void mouseEntered();
+    void mouseExited();
+    // One step of the hover poll (the poll's timer runs it from the event loop).
+    void pollStatusItemHover();
+    bool pointerIsOverStatusItem() const;
+
+    bool isStatusItemHovered() const { return m_isStatusItemHovered; }
+    bool isMenuBarExpanded() const { return m_isMenuBarExpanded; }
+    bool isMenuBarTransitioning() const { return m_isMenuBarTransitioning; }
+    bool isHoverPollRunning() const { return m_statusItemHoverTimer.isActive(); }
+    std::optional<QDateTime> statusItemPointerLeftAt() const { return m_statusItemPointerLeftAt; }
+
+signals:
+    // A right click: the menu goes at this global position, below the item.
+    void menuRequested(const QPoint& position);
+
+private:
+    void popoverDidClose();
+    void expandMenuBarForHover();
+    void collapseMenuBarAfterHover();
+    void startStatusItemHoverPoll();
+    void stopStatusItemHoverPoll();
+    void animateMenuBarOpacity(double alpha, double seconds, StatusItem::Timing timing, std::function<void()> completion);
+    void renderInsideTransition();
+    void finishTransition(bool expanded);
+    bool reduceMotion() const;
+    QDateTime now() const;
+
+    StatusItem& m_statusItem;
+    DashboardPopover& m_popover;
+    AppSettings& m_settings;
+    Environment m_environment;
+    std::function<QWidget*()> m_dashboardFactory;
+    std::function<void()> m_popoverWillOpen;
+
+    QString m_lastRenderedString;
+    bool m_isStatusItemHovered = false;
+    std::optional<QDateTime> m_statusItemPointerLeftAt;
+    bool m_isMenuBarExpanded = false;
+    QTimer m_statusItemHoverTimer;
+    bool m_isMenuBarTransitioning = false;
+    bool m_isRenderingMenuBarTransitionState = false;
+};

@@ -1,0 +1,260 @@
+#include "app/MenuBarTitlePainter.h"
+
+#include "app/MenuBarTitleComposer.h"
+#include "app/SymbolCatalog.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+using Font = MenuBarTitleComposer::Font;
+
+constexpr double kImageHeight = MenuBarTitle::metricImageHeight;
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(color.alphaF() * alpha);
+    return color;
+}
+
+// Draws text whose line box has its bottom edge `bottom` units above the
+// bottom of a picture `height` high (the pictures measure y upwards).
+void drawLine(QPainter& painter, Font which, const QString& text, const QColor& color, double x, double bottom,
+              double height)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetricsF& metrics = MenuBarTitleComposer::metrics(which);
+    const double top = height - bottom - metrics.height();
+    painter.setFont(MenuBarTitleComposer::font(which));
+    painter.setPen(color);
+    painter.drawText(QPointF(x, top + metrics.ascent()), text);
+}
+
+// A rectangle given from the bottom of a picture `height` high.
+QRectF fromBottom(double x, double y, double w, double h, double height)
+{
+    return QRectF(x, height - y - h, w, h);
+}
+
+} // namespace
+
+QImage MenuBarTitlePainter::render(const MenuBarTitle& title, double height, qreal devicePixelRatio)
+{
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QSize pixels(std::max(1, int(std::ceil(title.width * ratio))), std::max(1, int(std::ceil(height * ratio))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter, title, height);
+    return image;
+}
+
+void MenuBarTitlePainter::paint(QPainter& painter, const MenuBarTitle& title, double height)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double baseline = (height - (title.ascent + title.descent)) / 2.0 + title.ascent;
+    double x = 0;
+    for (const MenuBarTitle::Run& run : title.runs) {
+        if (const auto* text = std::get_if<MenuBarTitle::Text>(&run.content)) {
+            painter.setFont(MenuBarTitleComposer::font(Font::base));
+            painter.setPen(text->color);
+            painter.drawText(QPointF(x, baseline), text->text);
+        } else {
+            painter.save();
+            painter.translate(x, baseline - run.y - run.height);
+            if (const auto* icon = std::get_if<MenuBarTitle::AppIcon>(&run.content))
+                paintAppIcon(painter, *icon);
+            else if (const auto* bluetooth = std::get_if<MenuBarTitle::BluetoothIcon>(&run.content))
+                paintBluetoothIcon(painter, *bluetooth);
+            else if (const auto* metric = std::get_if<MenuBarTitle::MetricImage>(&run.content))
+                paintMetric(painter, *metric);
+            else if (const auto* network = std::get_if<MenuBarTitle::StackedNetwork>(&run.content))
+                paintStackedNetwork(painter, *network, run.width);
+            painter.restore();
+        }
+        x += run.width;
+    }
+    painter.restore();
+}
+
+void MenuBarTitlePainter::paintAppIcon(QPainter& painter, const MenuBarTitle::AppIcon& icon)
+{
+    constexpr double size = 18;
+    const QColor background = QColor::fromRgbF(0.16, 0.1, 0.3);
+    const QColor fills[] = { QColor::fromRgbF(0.43, 0.18, 0.93), QColor::fromRgbF(1.0, 0.16, 0.34),
+                             QColor::fromRgbF(1.0, 0.62, 0.0) };
+    const QColor spark = QColor::fromRgbF(1.0, 0.2, 0.48);
+    struct Bar {
+        double x, track, fill;
+    };
+    const Bar bars[] = { { 2.0, 9.0, 5.3 }, { 6.2, 12.0, 9.1 }, { 10.4, 10.3, 7.0 } };
+
+    painter.setPen(Qt::NoPen);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, size, size), 5, 5);
+    painter.fillPath(shape, background);
+    for (int i = 0; i < 3; ++i) {
+        QPainterPath track;
+        track.addRoundedRect(fromBottom(bars[i].x, 2.0, 3.4, bars[i].track, size), 1.5, 1.5);
+        painter.fillPath(track, icon.track);
+        QPainterPath fill;
+        fill.addRoundedRect(fromBottom(bars[i].x + 0.35, 2.35, 2.7, bars[i].fill, size), 1.2, 1.2);
+        painter.fillPath(fill, fills[i]);
+    }
+    const QPointF star[] = { { 14.5, 17 }, { 15.1, 15.6 }, { 16.5, 15 }, { 15.1, 14.4 },
+                             { 14.5, 13 }, { 13.9, 14.4 }, { 12.5, 15 }, { 13.9, 15.6 } };
+    QPainterPath sparkPath;
+    sparkPath.moveTo(star[0].x(), size - star[0].y());
+    for (int i = 1; i < 8; ++i)
+        sparkPath.lineTo(star[i].x(), size - star[i].y());
+    sparkPath.closeSubpath();
+    painter.fillPath(sparkPath, spark);
+}
+
+void MenuBarTitlePainter::paintBluetoothIcon(QPainter& painter, const MenuBarTitle::BluetoothIcon& icon)
+{
+    constexpr double size = 14;
+    const double x0 = 2.5;
+    const double x1 = x0 + 2.5;
+    const double top = 2.0;           // 2 below the top edge
+    const double bottom = size - 2.0; // 2 above the bottom edge
+    const double right = size - 2.0;
+    const double mid = size / 2.0;
+    QPen pen(icon.color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(QPointF(x0, top), QPointF(x0, bottom));
+    QPainterPath outline;
+    outline.moveTo(x0, top);
+    outline.lineTo(x1, top);
+    outline.lineTo(right, mid);
+    outline.lineTo(x1, bottom);
+    outline.lineTo(x0, bottom);
+    painter.drawPath(outline);
+}
+
+void MenuBarTitlePainter::paintMetric(QPainter& painter, const MenuBarTitle::MetricImage& image)
+{
+    const double height = kImageHeight;
+    double x = image.padding;
+
+    if (image.sparkline) {
+        painter.save();
+        const QRectF target = fromBottom(x, 2, 42, 16, height);
+        painter.translate(target.topLeft());
+        painter.scale(target.width() / 32.0, target.height() / 16.0);
+        paintSparkline(painter, *image.sparkline);
+        painter.restore();
+    } else if (image.ring) {
+        const QPointF centre(x + 8.5, height - 10);
+        const double radius = 6.2;
+        const QRectF circle(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(withAlpha(image.valueColor, 0.22), 2.2));
+        painter.drawEllipse(circle);
+        const double fraction = image.ringFraction <= 0 ? 0.0 : std::min(image.ringFraction, 1.0);
+        if (fraction > 0) {
+            // From the top, clockwise.
+            painter.setPen(QPen(image.valueColor, 2.2, Qt::SolidLine, Qt::RoundCap));
+            QPainterPath arc;
+            arc.arcMoveTo(circle, 90);
+            arc.arcTo(circle, 90, -fraction * 360.0);
+            painter.drawPath(arc);
+        }
+    } else if (image.includeIcon) {
+        const QRectF target = image.metric == QLatin1String("Battery") ? fromBottom(x, 3, 22, 14, height)
+                                                                      : fromBottom(x + 1, 2, 16, 16, height);
+        SymbolCatalog::paint(painter, image.symbol, target, image.valueColor);
+    }
+
+    x = image.padding + image.leadWidth;
+    if (!image.isClassic) {
+        const bool leading = image.metric == QLatin1String("CPU") || image.metric == QLatin1String("RAM")
+            || image.metric == QLatin1String("Disk");
+        const double captionX = leading ? x : x + (image.textWidth - image.captionWidth) / 2.0;
+        const double valueX = leading ? x : x + (image.textWidth - image.valueWidth) / 2.0;
+        drawLine(painter, Font::caption, image.caption, image.captionColor, captionX, 11.2, height);
+        drawLine(painter, Font::value, image.value, image.valueColor, valueX, -0.3, height);
+    } else {
+        const double valueHeight = MenuBarTitleComposer::metrics(Font::value).height();
+        drawLine(painter, Font::value, image.value, image.valueColor, x + (image.textWidth - image.valueWidth) / 2.0,
+                 (height - valueHeight) / 2.0, height);
+    }
+
+    if (!image.stateSymbols.isEmpty()) {
+        double sx = image.padding + image.leadWidth + image.textWidth;
+        const double sy = image.isClassic ? 6.5 : 1.5;
+        for (const QString& name : image.stateSymbols) {
+            if (SymbolCatalog::paint(painter, name, fromBottom(sx, sy, 7, 7, height), image.valueColor))
+                sx += 7;
+        }
+    }
+}
+
+void MenuBarTitlePainter::paintSparkline(QPainter& painter, const MenuBarTitle::Sparkline& sparkline)
+{
+    constexpr double width = 32;
+    constexpr double height = 16;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    QPainterPath background;
+    background.addRoundedRect(QRectF(0, 0, width, height), 3, 3);
+    painter.fillPath(background, withAlpha(sparkline.color, 0.2));
+
+    const QRectF r(2, 2, width - 4, height - 4);
+    const auto& history = sparkline.history;
+    const std::size_t n = history.size();
+    const double d = n >= 2 ? double(n) : 1.0;
+    if (sparkline.graphType == GraphType::bars || n < 2) {
+        const double w = r.width() / d;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double barHeight = std::max(history[i] / 100.0 * r.height(), 1.0);
+            // Bars stand on the bottom edge of the inner rectangle.
+            painter.fillRect(QRectF(r.left() + w * double(i), height - r.top() - barHeight, w, barHeight),
+                             sparkline.color);
+        }
+    } else {
+        QPolygonF points;
+        points.reserve(int(n));
+        for (std::size_t i = 0; i < n; ++i)
+            points << QPointF(r.left() + r.width() / double(n - 1) * double(i),
+                              height - (r.top() + history[i] / 100.0 * r.height()));
+        QPainterPath area;
+        area.moveTo(points.first().x(), height - r.top());
+        for (const QPointF& p : points)
+            area.lineTo(p);
+        area.lineTo(points.last().x(), height - r.top());
+        area.closeSubpath();
+        painter.setPen(QPen(sparkline.color, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(points);
+        painter.setPen(Qt::NoPen);
+        painter.fillPath(area, withAlpha(sparkline.color, 0.3));
+    }
+    painter.restore();
+}
+
+void MenuBarTitlePainter::paintStackedNetwork(QPainter& painter, const MenuBarTitle::StackedNetwork& network,
+                                              double width)
+{
+    const double height = kImageHeight;
+    const double m = std::max(network.upWidth, network.downWidth);
+    const double x = network.padding + std::max((width - 2 * network.padding - m) / 2.0, 1.0);
+    const QFontMetricsF& metrics = MenuBarTitleComposer::metrics(Font::network);
+    const double arrowWidth = metrics.horizontalAdvance(QStringLiteral("\u2191"));
+    drawLine(painter, Font::network, QStringLiteral("\u2191"), network.upArrow, x, 10, height);
+    drawLine(painter, Font::network, network.up, network.text, x + arrowWidth, 10, height);
+    const double downArrowWidth = metrics.horizontalAdvance(QStringLiteral("\u2193"));
+    drawLine(painter, Font::network, QStringLiteral("\u2193"), network.downArrow, x, 0, height);
+    drawLine(painter, Font::network, network.down, network.text, x + downArrowWidth, 0, height);
+}

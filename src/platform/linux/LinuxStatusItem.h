@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/StatusItem.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class QVariantAnimation;
+class StatusItemToolTip;
+class StatusItemWindow;
+
+// The status item on a Linux desktop: a small window of its own at the top
+// right of the primary screen, as wide as the title plus its margins, with
+// real hover, clicks, fades and geometry. On X11 it is a dock window.
+class LinuxStatusItem final : public StatusItem {
+    Q_OBJECT
+public:
+    // The height of the bar the item sits in.
+    static constexpr int kBarHeight = 24;
+
+    explicit LinuxStatusItem(QObject* parent = nullptr);
+    ~LinuxStatusItem() override;
+
+    bool hasButton() const override { return true; }
+    void setTitle(const QImage& image, const QString& text, double width) override;
+    QString titleText() const override { return m_titleText; }
+    double titleWidth() const override { return m_titleWidth; }
+    void setChrome(const Chrome& chrome) override;
+    void setLength(double length) override;
+    double length() const override { return m_length; }
+    void setAlpha(double alpha) override;
+    double alpha() const override { return m_alpha; }
+    void animateAlpha(double target, double seconds, Timing timing, std::function<void()> finished) override;
+    void setToolTip(const QString& text) override;
+    QString toolTip() const override { return m_toolTip; }
+    QRectF screenRect() const override;
+    qreal devicePixelRatio() const override;
+    double thickness() const override { return kBarHeight; }
+    bool prefersReducedMotion() const override;
+
+    // The window itself, for pictures of it.
+    StatusItemWindow* window() const { return m_window.get(); }
+
+private:
+    void place();
+    void applyAlpha(double alpha);
+    void stopFade();
+
+    std::unique_ptr<StatusItemWindow> m_window;
+    std::unique_ptr<StatusItemToolTip> m_toolTipWindow;
+    QTimer m_toolTipDelay;
+    QString m_titleText;
+    double m_titleWidth = 0;
+    double m_length = 0;
+    double m_alpha = 1.0;
+    QString m_toolTip;
+    QPointer<QVariantAnimation> m_fade;
+    std::function<void()> m_fadeFinished;
+};

@@ -1,0 +1,101 @@
+#include "platform/linux/StatusItemWindow.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSurfaceFormat>
+
+namespace {
+// The X11 window type the xcb platform reads from this property when it
+// creates the window (bit 0x4 = _NET_WM_WINDOW_TYPE_DOCK).
+constexpr const char* kXcbWindowTypeProperty = "_q_xcb_wm_window_type";
+constexpr int kXcbDockType = 0x4;
+} // namespace
+
+StatusItemWindow::StatusItemWindow()
+{
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setTitle(QStringLiteral("Corvanta"));
+    QSurfaceFormat format = requestedFormat();
+    format.setAlphaBufferSize(8);
+    setFormat(format);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        setProperty(kXcbWindowTypeProperty, kXcbDockType);
+}
+
+void StatusItemWindow::setTitleImage(const QImage& image, double width)
+{
+    m_image = image;
+    m_titleWidth = width;
+    update();
+}
+
+void StatusItemWindow::setChrome(const StatusItem::Chrome& chrome)
+{
+    if (chrome == m_chrome)
+        return;
+    m_chrome = chrome;
+    update();
+}
+
+bool StatusItemWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        emit pointerEntered();
+        break;
+    case QEvent::Leave:
+        emit pointerLeft();
+        break;
+    default:
+        break;
+    }
+    return QRasterWindow::event(event);
+}
+
+void StatusItemWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paintButton(painter, QSizeF(size()), m_chrome, m_image, m_titleWidth);
+}
+
+void StatusItemWindow::paintButton(QPainter& painter, const QSizeF& size, const StatusItem::Chrome& chrome,
+                                   const QImage& title, double titleWidth)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(QPointF(0, 0), size);
+    const double inset = chrome.borderWidth / 2.0;
+    QPainterPath shape;
+    shape.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), chrome.cornerRadius, chrome.cornerRadius);
+    painter.fillPath(shape, chrome.background);
+    if (chrome.borderWidth > 0) {
+        painter.setPen(QPen(chrome.border, chrome.borderWidth));
+        painter.drawPath(shape);
+    }
+    if (!title.isNull()) {
+        // The title sits in the middle of the button, like a button's title.
+        const QSizeF imageSize = QSizeF(title.size()) / title.devicePixelRatio();
+        const QPointF origin((bounds.width() - titleWidth) / 2.0, (bounds.height() - imageSize.height()) / 2.0);
+        painter.drawImage(QRectF(origin, imageSize), title);
+    }
+    painter.restore();
+}
+
+void StatusItemWindow::mousePressEvent(QMouseEvent* event)
+{
+    emit pressed();
+    event->accept();
+}
+
+void StatusItemWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!QRectF(QPointF(0, 0), QSizeF(size())).contains(event->position()))
+        return;
+    emit released(event->button());
+}
