@@ -100,7 +100,7 @@ public:
                 appendSeparator();
             m_isFirst = false;
             appendText(QStringLiteral("\u25CF "), named(NamedColor::Red));
-            appendText(m_values.sessionElapsedString, label());
+            appendText(m_values.sessionElapsedString, plainText());
         }
 
         const MenuBarTitleComposer::Font base = Font::base;
@@ -117,6 +117,9 @@ public:
 private:
     QColor named(NamedColor color) const { return NamedColors::resolve(color, m_dark); }
     QColor label() const { return named(NamedColor::Primary); }
+    // Text without a colour of its own. The signature chrome is dark in
+    // either appearance, so its plain text takes the label colour of a dark bar.
+    QColor plainText() const { return m_isSignature ? NamedColors::resolve(NamedColor::Primary, true) : label(); }
     static QColor withAlpha(QColor color, double alpha)
     {
         color.setAlphaF(alpha);

@@ -124,6 +124,10 @@ void MenuBarTitlePainter::paintAppIcon(QPainter& painter, const MenuBarTitle::Ap
 void MenuBarTitlePainter::paintBluetoothIcon(QPainter& painter, const MenuBarTitle::BluetoothIcon& icon)
 {
     constexpr double size = 14;
+    // The desktop has no Bluetooth picture of its own to borrow; ours first,
+    // the drawn outline when it is missing.
+    if (SymbolCatalog::paint(painter, QStringLiteral("bluetooth"), QRectF(0, 0, size, size), icon.color))
+        return;
     const double x0 = 2.5;
     const double x1 = x0 + 2.5;
     const double top = 2.0;           // 2 below the top edge

@@ -422,9 +422,11 @@ TEST(MenuBarTitleComposerTest, MetricImageGeometry)
     EXPECT_EQ(metricImage(title, "Memory")->caption, QStringLiteral("MEM"));
     EXPECT_EQ(metricImage(title, "Disk")->caption, QStringLiteral("DISK"));
     EXPECT_EQ(runWidth(title, "CPU"), 2 * 2 + hundred);
-    for (const auto& run : title.runs)
-        if (std::holds_alternative<MenuBarTitle::MetricImage>(run.content))
+    for (const auto& run : title.runs) {
+        if (std::holds_alternative<MenuBarTitle::MetricImage>(run.content)) {
             EXPECT_EQ(run.height, 20);
+        }
+    }
 }
 
 TEST(MenuBarTitleComposerTest, StackedNetworkKeepsItsMinimumWidth)
@@ -471,6 +473,27 @@ TEST(MenuBarTitleComposerTest, PicturesSitOnTheBaselineAroundTheCapitals)
         EXPECT_LE(std::abs((run.y + run.height / 2) - capHeight / 2), 0.5);
         EXPECT_GE(title.ascent, run.y + run.height);
         EXPECT_GE(title.descent, -run.y);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuBarTitleComposerTest, SignaturePlainTextStaysLightOnItsDarkChrome)
+{
+    for (MenuBarStyle style : MenuBarStyles::allCases) {
+        MenuBarTitleInput input = baseInput();
+        nothingShown(input);
+        input.dark = false;
+        input.settings.menuBarStyle = style;
+        input.values.isRecording = true;
+        input.values.sessionElapsedString = "00:01";
+        const MenuBarTitle title = MenuBarTitleComposer::compose(input);
+        ASSERT_EQ(title.runs.size(), 2u);
+        const QColor elapsed = std::get<MenuBarTitle::Text>(title.runs[1].content).color;
+        EXPECT_EQ(elapsed.lightness() > 128, style == MenuBarStyle::signature);
+        EXPECT_EQ(std::get<MenuBarTitle::Text>(title.runs[0].content).color, NamedColors::resolve(NamedColor::Red, false));
     }
 }
 
