@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <vector>
 
@@ -64,7 +65,11 @@ void StandaloneWindow::fillPrimaryScreen()
         centre();
         return;
     }
-    setGeometry(screen->availableGeometry());
+    // The frame, decorations included, covers the usable area.
+    if (!windowHandle())
+        create();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(screen->availableGeometry().marginsRemoved(frame));
     update();
 }
 

@@ -1,0 +1,174 @@
+#include "app/CenterPlaceholderWindowManager.h"
+#include "app/HistoryWindowManager.h"
+#include "app/IncidentTimelineWindowManager.h"
+#include "app/PlaceholderView.h"
+#include "app/SettingsWindowManager.h"
+#include "app/StandaloneWindowActivationCoordinator.h"
+#include "app/WindowFrameAutosave.h"
+
+#include "QtPrinters.h"
+#include "SettingsFixture.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class WindowManagersTest : public ::testing::Test {
+protected:
+    ~WindowManagersTest() override
+    {
+        for (StandaloneWindowManager* manager : managers())
+            if (manager->window())
+                manager->window()->close();
+        settle();
+    }
+
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::vector<StandaloneWindowManager*> managers() { return { &settingsWindows, &history, &timeline, &center }; }
+
+    SettingsFixture fixture;
+    StandaloneWindowActivationCoordinator coordinator;
+    StandaloneWindowManager::Services services { coordinator, *fixture.settings, fixture.defaults };
+    SettingsWindowManager settingsWindows { services };
+    HistoryWindowManager history { services };
+    IncidentTimelineWindowManager timeline { services };
+    CenterPlaceholderWindowManager center { services };
+};
+
+TEST_F(WindowManagersTest, CoordinatorIsRegularWhileAnyWindowIsOpen)
+{
+    QObject a, b, stranger;
+    EXPECT_EQ(coordinator.activationPolicy(), ActivationPolicy::accessory);
+    coordinator.opened(&a);
+    coordinator.opened(&a);
+    EXPECT_EQ(coordinator.openWindowIDs().size(), 1u);
+    EXPECT_EQ(coordinator.activationPolicy(), ActivationPolicy::regular);
+    coordinator.opened(&b);
+    coordinator.closed(&a);
+    EXPECT_EQ(coordinator.activationPolicy(), ActivationPolicy::regular);
+    coordinator.closed(&b);
+    EXPECT_EQ(coordinator.activationPolicy(), ActivationPolicy::accessory);
+    // A window it never saw leaves the empty set empty, and the policy accessory.
+    coordinator.closed(&stranger);
+    EXPECT_TRUE(coordinator.openWindowIDs().empty());
+    EXPECT_EQ(coordinator.activationPolicy(), ActivationPolicy::accessory);
+}
+
+TEST_F(WindowManagersTest, EachManagerOpensOneWindowBringsItForwardAndForgetsItOnClose)
+{
+    struct Case {
+        const char* name;
+        StandaloneWindowManager* manager;
+        std::function<void()> show;
+        QString title;
+    } cases[] = {
+        { "settings", &settingsWindows, [this] { settingsWindows.showSettings(QStringLiteral("general")); },
+          "Corvanta: Settings" },
+        { "history", &history, [this] { history.show(); }, "System History" },
+        { "incident timeline", &timeline, [this] { timeline.show(); }, "Corvanta: Incident Timeline" },
+        { "center", &center, [this] { center.show(nullptr); }, "Corvanta Center" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.manager->window(), nullptr);
+        c.show();
+        QPointer<StandaloneWindow> first = c.manager->window();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->windowTitle(), c.title);
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_TRUE(coordinator.openWindowIDs().count(first));
+        EXPECT_EQ(coordinator.activationPolicy(), ActivationPolicy::regular);
+        EXPECT_TRUE(c.manager->closeObserver());
+
+        first->hide();
+        c.show();
+        EXPECT_EQ(c.manager->window(), first);
+        EXPECT_TRUE(first->isVisible());
+
+        first->close();
+        settle();
+        EXPECT_EQ(first, nullptr);
+        EXPECT_EQ(c.manager->window(), nullptr);
+        EXPECT_FALSE(c.manager->closeObserver());
+        EXPECT_TRUE(coordinator.openWindowIDs().empty());
+        EXPECT_EQ(coordinator.activationPolicy(), ActivationPolicy::accessory);
+
+        c.show();
+        ASSERT_NE(c.manager->window(), nullptr);
+        EXPECT_TRUE(c.manager->window()->isVisible());
+        c.manager->window()->close();
+        settle();
+    }
+}
+
+TEST_F(WindowManagersTest, SizesAndPlacement)
+{
+    settingsWindows.showSettings(std::nullopt);
+    EXPECT_EQ(settingsWindows.window()->size(), QSize(800, 680));
+    EXPECT_EQ(settingsWindows.window()->minimumSize(), settingsWindows.window()->maximumSize());
+    timeline.show();
+    EXPECT_EQ(timeline.window()->size(), QSize(1120, 760));
+    center.show(nullptr);
+    EXPECT_EQ(center.window()->size(), QSize(1280, 820));
+    EXPECT_EQ(center.window()->minimumSize(), QSize(1180, 720));
+    history.show();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(history.window()->frameGeometry(), screen->availableGeometry());
+}
+
+TEST_F(WindowManagersTest, SettingsTabFollowsTheRequest)
+{
+    // No tab ever stored: the window opens on general.
+    settingsWindows.showSettings(std::nullopt);
+    auto* view = qobject_cast<PlaceholderView*>(settingsWindows.window()->rootView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->detail(), QStringLiteral("Tab: general"));
+    EXPECT_FALSE(fixture.defaults.contains(SettingsWindowManager::selectedTabKey));
+
+    // The open window switches to the about tab.
+    settingsWindows.showSettings(QStringLiteral("about"));
+    EXPECT_EQ(fixture.defaults.string(SettingsWindowManager::selectedTabKey), QStringLiteral("about"));
+    EXPECT_EQ(view->detail(), QStringLiteral("Tab: about"));
+
+    // Closed and reopened without a tab: the last stored one.
+    settingsWindows.window()->close();
+    settle();
+    settingsWindows.showSettings(std::nullopt);
+    view = qobject_cast<PlaceholderView*>(settingsWindows.window()->rootView());
+    EXPECT_EQ(view->detail(), QStringLiteral("Tab: about"));
+}
+
+TEST_F(WindowManagersTest, ThemeAtBuildForAllButSettings)
+{
+    fixture.settings->theme = AppTheme::dark;
+    settingsWindows.showSettings(std::nullopt);
+    history.show();
+    const auto lightness = [](QWidget* w) { return w->palette().color(QPalette::Window).lightness(); };
+    EXPECT_LT(lightness(history.window()), 128);
+    EXPECT_EQ(settingsWindows.window()->palette().color(QPalette::Window), QPalette().color(QPalette::Window));
+}
+
+TEST_F(WindowManagersTest, IncidentTimelineKeepsItsFrame)
+{
+    timeline.show();
+    const QRect frame(40, 60, 900, 640);
+    timeline.window()->setGeometry(frame);
+    timeline.window()->close();
+    settle();
+    EXPECT_EQ(WindowFrameAutosave::savedFrame(IncidentTimelineWindowManager::autosaveName, fixture.defaults), frame);
+    timeline.show();
+    EXPECT_EQ(timeline.window()->geometry(), frame);
+}
+
+} // namespace
