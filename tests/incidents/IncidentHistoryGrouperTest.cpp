@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "incidents/IncidentHistoryGrouper.h"
 
 #include <gtest/gtest.h>

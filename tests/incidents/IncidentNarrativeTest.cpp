@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "incidents/IncidentCorrelation.h"
 #include "incidents/IncidentNarrativeBuilder.h"
 
