@@ -3,18 +3,26 @@
 #include <cmath>
 
 MonitoringRefreshGate::MonitoringRefreshGate(double interval, std::optional<double> last)
-    : minimumInterval(interval >= 0 ? interval : 0) // NaN compares false and becomes 0
+    : minimumInterval(interval >= 0.0 ? interval : 0.0) // NaN compares false too
     , lastRefreshTime(last)
 {
 }
 
 bool MonitoringRefreshGate::shouldRefresh(double now)
 {
-    if (lastRefreshTime && !std::isnan(now) && !std::isnan(*lastRefreshTime) && *lastRefreshTime <= now) {
-        const double elapsed = now - *lastRefreshTime;
-        if (!std::isnan(elapsed) && elapsed < minimumInterval)
-            return false;
+    bool refresh = false;
+    if (!lastRefreshTime) {
+        refresh = true;
+    } else {
+        const double last = *lastRefreshTime;
+        if (std::isnan(now) || std::isnan(last) || last > now) {
+            refresh = true;
+        } else {
+            const double elapsed = now - last;
+            refresh = std::isnan(elapsed) || elapsed >= minimumInterval;
+        }
     }
-    lastRefreshTime = now;
-    return true;
+    if (refresh)
+        lastRefreshTime = now;
+    return refresh;
 }

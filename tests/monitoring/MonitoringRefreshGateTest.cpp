@@ -3,31 +3,45 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-TEST(MonitoringRefreshGate, AnswersByTheTimeSinceTheLastRefresh)
+TEST(MonitoringRefreshGate, RefreshesFirstThenAfterTheInterval)
 {
-    MonitoringRefreshGate gate(5);
-    EXPECT_TRUE(gate.shouldRefresh(100));
+    MonitoringRefreshGate gate(5.0);
+    EXPECT_TRUE(gate.shouldRefresh(100.0));
     EXPECT_FALSE(gate.shouldRefresh(104.9));
-    EXPECT_EQ(gate.lastRefreshTime, 100);
-    EXPECT_TRUE(gate.shouldRefresh(105));
-    // A clock that went backwards refreshes and restarts from there.
-    EXPECT_TRUE(gate.shouldRefresh(50));
-    EXPECT_EQ(gate.lastRefreshTime, 50);
-    EXPECT_FALSE(gate.shouldRefresh(54));
-    EXPECT_TRUE(gate.shouldRefresh(std::nan("")));
-    EXPECT_TRUE(gate.shouldRefresh(1));
-
-    MonitoringRefreshGate primed(10, 100);
-    EXPECT_FALSE(primed.shouldRefresh(105));
-    EXPECT_TRUE(primed.shouldRefresh(110));
+    EXPECT_EQ(gate.lastRefreshTime, 100.0); // a refused call changes nothing
+    EXPECT_TRUE(gate.shouldRefresh(105.0));
+    EXPECT_EQ(gate.lastRefreshTime, 105.0);
 }
 
-TEST(MonitoringRefreshGate, NegativeOrMissingIntervalsBecomeZero)
+TEST(MonitoringRefreshGate, ClockGoingBackRefreshesAndRestartsFromThatTime)
+{
+    MonitoringRefreshGate gate(5.0);
+    ASSERT_TRUE(gate.shouldRefresh(100.0));
+    EXPECT_TRUE(gate.shouldRefresh(50.0));
+    EXPECT_EQ(gate.lastRefreshTime, 50.0);
+    EXPECT_FALSE(gate.shouldRefresh(54.0));
+}
+
+TEST(MonitoringRefreshGate, NegativeOrNanIntervalBehavesAsZero)
 {
     for (double interval : { -3.0, std::nan("") }) {
         MonitoringRefreshGate gate(interval);
-        EXPECT_EQ(gate.minimumInterval, 0);
-        EXPECT_TRUE(gate.shouldRefresh(1));
-        EXPECT_TRUE(gate.shouldRefresh(1));
+        EXPECT_EQ(gate.minimumInterval, 0.0);
+        EXPECT_TRUE(gate.shouldRefresh(1.0));
+        EXPECT_TRUE(gate.shouldRefresh(1.0));
     }
+}
+
+TEST(MonitoringRefreshGate, StartsFromAGivenLastRefresh)
+{
+    MonitoringRefreshGate gate(10.0, 100.0);
+    EXPECT_FALSE(gate.shouldRefresh(105.0));
+    EXPECT_TRUE(gate.shouldRefresh(110.0));
+}
+
+TEST(MonitoringRefreshGate, NanTimesAlwaysRefresh)
+{
+    MonitoringRefreshGate gate(10.0, 100.0);
+    EXPECT_TRUE(gate.shouldRefresh(std::nan("")));
+    EXPECT_TRUE(gate.shouldRefresh(100.0)); // the stored NaN refreshes too
 }
