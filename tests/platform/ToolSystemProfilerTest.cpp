@@ -54,6 +54,6 @@ TEST(ToolSystemProfiler, OnlyACleanExitGivesAReport)
 TEST(ToolSystemProfiler, AMissingToolGivesNothing)
 {
     ChildProcess runner;
-    ToolSystemProfiler profiler(QStringLiteral("/nonexistent/system_profiler"), runner);
+    ToolSystemProfiler profiler(QStringLiteral("/nonexistent/profiler"), runner);
     EXPECT_FALSE(profiler.report({ QStringLiteral("SPBluetoothDataType"), QStringLiteral("-xml") }, std::chrono::seconds(12)));
 }
