@@ -1,10 +1,46 @@
 #include "services/WebServiceRequest.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
+
+// The request body as a stream that cannot be rewound. Qt quietly sends a
+// request again when the connection closes before any answer arrives; a body
+// it cannot read a second time turns that into a failed transfer, so that a
+// request reaches the service at most once.
+class OneShotBody final : public QIODevice {
+public:
+    OneShotBody(QByteArray data, QObject* parent) : QIODevice(parent), m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return (m_data.size() - m_offset) + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_offset >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = std::min<qint64>(maxSize, m_data.size() - m_offset);
+        if (count <= 0)
+            return -1;
+        std::memcpy(data, m_data.constData() + m_offset, static_cast<size_t>(count));
+        m_offset += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_offset = 0;
+};
 
 // Failures of the transfer itself, as opposed to error codes that Qt derives
 // from an HTTP status (a 404 or a 500 is still a reply with a body).
@@ -52,12 +88,16 @@ WebServiceRequest* WebServiceRequest::post(QNetworkAccessManager& network, const
 
     QNetworkRequest networkRequest(url);
     networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                QNetworkRequest::SameOriginRedirectPolicy);
+    // A redirect would send the request a second time: its answer is read
+    // like any other reply instead.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
-    request->m_reply = network.post(networkRequest, body);
+    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* upload = new OneShotBody(body, request);
+    request->m_reply = network.post(networkRequest, upload);
     // The reply belongs to the request from now on: deleting the request
     // aborts the transfer.
     request->m_reply->setParent(request);
@@ -145,7 +185,14 @@ void WebServiceRequest::onFinished()
     }
 
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (isTransferError(m_reply->error())) {
+    if (m_reply->error() == QNetworkReply::ContentReSendError && !status.isValid()) {
+        // The connection closed before any answer and the body was not sent
+        // again (see OneShotBody): report the closed connection, in the words
+        // Qt uses for it. (With a status, Qt wanted to follow a redirect; the
+        // reply itself is read below.)
+        reply.outcome = WebServiceReply::Outcome::transferFailed;
+        reply.errorText = QCoreApplication::translate("QHttp", "Connection closed");
+    } else if (isTransferError(m_reply->error())) {
         reply.outcome = WebServiceReply::Outcome::transferFailed;
         reply.errorText = m_reply->errorString();
     } else if (!status.isValid()) {

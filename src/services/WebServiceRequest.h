@@ -32,9 +32,10 @@ struct WebServiceReply {
 
 // One POST with a JSON body to the web service: the header
 // "Content-Type: application/json" and nothing else of our own, an overall
-// time-out, redirects only within the same origin, TLS errors never ignored,
-// and replies larger than 1 MiB refused (by their declared length and by the
-// bytes actually read). The completion runs once, on the thread of `parent`,
+// time-out, TLS errors never ignored, and replies larger than 1 MiB refused
+// (by their declared length and by the bytes actually read). A request
+// reaches the service at most once: redirects are not followed and a
+// connection lost before the answer is not retried. The completion runs once, on the thread of `parent`,
 // unless the request is cancelled or destroyed first.
 class WebServiceRequest : public QObject {
     Q_OBJECT
