@@ -1,30 +1,13 @@
 #include "common/ByteCountFormatter.h"
 #include "common/NumberFormat.h"
+#include "support/CommaLocale.h"
 
-#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace {
-
-// Switches the C library to a comma-decimal locale for the test's lifetime.
-class CommaLocale {
-public:
-    CommaLocale()
-    {
-        for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8" }) {
-            if (std::setlocale(LC_ALL, name)) {
-                active = true;
-                break;
-            }
-        }
-    }
-    ~CommaLocale() { std::setlocale(LC_ALL, "C.UTF-8"); }
-    bool active = false;
-};
-
-} // namespace
+using testsupport::CommaLocale;
 
 TEST(NumberFormat, FullStopUnderCommaLocale)
 {

@@ -1,0 +1,23 @@
+#include "incidents/PerformanceIncident.h"
+
+#include "common/Clock.h"
+#include "incidents/IncidentObservation.h"
+
+#include <cmath>
+
+double PerformanceIncident::duration() const
+{
+    return duration(Clock::shared().now());
+}
+
+double PerformanceIncident::duration(const QDateTime& now) const
+{
+    const QDateTime end = endedAt ? *endedAt : (recoveryStartedAt ? *recoveryStartedAt : now);
+    const double seconds = static_cast<double>(startedAt.msecsTo(end)) / 1000.0;
+    return (std::isfinite(seconds) && seconds > 0) ? seconds : 0.0;
+}
+
+double IncidentTimelineSample::networkBytesPerSecond() const
+{
+    return countedSpeed(downloadSpeed) + countedSpeed(uploadSpeed);
+}
