@@ -1,5 +1,6 @@
 #include "services/AIExplainerService.h"
 
+#include "monitoring/SystemInfo.h"
 #include "services/AIQuotaStore.h"
 #include "services/InstallationIdentifier.h"
 #include "services/ServiceEndpoint.h"
@@ -48,16 +49,8 @@ AIExplainerService& AIExplainerService::shared()
         dependencies.telemetry = &TelemetryService::shared();
         dependencies.installId = [] { return InstallationIdentifier::shared().value(); };
         dependencies.appVersion = [] { return ServiceEnvironment::appVersion(); };
-        // SEAM(monitoring): SystemInfo::shared().machineModel and .chipName once
-        // the hardware facts exist; until then the same sources are read here.
-        dependencies.machineModel = [] {
-            static const QString model = ServiceEnvironment::hardwareModel();
-            return model;
-        };
-        dependencies.chipName = [] {
-            static const QString brand = ServiceEnvironment::processorBrand();
-            return brand;
-        };
+        dependencies.machineModel = [] { return SystemInfo::shared().machineModel; };
+        dependencies.chipName = [] { return SystemInfo::shared().chipName; };
         dependencies.physicalMemoryBytes = [] { return ServiceEnvironment::physicalMemoryBytes(); };
         // SEAM(history): DatabaseManager::shared().averageCPU(lastSeconds) once the
         // history store exists; until then there is no stored history.

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The facts about the running program and machine that the web service
-// requests carry.
+// The facts about the running program and system that the web service
+// requests carry, beside the hardware facts of SystemInfo.
 namespace ServiceEnvironment {
 
 // The application's version text, or "unknown" when it has none.
@@ -13,16 +13,7 @@ QString appVersion();
 // such as "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64".
 QString osVersionText();
 
-// The machine's hardware model identifier: the firmware's product name, else
-// the device tree's model; "unknown" when neither is readable. `root` lets
-// tests point at a fixture tree.
-QString hardwareModel(const QString& root = QStringLiteral("/"));
-
-// The processor's brand text: the first "model name" of /proc/cpuinfo;
-// empty when there is none.
-QString processorBrand(const QString& root = QStringLiteral("/"));
-
-// The size of the physical memory in bytes.
+// The size of the physical memory in bytes (0 when unknown), read once.
 double physicalMemoryBytes();
 
 } // namespace ServiceEnvironment

@@ -1,7 +1,8 @@
 #include "services/TelemetryService.h"
 
-#include "platform/UserDefaults.h"
+#include "monitoring/SystemInfo.h"
 #include "services/InstallationIdentifier.h"
+#include "settings/AppSettings.h"
 #include "services/ServiceEndpoint.h"
 #include "services/ServiceEnvironment.h"
 #include "services/WebServiceRequest.h"
@@ -18,10 +19,9 @@ TelemetryService::Facts TelemetryService::Facts::system()
         static const QString text = ServiceEnvironment::osVersionText();
         return text;
     };
-    facts.hardwareModel = [] {
-        static const QString model = ServiceEnvironment::hardwareModel();
-        return model;
-    };
+    // The machine's model: on Linux the firmware's product name, the same
+    // source as the hardware facts.
+    facts.hardwareModel = [] { return SystemInfo::shared().machineModel; };
     return facts;
 }
 
@@ -29,14 +29,7 @@ TelemetryService& TelemetryService::shared()
 {
     static auto* service = new TelemetryService(
         WebServiceRequest::sharedNetwork(), ServiceEndpoint::configuredBaseAddress(),
-        [] {
-            // SEAM(settings): read AppSettings::shared().analyticsEnabled once the
-            // settings store exists. Until then the preference is read from the
-            // same user-defaults key with the same default (on).
-            const auto& defaults = UserDefaults::standard();
-            const QString key = QStringLiteral("analyticsEnabled");
-            return defaults.contains(key) ? defaults.boolValue(key) : true;
-        },
+        [] { return AppSettings::shared().analyticsEnabled.get(); },
         Facts::system());
     return *service;
 }
@@ -54,14 +47,15 @@ TelemetryService::TelemetryService(QNetworkAccessManager& network, QString baseA
 
 void TelemetryService::track(const QString& event, const QJsonObject& payload)
 {
-    if (!m_isEnabled || !m_isEnabled())
-        return;
-    if (QThread::currentThread() == thread()) {
-        // Still returns at once: the request runs on its own.
-        send(event, payload);
+    if (QThread::currentThread() != thread()) {
+        // The preference lives on this object's (the main) thread: read it there.
+        QMetaObject::invokeMethod(this, [this, event, payload] { track(event, payload); }, Qt::QueuedConnection);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, event, payload] { send(event, payload); }, Qt::QueuedConnection);
+    if (!m_isEnabled || !m_isEnabled())
+        return;
+    // Still returns at once: the request runs on its own.
+    send(event, payload);
 }
 
 void TelemetryService::send(const QString& event, const QJsonObject& payload)

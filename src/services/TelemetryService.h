@@ -29,13 +29,13 @@ public:
     // The one instance; create it on the main thread.
     static TelemetryService& shared();
 
-    // `isEnabled` is read on the calling thread at each track(); a disabled
+    // `isEnabled` is read on this object's thread at each track(); a disabled
     // event is dropped. `baseAddress` is the web service's base address.
     TelemetryService(QNetworkAccessManager& network, QString baseAddress, std::function<bool()> isEnabled,
                      Facts facts, int timeoutMs = kTimeoutMs, QObject* parent = nullptr);
 
-    // Returns at once; callable from any thread. The request itself is made
-    // on this object's thread.
+    // Returns at once; callable from any thread. From another thread the call
+    // (preference check included) hops to this object's thread first.
     void track(const QString& event, const QJsonObject& payload = {});
 
 private:

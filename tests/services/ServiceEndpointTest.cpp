@@ -103,27 +103,10 @@ TEST(InstallationIdentifierTest, UnreadableIdentifierIsReplaced)
     EXPECT_EQ(InstallationIdentifier(kept.path()).value(), "6e1c0a2b-3d4f-4a5b-8c6d-7e8f9a0b1c2d");
 }
 
-TEST(ServiceEnvironmentTest, HardwareModelAndProcessorFromTheMachine)
+TEST(ServiceEnvironmentTest, RunningSystemFacts)
 {
-    testsupport::FixtureRoot dmi;
-    dmi.write("sys/class/dmi/id/product_name", "ThinkStation P3\n");
-    dmi.write("proc/device-tree/model", QByteArray("Board\0", 6));
-    EXPECT_EQ(ServiceEnvironment::hardwareModel(dmi.path()), "ThinkStation P3");
-
-    testsupport::FixtureRoot board;
-    board.write("proc/device-tree/model", QByteArray("Raspberry Pi 4 Model B Rev 1.4\0", 32));
-    EXPECT_EQ(ServiceEnvironment::hardwareModel(board.path()), "Raspberry Pi 4 Model B Rev 1.4");
-
-    testsupport::FixtureRoot bare;
-    EXPECT_EQ(ServiceEnvironment::hardwareModel(bare.path()), "unknown");
-    EXPECT_EQ(ServiceEnvironment::processorBrand(bare.path()), "");
-
-    bare.write("proc/cpuinfo", "processor\t: 0\nvendor_id\t: Test\nmodel name\t: Test CPU 9000 @ 3.0GHz\n\n"
-                               "processor\t: 1\nmodel name\t: Other\n");
-    EXPECT_EQ(ServiceEnvironment::processorBrand(bare.path()), "Test CPU 9000 @ 3.0GHz");
-
     EXPECT_GT(ServiceEnvironment::physicalMemoryBytes(), 0.0);
-    EXPECT_FALSE(ServiceEnvironment::osVersionText().isEmpty());
+    EXPECT_TRUE(ServiceEnvironment::osVersionText().contains(QLatin1String(", kernel ")));
 }
 
 TEST(ServiceEnvironmentTest, AppVersionFallsBackToUnknown)

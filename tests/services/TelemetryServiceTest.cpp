@@ -18,6 +18,7 @@ protected:
     QNetworkAccessManager network;
     std::atomic<bool> enabled {true};
     std::atomic<int> enabledReads {0};
+    std::atomic<QThread*> readOn {nullptr};
 
     static TelemetryService::Facts facts()
     {
@@ -35,6 +36,7 @@ protected:
             network, base,
             [this] {
                 ++enabledReads;
+                readOn = QThread::currentThread();
                 return enabled.load();
             },
             facts(), timeoutMs);
@@ -125,5 +127,6 @@ TEST_F(TelemetryServiceTest, TrackFromAnotherThreadSendsOnTheServicesThread)
     delete worker;
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests().first().json().value("payload").toObject(), (QJsonObject {{"n", 1}}));
+    EXPECT_EQ(readOn.load(), service->thread()) << "the preference is read where it lives";
     ASSERT_TRUE(settled(*service));
 }
