@@ -8,6 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -587,4 +592,47 @@ TEST_F(AIExplainerServiceTest, SupersededAndOrphanedRequestsAreDropped)
     EXPECT_EQ(explain(InsightMetricType::processCPU("Dock"), QStringLiteral("3")).diagnosis()->summary, "Current.");
     EXPECT_EQ(lateCalls, 0);
     EXPECT_TRUE(LocalHttpServer::waitUntil([this] { return service->findChildren<WebServiceRequest*>().isEmpty(); }));
+}
+
+TEST_F(AIExplainerServiceTest, UntrustedCertificateFailsTheRequest)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+
+    // A self-signed certificate for 127.0.0.1 that nothing trusts.
+    static const QByteArray certificate = "-----BEGIN CERTIFICATE-----\n"
+        "MIIBkTCCATagAwIBAgIUOWKpCfgpFvlFtH5WMcHhXbpXZUgwCgYIKoZIzj0EAwIw\n"
+        "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNDE4MDgwNVoYDzIxMjYxMTIw\n"
+        "MTgwODA1WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+        "PQMBBwNCAARq/uHuU+I/XtyeLBf6vPBxIldB9DKxEmg5xG1CwF352dhnRJRQFSaw\n"
+        "Dft7mTHY4Gq3gr9nQK4PjhoozwiTR1vco2QwYjAdBgNVHQ4EFgQU3QJauUgaLi/G\n"
+        "ti6Qy3dVKCDZ4JUwHwYDVR0jBBgwFoAU3QJauUgaLi/Gti6Qy3dVKCDZ4JUwDwYD\n"
+        "VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0kAMEYC\n"
+        "IQDtxVpmIKSftV8u5WpUYK3mb8nlQLHrMofmAmSu8DLTFQIhAPv2lgtHYTYlT+SE\n"
+        "2zpxT83SvVaPFVsy1y/80/4Dq8tv\n"
+        "-----END CERTIFICATE-----\n";
+    static const QByteArray key = "-----BEGIN PRIVATE KEY-----\n"
+        "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgmOfOXpDOAVuZCxMN\n"
+        "aI69oULNTRB0TzSRNGoF3tRSnkWhRANCAARq/uHuU+I/XtyeLBf6vPBxIldB9DKx\n"
+        "Emg5xG1CwF352dhnRJRQFSawDft7mTHY4Gq3gr9nQK4PjhoozwiTR1vc\n"
+        "-----END PRIVATE KEY-----\n";
+
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(QSslCertificate(certificate));
+    configuration.setPrivateKey(QSslKey(key, QSsl::Ec));
+    QSslServer tlsServer;
+    tlsServer.setSslConfiguration(configuration);
+    ASSERT_TRUE(tlsServer.listen(QHostAddress::LocalHost, 0));
+    QByteArray received;
+    QObject::connect(&tlsServer, &QSslServer::pendingConnectionAvailable, &tlsServer, [&] {
+        while (QTcpSocket* socket = tlsServer.nextPendingConnection())
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&received, socket] { received += socket->readAll(); });
+    });
+
+    auto secure = makeService(QStringLiteral("https://127.0.0.1:%1").arg(tlsServer.serverPort()));
+    const auto result = explain(InsightMetricType::processCPU("Dock"), {}, {}, {}, {}, secure.get());
+    EXPECT_EQ(result.kind(), AIExplainerResult::Kind::error);
+    EXPECT_NE(result.message(), "The request timed out.") << "the handshake is refused, not left waiting";
+    EXPECT_FALSE(result.message().isEmpty());
+    EXPECT_TRUE(received.isEmpty()) << "nothing of the request went over the untrusted connection";
 }
