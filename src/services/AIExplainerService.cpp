@@ -1,5 +1,7 @@
 #include "services/AIExplainerService.h"
 
+#include "history/DatabaseManager.h"
+
 #include "monitoring/SystemInfo.h"
 #include "services/AIQuotaStore.h"
 #include "services/InstallationIdentifier.h"
@@ -52,9 +54,7 @@ AIExplainerService& AIExplainerService::shared()
         dependencies.machineModel = [] { return SystemInfo::shared().machineModel; };
         dependencies.chipName = [] { return SystemInfo::shared().chipName; };
         dependencies.physicalMemoryBytes = [] { return ServiceEnvironment::physicalMemoryBytes(); };
-        // SEAM(history): DatabaseManager::shared().averageCPU(lastSeconds) once the
-        // history store exists; until then there is no stored history.
-        dependencies.averageCPU = [](qint64) { return std::optional<double>(); };
+        dependencies.averageCPU = [](qint64 lastSeconds) { return DatabaseManager::shared().averageCPU(lastSeconds); };
         return new AIExplainerService(std::move(dependencies));
     }();
     return *service;
