@@ -1,9 +1,20 @@
 #include "incidents/IncidentDetector.h"
 
+#include "history/DatabaseManager.h"
+#include "incidents/DatabaseIncidentPersistence.h"
+#include "settings/AppSettings.h"
+
 IncidentDetector::IncidentDetector(IncidentPersistence& persistence, RulesProvider rules)
     : m_persistence(persistence)
     , m_rules(std::move(rules))
 {
+}
+
+IncidentDetector& IncidentDetector::shared()
+{
+    static DatabaseIncidentPersistence persistence(DatabaseManager::shared());
+    static IncidentDetector detector(persistence, [] { return AppSettings::shared().incidentRuleConfiguration(); });
+    return detector;
 }
 
 void IncidentDetector::observe(const IncidentObservation& observation)
