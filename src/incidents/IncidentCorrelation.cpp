@@ -1,5 +1,6 @@
 #include "incidents/IncidentCorrelation.h"
 
+#include "platform/RunningSystem.h"
 #include "common/ByteCountFormatter.h"
 #include "common/NumberFormat.h"
 
@@ -72,16 +73,16 @@ QString summary(const PerformanceIncident& incident)
         return QStringLiteral("CPU remained elevated and peaked at ") + percent(incident.peakCPU) + QLatin1Char('.')
             + closing;
     case IncidentKind::memory:
-        return QStringLiteral("macOS reported ") + memoryLabel
-            + QStringLiteral(" memory pressure. Corvanta' supporting counter estimate peaked at ")
+        return RunningSystem::name() + QStringLiteral(" reported ") + memoryLabel
+            + QStringLiteral(" memory pressure. Corvanta's supporting counter estimate peaked at ")
             + percent(incident.peakMemoryPressure) + QLatin1Char('.') + closing;
     case IncidentKind::thermal:
-        return QStringLiteral("macOS reported ") + thermal + QStringLiteral(" thermal pressure during this period.")
+        return RunningSystem::name() + QStringLiteral(" reported ") + thermal + QStringLiteral(" thermal pressure during this period.")
             + closing;
     case IncidentKind::combined:
         return QStringLiteral("Multiple pressure signals overlapped. CPU peaked at ") + percent(incident.peakCPU)
-            + QStringLiteral(", macOS memory pressure reached ") + memoryLabel
-            + QStringLiteral(", and the worst macOS thermal state was ") + thermal + QLatin1Char('.') + closing;
+            + QStringLiteral(", ") + RunningSystem::name() + QStringLiteral(" memory pressure reached ") + memoryLabel
+            + QStringLiteral(", and the worst ") + RunningSystem::name() + QStringLiteral(" thermal state was ") + thermal + QLatin1Char('.') + closing;
     }
     return closing.trimmed();
 }

@@ -1,5 +1,6 @@
 #include "incidents/IncidentNarrativeBuilder.h"
 
+#include "platform/RunningSystem.h"
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
 #include "incidents/IncidentCorrelation.h"
@@ -100,14 +101,14 @@ std::vector<IncidentNarrativeItem> overlappingSignalItems(const PerformanceIncid
     if (isElevated(incident.worstMemoryPressureState)
         || anySample([](const auto& s) { return isElevated(s.memoryPressureState); })) {
         items.push_back({ QStringLiteral("Memory"),
-                          QStringLiteral("macOS memory pressure reached ")
+                          RunningSystem::name() + QStringLiteral(" memory pressure reached ")
                               + lowerLabel(incident.worstMemoryPressureState) + QLatin1Char('.'),
                           QStringLiteral("memorychip") });
     }
     if (thermalRank(incident.worstThermalState) >= 2
         || anySample([](const auto& s) { return thermalRank(s.thermalState) >= 2; })) {
         items.push_back({ QStringLiteral("Thermal"),
-                          QStringLiteral("macOS thermal state reached ") + incident.worstThermalState.toLower()
+                          RunningSystem::name() + QStringLiteral(" thermal state reached ") + incident.worstThermalState.toLower()
                               + QLatin1Char('.'),
                           QStringLiteral("thermometer.high") });
     }
@@ -148,7 +149,7 @@ std::vector<IncidentNarrativeItem> changeItems(const PerformanceIncident& incide
     const MemoryPressureLevel baselineMemory = worstMemoryState(baseline);
     if (isElevated(incident.worstMemoryPressureState) && incident.worstMemoryPressureState != baselineMemory) {
         items.push_back({ QStringLiteral("Memory changed"),
-                          QStringLiteral("macOS memory pressure moved from ") + lowerLabel(baselineMemory)
+                          RunningSystem::name() + QStringLiteral(" memory pressure moved from ") + lowerLabel(baselineMemory)
                               + QStringLiteral(" to ") + lowerLabel(incident.worstMemoryPressureState)
                               + QLatin1Char('.'),
                           QStringLiteral("memorychip") });
@@ -226,6 +227,15 @@ struct KindTexts {
     const char* headline;
     const char* trigger;
 };
+
+// The texts say "macOS" where they name the running system; it is replaced
+// by this system's own name.
+QString withSystemName(const char* text)
+{
+    QString result = QString::fromUtf8(text);
+    result.replace(QStringLiteral("macOS"), RunningSystem::name());
+    return result;
+}
 
 KindTexts kindTexts(IncidentKind kind)
 {
@@ -309,9 +319,9 @@ IncidentNarrative build(const PerformanceIncident& incident, const std::vector<I
 
     const KindTexts texts = kindTexts(incident.kind);
     IncidentNarrative narrative;
-    narrative.headline = QString::fromUtf8(texts.headline);
+    narrative.headline = withSystemName(texts.headline);
     narrative.overview = IncidentCorrelation::summary(incident);
-    narrative.trigger = { QStringLiteral("Trigger"), QString::fromUtf8(texts.trigger),
+    narrative.trigger = { QStringLiteral("Trigger"), withSystemName(texts.trigger),
                           IncidentKinds::systemImage(incident.kind) };
     narrative.overlappingSignals = overlappingSignalItems(incident, active);
     narrative.changes = changeItems(incident, baseline, active);

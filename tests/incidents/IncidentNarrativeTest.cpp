@@ -1,12 +1,21 @@
 #include "QtPrinters.h"
 #include "incidents/IncidentCorrelation.h"
 #include "incidents/IncidentNarrativeBuilder.h"
+#include "platform/RunningSystem.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
 namespace {
+
+// Expected texts below say "macOS" where the running system's name appears.
+QString sys(const char* text)
+{
+    QString result = QString::fromUtf8(text);
+    result.replace(QStringLiteral("macOS"), RunningSystem::name());
+    return result;
+}
 
 const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
 
@@ -122,7 +131,7 @@ TEST(IncidentNarrative, HeadlineTriggerAndSummaryByKind)
           "CPU stayed at or above 85% for at least 60 seconds.", "cpu", "CPU remained elevated and peaked at 88%." },
         { IncidentKind::memory, "macOS reported sustained memory pressure",
           "macOS memory pressure stayed elevated for at least 60 seconds.", "memorychip",
-          "macOS reported warning memory pressure. Corvanta' supporting counter estimate peaked at 73%." },
+          "macOS reported warning memory pressure. Corvanta's supporting counter estimate peaked at 73%." },
         { IncidentKind::thermal, "Thermal pressure reduced performance headroom",
           "macOS thermal pressure stayed serious or critical for at least 10 seconds.", "thermometer.high",
           "macOS reported serious thermal pressure during this period." },
@@ -139,11 +148,11 @@ TEST(IncidentNarrative, HeadlineTriggerAndSummaryByKind)
         i.worstThermalState = QStringLiteral("Serious");
         const auto narrative = IncidentNarrativeBuilder::build(i, {}, t0.addSecs(30));
         const QString kind = IncidentKinds::rawValue(c.kind);
-        EXPECT_EQ(narrative.headline, QString::fromUtf8(c.headline)) << kind.toStdString();
+        EXPECT_EQ(narrative.headline, sys(c.headline)) << kind.toStdString();
         EXPECT_EQ(narrative.trigger.title, QStringLiteral("Trigger"));
-        EXPECT_EQ(narrative.trigger.detail, QString::fromUtf8(c.trigger)) << kind.toStdString();
+        EXPECT_EQ(narrative.trigger.detail, sys(c.trigger)) << kind.toStdString();
         EXPECT_EQ(narrative.trigger.systemImage, QString::fromUtf8(c.symbol));
-        EXPECT_EQ(narrative.overview, QString::fromUtf8(c.overview)) << kind.toStdString();
+        EXPECT_EQ(narrative.overview, sys(c.overview)) << kind.toStdString();
     }
 }
 
@@ -262,11 +271,11 @@ TEST(IncidentNarrative, WithoutSamplesTheIncidentSpeaksForItself)
 
     const auto narrative = IncidentNarrativeBuilder::build(i, {}, t0.addSecs(500));
     EXPECT_EQ(details(narrative.overlappingSignals),
-              (QStringList { QStringLiteral("macOS memory pressure reached warning."),
-                             QStringLiteral("macOS thermal state reached serious."),
+              (QStringList { sys("macOS memory pressure reached warning."),
+                             sys("macOS thermal state reached serious."),
                              QStringLiteral("Network activity peaked at 2.5 MB/s.") }));
     EXPECT_EQ(details(narrative.changes),
-              (QStringList { QStringLiteral("macOS memory pressure moved from unavailable to warning."),
+              (QStringList { sys("macOS memory pressure moved from unavailable to warning."),
                              QStringLiteral("Thermal state moved from unavailable to serious.") }));
     EXPECT_EQ(narrative.changes[0].title, QStringLiteral("Memory changed"));
     EXPECT_EQ(narrative.changes[1].systemImage, QStringLiteral("thermometer.medium"));
@@ -294,8 +303,8 @@ TEST(IncidentNarrative, SignalsFromSamplesQuoteTheIncidentsOwnValues)
     const auto narrative = IncidentNarrativeBuilder::build(i, rows, t0.addSecs(100));
     EXPECT_EQ(details(narrative.overlappingSignals),
               (QStringList { QStringLiteral("System CPU peaked at 60%."),
-                             QStringLiteral("macOS memory pressure reached normal."),
-                             QStringLiteral("macOS thermal state reached fair.") }));
+                             sys("macOS memory pressure reached normal."),
+                             sys("macOS thermal state reached fair.") }));
 }
 
 TEST(IncidentNarrative, ChangeItems)
@@ -326,7 +335,7 @@ TEST(IncidentNarrative, ChangeItems)
     narrative = IncidentNarrativeBuilder::build(memory, baseline, t0.addSecs(100));
     EXPECT_TRUE(findItem(narrative.changes, QStringLiteral("Memory changed")));
     EXPECT_EQ(findItem(narrative.changes, QStringLiteral("Memory changed"))->detail,
-              QStringLiteral("macOS memory pressure moved from warning to critical."));
+              sys("macOS memory pressure moved from warning to critical."));
     baseline[0].memoryPressureState = MemoryPressureLevel::critical;
     narrative = IncidentNarrativeBuilder::build(memory, baseline, t0.addSecs(100));
     EXPECT_FALSE(findItem(narrative.changes, QStringLiteral("Memory changed")));
