@@ -3,7 +3,7 @@
 #include "app/StandaloneWindowManager.h"
 
 class SystemMonitor;
-struct SelectedInsight;
+class SelectedInsight;
 
 // Owns the AI insight window.
 class AIInsightWindowManager final : public StandaloneWindowManager {

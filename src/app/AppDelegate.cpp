@@ -16,6 +16,7 @@
 #include "history/DatabaseManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/linux/LinuxStatusItem.h"
+#include "services/TelemetryService.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
@@ -35,12 +36,6 @@ constexpr int kFirstWeeklyCheckMs = 30 * 1000;
 
 const QString kHasLaunchedBefore = QStringLiteral("hasLaunchedBefore");
 const QString kOpenCenterArgument = QStringLiteral("--open-center");
-
-// SEAM(telemetry): TelemetryService::shared().track(event).
-void trackUsage(const QString& event)
-{
-    (void)event;
-}
 
 } // namespace
 
@@ -277,6 +272,14 @@ void AppDelegate::powerStateChanged(bool charging, bool pluggedIn, bool lowPower
         return;
     m_lastPowerStateKey = key;
     m_powerStateDebounce.start();
+}
+
+void AppDelegate::trackUsage(const QString& event)
+{
+    if (m_platform.trackUsage)
+        m_platform.trackUsage(event);
+    else
+        TelemetryService::shared().track(event);
 }
 
 void AppDelegate::dailyHeartbeat()

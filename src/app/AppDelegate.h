@@ -37,6 +37,8 @@ public:
         // The environment of the menu-bar logic (pointer, clock, appearance).
         std::function<QPointF()> pointerLocation;
         std::function<bool()> barIsDark;
+        // Sends a usage event; the telemetry service's when empty.
+        std::function<void(const QString&)> trackUsage;
     };
 
     explicit AppDelegate(QObject* parent = nullptr);
@@ -88,6 +90,7 @@ private:
     void wireSubscriptions();
     void powerStateChanged(bool charging, bool pluggedIn, bool lowPower);
     void dailyHeartbeat();
+    void trackUsage(const QString& event);
 
     AppSettings& m_settings;
     Platform m_platform;

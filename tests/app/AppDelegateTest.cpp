@@ -1,0 +1,236 @@
+#include "app/AppDelegate.h"
+
+#include "FakeStatusItem.h"
+#include "QtPrinters.h"
+#include "app/CenterPlaceholderWindowManager.h"
+#include "app/DashboardPopover.h"
+#include "app/MenuBarController.h"
+#include "app/PlaceholderView.h"
+#include "app/SettingsWindowManager.h"
+#include "app/SoftwareUpdateController.h"
+#include "platform/UserDefaults.h"
+#include "settings/AppSettings.h"
+#include "support/Fixtures.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The delegate works with the process-wide settings and stores, so the whole
+// suite runs in one temporary home.
+class AppDelegateTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_home = new testsupport::TemporaryXdgHome; }
+    static void TearDownTestSuite()
+    {
+        delete s_home;
+        s_home = nullptr;
+    }
+
+    void SetUp() override
+    {
+        UserDefaults::standard().remove(QStringLiteral("hasLaunchedBefore"));
+        settings().theme = AppTheme::system;
+        settings().dashboardStyle = DashboardStyle::detailed;
+    }
+
+    void TearDown() override
+    {
+        delegate.reset();
+        for (StandaloneWindowManager* manager :
+             std::initializer_list<StandaloneWindowManager*> { &CenterPlaceholderWindowManager::shared(),
+                                                                &SettingsWindowManager::shared() })
+            if (manager->window())
+                manager->window()->close();
+        settle();
+    }
+
+    static AppSettings& settings() { return AppSettings::shared(); }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void launch(const QStringList& arguments = {})
+    {
+        AppDelegate::Platform platform;
+        platform.makeStatusItem = [this] {
+            auto made = std::make_unique<FakeStatusItem>();
+            item = made.get();
+            return made;
+        };
+        platform.pointerLocation = [] { return QPointF(-100, -100); };
+        platform.barIsDark = [] { return false; };
+        platform.trackUsage = [this](const QString& event) {
+            events << event;
+            launchedBeforeWhenTracked << UserDefaults::standard().boolValue(QStringLiteral("hasLaunchedBefore"));
+        };
+        delegate = std::make_unique<AppDelegate>(settings(), platform);
+        delegate->applicationDidFinishLaunching(arguments);
+    }
+
+    static testsupport::TemporaryXdgHome* s_home;
+    std::unique_ptr<AppDelegate> delegate;
+    FakeStatusItem* item = nullptr;
+    QStringList events;
+    QList<bool> launchedBeforeWhenTracked;
+};
+
+testsupport::TemporaryXdgHome* AppDelegateTest::s_home = nullptr;
+
+TEST_F(AppDelegateTest, FirstLaunchStoresTheMarkBeforeSayingSo)
+{
+    launch();
+    EXPECT_EQ(events, QStringList({ "first_launch", "app_launch" }));
+    EXPECT_EQ(launchedBeforeWhenTracked, QList<bool>({ true, true }));
+    EXPECT_EQ(AppDelegate::current(), delegate.get());
+
+    delegate.reset();
+    events.clear();
+    launch();
+    EXPECT_EQ(events, QStringList({ "app_launch" }));
+}
+
+TEST_F(AppDelegateTest, LaunchLeavesEverythingInPlace)
+{
+    launch();
+    ASSERT_NE(delegate->statusItem(), nullptr);
+    ASSERT_NE(delegate->popover(), nullptr);
+    ASSERT_NE(delegate->menu(), nullptr);
+    ASSERT_NE(delegate->updaterController(), nullptr);
+    EXPECT_TRUE(delegate->updaterController()->isStarted());
+    ASSERT_NE(delegate->dailyHeartbeatTimer(), nullptr);
+    EXPECT_EQ(delegate->dailyHeartbeatTimer()->interval(), 86'400'000);
+    EXPECT_TRUE(delegate->dailyHeartbeatTimer()->isActive());
+    // The first title is drawn, and the popover waits closed at its style's size.
+    EXPECT_EQ(item->titleCommits, 1);
+    EXPECT_FALSE(delegate->popover()->isShown());
+    EXPECT_EQ(delegate->popover()->contentSize(), QSizeF(404, 806));
+}
+
+TEST_F(AppDelegateTest, MenuHoldsTheCommandsInOrder)
+{
+    launch();
+    struct Entry {
+        QString title;
+        QKeySequence shortcut;
+    };
+    const Entry expected[] = {
+        { "About Corvanta", {} },
+        { "", {} },
+        { "Check for Updates...", {} },
+        { "", {} },
+        { "Open Corvanta Center...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C) },
+        { "", {} },
+        { "All Processes...", QKeySequence(Qt::CTRL | Qt::Key_P) },
+        { "Weekly Health Report...", {} },
+        { "Incident Timeline...", QKeySequence(Qt::CTRL | Qt::Key_I) },
+        { "", {} },
+        { "Preferences...", QKeySequence(Qt::CTRL | Qt::Key_Comma) },
+        { "", {} },
+        { "Quit Corvanta", QKeySequence(Qt::CTRL | Qt::Key_Q) },
+    };
+    const QList<QAction*> actions = delegate->menu()->actions();
+    ASSERT_EQ(actions.size(), int(std::size(expected)));
+    for (int i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actions[i]->isSeparator(), expected[i].title.isEmpty());
+        EXPECT_EQ(actions[i]->text(), expected[i].title);
+        EXPECT_EQ(actions[i]->shortcut(), expected[i].shortcut);
+        if (!actions[i]->isSeparator()) {
+            EXPECT_FALSE(actions[i]->icon().isNull());
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, MenuCommandsOpenTheirWindows)
+{
+    launch();
+    QAction* about = delegate->menu()->actions().at(0);
+    about->trigger();
+    ASSERT_NE(SettingsWindowManager::shared().window(), nullptr);
+    EXPECT_EQ(UserDefaults::standard().string(SettingsWindowManager::selectedTabKey), QStringLiteral("about"));
+    delegate->showSettings();
+    EXPECT_EQ(UserDefaults::standard().string(SettingsWindowManager::selectedTabKey), QStringLiteral("general"));
+
+    delegate->menu()->actions().at(4)->trigger();
+    ASSERT_NE(CenterPlaceholderWindowManager::shared().window(), nullptr);
+}
+
+TEST_F(AppDelegateTest, OpenCenterArgumentOpensTheCenterOnItsOverviewAfterTheTitle)
+{
+    launch({ "corvanta", "--verbose", "--open-center" });
+    EXPECT_EQ(CenterPlaceholderWindowManager::shared().window(), nullptr);
+    EXPECT_EQ(item->titleCommits, 1);
+    settle();
+    StandaloneWindow* center = CenterPlaceholderWindowManager::shared().window();
+    ASSERT_NE(center, nullptr);
+    auto* view = qobject_cast<PlaceholderView*>(center->rootView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->detail(), QStringLiteral("Section: overview"));
+}
+
+TEST_F(AppDelegateTest, OtherArgumentsOpenNothing)
+{
+    launch({ "corvanta", "--open-centre", "open-center" });
+    settle();
+    EXPECT_EQ(CenterPlaceholderWindowManager::shared().window(), nullptr);
+}
+
+TEST_F(AppDelegateTest, SettingChangesRedrawThroughTheGateAndResizeOnlyAClosedPopover)
+{
+    launch();
+    settings().showDisk = true;
+    settle();
+    EXPECT_EQ(item->titleCommits, 2);
+    settings().dashboardStyle = DashboardStyle::minimal;
+    settle();
+    EXPECT_EQ(delegate->popover()->contentSize(), QSizeF(370, 246));
+
+    delegate->showDashboardPopover();
+    ASSERT_TRUE(delegate->popover()->isShown());
+    const QSizeF open = delegate->popover()->contentSize();
+    const int drawn = item->titleCommits;
+    settings().dashboardStyle = DashboardStyle::compact;
+    settings().showDisk = false;
+    settle();
+    EXPECT_EQ(delegate->popover()->contentSize(), open);
+    EXPECT_EQ(item->titleCommits, drawn);
+
+    // Closing catches up: the title, and the next opening takes the new width.
+    delegate->popover()->performClose();
+    settle();
+    EXPECT_EQ(item->titleCommits, drawn + 1);
+    delegate->showDashboardPopover();
+    EXPECT_EQ(delegate->popover()->contentSize().width(), 390);
+    delegate->popover()->performClose();
+}
+
+TEST_F(AppDelegateTest, ThemeReachesThePopoverAndTheWindows)
+{
+    launch();
+    SettingsWindowManager::shared().showSettings(std::nullopt);
+    settings().theme = AppTheme::dark;
+    settle();
+    const auto dark = [](QWidget* w) { return w->palette().color(QPalette::Window).lightness() < 128; };
+    EXPECT_TRUE(dark(delegate->popover()));
+    EXPECT_TRUE(dark(SettingsWindowManager::shared().window()));
+    settings().theme = AppTheme::light;
+    settle();
+    EXPECT_FALSE(dark(delegate->popover()));
+    EXPECT_FALSE(dark(SettingsWindowManager::shared().window()));
+}
+
+TEST_F(AppDelegateTest, PowerStateKey)
+{
+    EXPECT_EQ(AppDelegate::powerStateKey(true, true, false), QStringLiteral("true-true-false"));
+    EXPECT_EQ(AppDelegate::powerStateKey(false, false, true), QStringLiteral("false-false-true"));
+}
+
+} // namespace
