@@ -3,6 +3,7 @@
 #include "app/MenuBarTitleComposer.h"
 #include "app/SymbolCatalog.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -42,6 +43,79 @@ QRectF fromBottom(double x, double y, double w, double h, double height)
 
 } // namespace
 
+// The pictures of a title change far less often than the title: most
+// updates change one value. Each picture is drawn once into an image of its
+// own, keyed by everything it shows, and reused while it stays the same.
+namespace {
+
+QString colorKey(const QColor& color)
+{
+    return QString::number(color.rgba64(), 16);
+}
+
+QString pictureKey(const MenuBarTitle::Run& run, qreal ratio)
+{
+    const QChar sep(0x1F);
+    QString key = QString::number(ratio) + sep + QString::number(run.width) + sep;
+    if (const auto* icon = std::get_if<MenuBarTitle::AppIcon>(&run.content))
+        return key + QStringLiteral("icon") + sep + colorKey(icon->track);
+    if (const auto* bluetooth = std::get_if<MenuBarTitle::BluetoothIcon>(&run.content))
+        return key + QStringLiteral("bluetooth") + sep + colorKey(bluetooth->color);
+    if (const auto* net = std::get_if<MenuBarTitle::StackedNetwork>(&run.content))
+        return key + QStringLiteral("net") + sep + net->up + sep + net->down + sep + colorKey(net->upArrow) + sep
+            + colorKey(net->downArrow) + sep + colorKey(net->text) + sep + QString::number(net->padding);
+    const auto& m = std::get<MenuBarTitle::MetricImage>(run.content);
+    key += QStringLiteral("metric") + sep + m.metric + sep + m.symbol + sep + (m.isClassic ? u'c' : u's') + sep
+        + colorKey(m.valueColor) + sep + colorKey(m.captionColor) + sep + m.caption + sep + m.value + sep
+        + (m.ring ? u'r' : u'-') + sep + QString::number(m.ringFraction) + sep + (m.includeIcon ? u'i' : u'-') + sep
+        + m.stateSymbols.join(QLatin1Char(',')) + sep + QString::number(m.padding) + sep + QString::number(m.leadWidth)
+        + sep + QString::number(m.textWidth) + sep + QString::number(m.captionWidth) + sep
+        + QString::number(m.valueWidth);
+    if (m.sparkline) {
+        key += sep + QStringLiteral("spark") + sep + colorKey(m.sparkline->color) + sep
+            + QString::number(int(m.sparkline->graphType));
+        for (double v : m.sparkline->history)
+            key += sep + QString::number(v);
+    }
+    return key;
+}
+
+QImage drawPicture(const MenuBarTitle::Run& run, qreal ratio)
+{
+    QImage image(std::max(1, int(std::ceil(run.width * ratio))), std::max(1, int(std::ceil(run.height * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (const auto* icon = std::get_if<MenuBarTitle::AppIcon>(&run.content))
+        MenuBarTitlePainter::paintAppIcon(painter, *icon);
+    else if (const auto* bluetooth = std::get_if<MenuBarTitle::BluetoothIcon>(&run.content))
+        MenuBarTitlePainter::paintBluetoothIcon(painter, *bluetooth);
+    else if (const auto* metric = std::get_if<MenuBarTitle::MetricImage>(&run.content))
+        MenuBarTitlePainter::paintMetric(painter, *metric);
+    else if (const auto* network = std::get_if<MenuBarTitle::StackedNetwork>(&run.content))
+        MenuBarTitlePainter::paintStackedNetwork(painter, *network, run.width);
+    return image;
+}
+
+QImage picture(const MenuBarTitle::Run& run, qreal ratio)
+{
+    static QCache<QString, QImage> pictures(48);
+    const QString key = pictureKey(run, ratio);
+    if (const QImage* hit = pictures.object(key))
+        return *hit;
+    QImage drawn = drawPicture(run, ratio);
+    pictures.insert(key, new QImage(drawn));
+    return drawn;
+}
+
+} // namespace
+
 QImage MenuBarTitlePainter::render(const MenuBarTitle& title, double height, qreal devicePixelRatio)
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
@@ -63,6 +137,7 @@ void MenuBarTitlePainter::paint(QPainter& painter, const MenuBarTitle& title, do
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double baseline = (height - (title.ascent + title.descent)) / 2.0 + title.ascent;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     double x = 0;
     for (const MenuBarTitle::Run& run : title.runs) {
         if (const auto* text = std::get_if<MenuBarTitle::Text>(&run.content)) {
@@ -70,17 +145,9 @@ void MenuBarTitlePainter::paint(QPainter& painter, const MenuBarTitle& title, do
             painter.setPen(text->color);
             painter.drawText(QPointF(x, baseline), text->text);
         } else {
-            painter.save();
-            painter.translate(x, baseline - run.y - run.height);
-            if (const auto* icon = std::get_if<MenuBarTitle::AppIcon>(&run.content))
-                paintAppIcon(painter, *icon);
-            else if (const auto* bluetooth = std::get_if<MenuBarTitle::BluetoothIcon>(&run.content))
-                paintBluetoothIcon(painter, *bluetooth);
-            else if (const auto* metric = std::get_if<MenuBarTitle::MetricImage>(&run.content))
-                paintMetric(painter, *metric);
-            else if (const auto* network = std::get_if<MenuBarTitle::StackedNetwork>(&run.content))
-                paintStackedNetwork(painter, *network, run.width);
-            painter.restore();
+            // On whole device pixels, so the picture is copied, not resampled.
+            const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
+            painter.drawImage(QPointF(snap(x), snap(baseline - run.y - run.height)), picture(run, ratio));
         }
         x += run.width;
     }
