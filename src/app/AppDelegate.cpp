@@ -8,6 +8,7 @@
 #include "app/HistoryWindowManager.h"
 #include "app/IncidentTimelineWindowManager.h"
 #include "app/MenuBarController.h"
+#include "app/PlaceholderView.h"
 #include "app/SettingsWindowManager.h"
 #include "app/SoftwareUpdateController.h"
 #include "app/SymbolCatalog.h"
@@ -153,7 +154,14 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     environment.barIsDark = m_platform.barIsDark;
     m_menuBar = std::make_unique<MenuBarController>(*m_statusItem, *m_popover, m_settings, environment);
     m_menuBar->installPlaceholderContent();
-    // SEAM(dashboard): m_menuBar->setDashboardFactory([this] { return new DashboardView(*m_monitor); });
+    // SEAM(dashboard): new DashboardView(*m_monitor) in place of the stand-in.
+    m_menuBar->setDashboardFactory([this] {
+        const DashboardStyle style = m_settings.dashboardStyle;
+        auto* view = new PlaceholderView(QStringLiteral("Dashboard"),
+                                         DashboardStyles::rawValue(style) + QStringLiteral(" style"));
+        view->setMinimumHeight(int(DashboardStyles::popoverHeight(style)));
+        return view;
+    });
     // SEAM(system monitor): m_menuBar->setPopoverWillOpen([this] { m_monitor->refreshRateLimitedMetrics(); });
     connect(m_menuBar.get(), &MenuBarController::menuRequested, this, [this](const QPoint& position) {
         m_menu->popup(position);
