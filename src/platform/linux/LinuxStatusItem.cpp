@@ -99,6 +99,13 @@ void LinuxStatusItem::place()
         m_window->resize(width, kBarHeight);
         return;
     }
+    if (m_watchedScreen != screen) {
+        // Follow the primary screen's size as well as a change of screen.
+        if (m_watchedScreen)
+            disconnect(m_watchedScreen, nullptr, this, nullptr);
+        m_watchedScreen = screen;
+        connect(screen, &QScreen::geometryChanged, this, &LinuxStatusItem::place);
+    }
     const QRect bounds = screen->geometry();
     m_window->setScreen(screen);
     m_window->setGeometry(bounds.x() + bounds.width() - kRightMargin - width, bounds.y(), width, kBarHeight);

@@ -3,10 +3,12 @@
 #include "platform/StatusItem.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <memory>
 
+class QScreen;
 class QVariantAnimation;
 class StatusItemToolTip;
 class StatusItemWindow;
@@ -56,6 +58,7 @@ private:
     double m_length = 0;
     double m_alpha = 1.0;
     QString m_toolTip;
+    QPointer<QScreen> m_watchedScreen;
     QPointer<QVariantAnimation> m_fade;
     std::function<void()> m_fadeFinished;
 };
