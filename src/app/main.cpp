@@ -1,5 +1,6 @@
 #include "monitoring/BluetoothMonitor.h"
 #include "monitoring/DatabaseHistoryStore.h"
+#include "monitoring/IncidentDetectorAdapter.h"
 #include "monitoring/SystemMonitor.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     // history; the Bluetooth list refreshes beside it.
     SystemMonitor::Dependencies dependencies;
     dependencies.collaborators.history = std::make_shared<DatabaseHistoryStore>();
+    dependencies.collaborators.incidents = std::make_shared<IncidentDetectorAdapter>();
     SystemMonitor monitor(std::move(dependencies));
     BluetoothMonitor::shared();
 
