@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <functional>
 
@@ -12,14 +11,13 @@ public:
         completed,             // the operation ran to its end
         skippedAlreadyRunning, // another operation was running; this one did not run
     };
-    static constexpr std::array<Outcome, 2> allOutcomes { Outcome::completed, Outcome::skippedAlreadyRunning };
 
     MonitoringCycleCoordinator() = default;
     MonitoringCycleCoordinator(const MonitoringCycleCoordinator&) = delete;
     MonitoringCycleCoordinator& operator=(const MonitoringCycleCoordinator&) = delete;
 
     // Runs the operation on the calling thread unless another runs; any
-    // thread may call. The operation must not throw.
+    // thread may call.
     Outcome run(const std::function<void()>& operation);
 
     bool isRunning() const { return m_isRunning.load(std::memory_order_acquire); }
