@@ -15,6 +15,10 @@
 #include "app/WeeklyReportWindowManager.h"
 #include "common/NamedColor.h"
 #include "history/DatabaseManager.h"
+#include "monitoring/BluetoothMonitor.h"
+#include "monitoring/DatabaseHistoryStore.h"
+#include "monitoring/IncidentDetectorAdapter.h"
+#include "monitoring/SystemMonitor.h"
 #include "platform/UserDefaults.h"
 #include "platform/linux/LinuxStatusItem.h"
 #include "services/TelemetryService.h"
@@ -48,7 +52,17 @@ AppDelegate::AppDelegate(QObject* parent)
 AppDelegate::AppDelegate(AppSettings& settings, Platform platform, QObject* parent)
     : QObject(parent), m_settings(settings), m_platform(std::move(platform))
 {
-    // SEAM(system monitor): m_monitor = new SystemMonitor(this), which starts sampling at once.
+    // The monitor starts sampling at once and feeds the history store and
+    // the incident engine.
+    m_monitor = m_platform.monitor;
+    if (!m_monitor) {
+        SystemMonitor::Dependencies dependencies;
+        dependencies.settings = &m_settings;
+        dependencies.collaborators.history = std::make_shared<DatabaseHistoryStore>();
+        dependencies.collaborators.incidents = std::make_shared<IncidentDetectorAdapter>();
+        m_ownMonitor = std::make_unique<SystemMonitor>(std::move(dependencies));
+        m_monitor = m_ownMonitor.get();
+    }
     g_current = this;
 
     m_monitorDebounce.setSingleShot(true);
@@ -78,6 +92,7 @@ AppDelegate::~AppDelegate()
     m_cancellables.clear();
     m_menuBar.reset();
     m_popover.reset();
+    m_ownMonitor.reset();
     if (g_current == this)
         g_current = nullptr;
 }
@@ -96,8 +111,28 @@ QString AppDelegate::powerStateKey(bool charging, bool pluggedIn, bool lowPower)
 MenuBarMonitorValues AppDelegate::menuBarValues() const
 {
     MenuBarMonitorValues values;
-    // SEAM(system monitor, Bluetooth monitor): read the monitor's published
-    // values and display texts, and the number of connected peripherals.
+    const SystemMonitor& m = *m_monitor;
+    values.cpuUsage = m.cpuUsage;
+    values.cpuHistory.assign(m.cpuHistory->begin(), m.cpuHistory->end());
+    values.ramTotal = m.ramTotal;
+    values.ramUsedFraction = m.ramUsedFraction();
+    values.ramAvailableFraction = m.ramAvailableFraction();
+    values.formattedRAM = m.formattedRAM();
+    values.displayedMemoryPressureLevel = m.displayedMemoryPressureLevel();
+    values.formattedMemoryPressure = m.formattedMemoryPressure();
+    values.diskTotal = m.diskTotal;
+    values.diskFree = m.diskFree;
+    values.formattedDisk = m.formattedDisk();
+    values.batteryPercentage = m.batteryPercentage;
+    values.formattedBattery = m.formattedBattery();
+    values.isBatteryCharging = m.isBatteryCharging;
+    values.isBatteryPluggedIn = m.isBatteryPluggedIn;
+    values.isLowPowerModeEnabled = m.isLowPowerModeEnabled;
+    values.formattedUpload = m.formattedUpload();
+    values.formattedDownload = m.formattedDownload();
+    values.tooltipText = m.tooltipText();
+    if (m_bluetooth)
+        values.bluetoothDeviceCount = int(m_bluetooth->connectedDevices->size());
     DatabaseManager& database = DatabaseManager::shared();
     values.isRecording = database.isRecording();
     if (values.isRecording)
@@ -162,7 +197,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
         view->setMinimumHeight(int(DashboardStyles::popoverHeight(style)));
         return view;
     });
-    // SEAM(system monitor): m_menuBar->setPopoverWillOpen([this] { m_monitor->refreshRateLimitedMetrics(); });
+    m_menuBar->setPopoverWillOpen([this] { m_monitor->refreshRateLimitedMetrics(); });
     connect(m_menuBar.get(), &MenuBarController::menuRequested, this, [this](const QPoint& position) {
         m_menu->popup(position);
     });
@@ -228,13 +263,20 @@ void AppDelegate::wireSubscriptions()
     QPointer<AppDelegate> self(this);
 
     // 1. Any published value of the monitor: a title refresh 100 ms after a burst.
-    // SEAM(system monitor): connect(m_monitor, &ObservableObject::objectWillChange,
-    //                               &m_monitorDebounce, qOverload<>(&QTimer::start));
+    connect(m_monitor, &ObservableObject::objectWillChange, &m_monitorDebounce, qOverload<>(&QTimer::start));
 
-    // 2. Charging, plugged in and low-power mode: a forced render that keeps the width.
-    // SEAM(system monitor): subscribe to isBatteryCharging, isBatteryPluggedIn and
-    // isLowPowerModeEnabled, each calling powerStateChanged() with its new value
-    // and the current values of the other two.
+    // 2. Charging, plugged in and low-power mode: a forced render that keeps
+    // the width. A subscriber is handed the new value before it is stored.
+    SystemMonitor& m = *m_monitor;
+    m_cancellables.push_back(m.isBatteryCharging.subscribe([this, &m](const bool& charging) {
+        powerStateChanged(charging, m.isBatteryPluggedIn, m.isLowPowerModeEnabled);
+    }));
+    m_cancellables.push_back(m.isBatteryPluggedIn.subscribe([this, &m](const bool& pluggedIn) {
+        powerStateChanged(m.isBatteryCharging, pluggedIn, m.isLowPowerModeEnabled);
+    }));
+    m_cancellables.push_back(m.isLowPowerModeEnabled.subscribe([this, &m](const bool& lowPower) {
+        powerStateChanged(m.isBatteryCharging, m.isBatteryPluggedIn, lowPower);
+    }));
 
     // 3. Any setting.
     connect(
@@ -266,8 +308,10 @@ void AppDelegate::wireSubscriptions()
     }));
 
     // 5. The Bluetooth peripherals.
-    // SEAM(Bluetooth monitor): connect(&BluetoothMonitor::shared(), &ObservableObject::objectWillChange,
-    //                                  this, [this] { m_menuBar->refreshTitleIfIdle(); }, Qt::QueuedConnection);
+    m_bluetooth = m_platform.bluetooth ? m_platform.bluetooth : &BluetoothMonitor::shared();
+    connect(
+        m_bluetooth, &ObservableObject::objectWillChange, this, [this] { m_menuBar->refreshTitleIfIdle(); },
+        Qt::QueuedConnection);
 
     // 6. Once a second while a session is recorded.
     m_recordingTick.start();
@@ -346,16 +390,12 @@ void AppDelegate::showCorvantaCenter()
 
 void AppDelegate::showAllProcesses()
 {
-    // SEAM(system monitor): drop the check once the monitor exists.
-    if (m_monitor)
-        ExtendedProcessWindowManager::shared().show(*m_monitor);
+    ExtendedProcessWindowManager::shared().show(*m_monitor);
 }
 
 void AppDelegate::showWeeklyReport()
 {
-    // SEAM(system monitor): drop the check once the monitor exists.
-    if (m_monitor)
-        WeeklyReportWindowManager::shared().show(*m_monitor);
+    WeeklyReportWindowManager::shared().show(*m_monitor);
 }
 
 void AppDelegate::showIncidentTimeline()

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppSettings;
+class BluetoothMonitor;
 class DashboardPopover;
 class MenuBarController;
 class QMenu;
@@ -39,6 +40,10 @@ public:
         std::function<bool()> barIsDark;
         // Sends a usage event; the telemetry service's when empty.
         std::function<void(const QString&)> trackUsage;
+        // The monitor to use (not owned); the delegate makes its own when null.
+        SystemMonitor* monitor = nullptr;
+        // The Bluetooth monitor; the shared one when null.
+        BluetoothMonitor* bluetooth = nullptr;
     };
 
     explicit AppDelegate(QObject* parent = nullptr);
@@ -58,7 +63,7 @@ public:
     StatusItem* statusItem() const { return m_statusItem.get(); }
     DashboardPopover* popover() const { return m_popover.get(); }
     QMenu* menu() const { return m_menu.get(); }
-    SystemMonitor* monitor() const { return m_monitor; }
+    SystemMonitor& monitor() const { return *m_monitor; }
     MenuBarController* menuBar() const { return m_menuBar.get(); }
     SoftwareUpdateController* updaterController() const { return m_updaterController.get(); }
     QTimer* dailyHeartbeatTimer() const { return m_dailyHeartbeatTimer.get(); }
@@ -98,8 +103,10 @@ private:
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<DashboardPopover> m_popover;
     std::unique_ptr<QMenu> m_menu;
-    // SEAM(system monitor): the one SystemMonitor, created by the constructor.
+    // The one monitor, created by the constructor (unless one was handed in).
+    std::unique_ptr<SystemMonitor> m_ownMonitor;
     SystemMonitor* m_monitor = nullptr;
+    BluetoothMonitor* m_bluetooth = nullptr;
     CancellableBag m_cancellables;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<SoftwareUpdateController> m_updaterController;

@@ -1,8 +1,12 @@
 #include "app/AppDelegate.h"
 
 #include "FakeStatusItem.h"
+#include "QuietBluetooth.h"
+#include "monitoring/MonitorHarness.h"
 #include "QtPrinters.h"
 #include "app/CenterPlaceholderWindowManager.h"
+#include "app/ExtendedProcessWindowManager.h"
+#include "app/WeeklyReportWindowManager.h"
 #include "app/DashboardPopover.h"
 #include "app/MenuBarController.h"
 #include "app/PlaceholderView.h"
@@ -15,6 +19,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,6 +72,8 @@ protected:
         };
         platform.pointerLocation = [] { return QPointF(-100, -100); };
         platform.barIsDark = [] { return false; };
+        platform.monitor = &monitor;
+        platform.bluetooth = bluetooth.monitor.get();
         platform.trackUsage = [this](const QString& event) {
             events << event;
             launchedBeforeWhenTracked << UserDefaults::standard().boolValue(QStringLiteral("hasLaunchedBefore"));
@@ -76,6 +83,9 @@ protected:
     }
 
     static testsupport::TemporaryXdgHome* s_home;
+    monitortest::MonitorHarness harness;
+    SystemMonitor& monitor = harness.start(false);
+    QuietBluetooth bluetooth { settings() };
     std::unique_ptr<AppDelegate> delegate;
     FakeStatusItem* item = nullptr;
     QStringList events;
@@ -231,6 +241,65 @@ TEST_F(AppDelegateTest, PowerStateKey)
 {
     EXPECT_EQ(AppDelegate::powerStateKey(true, true, false), QStringLiteral("true-true-false"));
     EXPECT_EQ(AppDelegate::powerStateKey(false, false, true), QStringLiteral("false-false-true"));
+}
+
+TEST_F(AppDelegateTest, TitleShowsTheMonitorsValuesAfterABurstSettles)
+{
+    launch();
+    const int drawn = item->titleCommits;
+    monitor.cpuUsage = 42;
+    monitor.cpuUsage = 43;
+    monitor.ramTotal = 8e9;
+    EXPECT_EQ(item->titleCommits, drawn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->titleCommits > drawn; }, 2000));
+    QTest::qWait(150);
+    EXPECT_EQ(item->titleCommits, drawn + 1);
+    EXPECT_TRUE(delegate->menuBar()->lastRenderedString().contains(QStringLiteral("|CPU:43%:")));
+    EXPECT_EQ(item->toolTipText, monitor.tooltipText());
+}
+
+TEST_F(AppDelegateTest, PowerStateChangesRenderOnceWithTheFinalStateEvenWhileAnchored)
+{
+    settings().batteryMenuBarVisibility = BatteryMenuBarVisibility::always;
+    launch();
+    delegate->showDashboardPopover();
+    ASSERT_TRUE(delegate->popover()->isShown());
+    settle();
+    const int drawn = item->titleCommits;
+
+    // The same state assigned again still passes once: the first emission.
+    monitor.isBatteryPluggedIn = monitor.isBatteryPluggedIn.get();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->titleCommits == drawn + 1; }, 2000));
+
+    // Charging, then plugged in, within the debounce: one render, final state.
+    monitor.isBatteryCharging = true;
+    monitor.isBatteryPluggedIn = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->titleCommits == drawn + 2; }, 2000));
+    QTest::qWait(100);
+    EXPECT_EQ(item->titleCommits, drawn + 2);
+    EXPECT_TRUE(delegate->menuBar()->lastRenderedString().contains(QStringLiteral(":battery.100.bolt:")));
+
+    // An unchanged key passes no more.
+    monitor.isBatteryCharging = true;
+    QTest::qWait(100);
+    EXPECT_EQ(item->titleCommits, drawn + 2);
+    delegate->popover()->performClose();
+}
+
+TEST_F(AppDelegateTest, WindowsOfTheMonitorOpenFromTheMenu)
+{
+    launch();
+    delegate->showAllProcesses();
+    delegate->showWeeklyReport();
+    StandaloneWindow* processes = ExtendedProcessWindowManager::shared().window();
+    StandaloneWindow* report = WeeklyReportWindowManager::shared().window();
+    ASSERT_NE(processes, nullptr);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(processes->windowTitle(), QStringLiteral("Corvanta: All Processes"));
+    EXPECT_EQ(report->windowTitle(), QStringLiteral("Corvanta: Weekly Health Report"));
+    processes->close();
+    report->close();
+    settle();
 }
 
 } // namespace

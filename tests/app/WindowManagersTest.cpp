@@ -1,10 +1,15 @@
+#include "app/AIInsightWindowManager.h"
 #include "app/CenterPlaceholderWindowManager.h"
+#include "app/ExtendedProcessWindowManager.h"
 #include "app/HistoryWindowManager.h"
 #include "app/IncidentTimelineWindowManager.h"
 #include "app/PlaceholderView.h"
 #include "app/SettingsWindowManager.h"
 #include "app/StandaloneWindowActivationCoordinator.h"
+#include "app/WeeklyReportWindowManager.h"
 #include "app/WindowFrameAutosave.h"
+#include "monitoring/MonitorHarness.h"
+#include "services/SelectedInsight.h"
 
 #include "QtPrinters.h"
 #include "SettingsFixture.h"
@@ -34,7 +39,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    std::vector<StandaloneWindowManager*> managers() { return { &settingsWindows, &history, &timeline, &center }; }
+    std::vector<StandaloneWindowManager*> managers()
+    {
+        return { &settingsWindows, &history, &timeline, &center, &processes, &insight, &report };
+    }
 
     SettingsFixture fixture;
     StandaloneWindowActivationCoordinator coordinator;
@@ -43,6 +51,11 @@ protected:
     HistoryWindowManager history { services };
     IncidentTimelineWindowManager timeline { services };
     CenterPlaceholderWindowManager center { services };
+    ExtendedProcessWindowManager processes { services };
+    AIInsightWindowManager insight { services };
+    WeeklyReportWindowManager report { services };
+    monitortest::MonitorHarness harness;
+    SystemMonitor& monitor = harness.start(false);
 };
 
 TEST_F(WindowManagersTest, CoordinatorIsRegularWhileAnyWindowIsOpen)
@@ -77,6 +90,14 @@ TEST_F(WindowManagersTest, EachManagerOpensOneWindowBringsItForwardAndForgetsItO
         { "history", &history, [this] { history.show(); }, "System History" },
         { "incident timeline", &timeline, [this] { timeline.show(); }, "Corvanta: Incident Timeline" },
         { "center", &center, [this] { center.show(nullptr); }, "Corvanta Center" },
+        { "all processes", &processes, [this] { processes.show(monitor); }, "Corvanta: All Processes" },
+        { "AI insight", &insight,
+          [this] {
+              insight.show(monitor, SelectedInsight(InsightMetricType::systemDiagnosis(), std::nullopt,
+                                                    InsightContextMode::live, std::nullopt));
+          },
+          "Corvanta: AI Insight" },
+        { "weekly report", &report, [this] { report.show(monitor); }, "Corvanta: Weekly Health Report" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +146,40 @@ TEST_F(WindowManagersTest, SizesAndPlacement)
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(history.window()->frameGeometry(), screen->availableGeometry());
+}
+
+TEST_F(WindowManagersTest, OpenWindowsGetFreshViewsOrTheirFrameBack)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+
+    // The processes window keeps its view but returns to the screen's usable area.
+    processes.show(monitor);
+    QWidget* view = processes.window()->rootView();
+    processes.window()->setGeometry(100, 100, 500, 400);
+    processes.show(monitor);
+    EXPECT_EQ(processes.window()->rootView(), view);
+    EXPECT_EQ(processes.window()->frameGeometry(), screen->availableGeometry());
+
+    // The AI insight and weekly report windows get a new view, frame unchanged.
+    const SelectedInsight request(InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,
+                                  std::nullopt);
+    insight.show(monitor, request);
+    insight.window()->setGeometry(120, 80, 700, 500);
+    QPointer<QWidget> firstInsight = insight.window()->rootView();
+    insight.show(monitor, request);
+    settle();
+    EXPECT_EQ(firstInsight, nullptr);
+    EXPECT_NE(insight.window()->rootView(), nullptr);
+    EXPECT_EQ(insight.window()->geometry(), QRect(120, 80, 700, 500));
+
+    report.show(monitor);
+    EXPECT_EQ(report.window()->size(), QSize(720, 720));
+    QPointer<QWidget> firstReport = report.window()->rootView();
+    report.show(monitor);
+    settle();
+    EXPECT_EQ(firstReport, nullptr);
+    EXPECT_EQ(coordinator.openWindowIDs().size(), 3u);
 }
 
 TEST_F(WindowManagersTest, SettingsTabFollowsTheRequest)
