@@ -1,0 +1,176 @@
+#pragma once
+
+#include "history/RecordingSession.h"
+#include "history/SystemSnapshot.h"
+#include "incidents/ActiveIncidentState.h"
+#include "incidents/IncidentKind.h"
+#include "incidents/IncidentObservation.h"
+#include "incidents/IncidentSeverity.h"
+#include "incidents/PerformanceIncident.h"
+#include "monitoring/MemoryPressureLevel.h"
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class Statement;
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The one gateway to the history database: metric history, recording
+// sessions, performance incidents and the summaries drawn from them.
+//
+// Every public call holds one recursive lock for its whole length, so calls
+// from the main thread and from background threads never overlap. Without an
+// open database every call gives its empty result (absent, empty list, no
+// effect) and reports nothing.
+class DatabaseManager {
+public:
+    // Aggregates of a recent span of metric history.
+    struct WeeklyStats {
+        int64_t sampleCount = 0;
+        QDateTime earliest;
+        QDateTime latest;
+        double avgCPU = 0;
+        double peakCPU = 0;
+        double avgPressure = 0;
+        double peakPressure = 0;
+        double minDiskFree = 0;
+        double avgUpload = 0;
+        double avgDownload = 0;
+
+        bool operator==(const WeeklyStats&) const = default;
+    };
+
+    // One metric's recent mean against its longer baseline.
+    struct TrendResult {
+        enum class TrendDirection { rising, falling, steady };
+        enum class TrendSeverity { normal, elevated, high };
+
+        static constexpr std::array<TrendDirection, 3> allDirections {
+            TrendDirection::rising, TrendDirection::falling, TrendDirection::steady
+        };
+        static constexpr std::array<TrendSeverity, 3> allSeverities {
+            TrendSeverity::normal, TrendSeverity::elevated, TrendSeverity::high
+        };
+        static QString rawValue(TrendDirection direction);
+        static QString rawValue(TrendSeverity severity);
+        static std::optional<TrendDirection> directionFromRawValue(const QString& raw);
+        static std::optional<TrendSeverity> severityFromRawValue(const QString& raw);
+
+        QString metric; // "CPU" or "Memory Pressure"
+        double shortTermAvg = 0;
+        double longTermAvg = 0;
+        TrendDirection trend = TrendDirection::steady;
+        TrendSeverity severity = TrendSeverity::normal;
+
+        // The metric's name followed by one sentence.
+        QString summary() const;
+
+        bool operator==(const TrendResult&) const = default;
+    };
+
+    // The process-wide store on DataFolder::path() + "/history.sqlite",
+    // opened on first use from any thread and kept until the process ends.
+    static DatabaseManager& shared();
+
+    // Opens (creating when missing) the database at the path, prepares the
+    // schema and closes what an earlier run left open. Never fails outward:
+    // when the file cannot be opened the instance runs without a database.
+    explicit DatabaseManager(const QString& databasePath);
+    ~DatabaseManager();
+
+    DatabaseManager(const DatabaseManager&) = delete;
+    DatabaseManager& operator=(const DatabaseManager&) = delete;
+
+    bool isOpen() const;
+    QString databasePath() const { return m_dbPath; }
+
+    // --- Metric history -------------------------------------------------
+
+    void insertSnapshot(double cpu, double ram, double diskFree, double upload, double download,
+                        double pressure, MemoryPressureLevel pressureState, const QString& thermalState,
+                        std::optional<int> batteryPercentage, std::optional<bool> isCharging,
+                        const std::optional<QString>& topCPUProcess, double topCPUUsage,
+                        const std::optional<QString>& topRAMProcess, uint64_t topRAMBytes,
+                        const QDateTime& timestamp);
+
+    // Rows of the last `lastSeconds` seconds, oldest first.
+    std::vector<SystemSnapshot> fetchHistory(int64_t lastSeconds = 86400);
+    // One column's non-NULL values, oldest first; only the six metric
+    // columns are accepted, any other name gives an empty list.
+    std::vector<double> fetchMetricValues(const QString& column, int64_t lastSeconds);
+    std::optional<double> averageCPU(int64_t lastSeconds);
+    void pruneOldRecords(int64_t olderThanSeconds = 2592000);
+
+    // --- Recording sessions ---------------------------------------------
+
+    std::optional<int64_t> startSession(const QString& name);
+    void stopSession();
+    void insertSessionSample(double cpu, double ram, double diskFree, double upload, double download,
+                             double pressure, MemoryPressureLevel pressureState, const QString& thermal,
+                             const QString& topCpuName, double topCpuUsage);
+
+    bool isRecording() const;
+    std::optional<int64_t> activeSessionId() const;
+    std::optional<QString> activeSessionName() const;
+    double sessionElapsed() const;
+    QString sessionElapsedString() const;
+
+    std::vector<SystemSnapshot> fetchSessionSamples(int64_t sessionId);
+    std::vector<RecordingSession> allSessions();
+    QString exportSessionCSV(int64_t sessionId);
+    static QString sessionCSV(const std::vector<SystemSnapshot>& samples);
+
+    // --- Performance incidents ------------------------------------------
+
+    // Inserts an open incident, fills its evidence from the history between
+    // its start and its detection, and answers its identifier.
+    std::optional<int64_t> createIncident(const ActiveIncidentState& state, const QDateTime& detectedAt);
+    // Replaces the kind and raises (never lowers) the severity of an open incident.
+    void updateIncidentClassification(int64_t id, IncidentKind kind, IncidentSeverity severity);
+    // Records, or clears when absent, the start of recovery of an open incident.
+    void setIncidentRecoveryStarted(int64_t id, const std::optional<QDateTime>& at);
+    // Merges one observation into an open incident's evidence and counts it.
+    void updateIncidentEvidence(int64_t id, const IncidentObservation& observation);
+    // Closes an open incident and recomputes its evidence over its whole span.
+    // A confirmed recovery fills an empty recovery start with the end; an
+    // incident ended by a gap in sampling (`recoveryConfirmed` false) keeps
+    // its recovery start as it is, so one that was not recovering reads as
+    // interrupted.
+    void endIncident(int64_t id, const QDateTime& endedAt, bool recoveryConfirmed = true);
+    // Newest start first; at most `limit` (clamped to 1 ... 500).
+    std::vector<PerformanceIncident> fetchIncidents(int limit = 100);
+    // Sets or clears the dismissal of every given incident, all or none.
+    void setIncidentsDismissed(const std::vector<int64_t>& ids, bool dismissed, const QDateTime& at);
+    // The stored rows from `preRoll` seconds before the start to `postRoll`
+    // seconds after the end (to now while open), oldest first.
+    std::vector<IncidentTimelineSample> fetchIncidentTimeline(const PerformanceIncident& incident,
+                                                              double preRoll = 300, double postRoll = 120);
+
+    // --- Summaries ------------------------------------------------------
+
+    std::optional<WeeklyStats> weeklyStats(int64_t lastSeconds);
+    std::vector<TrendResult> detectTrends(int64_t shortWindow = 900, int64_t longWindow = 3600);
+
+private:
+    void open();
+    bool ensureColumn(const char* column, const char* definition, const char* table);
+    std::vector<SystemSnapshot> readSnapshots(const char* countSql, const char* sql, int64_t boundValue);
+    void refreshIncidentEvidence(int64_t id, const QDateTime& from, const QDateTime& through);
+    // The writes of every sampling cycle keep their statement prepared.
+    Statement keptStatement(const char* sql);
+
+    sqlite3* m_db = nullptr;
+    QString m_dbPath;
+    mutable std::recursive_mutex m_lock;
+    std::optional<int64_t> m_activeSessionId;
+    std::optional<QString> m_activeSessionName;
+    std::optional<QDateTime> m_sessionStartTime;
+    std::map<const char*, sqlite3_stmt*> m_keptStatements;
+};

@@ -1,0 +1,134 @@
+#include "platform/linux/KernelFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace KernelFile {
+
+QString path(const QString& root, const QString& relative)
+{
+    QString base = root.isEmpty() ? QStringLiteral("/") : root;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    QString rest = relative;
+    while (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    return base + rest;
+}
+
+std::optional<QByteArray> read(const QString& path, qsizetype maxBytes)
+{
+    const QByteArray native = path.toLocal8Bit();
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray data;
+    // /proc and /sys report no size: read in chunks until the end.
+    constexpr qsizetype chunk = 4096;
+    bool failed = false;
+    while (data.size() < maxBytes) {
+        const qsizetype offset = data.size();
+        const qsizetype want = std::min(chunk, maxBytes - offset);
+        data.resize(offset + want);
+        ssize_t got;
+        do {
+            got = ::read(fd, data.data() + offset, static_cast<size_t>(want));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            failed = true;
+            data.resize(offset);
+            break;
+        }
+        data.resize(offset + got);
+        if (got == 0)
+            break;
+    }
+    ::close(fd);
+    if (failed)
+        return std::nullopt;
+    return data;
+}
+
+std::optional<QByteArray> readLine(const QString& path)
+{
+    auto data = read(path, 4096);
+    if (!data)
+        return std::nullopt;
+    const qsizetype newline = data->indexOf('\n');
+    QByteArray line = (newline >= 0 ? data->left(newline) : *data).trimmed();
+    if (line.isEmpty())
+        return std::nullopt;
+    return line;
+}
+
+std::optional<qint64> parseInteger(QByteArrayView token)
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    const char* begin = token.data();
+    const char* end = begin + token.size();
+    qint64 value = 0;
+    const auto result = std::from_chars(begin, end, value);
+    if (result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<quint64> parseUnsigned(QByteArrayView token)
+{
+    if (token.isEmpty() || token.front() == '-' || token.front() == '+')
+        return std::nullopt;
+    const char* begin = token.data();
+    const char* end = begin + token.size();
+    quint64 value = 0;
+    const auto result = std::from_chars(begin, end, value);
+    if (result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::vector<QByteArrayView> tokens(QByteArrayView line)
+{
+    std::vector<QByteArrayView> words;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (i < n) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
+        if (i > start)
+            words.push_back(line.sliced(start, i - start));
+    }
+    return words;
+}
+
+std::optional<double> parseDecimal(QByteArrayView token)
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    const char* begin = token.data();
+    const char* end = begin + token.size();
+    double value = 0;
+    const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> readInteger(const QString& path)
+{
+    const auto line = readLine(path);
+    return line ? parseInteger(*line) : std::nullopt;
+}
+
+std::optional<quint64> readUnsigned(const QString& path)
+{
+    const auto line = readLine(path);
+    return line ? parseUnsigned(*line) : std::nullopt;
+}
+
+} // namespace KernelFile

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+// Small reads of /proc and /sys files. Every path is taken below a root folder
+// ("/" on the running machine, a fixture tree in tests).
+namespace KernelFile {
+
+// root joined with an absolute-looking relative path ("proc/stat").
+QString path(const QString& root, const QString& relative);
+
+// The whole file, at most maxBytes of it; none when it cannot be opened or read.
+std::optional<QByteArray> read(const QString& path, qsizetype maxBytes = 64 * 1024);
+
+// The first line without surrounding white space; none when unreadable or empty.
+std::optional<QByteArray> readLine(const QString& path);
+
+// A signed decimal integer that fills the first line; none otherwise.
+std::optional<qint64> readInteger(const QString& path);
+
+// The same for an unsigned value.
+std::optional<quint64> readUnsigned(const QString& path);
+
+// Parses a whole token as a decimal integer (no sign for the unsigned form).
+std::optional<qint64> parseInteger(QByteArrayView token);
+std::optional<quint64> parseUnsigned(QByteArrayView token);
+
+// The blank-separated words of a line (spaces and tabs).
+std::vector<QByteArrayView> tokens(QByteArrayView line);
+
+// A decimal number with an optional fraction ("12.34"); none otherwise.
+std::optional<double> parseDecimal(QByteArrayView token);
+
+} // namespace KernelFile

@@ -1,0 +1,157 @@
+#include "platform/linux/LinuxProcessSource.h"
+
+#include "platform/linux/ProcStat.h"
+
+#include <QDir>
+#include <charconv>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+enum class FileRead { ok, vanished, unreadable };
+
+// Reads at most size - 1 bytes of <procFd>/<pid>/<leaf> with one read().
+FileRead readProcFile(int procFd, std::int64_t pid, const char* leaf, char* buffer, std::size_t size,
+                      std::size_t& length)
+{
+    char path[48];
+    auto [end, ec] = std::to_chars(path, path + 24, pid);
+    if (ec != std::errc())
+        return FileRead::vanished;
+    *end++ = '/';
+    std::strcpy(end, leaf);
+
+    const int fd = ::openat(procFd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return (errno == ENOENT || errno == ESRCH || errno == ENOTDIR) ? FileRead::vanished
+                                                                       : FileRead::unreadable;
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, size - 1);
+    } while (n < 0 && errno == EINTR);
+    const int readError = errno;
+    ::close(fd);
+    if (n < 0)
+        return readError == ESRCH ? FileRead::vanished : FileRead::unreadable;
+    length = static_cast<std::size_t>(n);
+    buffer[length] = '\0';
+    return FileRead::ok;
+}
+
+bool isPidName(const char* name, std::int64_t& pid)
+{
+    const std::size_t length = std::strlen(name);
+    if (length == 0 || name[0] < '1' || name[0] > '9')
+        return false;
+    auto [ptr, ec] = std::from_chars(name, name + length, pid);
+    return ec == std::errc() && ptr == name + length;
+}
+
+} // namespace
+
+LinuxProcessSource::LinuxProcessSource(QString root, long pageSize, long clockTicks)
+{
+    const QString base = QDir(root).filePath(QStringLiteral("proc"));
+    m_procPath = QFile::encodeName(base);
+    m_meminfoPath = QFile::encodeName(QDir(base).filePath(QStringLiteral("meminfo")));
+    if (pageSize <= 0)
+        pageSize = ::sysconf(_SC_PAGESIZE);
+    if (clockTicks <= 0)
+        clockTicks = ::sysconf(_SC_CLK_TCK);
+    m_pageSize = pageSize > 0 ? static_cast<std::uint64_t>(pageSize) : 4096;
+    m_clockTicks = clockTicks > 0 ? static_cast<double>(clockTicks) : 100.0;
+    m_name[0] = '\0';
+}
+
+LinuxProcessSource::~LinuxProcessSource()
+{
+    if (m_procFd >= 0)
+        ::close(m_procFd);
+}
+
+bool LinuxProcessSource::ensureProcFolder()
+{
+    if (m_procFd < 0)
+        m_procFd = ::open(m_procPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return m_procFd >= 0;
+}
+
+bool LinuxProcessSource::listPids(std::vector<std::int64_t>& pids)
+{
+    pids.clear();
+    if (!ensureProcFolder())
+        return false;
+    DIR* dir = ::opendir(m_procPath.constData());
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::int64_t pid = 0;
+        if (isPidName(entry->d_name, pid))
+            pids.push_back(pid);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+std::optional<ProcessSource::Reading> LinuxProcessSource::read(std::int64_t pid)
+{
+    if (pid <= 0 || !ensureProcFolder())
+        return std::nullopt;
+
+    Reading reading;
+    char stat[2048];
+    std::size_t statLength = 0;
+    const FileRead statRead = readProcFile(m_procFd, pid, "stat", stat, sizeof stat, statLength);
+    if (statRead == FileRead::vanished)
+        return std::nullopt;
+
+    std::size_t nameLength = 0;
+    const FileRead nameRead = readProcFile(m_procFd, pid, "comm", m_name, sizeof m_name, nameLength);
+    if (nameRead == FileRead::vanished)
+        return std::nullopt;
+    if (nameRead == FileRead::ok)
+        reading.name = std::string_view(m_name, std::strlen(m_name));
+
+    if (statRead == FileRead::ok) {
+        auto parsed = ProcStat::parse(std::string_view(stat, statLength));
+        if (parsed && parsed->residentPages <= UINT64_MAX / m_pageSize) {
+            TaskInfo task;
+            task.cpuTime = (static_cast<double>(parsed->userTicks) + static_cast<double>(parsed->systemTicks))
+                / m_clockTicks;
+            task.threads = parsed->threads;
+            task.residentBytes = parsed->residentPages * m_pageSize;
+            task.startTime = parsed->startTime;
+            reading.task = task;
+        }
+    }
+    return reading;
+}
+
+double LinuxProcessSource::physicalMemory()
+{
+    QFile file(QFile::decodeName(m_meminfoPath));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray text = file.read(64 * 1024);
+        for (const QByteArray& line : text.split('\n')) {
+            if (!line.startsWith("MemTotal:"))
+                continue;
+            const QList<QByteArray> parts = line.mid(9).simplified().split(' ');
+            bool ok = false;
+            const double kib = parts.value(0).toDouble(&ok);
+            if (ok && kib > 0)
+                return kib * 1024.0;
+        }
+    }
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<double>(pages) * static_cast<double>(pageSize) : 0.0;
+}
+
+std::unique_ptr<ProcessSource> ProcessSource::makeSystem()
+{
+    return std::make_unique<LinuxProcessSource>();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/MemoryStatisticsSource.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Memory statistics from /proc/meminfo, turned into page counts:
+// free = MemFree, external = MemAvailable − MemFree, purgeable = 0 (so that
+// the available memory is MemAvailable), active = Active(anon),
+// compressor = Zswap + the compressed data of every zram device,
+// wire = max(0, MemTotal − MemAvailable − Active(anon) − compressor).
+// Physical memory is MemTotal; swap in use is SwapTotal − SwapFree.
+class ProcMeminfoStatisticsSource final : public MemoryStatisticsSource {
+public:
+    // pageSize 0 takes the kernel's page size.
+    explicit ProcMeminfoStatisticsSource(QString root = QStringLiteral("/"), quint64 pageSize = 0);
+
+    MemorySnapshot read() override;
+
+    // The mapping on its own, for a meminfo text and the zram total in bytes.
+    static MemorySnapshot fromMeminfo(const QByteArray& meminfo, quint64 zramCompressedBytes, quint64 pageSize);
+
+private:
+    quint64 zramCompressedBytes() const;
+
+    QString m_root;
+    quint64 m_pageSize;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The fields of one /proc/<pid>/stat line that the process sampler and
+// process control need. The command name sits in parentheses and may itself
+// hold spaces and parentheses, so the numeric fields are read after the last
+// ')' of the line.
+struct ProcStat {
+    std::uint64_t userTicks = 0;     // field 14, utime
+    std::uint64_t systemTicks = 0;   // field 15, stime
+    std::int64_t threads = 0;        // field 20, num_threads
+    std::uint64_t startTime = 0;     // field 22, starttime (clock ticks after boot)
+    std::uint64_t residentPages = 0; // field 24, rss
+
+    // None when the line is truncated or a needed field is not a number.
+    static std::optional<ProcStat> parse(std::string_view line);
+};

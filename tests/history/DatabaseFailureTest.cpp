@@ -1,0 +1,209 @@
+#include "HistoryTestSupport.h"
+
+#include <QFile>
+#include <atomic>
+#include <thread>
+#include <unistd.h>
+
+using historytest::RawDatabase;
+using historytest::StoreTest;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Every call of a store without a database gives its empty result, silently.
+void expectEmptyAnswers(DatabaseManager& store)
+{
+    testing::internal::CaptureStdout();
+    store.insertSnapshot(1, 2, 3, 4, 5, 6, MemoryPressureLevel::normal, QStringLiteral("Nominal"), 50, true,
+                         QStringLiteral("a"), 1, QStringLiteral("b"), 1, QDateTime::currentDateTimeUtc());
+    EXPECT_FALSE(store.startSession(QStringLiteral("x")));
+    EXPECT_FALSE(store.isRecording());
+    store.insertSessionSample(1, 2, 3, 4, 5, 6, MemoryPressureLevel::normal, {}, {}, 0);
+    store.stopSession();
+    store.pruneOldRecords();
+    EXPECT_TRUE(store.fetchHistory().empty());
+    EXPECT_TRUE(store.fetchMetricValues(QStringLiteral("cpu_usage"), 3600).empty());
+    EXPECT_FALSE(store.averageCPU(3600));
+    EXPECT_TRUE(store.allSessions().empty());
+    EXPECT_TRUE(store.fetchSessionSamples(1).empty());
+    EXPECT_EQ(store.exportSessionCSV(1), QStringLiteral("No data"));
+    EXPECT_FALSE(store.weeklyStats(604800));
+    EXPECT_TRUE(store.detectTrends().empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+} // namespace
+
+class DatabaseFailure : public StoreTest {};
+
+TEST_F(DatabaseFailure, UnopenablePathRunsWithoutHistory)
+{
+    writeFile(m_dir.filePath(QStringLiteral("plain-file")), "not a folder");
+    const QString unopenable = m_dir.filePath(QStringLiteral("plain-file/history.sqlite"));
+    testing::internal::CaptureStdout();
+    DatabaseManager store(unopenable);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ("Error opening database at " + unopenable + "\n").toStdString());
+    EXPECT_FALSE(store.isOpen());
+    expectEmptyAnswers(store);
+}
+
+TEST_F(DatabaseFailure, CorruptFileIsReportedAndLeftUntouched)
+{
+    // A file that is no database at all, and a database whose schema page is damaged.
+    QByteArray damaged;
+    {
+        DatabaseManager healthy(m_dir.filePath(QStringLiteral("healthy.sqlite")));
+        healthy.insertSnapshot(1, 2, 3, 4, 5, 6, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {}, {},
+                               0, {}, 0, QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC));
+    }
+    {
+        RawDatabase raw(m_dir.filePath(QStringLiteral("healthy.sqlite")));
+        raw.exec("PRAGMA journal_mode = DELETE;"); // everything into the main file
+    }
+    damaged = readFile(m_dir.filePath(QStringLiteral("healthy.sqlite")));
+    ASSERT_GT(damaged.size(), 4096);
+    for (int i = 100; i < 4096; ++i) // page 1 below the file header: the schema table
+        damaged[i] = static_cast<char>(0xA5);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "garbage", QByteArray(8192, 'x') },
+        { "damaged schema", damaged },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".sqlite"));
+        writeFile(file, c.bytes);
+        testing::internal::CaptureStdout();
+        {
+            DatabaseManager store(file);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), ("Error opening database at " + file + "\n").toStdString());
+            EXPECT_FALSE(store.isOpen());
+            expectEmptyAnswers(store);
+        }
+        EXPECT_EQ(readFile(file), c.bytes);
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+    }
+}
+
+TEST_F(DatabaseFailure, ReadOnlyFileKeepsItsHistoryReadable)
+{
+    insertRow(kNow - 20, 10);
+    insertRow(kNow - 10, 20);
+    closeStore();
+    {
+        RawDatabase raw(path());
+        raw.exec("PRAGMA journal_mode = DELETE;");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    if (geteuid() == 0) {
+        // Permissions do not bind the super-user: mark the file format itself
+        // as one this library may read but not write.
+        QByteArray bytes = readFile(path());
+        bytes[18] = 3;
+        QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writeFile(path(), bytes);
+    }
+    const QByteArray before = readFile(path());
+
+    testing::internal::CaptureStdout();
+    store();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_TRUE(store().isOpen());
+    ASSERT_EQ(store().fetchHistory().size(), 2u);
+    EXPECT_EQ(*store().averageCPU(3600), 15);
+
+    testing::internal::CaptureStdout();
+    insertRow(kNow, 30);
+    EXPECT_FALSE(store().startSession(QStringLiteral("x")));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not insert row.\n");
+    EXPECT_EQ(store().fetchHistory().size(), 2u);
+    closeStore();
+    EXPECT_EQ(readFile(path()), before);
+}
+
+TEST_F(DatabaseFailure, FailedInsertIsReportedAndLaterInsertsStillWork)
+{
+    store();
+    RawDatabase(path()).exec("CREATE TRIGGER refuse BEFORE INSERT ON metrics_history WHEN NEW.cpu_usage < 0 "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    testing::internal::CaptureStdout();
+    insertRow(kNow - 2, 10);
+    insertRow(kNow - 1, -1);
+    insertRow(kNow, 30);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not insert row.\n");
+    const auto history = store().fetchHistory();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].cpuUsage, 10);
+    EXPECT_EQ(history[1].cpuUsage, 30);
+}
+
+TEST_F(DatabaseFailure, FailedPruneOfMetricsIsReportedAndTheRestStillRuns)
+{
+    store();
+    insertRow(kNow - 40 * 86400, 10);
+    {
+        RawDatabase raw(path());
+        raw.exec("CREATE TRIGGER keep BEFORE DELETE ON metrics_history BEGIN SELECT RAISE(ABORT, 'kept'); END;"
+                 "INSERT INTO sessions (name, started_at, ended_at) VALUES ('old', 1000, 2000);"
+                 "INSERT INTO performance_incidents (started_at, detected_at, ended_at, kind, severity, created_at) "
+                 "VALUES (1000, 1010, 2000, 'cpu', 1, 1010);");
+    }
+    testing::internal::CaptureStdout();
+    store().pruneOldRecords();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not delete old rows.\n");
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM metrics_history;"), QStringLiteral("1"));
+    EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM sessions;"), QStringLiteral("0"));
+    EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM performance_incidents;"), QStringLiteral("0"));
+}
+
+TEST_F(DatabaseFailure, CallsFromSeveralThreadsAreSerialised)
+{
+    store();
+    constexpr int kThreads = 4;
+    constexpr int kRowsEach = 150;
+    std::atomic<bool> go { false };
+    std::vector<std::thread> threads;
+    testing::internal::CaptureStdout();
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go.load()) { }
+            for (int i = 0; i < kRowsEach; ++i) {
+                insertRow(kNow - 1000 + i, t * 1000 + i);
+                if (t == 0) {
+                    if (store().startSession(QStringLiteral("s"))) {
+                        store().insertSessionSample(1, 1, 1, 1, 1, 1, MemoryPressureLevel::normal, {}, {}, 0);
+                        store().stopSession();
+                    }
+                } else {
+                    store().isRecording();
+                    store().fetchHistory(600);
+                    store().weeklyStats(3600);
+                }
+            }
+        });
+    }
+    go = true;
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(store().fetchHistory(3600).size(), static_cast<size_t>(kThreads * kRowsEach));
+    EXPECT_EQ(store().allSessions().size(), static_cast<size_t>(kRowsEach));
+    EXPECT_EQ(RawDatabase(path()).scalar("SELECT COUNT(*) FROM session_samples;"), QString::number(kRowsEach));
+}

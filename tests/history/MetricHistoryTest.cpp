@@ -1,0 +1,141 @@
+#include "HistoryTestSupport.h"
+
+#include <limits>
+
+using historytest::RawDatabase;
+using historytest::StoreTest;
+
+class MetricHistory : public StoreTest {};
+
+TEST_F(MetricHistory, InsertStoresEachValueAsTheColumnExpects)
+{
+    store().insertSnapshot(41.5, 63.25, 5e11, 1200, 3400, 63.25, MemoryPressureLevel::critical, QString(), 87,
+                           true, QStringLiteral("kworker, \"x\""), 99.5, QString(),
+                           std::numeric_limits<uint64_t>::max(),
+                           QDateTime::fromMSecsSinceEpoch(kNow * 1000 + 999, Qt::UTC));
+    store().insertSnapshot(1, 2, 3, 4, 5, 6, MemoryPressureLevel::unavailable, QStringLiteral("Serious"),
+                           std::nullopt, std::nullopt, std::nullopt, 0, QStringLiteral("Xorg"), 123456789,
+                           QDateTime::fromSecsSinceEpoch(kNow + 1, Qt::UTC));
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.rows("SELECT timestamp, cpu_usage, ram_usage, disk_free, upload_speed, download_speed, "
+                       "memory_pressure, memory_pressure_state, thermal_state, battery_percentage, is_charging, "
+                       "top_cpu_process, top_cpu_usage, top_ram_process, top_ram_bytes FROM metrics_history ORDER BY id;"),
+              (QStringList {
+                  "1760000000|41.5|63.25|500000000000.0|1200.0|3400.0|63.25|4|NULL|87|1|kworker, \"x\"|99.5|NULL|9223372036854775807",
+                  "1760000001|1.0|2.0|3.0|4.0|5.0|6.0|0|Serious|NULL|NULL|NULL|0.0|Xorg|123456789",
+              }));
+
+    const auto history = store().fetchHistory();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0], (SystemSnapshot { kNow, 41.5, 63.25, 5e11, 1200, 3400, 63.25, MemoryPressureLevel::critical,
+                                            std::nullopt, QStringLiteral("kworker, \"x\""), 99.5 }));
+    EXPECT_EQ(history[1].thermalState, QStringLiteral("Serious"));
+    EXPECT_FALSE(history[1].topCPUProcess);
+}
+
+TEST_F(MetricHistory, StoredValuesOutsideTheVocabularyAndNullsReadLeniently)
+{
+    store();
+    RawDatabase(path()).exec("INSERT INTO metrics_history (timestamp, memory_pressure_state) VALUES "
+                             "(1759999990, 3), (1759999991, 4), (1759999992, 7), (1759999993, -1), (1759999994, 2);");
+    std::vector<MemoryPressureLevel> states;
+    for (const SystemSnapshot& s : store().fetchHistory()) {
+        states.push_back(s.memoryPressureState);
+        EXPECT_EQ(s.cpuUsage, 0);
+        EXPECT_EQ(s.diskFree, 0);
+        EXPECT_EQ(s.topCPUUsage, 0);
+        EXPECT_FALSE(s.thermalState);
+    }
+    EXPECT_EQ(states, (std::vector<MemoryPressureLevel> { MemoryPressureLevel::unavailable, MemoryPressureLevel::critical,
+                                                          MemoryPressureLevel::unavailable, MemoryPressureLevel::unavailable,
+                                                          MemoryPressureLevel::warning }));
+}
+
+TEST_F(MetricHistory, HistoryWindowIncludesItsCutoffAndComesOldestFirst)
+{
+    insertRow(kNow, 3);
+    insertRow(kNow - 86400, 2);
+    insertRow(kNow - 86401, 1);
+    insertRow(kNow - 3600, 4);
+    std::vector<double> cpu;
+    for (const auto& s : store().fetchHistory())
+        cpu.push_back(s.cpuUsage);
+    EXPECT_EQ(cpu, (std::vector<double> { 2, 4, 3 }));
+    EXPECT_EQ(store().fetchHistory(3600).size(), 2u);
+    EXPECT_EQ(store().fetchHistory(86401).size(), 4u);
+}
+
+TEST_F(MetricHistory, MetricValuesOnlyForTheSixMetricColumns)
+{
+    insertRow(kNow - 20, 10, 55, MemoryPressureLevel::normal, QStringLiteral("Nominal"), std::nullopt, std::nullopt, 0,
+              std::nullopt, 0, 7, 8, 900);
+    insertRow(kNow - 10, 20, 65, MemoryPressureLevel::normal, QStringLiteral("Nominal"), std::nullopt, std::nullopt, 0,
+              std::nullopt, 0, 9, 10, 800);
+    RawDatabase(path()).exec("INSERT INTO metrics_history (timestamp) VALUES (1759999995);"); // NULL values are skipped
+
+    const struct {
+        const char* column;
+        std::vector<double> expected;
+    } cases[] = {
+        { "cpu_usage", { 10, 20 } },
+        { "ram_usage", { 55, 65 } },
+        { "disk_free", { 900, 800 } },
+        { "upload_speed", { 7, 9 } },
+        { "download_speed", { 8, 10 } },
+        { "memory_pressure", { 55, 65 } },
+        { "CPU_USAGE", {} },
+        { "timestamp", {} },
+        { "memory_pressure_state", {} },
+        { "cpu_usage FROM sessions; --", {} },
+        { "", {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(store().fetchMetricValues(QString::fromLatin1(c.column), 3600), c.expected) << c.column;
+    EXPECT_EQ(store().fetchMetricValues(QStringLiteral("cpu_usage"), 15), std::vector<double> { 20 });
+}
+
+TEST_F(MetricHistory, AverageCPUIsAbsentWithoutRows)
+{
+    EXPECT_FALSE(store().averageCPU(86400));
+    insertRow(kNow - 100, 30);
+    insertRow(kNow - 50, 60);
+    insertRow(kNow - 8 * 86400, 99);
+    EXPECT_DOUBLE_EQ(*store().averageCPU(86400), 45);
+    EXPECT_DOUBLE_EQ(*store().averageCPU(7 * 86400 + 86400), 63);
+    EXPECT_FALSE(store().averageCPU(10));
+}
+
+TEST_F(MetricHistory, PruningKeepsThirtyDaysOfMetricsAndIncidentsAndNinetyOfRecordings)
+{
+    constexpr long long day = 86400;
+    constexpr long long now = kNow;
+    insertRow(kNow - 30 * day - 1, 1);
+    insertRow(kNow - 30 * day, 2);
+    insertRow(kNow, 3);
+    {
+        RawDatabase raw(path());
+        const QByteArray sql = QString::asprintf(
+            "INSERT INTO sessions (id, name, started_at, ended_at) VALUES "
+            "(1, 'old', %lld, %lld), (2, 'recent', %lld, %lld), (3, 'running', %lld, NULL);"
+            "INSERT INTO session_samples (session_id, timestamp) VALUES (1, 1), (1, 2), (2, 3), (3, 4);"
+            "INSERT INTO performance_incidents (id, started_at, detected_at, ended_at, kind, severity, created_at) VALUES "
+            "(1, 0, 0, %lld, 'cpu', 1, 0), (2, 0, 0, %lld, 'cpu', 1, 0), (3, 0, 0, NULL, 'cpu', 1, 0);",
+            now - 100 * day, now - 91 * day, now - 100 * day, now - 89 * day, now - 100 * day,
+            now - 31 * day, now - 29 * day).toUtf8();
+        raw.exec(sql.constData());
+    }
+    testing::internal::CaptureStdout();
+    store().pruneOldRecords();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.column("SELECT cpu_usage FROM metrics_history ORDER BY timestamp;"), (QStringList { "2.0", "3.0" }));
+    EXPECT_EQ(raw.column("SELECT id FROM sessions ORDER BY id;"), (QStringList { "2", "3" }));
+    EXPECT_EQ(raw.column("SELECT session_id FROM session_samples ORDER BY id;"), (QStringList { "2", "3" }));
+    EXPECT_EQ(raw.column("SELECT id FROM performance_incidents ORDER BY id;"), (QStringList { "2", "3" }));
+
+    // A shorter age applies to metrics and incidents, never to recordings.
+    store().pruneOldRecords(60);
+    EXPECT_EQ(raw.column("SELECT cpu_usage FROM metrics_history;"), QStringList { "3.0" });
+    EXPECT_EQ(raw.column("SELECT id FROM sessions ORDER BY id;"), (QStringList { "2", "3" }));
+    EXPECT_EQ(raw.column("SELECT id FROM performance_incidents;"), QStringList { "3" });
+}

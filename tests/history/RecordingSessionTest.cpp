@@ -1,0 +1,152 @@
+#include "HistoryTestSupport.h"
+
+using historytest::RawDatabase;
+using historytest::StoreTest;
+
+class RecordingSessions : public StoreTest {
+protected:
+    void sample(double cpu, const QString& thermal = QStringLiteral("Nominal"), const QString& top = QStringLiteral("make"))
+    {
+        store().insertSessionSample(cpu, cpu + 1, 2e9, 100, 200, cpu + 1, MemoryPressureLevel::warning, thermal, top, cpu / 2);
+    }
+};
+
+TEST_F(RecordingSessions, LifeCycle)
+{
+    // Idle: nothing to stop, nothing to sample.
+    store().stopSession();
+    sample(1);
+    EXPECT_FALSE(store().isRecording());
+    EXPECT_EQ(store().sessionElapsed(), 0);
+    EXPECT_EQ(store().sessionElapsedString(), QStringLiteral("00:00"));
+
+    m_clock.advance(0.4);
+    const auto id = store().startSession(QStringLiteral("Compile run"));
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(store().isRecording());
+    EXPECT_EQ(store().activeSessionId(), id);
+    EXPECT_EQ(store().activeSessionName(), QStringLiteral("Compile run"));
+    EXPECT_FALSE(store().startSession(QStringLiteral("second"))); // one recording at a time
+
+    sample(10);
+    m_clock.advance(3);
+    sample(20);
+    m_clock.advance(3722);
+    EXPECT_DOUBLE_EQ(store().sessionElapsed(), 3725);
+    EXPECT_EQ(store().sessionElapsedString(), QStringLiteral("62:05"));
+    m_clock.advance(3902);
+    EXPECT_EQ(store().sessionElapsedString(), QStringLiteral("127:07"));
+    store().stopSession();
+
+    EXPECT_FALSE(store().isRecording());
+    EXPECT_FALSE(store().activeSessionId());
+    EXPECT_FALSE(store().activeSessionName());
+    EXPECT_EQ(store().sessionElapsedString(), QStringLiteral("00:00"));
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.rows("SELECT id, name, started_at, ended_at FROM sessions;"),
+              QStringList { QStringLiteral("%1|Compile run|1760000000|1760007627").arg(*id) });
+    EXPECT_EQ(raw.rows("SELECT session_id, timestamp, cpu_usage, memory_pressure_state, thermal_state, "
+                       "top_cpu_process, top_cpu_usage FROM session_samples ORDER BY id;"),
+              (QStringList { QStringLiteral("%1|1760000000|10.0|2|Nominal|make|5.0").arg(*id),
+                             QStringLiteral("%1|1760000003|20.0|2|Nominal|make|10.0").arg(*id) }));
+
+    // A new recording can start once the last one stopped.
+    EXPECT_TRUE(store().startSession(QString()));
+    EXPECT_EQ(store().activeSessionName(), QString());
+}
+
+TEST_F(RecordingSessions, ListNewestFirstWithTheirSampleCounts)
+{
+    const auto first = store().startSession(QStringLiteral("first"));
+    sample(1);
+    sample(2);
+    m_clock.advance(10);
+    store().stopSession();
+    m_clock.advance(50);
+    const auto second = store().startSession(QStringLiteral("second"));
+    RawDatabase(path()).exec("INSERT INTO sessions (name, started_at, ended_at) VALUES ('zero end', 5, 0);");
+
+    const auto sessions = store().allSessions();
+    ASSERT_EQ(sessions.size(), 3u);
+    const auto at = [](int64_t s) { return QDateTime::fromSecsSinceEpoch(s, Qt::UTC); };
+    EXPECT_EQ(sessions[0], (RecordingSession { *second, QStringLiteral("second"), at(kNow + 60), std::nullopt, 0 }));
+    EXPECT_EQ(sessions[1], (RecordingSession { *first, QStringLiteral("first"), at(kNow), at(kNow + 10), 2 }));
+    EXPECT_EQ(sessions[2].name, QStringLiteral("zero end"));
+    EXPECT_FALSE(sessions[2].endedAt);
+
+    EXPECT_EQ(sessions[1].durationString(), QStringLiteral("10s"));
+    m_clock.advance(75); // a running session measures to now
+    EXPECT_EQ(sessions[0].durationString(), QStringLiteral("1m 15s"));
+}
+
+TEST(RecordingSession, DurationString)
+{
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'000'000, Qt::UTC);
+    const struct {
+        double seconds;
+        const char* expected;
+    } cases[] = {
+        { 0, "0s" }, { 45.7, "45s" }, { 59.9, "59s" }, { 60, "1m 0s" }, { 61, "1m 1s" },
+        { 3599, "59m 59s" }, { 3600, "1h 0m" }, { 7322, "2h 2m" }, { 90061, "25h 1m" },
+    };
+    for (const auto& c : cases) {
+        RecordingSession session { 1, QStringLiteral("s"), start,
+                                   start.addMSecs(static_cast<qint64>(c.seconds * 1000)), 0 };
+        EXPECT_EQ(session.durationString(), QLatin1String(c.expected)) << c.seconds;
+    }
+}
+
+TEST(SessionCsv, TextOfSamples)
+{
+    EXPECT_EQ(DatabaseManager::sessionCSV({}), QStringLiteral("No data"));
+
+    const SystemSnapshot plain { 1'760'000'000, 12.34, 0, 5.0e11, 1024.4, 2048.6, 45.05, MemoryPressureLevel::normal,
+                                 QStringLiteral("Nominal"), QStringLiteral("kwin_x11"), 7.25 };
+    const QString header = QStringLiteral(
+        "Timestamp,CPU %,macOS Memory Pressure,Estimated Memory Pressure %,Disk Free Bytes,Upload Bytes/s,"
+        "Download Bytes/s,Thermal State,Top CPU Process,Top CPU %\n");
+    EXPECT_EQ(DatabaseManager::sessionCSV({ plain }),
+              header + QStringLiteral("2025-10-09 08:53:20,12.3,Normal,45.0,500000000000,1024,2049,Nominal,kwin_x11,7.2\n"));
+
+    const struct {
+        std::optional<QString> thermal;
+        std::optional<QString> top;
+        const char* expectedTail;
+    } cases[] = {
+        { std::nullopt, std::nullopt, ",,0.0" },
+        { QString(), QString(), ",,0.0" },
+        { QStringLiteral("Fair"), QStringLiteral("Web Content, tab"), "Fair,\"Web Content, tab\",0.0" },
+        { QStringLiteral("Fair"), QStringLiteral("say \"hi\""), "Fair,\"say \"\"hi\"\"\",0.0" },
+        { QStringLiteral("Fair"), QStringLiteral("two\nlines"), "Fair,\"two\nlines\",0.0" },
+        { QStringLiteral("Fair"), QStringLiteral("carriage\rreturn"), "Fair,\"carriage\rreturn\",0.0" },
+    };
+    for (const auto& c : cases) {
+        SystemSnapshot s { 0, 0, 0, 0, 0, 0, 0, MemoryPressureLevel::unavailable, c.thermal, c.top, 0 };
+        const QString text = DatabaseManager::sessionCSV({ s, s });
+        const QString line = QStringLiteral("1970-01-01 00:00:00,0.0,Unavailable,0.0,0,0,0,") + QLatin1String(c.expectedTail) + '\n';
+        EXPECT_EQ(text, header + line + line) << c.expectedTail;
+    }
+}
+
+TEST_F(RecordingSessions, ExportReadsTheStoredSamplesOfOneSession)
+{
+    const auto id = store().startSession(QStringLiteral("export"));
+    sample(50, QString(), QString()); // empty texts stay empty texts in session samples
+    m_clock.advance(2);
+    sample(60, QStringLiteral("Serious"), QStringLiteral("ld, gold"));
+    store().stopSession();
+
+    EXPECT_EQ(RawDatabase(path()).rows("SELECT thermal_state, top_cpu_process FROM session_samples ORDER BY id;"),
+              (QStringList { "|", "Serious|ld, gold" }));
+    const auto samples = store().fetchSessionSamples(*id);
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[0].thermalState, QString());
+    EXPECT_EQ(samples[0].memoryPressureState, MemoryPressureLevel::warning);
+    EXPECT_EQ(store().exportSessionCSV(*id),
+              QStringLiteral("Timestamp,CPU %,macOS Memory Pressure,Estimated Memory Pressure %,Disk Free Bytes,"
+                             "Upload Bytes/s,Download Bytes/s,Thermal State,Top CPU Process,Top CPU %\n"
+                             "2025-10-09 08:53:20,50.0,Warning,51.0,2000000000,100,200,,,25.0\n"
+                             "2025-10-09 08:53:22,60.0,Warning,61.0,2000000000,100,200,Serious,\"ld, gold\",30.0\n"));
+    EXPECT_EQ(store().exportSessionCSV(*id + 1), QStringLiteral("No data"));
+    EXPECT_TRUE(store().fetchSessionSamples(*id + 1).empty());
+}

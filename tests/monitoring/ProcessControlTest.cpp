@@ -1,0 +1,166 @@
+#include "monitoring/ProcessControl.h"
+
+#include "monitoring/ProcessMonitor.h"
+#include "platform/ProcessSignaller.h"
+#include "platform/RunningSystem.h"
+
+#include <QProcess>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <map>
+#include <vector>
+
+namespace {
+
+class FakeSignaller final : public ProcessSignaller {
+public:
+    FakeSignaller() { ProcessSignaller::setShared(this); }
+    ~FakeSignaller() override { ProcessSignaller::setShared(nullptr); }
+
+    std::int64_t ownPid() const override { return 4242; }
+    std::optional<LiveProcess> inspect(std::int64_t pid) override
+    {
+        const auto it = live.find(pid);
+        if (it == live.end())
+            return std::nullopt;
+        return it->second;
+    }
+    int sendSignal(std::int64_t pid, int signal) override
+    {
+        sent.push_back({ pid, signal });
+        return error;
+    }
+
+    std::map<std::int64_t, LiveProcess> live;
+    std::vector<std::pair<std::int64_t, int>> sent;
+    int error = 0;
+};
+
+using Refusal = ProcessControl::Refusal;
+using Outcome = ProcessControl::Outcome;
+
+} // namespace
+
+TEST(ProcessControl, RefusalRules)
+{
+    FakeSignaller fake;
+    const struct {
+        std::int64_t pid;
+        const char* name;
+        std::optional<Refusal> expected;
+    } cases[] = {
+        { 0, "kernel_task", Refusal::reservedPID() },
+        { 1, "anything", Refusal::reservedPID() },
+        { -7, "bash", Refusal::reservedPID() },
+        { 1, "systemd", Refusal::reservedPID() },          // the identifier rule comes first
+        { 4242, "WindowServer", Refusal::ownProcess() },   // then our own process
+        { 300, "WindowServer", Refusal::protectedProcess(QStringLiteral("WindowServer")) },
+        { 300, "launchd", Refusal::protectedProcess(QStringLiteral("launchd")) },
+        { 300, "Xorg", Refusal::protectedProcess(QStringLiteral("Xorg")) },
+        { 300, "Xwayland", Refusal::protectedProcess(QStringLiteral("Xwayland")) },
+        { 300, "gnome-shell", Refusal::protectedProcess(QStringLiteral("gnome-shell")) },
+        { 300, "systemd-logind", Refusal::protectedProcess(QStringLiteral("systemd-logind")) },
+        { 300, "PipeWire", Refusal::protectedProcess(QStringLiteral("PipeWire")) },
+        { 300, "wireplumber", Refusal::protectedProcess(QStringLiteral("wireplumber")) },
+        { 300, "bash", std::nullopt },
+        { 300, "systemd-journal", std::nullopt },
+        { 300, "", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(ProcessControl::refusal(c.pid, name), c.expected) << c.pid << " " << c.name;
+        EXPECT_EQ(ProcessControl::canSignal(c.pid, name), !c.expected.has_value()) << c.pid << " " << c.name;
+    }
+    EXPECT_EQ(ProcessControl::protectedNames().size(), 27);
+}
+
+TEST(ProcessControl, SendChecksTheLiveProcessFirst)
+{
+    FakeSignaller fake;
+    fake.live[500] = { QStringLiteral("editor"), 1000 };
+    fake.live[600] = { QStringLiteral("other"), 2000 };
+
+    // Refused: nothing is inspected or sent.
+    EXPECT_EQ(ProcessControl::send(15, 1, QStringLiteral("editor")), Outcome::refused(Refusal::reservedPID()));
+    EXPECT_EQ(ProcessControl::send(9, 4242, QStringLiteral("corvanta")), Outcome::refused(Refusal::ownProcess()));
+    EXPECT_EQ(ProcessControl::send(9, 500, QStringLiteral("GDM")),
+              Outcome::refused(Refusal::protectedProcess(QStringLiteral("GDM"))));
+
+    // Gone, renamed (identifier reused) or restarted under the same name.
+    EXPECT_EQ(ProcessControl::send(15, 700, QStringLiteral("editor")), Outcome::failed(ESRCH));
+    EXPECT_EQ(ProcessControl::send(15, 600, QStringLiteral("editor")), Outcome::failed(ESRCH));
+    EXPECT_EQ(ProcessControl::send(15, 500, QStringLiteral("editor"), 999), Outcome::failed(ESRCH));
+    EXPECT_TRUE(fake.sent.empty());
+
+    EXPECT_EQ(ProcessControl::send(15, 500, QStringLiteral("editor"), 1000), Outcome::signalled());
+    EXPECT_EQ(ProcessControl::send(9, 500, QStringLiteral("editor")), Outcome::signalled());
+    ProcessDetail detail;
+    detail.id = 600;
+    detail.name = QStringLiteral("other");
+    detail.startTime = 2000;
+    EXPECT_EQ(ProcessControl::send(15, detail), Outcome::signalled());
+    detail.startTime = 2001;
+    EXPECT_EQ(ProcessControl::send(15, detail), Outcome::failed(ESRCH));
+    EXPECT_EQ(fake.sent, (std::vector<std::pair<std::int64_t, int>> { { 500, 15 }, { 500, 9 }, { 600, 15 } }));
+
+    fake.error = EPERM;
+    EXPECT_EQ(ProcessControl::send(15, 500, QStringLiteral("editor")), Outcome::failed(EPERM));
+}
+
+TEST(ProcessControl, Texts)
+{
+    const QString os = RunningSystem::name();
+    EXPECT_FALSE(os.isEmpty());
+    EXPECT_EQ(ProcessControl::menuLabel(Refusal::ownProcess()), QStringLiteral("This is Corvanta"));
+    EXPECT_EQ(ProcessControl::menuLabel(Refusal::reservedPID()), QStringLiteral("Protected system process"));
+    EXPECT_EQ(ProcessControl::menuLabel(Refusal::protectedProcess(QStringLiteral("WindowServer"))),
+              QStringLiteral("Protected system process"));
+
+    EXPECT_EQ(ProcessControl::explanation(Refusal::reservedPID()),
+              QStringLiteral("This is a reserved system process. ") + os
+                  + QStringLiteral(" manages it directly and Corvanta cannot quit it."));
+    EXPECT_EQ(ProcessControl::explanation(Refusal::protectedProcess(QStringLiteral("gnome-shell"))),
+              QStringLiteral("gnome-shell is a core part of ") + os
+                  + QStringLiteral(". Quitting it would sign you out or leave your computer in a broken state, so "
+                                   "Corvanta will not do it."));
+    EXPECT_EQ(ProcessControl::explanation(Refusal::ownProcess()),
+              QStringLiteral("This is Corvanta itself. Use Quit Corvanta from the menu bar instead."));
+
+    EXPECT_EQ(ProcessControl::failureMessage(QStringLiteral("editor"), 3), QStringLiteral("editor is no longer running."));
+    EXPECT_EQ(ProcessControl::failureMessage(QStringLiteral("editor"), 1),
+              os + QStringLiteral(" did not allow Corvanta to quit editor. It is likely owned by another user or "
+                                  "protected by System Integrity Protection."));
+    EXPECT_EQ(ProcessControl::failureMessage(QStringLiteral("editor"), 22),
+              QStringLiteral("Corvanta could not quit editor. The system reported error 22."));
+}
+
+// The real signaller on a child this test starts itself.
+TEST(ProcessControl, SignalsARealChildOnlyWhileItIsTheSameProcess)
+{
+    QProcess child;
+    child.start(QStringLiteral("sleep"), { QStringLiteral("30") });
+    ASSERT_TRUE(child.waitForStarted(5000));
+    const std::int64_t pid = child.processId();
+
+    ProcessMonitor monitor;
+    std::optional<ProcessDetail> listed;
+    for (const auto& p : monitor.getAllProcesses(true)) {
+        if (p.id == pid)
+            listed = p;
+    }
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->name, QStringLiteral("sleep"));
+    ASSERT_NE(listed->startTime, 0u);
+
+    EXPECT_EQ(ProcessControl::send(15, pid, QStringLiteral("sleepy")), Outcome::failed(ESRCH));
+    EXPECT_EQ(ProcessControl::send(15, pid, listed->name, listed->startTime + 1), Outcome::failed(ESRCH));
+    EXPECT_FALSE(child.waitForFinished(100));
+    EXPECT_EQ(child.state(), QProcess::Running);
+
+    EXPECT_EQ(ProcessControl::send(ProcessControl::kTerminate, *listed), Outcome::signalled());
+    ASSERT_TRUE(child.waitForFinished(5000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    // Once it has been reaped, the identifier names no process of that start.
+    EXPECT_EQ(ProcessControl::send(15, *listed), Outcome::failed(ESRCH));
+}

@@ -1,0 +1,195 @@
+#include "platform/linux/LinuxHidBatteryServices.h"
+
+#include "support/Fixtures.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Service = HidBatteryServices::Service;
+using Interfaces = QMap<QString, QVariantMap>;
+using Objects = QMap<QDBusObjectPath, Interfaces>;
+
+// A bus of our own, so that the tests neither need nor touch the system's.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty() || !m_dir.isValid())
+            return;
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral(
+                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                       "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig><type>session</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>"
+                       "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                       "</policy></busconfig>\n")
+                       .arg(m_dir.filePath(QStringLiteral("bus")))
+                       .toUtf8());
+        file.close();
+        m_daemon.start(daemon, { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                 QStringLiteral("--print-address") });
+        if (!m_daemon.waitForStarted(5000))
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_daemon.canReadLine() && timer.elapsed() < 5000)
+            m_daemon.waitForReadyRead(100);
+        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        for (const QString& name : m_names)
+            QDBusConnection::disconnectFromBus(name);
+        m_daemon.kill();
+        m_daemon.waitForFinished(2000);
+    }
+
+    QDBusConnection connect(const QString& name)
+    {
+        m_names.append(name);
+        return QDBusConnection::connectToBus(address, name);
+    }
+
+    QString address;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QStringList m_names;
+};
+
+// Stands in for BlueZ: answers GetManagedObjects with a fixed tree, or not at all.
+class FakeBluez final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != QLatin1String("GetManagedObjects"))
+            return false;
+        if (silent)
+            return true;
+        connection.send(message.createReply(QVariant::fromValue(objects)));
+        return true;
+    }
+    Objects objects;
+    bool silent = false;
+};
+
+template <typename F>
+auto runOffMainThread(F&& f)
+{
+    auto future = QtConcurrent::run(std::forward<F>(f));
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return future.result();
+}
+
+} // namespace
+
+void PrintTo(const HidBatteryServices::Service& s, std::ostream* os)
+{
+    *os << "{" << (s.batteryPercent ? std::to_string(*s.batteryPercent) : "none") << ", "
+        << (s.product ? ("\"" + s.product->toStdString() + "\"") : "none") << "}";
+}
+
+TEST(LinuxHidBatteryServices, PeripheralBatteriesFromPowerSupply)
+{
+    testsupport::FixtureRoot root(QStringLiteral("samplers-b/power_supply"));
+    LinuxHidBatteryServices services(root.path(), QDBusConnection(QStringLiteral("none")));
+    const auto list = services.deviceManagementServices();
+    ASSERT_TRUE(list);
+    const QList<Service> expected {
+        { 55, QStringLiteral(" Desk Keyboard \n") },
+        { std::nullopt, QStringLiteral("MX Mouse") },
+        { 40, std::nullopt },
+        { 30, QStringLiteral("   ") },
+        { std::nullopt, QStringLiteral("Pen") },
+    };
+    EXPECT_EQ(*list, expected);
+
+    testsupport::FixtureRoot empty;
+    EXPECT_FALSE(LinuxHidBatteryServices(empty.path(), QDBusConnection(QStringLiteral("none"))).deviceManagementServices());
+}
+
+TEST(LinuxHidBatteryServices, NoBusOrNoBluezGivesNothing)
+{
+    LinuxHidBatteryServices disconnected(QStringLiteral("/"), QDBusConnection(QStringLiteral("none")));
+    EXPECT_FALSE(disconnected.userServices());
+
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    LinuxHidBatteryServices services(QStringLiteral("/"), bus.connect(QStringLiteral("client")), 300);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(services.userServices());
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST(LinuxHidBatteryServices, BatteriesFromBluez)
+{
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    qDBusRegisterMetaType<Interfaces>();
+    qDBusRegisterMetaType<Objects>();
+
+    QDBusConnection serviceBus = bus.connect(QStringLiteral("bluez"));
+    ASSERT_TRUE(serviceBus.isConnected());
+    FakeBluez bluez;
+    auto device = [](QVariantMap properties) { return properties; };
+    bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0"))] = Interfaces {
+        { QStringLiteral("org.bluez.Adapter1"), device({ { QStringLiteral("Powered"), true } }) } };
+    bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_1"))] = Interfaces {
+        { QStringLiteral("org.bluez.Device1"),
+          device({ { QStringLiteral("Name"), QStringLiteral("MX Keys") }, { QStringLiteral("Alias"), QStringLiteral("Desk Keys") } }) },
+        { QStringLiteral("org.bluez.Battery1"), device({ { QStringLiteral("Percentage"), QVariant::fromValue<uchar>(67) } }) } };
+    bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_2"))] = Interfaces {
+        { QStringLiteral("org.bluez.Device1"), device({ { QStringLiteral("Name"), QStringLiteral("Buds") } }) },
+        { QStringLiteral("org.bluez.Battery1"), device({ { QStringLiteral("Percentage"), QVariant::fromValue<uchar>(15) } }) } };
+    bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_3"))] = Interfaces {
+        { QStringLiteral("org.bluez.Battery1"), device({ { QStringLiteral("Percentage"), QVariant::fromValue<uchar>(50) } }) } };
+    bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_4"))] = Interfaces {
+        { QStringLiteral("org.bluez.Device1"), device({ { QStringLiteral("Alias"), QStringLiteral("Odd") } }) },
+        { QStringLiteral("org.bluez.Battery1"), device({ { QStringLiteral("Percentage"), QStringLiteral("high") } }) } };
+    bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_5"))] = Interfaces {
+        { QStringLiteral("org.bluez.Device1"), device({ { QStringLiteral("Alias"), QStringLiteral("No Battery") } }) } };
+    ASSERT_TRUE(serviceBus.registerVirtualObject(QStringLiteral("/"), &bluez));
+    ASSERT_TRUE(serviceBus.registerService(QStringLiteral("org.bluez")));
+
+    LinuxHidBatteryServices services(QStringLiteral("/"), bus.connect(QStringLiteral("client")), 2000);
+    const auto list = runOffMainThread([&] { return services.userServices(); });
+    ASSERT_TRUE(list);
+    const QList<Service> expected {
+        { 67, QStringLiteral("Desk Keys") },
+        { 15, QStringLiteral("Buds") },
+        { 50, std::nullopt },
+        { std::nullopt, QStringLiteral("Odd") },
+    };
+    EXPECT_EQ(*list, expected);
+
+    // A service that never answers costs the time-out, nothing more.
+    bluez.silent = true;
+    LinuxHidBatteryServices impatient(QStringLiteral("/"), bus.connect(QStringLiteral("client2")), 300);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(runOffMainThread([&] { return impatient.userServices(); }));
+    EXPECT_LT(timer.elapsed(), 5000);
+
+    serviceBus.unregisterObject(QStringLiteral("/"));
+}

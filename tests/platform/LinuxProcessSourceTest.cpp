@@ -1,0 +1,84 @@
+#include "platform/linux/LinuxProcessSource.h"
+#include "platform/linux/ProcStat.h"
+
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+TEST(ProcStat, ReadsTheFieldsAfterTheLastParenthesis)
+{
+    const auto stat = ProcStat::parse("77 (a) b) (c) S 1 77 77 0 -1 4194560 9 0 0 0 120 30 0 0 20 0 4 0 5555 "
+                                      "123456 321 18446744073709551615 1 2 3\n");
+    ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->userTicks, 120u);
+    EXPECT_EQ(stat->systemTicks, 30u);
+    EXPECT_EQ(stat->threads, 4);
+    EXPECT_EQ(stat->startTime, 5555u);
+    EXPECT_EQ(stat->residentPages, 321u);
+
+    const char* broken[] = {
+        "",
+        "77 (name S 1 2 3",                                                          // no closing parenthesis
+        ") 77 (x S 1 77 77 0 -1 0 0 0 0 0 1 1 0 0 20 0 1 0 1 1 1",                  // ')' before '('
+        "77 (x) S 1 77 77 0 -1 0 0 0 0 0 1 1 0 0 20 0 1 0 1 1",                      // ends before rss
+        "77 (x) S 1 77 77 0 -1 0 0 0 0 0 1x 1 0 0 20 0 1 0 1 1 1",                   // utime not a number
+        "77 (x) S 1 77 77 0 -1 0 0 0 0 0 1 1 0 0 20 0 -1 0 1 1 1",                   // negative threads
+        "77 (x) S 1 77 77 0 -1 0 0 0 0 0 1 1 0 0 20 0 1 0 1 1 -1",                   // negative rss
+        "77 (x) S 1 77 77 0 -1 0 0 0 0 0 1 1 0 0 20 0 1 0 1 1 99999999999999999999", // out of range
+    };
+    for (const char* line : broken)
+        EXPECT_FALSE(ProcStat::parse(line)) << line;
+}
+
+TEST(ProcessSource, ListedName)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string raw;
+        const char* name;
+    } cases[] = {
+        { "bash\n"s, "bash" },
+        { "  spaced out \n"s, "spaced out" },
+        { "cut\0rest"s, "cut" },
+        { "\n"s, "pid-12" },
+        { ""s, "pid-12" },
+        { "\0name"s, "pid-12" },
+        { "bad\xff"s, "bad\xef\xbf\xbd" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProcessSource::listedName(12, c.raw), QString::fromUtf8(c.name)) << c.raw;
+}
+
+TEST(LinuxProcessSource, MissingProcFolder)
+{
+    testsupport::FixtureRoot root;
+    LinuxProcessSource source(root.path(), 4096, 100);
+    std::vector<std::int64_t> pids { 1, 2 };
+    EXPECT_FALSE(source.listPids(pids));
+    EXPECT_TRUE(pids.empty());
+    EXPECT_FALSE(source.read(1));
+}
+
+TEST(LinuxProcessSource, SkipsNonProcessEntriesAndVanishedProcesses)
+{
+    testsupport::FixtureRoot root(QStringLiteral("samplers-b/proc-basic"));
+    root.write("proc/0123/stat", "not a pid folder");
+    LinuxProcessSource source(root.path(), 4096, 100);
+    std::vector<std::int64_t> pids;
+    ASSERT_TRUE(source.listPids(pids));
+    std::sort(pids.begin(), pids.end());
+    EXPECT_EQ(pids, (std::vector<std::int64_t> { 100, 200, 300, 400, 500, 600, 701 }));
+    EXPECT_FALSE(source.read(600)); // comm without stat: gone mid-read
+    EXPECT_FALSE(source.read(999));
+    EXPECT_FALSE(source.read(0));
+    EXPECT_DOUBLE_EQ(source.physicalMemory(), 16000000.0 * 1024.0);
+
+    // Resident pages that overflow a byte count make the task unusable.
+    root.write("proc/702/comm", "big\n");
+    root.write("proc/702/stat", "702 (big) S 1 1 1 0 -1 0 0 0 0 0 1 1 0 0 20 0 1 0 1 1 18446744073709551615\n");
+    const auto big = source.read(702);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->name, "big\n");
+    EXPECT_FALSE(big->task);
+}
