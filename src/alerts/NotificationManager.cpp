@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Console.h"
+#include "platform/RunningSystem.h"
 #include "settings/AppSettings.h"
 
 using Level = NotificationCenter::InterruptionLevel;
@@ -10,6 +11,12 @@ const QString NotificationManager::identifierPrefix = QStringLiteral("com.corvan
 const QString NotificationManager::weeklyReportIdentifier = QStringLiteral("com.corvanta.weekly_report");
 
 namespace {
+
+// "Your computer": the running machine as texts name it.
+QString yourMachine()
+{
+    return QStringLiteral("Your ") + RunningSystem::machineNoun();
+}
 
 QString number(long long value)
 {
@@ -79,8 +86,8 @@ void NotificationManager::notifyMemoryPressure(MemoryPressureLevel level)
         return;
     }
     const QString body = level == MemoryPressureLevel::critical
-        ? QStringLiteral("macOS reports critical memory pressure. Close unused applications to restore performance.")
-        : QStringLiteral("macOS reports elevated memory pressure. Consider closing idle applications.");
+        ? RunningSystem::name() + QStringLiteral(" reports critical memory pressure. Close unused applications to restore performance.")
+        : RunningSystem::name() + QStringLiteral(" reports elevated memory pressure. Consider closing idle applications.");
     post(QStringLiteral("memory_pressure_") + number(MemoryPressureLevels::rawValue(level)), Category::memoryPressure,
          QStringLiteral("Memory Pressure: ") + MemoryPressureLevels::label(level), body, Level::timeSensitive);
 }
@@ -88,7 +95,7 @@ void NotificationManager::notifyMemoryPressure(MemoryPressureLevel level)
 void NotificationManager::notifyThermalThrottling(const QString& state)
 {
     post(QStringLiteral("thermal_throttling_") + state, Category::thermal, QStringLiteral("Thermal Throttling: ") + state,
-         QStringLiteral("Your Mac is running hot and may reduce performance to cool down."), Level::timeSensitive);
+         yourMachine() + QStringLiteral(" is running hot and may reduce performance to cool down."), Level::timeSensitive);
 }
 
 void NotificationManager::notifyLowBluetoothBattery(const QString& deviceName, int batteryLevel)
@@ -107,13 +114,13 @@ void NotificationManager::notifyBatteryDischargeMilestone(int percentage)
     QString body;
     if (percentage <= 20) {
         title = QStringLiteral("Battery Critically Low");
-        body = QStringLiteral("Your Mac has dropped to ") + p + QStringLiteral("%. Plug in soon to avoid shutdown.");
+        body = yourMachine() + QStringLiteral(" has dropped to ") + p + QStringLiteral("%. Plug in soon to avoid shutdown.");
     } else if (percentage <= 50) {
         title = QStringLiteral("Battery Running Low");
-        body = QStringLiteral("Your Mac has dropped to ") + p + QStringLiteral("%. Consider plugging in soon.");
+        body = yourMachine() + QStringLiteral(" has dropped to ") + p + QStringLiteral("%. Consider plugging in soon.");
     } else {
         title = QStringLiteral("Battery Update");
-        body = QStringLiteral("Your Mac has discharged to ") + p + QStringLiteral("%.");
+        body = yourMachine() + QStringLiteral(" has discharged to ") + p + QStringLiteral("%.");
     }
     post(QStringLiteral("battery_discharging_") + p, Category::batteryMilestone, title, body, Level::active);
 }
@@ -147,7 +154,8 @@ void NotificationManager::notifyBatteryCycleIncreased(int /*from*/, int to, std:
     if (!health) {
         title = QStringLiteral("Battery Cycle Increased ") + battery;
         body = QStringLiteral("Cycle count is now ") + c
-            + QStringLiteral(". Keep your Mac plugged in when near an outlet to reduce wear.");
+            + QStringLiteral(". Keep your ") + RunningSystem::machineNoun()
+            + QStringLiteral(" plugged in when near an outlet to reduce wear.");
     } else if (*health < 80) {
         title = QStringLiteral("Battery Health Warning ") + warning;
         body = QStringLiteral("Cycle count is ") + c + QStringLiteral(". Health has dropped to ") + number(*health)
@@ -159,7 +167,8 @@ void NotificationManager::notifyBatteryCycleIncreased(int /*from*/, int to, std:
     } else {
         title = QStringLiteral("Battery Cycle Increased ") + battery;
         body = QStringLiteral("Cycle count is now ") + c + QStringLiteral(". Health is at ") + number(*health)
-            + QStringLiteral("%. Keep your Mac plugged in when near an outlet to reduce wear.");
+            + QStringLiteral("%. Keep your ")
+            + RunningSystem::machineNoun() + QStringLiteral(" plugged in when near an outlet to reduce wear.");
     }
     post(QStringLiteral("battery_cycle_up_") + c, Category::batteryMilestone, title, body, Level::active);
 }
@@ -170,7 +179,10 @@ void NotificationManager::notifyWeeklyReport(const QString& headline, int score)
         return;
     NotificationCenter::Request request;
     request.identifier = weeklyReportIdentifier;
-    request.content.title = QStringLiteral("Your Weekly Mac Health Report");
+    QString machine = RunningSystem::machineNoun();
+    if (!machine.isEmpty())
+        machine[0] = machine[0].toUpper();
+    request.content.title = QStringLiteral("Your Weekly ") + machine + QStringLiteral(" Health Report");
     request.content.body = headline + QStringLiteral(" Health score: ") + number(score)
         + QStringLiteral("/100. Tap to see the details.");
     request.content.interruptionLevel = Level::active;

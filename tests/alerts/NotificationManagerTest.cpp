@@ -3,6 +3,7 @@
 #include "alerts/FakeNotificationCenter.h"
 #include "alerts/QtPrinters.h"
 #include "alerts/SettingsFixture.h"
+#include "platform/RunningSystem.h"
 #include "support/FakeClock.h"
 
 #include <functional>
@@ -61,28 +62,29 @@ TEST_F(NotificationManagerTest, TypesTitlesBodiesAndLevels)
     };
     const QString battery = QString::fromUtf8("\U0001F50B");
     const QString warning = QString::fromUtf8("\u26A0\uFE0F");
+    const QString os = RunningSystem::name();
     settings().notifyOnWarningPressure = true;
     const std::vector<Case> cases {
         { [](auto& m) { m.notifyMemoryPressure(MemoryPressureLevel::critical); }, "com.corvanta.memory_pressure_4",
           "Memory Pressure: Critical",
-          "macOS reports critical memory pressure. Close unused applications to restore performance.", Level::timeSensitive },
+          os + " reports critical memory pressure. Close unused applications to restore performance.", Level::timeSensitive },
         { [](auto& m) { m.notifyMemoryPressure(MemoryPressureLevel::warning); }, "com.corvanta.memory_pressure_2",
-          "Memory Pressure: Warning", "macOS reports elevated memory pressure. Consider closing idle applications.",
+          "Memory Pressure: Warning", os + " reports elevated memory pressure. Consider closing idle applications.",
           Level::timeSensitive },
         { [](auto& m) { m.notifyThermalThrottling("Serious"); }, "com.corvanta.thermal_throttling_Serious",
-          "Thermal Throttling: Serious", "Your Mac is running hot and may reduce performance to cool down.",
+          "Thermal Throttling: Serious", "Your computer is running hot and may reduce performance to cool down.",
           Level::timeSensitive },
         { [](auto& m) { m.notifyLowBluetoothBattery("Living Room Keyboard", 7); },
           "com.corvanta.bluetooth_low_living_room_keyboard", "Bluetooth Peripheral Battery Low",
           "Living Room Keyboard battery is at 7%. Charge it soon to avoid interruption.", Level::active },
         { [](auto& m) { m.notifyBatteryDischargeMilestone(20); }, "com.corvanta.battery_discharging_20",
-          "Battery Critically Low", "Your Mac has dropped to 20%. Plug in soon to avoid shutdown.", Level::active },
+          "Battery Critically Low", "Your computer has dropped to 20%. Plug in soon to avoid shutdown.", Level::active },
         { [](auto& m) { m.notifyBatteryDischargeMilestone(21); }, "com.corvanta.battery_discharging_21",
-          "Battery Running Low", "Your Mac has dropped to 21%. Consider plugging in soon.", Level::active },
+          "Battery Running Low", "Your computer has dropped to 21%. Consider plugging in soon.", Level::active },
         { [](auto& m) { m.notifyBatteryDischargeMilestone(50); }, "com.corvanta.battery_discharging_50",
-          "Battery Running Low", "Your Mac has dropped to 50%. Consider plugging in soon.", Level::active },
+          "Battery Running Low", "Your computer has dropped to 50%. Consider plugging in soon.", Level::active },
         { [](auto& m) { m.notifyBatteryDischargeMilestone(51); }, "com.corvanta.battery_discharging_51",
-          "Battery Update", "Your Mac has discharged to 51%.", Level::active },
+          "Battery Update", "Your computer has discharged to 51%.", Level::active },
         { [](auto& m) { m.notifyProactiveAlert("Backup Agent", "CPU", "The summary."); },
           "com.corvanta.proactive_CPU_backup agent", "High CPU Alert: Backup Agent", "The summary.", Level::timeSensitive },
         { [](auto& m) { m.notifyAnomaly("Memory pressure", "The detail."); }, "com.corvanta.anomaly_memory_pressure",
@@ -91,7 +93,7 @@ TEST_F(NotificationManagerTest, TypesTitlesBodiesAndLevels)
           "Battery is at 12%. Connect to power to avoid interruption.", Level::active },
         { [](auto& m) { m.notifyBatteryCycleIncreased(1, 1200, std::nullopt); }, "com.corvanta.battery_cycle_up_1200",
           "Battery Cycle Increased " + battery,
-          "Cycle count is now 1200. Keep your Mac plugged in when near an outlet to reduce wear.", Level::active },
+          "Cycle count is now 1200. Keep your computer plugged in when near an outlet to reduce wear.", Level::active },
         { [](auto& m) { m.notifyBatteryCycleIncreased(999, 1000, 79); }, "com.corvanta.battery_cycle_up_1000",
           "Battery Health Warning " + warning,
           "Cycle count is 1000. Health has dropped to 79%. Consider servicing your battery.", Level::active },
@@ -100,11 +102,11 @@ TEST_F(NotificationManagerTest, TypesTitlesBodiesAndLevels)
           "Cycle count is very high (1001). Battery wear is significant. Health is 80%.", Level::active },
         { [](auto& m) { m.notifyBatteryCycleIncreased(998, 999, 80); }, "com.corvanta.battery_cycle_up_999",
           "Battery Cycle Increased " + battery,
-          "Cycle count is now 999. Health is at 80%. Keep your Mac plugged in when near an outlet to reduce wear.",
+          "Cycle count is now 999. Health is at 80%. Keep your computer plugged in when near an outlet to reduce wear.",
           Level::active },
-        { [](auto& m) { m.notifyWeeklyReport("Your Mac had a great week.", 92); }, "com.corvanta.weekly_report",
-          "Your Weekly Mac Health Report",
-          "Your Mac had a great week. Health score: 92/100. Tap to see the details.", Level::active },
+        { [](auto& m) { m.notifyWeeklyReport("Your computer had a great week.", 92); }, "com.corvanta.weekly_report",
+          "Your Weekly Computer Health Report",
+          "Your computer had a great week. Health score: 92/100. Tap to see the details.", Level::active },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.identifier.toStdString());
