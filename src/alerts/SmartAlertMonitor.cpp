@@ -5,8 +5,8 @@
 #include "alerts/ProactiveAlertPresentation.h"
 #include "common/Clock.h"
 
+#include <QCoreApplication>
 #include <QFuture>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
@@ -15,19 +15,6 @@ namespace {
 double secondsBetween(const QDateTime& from, const QDateTime& to)
 {
     return static_cast<double>(from.msecsTo(to)) / 1000.0;
-}
-
-// One low-priority thread for the anomaly tests: they read a week of history
-// and are never urgent.
-QThreadPool& trendPool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setThreadPriority(QThread::LowPriority);
-        return p;
-    }();
-    return *pool;
 }
 
 // The anomaly with the highest score; the earlier one on equal scores.
@@ -55,6 +42,12 @@ SmartAlertMonitor::SmartAlertMonitor(NotificationManager& notifications, Anomaly
       m_anomalyCheck(std::move(anomalyCheck)),
       m_lastTrendAlertTime(QDate(1, 1, 1).startOfDay(Qt::UTC))
 {
+    // One low-priority thread: the tests read a week of history and are never urgent.
+    m_trendPool.setMaxThreadCount(1);
+    m_trendPool.setThreadPriority(QThread::LowPriority);
+    // A test in flight ends before the shared services go away at exit.
+    if (auto* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { m_trendPool.waitForDone(); });
 }
 
 void SmartAlertMonitor::checkSystemState(double cpuUsage, MemoryPressureLevel memoryPressure,
@@ -142,7 +135,7 @@ void SmartAlertMonitor::checkHistoricalTrends()
     m_isTrendChecking = true;
     // The result comes back on this object's thread, and not at all once
     // this object is gone.
-    QtConcurrent::run(&trendPool(), [check = m_anomalyCheck]() -> std::optional<Anomaly> {
+    QtConcurrent::run(&m_trendPool, [check = m_anomalyCheck]() -> std::optional<Anomaly> {
         return check ? strongest(check()) : std::nullopt;
     }).then(this, [this](const std::optional<Anomaly>& anomaly) { finishTrendCheck(anomaly); });
 }

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QThreadPool>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -96,4 +97,6 @@ private:
     QDateTime m_lastTrendAlertTime; // the distant past until the first anomaly banner
     bool m_isTrendChecking = false;
     std::optional<QString> m_lastBatteryLifecycleSignature;
+    // Last: a test still running when the monitor goes is waited for first.
+    QThreadPool m_trendPool;
 };

@@ -6,6 +6,8 @@
 
 NotificationCenter& NotificationCenter::current()
 {
-    static FreedesktopNotificationCenter center(QDBusConnection::sessionBus());
-    return center;
+    // Kept to the very end of the process: the bus connection must not be
+    // torn down among the static destructors, after the application object.
+    static auto* center = new FreedesktopNotificationCenter(QDBusConnection::sessionBus());
+    return *center;
 }

@@ -8,6 +8,7 @@
 #include "support/FakeClock.h"
 
 #include <QSemaphore>
+#include <QThread>
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -351,7 +352,7 @@ TEST_F(SmartAlertMonitorTest, AnAnomalyReturningIntoABannerIsDroppedAndTestsNeve
     EXPECT_TRUE(posted().isEmpty());
 }
 
-TEST_F(SmartAlertMonitorTest, AMonitorGoneBeforeItsAnomalyTestEndsIsLeftAlone)
+TEST_F(SmartAlertMonitorTest, AMonitorGoneBeforeItsAnomalyResultArrivesIsLeftAlone)
 {
     QSemaphore started, release;
     std::atomic<bool> returned { false };
@@ -363,10 +364,13 @@ TEST_F(SmartAlertMonitorTest, AMonitorGoneBeforeItsAnomalyTestEndsIsLeftAlone)
     anomalies = { { AnomalyMetric::cpu, 90, 10, 9.0 } };
     calmChecks(30);
     ASSERT_TRUE(started.tryAcquire(1, 5000));
-    monitor.reset();
     release.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, 5000));
-    QTest::qWait(20); // the result would be handed back now
+    // Gone before the event loop hands the result back (no events run meanwhile).
+    for (int i = 0; i < 5000 && !returned; ++i)
+        QThread::msleep(1);
+    ASSERT_TRUE(returned);
+    monitor.reset();
+    QTest::qWait(20);
     EXPECT_EQ(anomalyChecks, 1);
     EXPECT_TRUE(posted().isEmpty());
 }
