@@ -124,6 +124,21 @@ TEST_F(OnPrivateBus, PostsPlainTitlesEscapedBodiesAndReplacesPerIdentifier)
     EXPECT_EQ(server->notifications[2].replacesId, first.id);
 }
 
+TEST_F(OnPrivateBus, DeviceAndProcessNamesReachTheServerEscaped)
+{
+    startServer({ QStringLiteral("body"), QStringLiteral("body-markup") });
+    SettingsFixture fixture;
+    NotificationManager manager(*center, *fixture.settings);
+    manager.notifyLowBluetoothBattery(QStringLiteral("<u>Mouse</u> & Co\x1b"), 5);
+    manager.notifyProactiveAlert(QStringLiteral("a<img src=x>\r"), QStringLiteral("CPU"),
+                                 QStringLiteral("System CPU reached 90%. a<img src=x>\r led the sustained load."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->notifications.size() == 2; }, kWait));
+    EXPECT_EQ(server->notifications[0].body,
+              "&lt;u&gt;Mouse&lt;/u&gt; &amp; Co battery is at 5%. Charge it soon to avoid interruption.");
+    EXPECT_EQ(server->notifications[1].summary, "High CPU Alert: a<img src=x>");
+    EXPECT_EQ(server->notifications[1].body, "System CPU reached 90%. a&lt;img src=x&gt; led the sustained load.");
+}
+
 TEST_F(OnPrivateBus, BodiesStayPlainForAServerWithoutMarkup)
 {
     startServer({ QStringLiteral("body") });
