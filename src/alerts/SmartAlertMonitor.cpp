@@ -42,10 +42,10 @@ SmartAlertMonitor::SmartAlertMonitor(NotificationManager& notifications, Anomaly
       m_anomalyCheck(std::move(anomalyCheck)),
       m_lastTrendAlertTime(QDate(1, 1, 1).startOfDay(Qt::UTC))
 {
-    // One low-priority thread: the tests read a week of history and are never urgent.
+    // One low-priority thread: an anomaly check reads a week of history and is never urgent.
     m_trendPool.setMaxThreadCount(1);
     m_trendPool.setThreadPriority(QThread::LowPriority);
-    // A test in flight ends before the shared services go away at exit.
+    // A check in flight ends before the shared services go away at exit.
     if (auto* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { m_trendPool.waitForDone(); });
 }

@@ -42,7 +42,7 @@ public:
     static constexpr double cpuThreshold = 85.0;
     static constexpr double sustainedTimeThreshold = 60.0;
     static constexpr std::int64_t trendCheckInterval = 30;
-    // Seconds after an anomaly banner before the next anomaly test.
+    // Seconds after an anomaly banner before the next anomaly check.
     static constexpr double trendAlertInterval = 3600.0;
     // Anomalies scoring above this are shown in red, others in orange.
     static constexpr double severeAnomalyScore = 6.0;
@@ -97,6 +97,6 @@ private:
     QDateTime m_lastTrendAlertTime; // the distant past until the first anomaly banner
     bool m_isTrendChecking = false;
     std::optional<QString> m_lastBatteryLifecycleSignature;
-    // Last: a test still running when the monitor goes is waited for first.
+    // Last member, so the first to go: a check still running is waited for.
     QThreadPool m_trendPool;
 };
