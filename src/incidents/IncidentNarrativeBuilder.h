@@ -1,0 +1,29 @@
+#pragma once
+
+#include "incidents/IncidentNarrative.h"
+#include "incidents/PerformanceIncident.h"
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+// Explains one stored incident from its own evidence and the stored samples
+// around it. Pure functions: the current time is always passed in.
+namespace IncidentNarrativeBuilder {
+
+// Samples may cover any window, oldest first; those inside the incident and
+// the five minutes before it are used.
+IncidentNarrative build(const PerformanceIncident& incident, const std::vector<IncidentTimelineSample>& samples,
+                        const QDateTime& now);
+// The same at the current time of the shared clock.
+IncidentNarrative build(const PerformanceIncident& incident, const std::vector<IncidentTimelineSample>& samples);
+
+// Bytes per second in decimal units: "1.5 GB/s", "1.5 MB/s", "400 KB/s",
+// "12 B/s"; a negative or NaN speed reads as 0 B/s.
+QString formatSpeed(double bytesPerSecond);
+
+// Seconds rounded half away from zero: "45s", "12m 5s", "2h 3m" (seconds
+// dropped from an hour on); negative and non-finite durations read as 0s.
+QString durationString(double seconds);
+
+} // namespace IncidentNarrativeBuilder

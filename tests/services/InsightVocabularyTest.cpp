@@ -1,0 +1,210 @@
+#include "services/AIDiagnosis.h"
+#include "services/AIExplainerResult.h"
+#include "services/InsightMetricType.h"
+#include "services/SelectedInsight.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject parse(const char* json)
+{
+    QJsonParseError error;
+    const auto document = QJsonDocument::fromJson(QByteArray(json), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
+    return document.object();
+}
+
+} // namespace
+
+TEST(InsightMetricTypeTest, RawValuesTargetsAndIdentityCounterparts)
+{
+    struct Case {
+        InsightMetricType type;
+        const char* rawValue;
+        const char* target;
+        std::optional<InsightMetricType> counterpart;
+    };
+    const std::vector<Case> cases {
+        {InsightMetricType::processCPU("Dock"), "cpu", "Dock", InsightMetricType::processIdentity("Dock")},
+        {InsightMetricType::processRAM("Safari"), "ram", "Safari", InsightMetricType::processIdentity("Safari")},
+        {InsightMetricType::processIdentity("Dock"), "process.identity", "Dock", std::nullopt},
+        {InsightMetricType::systemMemoryPressure("Warning"), "memory_pressure", "Warning", std::nullopt},
+        {InsightMetricType::systemThermal("Serious"), "thermal_state", "Serious", std::nullopt},
+        {InsightMetricType::systemBattery("Good", 80, 120, 91), "battery_health", "Good", std::nullopt},
+        {InsightMetricType::systemDiagnosis(), "system.diagnose", "System Snapshot", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rawValue);
+        EXPECT_EQ(c.type.rawValue(), QString::fromUtf8(c.rawValue));
+        EXPECT_EQ(c.type.targetName(), QString::fromUtf8(c.target));
+        EXPECT_EQ(c.type.identityCounterpart(), c.counterpart);
+    }
+}
+
+TEST(InsightMetricTypeTest, EqualityComparesTheCaseAndEveryCarriedValue)
+{
+    EXPECT_EQ(InsightMetricType::processCPU("Dock"), InsightMetricType::processCPU("Dock"));
+    EXPECT_NE(InsightMetricType::processCPU("Dock"), InsightMetricType::processCPU("dock"));
+    EXPECT_NE(InsightMetricType::processCPU("Dock"), InsightMetricType::processRAM("Dock"));
+    EXPECT_NE(InsightMetricType::systemMemoryPressure("Normal"), InsightMetricType::systemThermal("Normal"));
+    EXPECT_EQ(InsightMetricType::systemBattery("Good", 80, 5, 90), InsightMetricType::systemBattery("Good", 80, 5, 90));
+    EXPECT_NE(InsightMetricType::systemBattery("Good", 80, std::nullopt, 90),
+              InsightMetricType::systemBattery("Good", 80, 5, 90));
+    EXPECT_NE(InsightMetricType::systemBattery("Good", 80, 5, 90), InsightMetricType::systemBattery("Good", 80, 5, 89));
+    EXPECT_EQ(InsightMetricType::systemDiagnosis(), InsightMetricType::systemDiagnosis());
+}
+
+TEST(AIDiagnosisTest, FullReplyIsDecodedAndNormalised)
+{
+    const auto diagnosis = AIDiagnosis::fromReply(parse(R"({
+        "ok": true, "severity": "warning", "summary": "  Busy indexing.\n",
+        "is_safe_to_quit": false,
+        "detailed": "\n\nFirst paragraph.\nSecond.\n\n\nThird \r\n\ttabbed.\n",
+        "actions": [{"priority": 1, "label": "Wait", "rationale": "It ends soon.", "extra": 3},
+                    {"priority": 2.0, "label": "Pause", "rationale": "Saves power."}],
+        "cache_status": "miss", "unknown": {"x": 1}
+    })"));
+    ASSERT_TRUE(diagnosis);
+    EXPECT_EQ(diagnosis->severity, "warning");
+    EXPECT_EQ(diagnosis->summary, "Busy indexing.");
+    EXPECT_EQ(diagnosis->isSafeToQuit, false);
+    // Only line feeds collapse; the carriage return, tab and spaces stay.
+    EXPECT_EQ(diagnosis->detailed, "First paragraph.\n\nSecond.\n\nThird \r\n\n\ttabbed.");
+    ASSERT_TRUE(diagnosis->actions);
+    ASSERT_EQ(diagnosis->actions->size(), 2u);
+    EXPECT_EQ(diagnosis->actions->at(0), (AIDiagnosisAction {1, "Wait", "It ends soon."}));
+    EXPECT_EQ(diagnosis->actions->at(1).priority, 2);
+    EXPECT_EQ(diagnosis->cacheStatus, "miss");
+    EXPECT_FALSE(diagnosis->wasFree());
+}
+
+TEST(AIDiagnosisTest, FallbackReadingKeepsOnlySummaryAndDetail)
+{
+    struct Case {
+        const char* name;
+        const char* json;
+        std::optional<QString> cacheStatus;
+    };
+    const std::vector<Case> cases {
+        {"no severity", R"({"summary":"S","detailed":"D","actions":[],"is_safe_to_quit":true})", std::nullopt},
+        {"action without rationale",
+         R"({"severity":"critical","summary":"S","detailed":"D","actions":[{"priority":1,"label":"L"}]})",
+         std::nullopt},
+        {"fractional priority",
+         R"({"severity":"critical","summary":"S","detailed":"D","actions":[{"priority":1.5,"label":"L","rationale":"R"}]})",
+         std::nullopt},
+        {"is_safe_to_quit as text", R"({"severity":"warning","summary":"S","detailed":"D","is_safe_to_quit":"yes"})",
+         std::nullopt},
+        {"actions not an array", R"({"severity":"warning","summary":"S","detailed":"D","actions":{}})", std::nullopt},
+        {"cache status not text", R"({"severity":"warning","summary":"S","detailed":"D","cache_status":7})",
+         std::nullopt},
+        {"severity null keeps cache text", R"({"severity":null,"summary":"S","detailed":"D","cache_status":"hit"})",
+         QStringLiteral("hit")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto diagnosis = AIDiagnosis::fromReply(parse(c.json));
+        ASSERT_TRUE(diagnosis);
+        EXPECT_EQ(diagnosis->severity, "nominal");
+        EXPECT_EQ(diagnosis->summary, "S");
+        EXPECT_EQ(diagnosis->detailed, "D");
+        EXPECT_FALSE(diagnosis->isSafeToQuit);
+        EXPECT_FALSE(diagnosis->actions);
+        EXPECT_EQ(diagnosis->cacheStatus, c.cacheStatus);
+    }
+}
+
+TEST(AIDiagnosisTest, NullOptionalsReadAsAbsentAndMissingTextsGiveNothing)
+{
+    const auto withNulls = AIDiagnosis::fromReply(
+        parse(R"({"severity":"notice","summary":"S","detailed":"D","is_safe_to_quit":null,"actions":null,"cache_status":null})"));
+    ASSERT_TRUE(withNulls);
+    EXPECT_EQ(withNulls->severity, "notice");
+    EXPECT_FALSE(withNulls->isSafeToQuit);
+    EXPECT_FALSE(withNulls->actions);
+    EXPECT_FALSE(withNulls->cacheStatus);
+
+    EXPECT_FALSE(AIDiagnosis::fromReply(parse(R"({"severity":"warning","summary":"S"})")));
+    EXPECT_FALSE(AIDiagnosis::fromReply(parse(R"({"severity":"warning","summary":"S","detailed":5})")));
+    EXPECT_FALSE(AIDiagnosis::fromReply(parse(R"({"detailed":"D"})")));
+}
+
+TEST(AIDiagnosisTest, DetailedParagraphsGetExactlyOneBlankLine)
+{
+    const auto diagnosis = AIDiagnosis::fromReply(
+        parse(R"({"severity":"x","summary":"s","detailed":"One\nTwo\n\n\nThree\n"})"));
+    ASSERT_TRUE(diagnosis);
+    EXPECT_EQ(diagnosis->detailed, "One\n\nTwo\n\nThree");
+}
+
+TEST(AIDiagnosisTest, WasFreeNeedsACacheHitSuffix)
+{
+    AIDiagnosis diagnosis;
+    EXPECT_FALSE(diagnosis.wasFree());
+    for (const char* status : {"client_cache_hit", "cache_hit", "server_cache_hit"}) {
+        diagnosis.cacheStatus = QString::fromUtf8(status);
+        EXPECT_TRUE(diagnosis.wasFree()) << status;
+    }
+    for (const char* status : {"miss", "cache_hit_partial", "CACHE_HIT", ""}) {
+        diagnosis.cacheStatus = QString::fromUtf8(status);
+        EXPECT_FALSE(diagnosis.wasFree()) << status;
+    }
+}
+
+TEST(AIDiagnosisTest, EncodingLeavesOutAbsentMembersAndDecodesBack)
+{
+    AIDiagnosis diagnosis;
+    diagnosis.severity = "critical";
+    diagnosis.summary = "S";
+    diagnosis.detailed = "D";
+    const QJsonObject minimal = diagnosis.toJson();
+    EXPECT_EQ(minimal.keys(), (QStringList {"detailed", "severity", "summary"}));
+
+    diagnosis.isSafeToQuit = true;
+    diagnosis.actions = std::vector<AIDiagnosisAction> {{3, "Quit", "Frees memory."}};
+    diagnosis.cacheStatus = "miss";
+    EXPECT_EQ(AIDiagnosis::decode(diagnosis.toJson()), diagnosis);
+}
+
+TEST(AIExplainerResultTest, CasesCarryTheirValues)
+{
+    AIDiagnosis diagnosis;
+    diagnosis.summary = "S";
+    const auto success = AIExplainerResult::success(diagnosis);
+    EXPECT_EQ(success.kind(), AIExplainerResult::Kind::success);
+    EXPECT_EQ(success.diagnosis(), diagnosis);
+
+    const auto exhausted = AIExplainerResult::quotaExhausted("Used up");
+    EXPECT_EQ(exhausted.kind(), AIExplainerResult::Kind::quotaExhausted);
+    EXPECT_EQ(exhausted.message(), "Used up");
+    EXPECT_FALSE(exhausted.diagnosis());
+
+    EXPECT_NE(AIExplainerResult::error("Used up"), exhausted);
+    EXPECT_EQ(AIExplainerResult::error("x"), AIExplainerResult::error("x"));
+}
+
+TEST(SelectedInsightTest, EverySeparateRequestIsNew)
+{
+    const SelectedInsight first(InsightMetricType::processCPU("Dock"), QStringLiteral("12%"), InsightContextMode::live,
+                                std::nullopt);
+    const SelectedInsight second(InsightMetricType::processCPU("Dock"), QStringLiteral("12%"), InsightContextMode::live,
+                                 std::nullopt);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first.id(), second.id());
+    EXPECT_FALSE(first.id().isNull());
+
+    const SelectedInsight copy = first;
+    EXPECT_EQ(copy, first);
+    EXPECT_EQ(copy.type(), InsightMetricType::processCPU("Dock"));
+    EXPECT_EQ(copy.usageString(), "12%");
+    EXPECT_EQ(copy.contextMode(), InsightContextMode::live);
+    EXPECT_FALSE(copy.displayString());
+
+    const SelectedInsight snapshot(InsightMetricType::processRAM("Mail"), std::nullopt,
+                                   InsightContextMode::historicalSnapshot, std::nullopt);
+    EXPECT_EQ(snapshot.contextMode(), InsightContextMode::historicalSnapshot);
+    EXPECT_FALSE(snapshot.usageString());
+}
