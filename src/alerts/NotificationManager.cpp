@@ -98,7 +98,7 @@ void NotificationManager::notifyThermalThrottling(const QString& state)
          yourMachine() + QStringLiteral(" is running hot and may reduce performance to cool down."), Level::timeSensitive);
 }
 
-void NotificationManager::notifyLowBluetoothBattery(const QString& deviceName, int batteryLevel)
+void NotificationManager::notifyLowBluetoothBattery(const QString& deviceName, std::int64_t batteryLevel)
 {
     post(QStringLiteral("bluetooth_low_") + typeSubject(deviceName), Category::bluetoothBattery,
          QStringLiteral("Bluetooth Peripheral Battery Low"),

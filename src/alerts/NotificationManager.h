@@ -1,11 +1,13 @@
 #pragma once
 
 #include "monitoring/MemoryPressureLevel.h"
+#include "monitoring/MonitorNotifications.h"
 #include "platform/NotificationCenter.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -20,8 +22,9 @@ class AppSettings;
 // under "com.corvanta." + type. The weekly report has its own two switches
 // and nothing else. Callers are never told whether anything went out.
 //
-// Main thread only, except that the cool-down table has its own lock.
-class NotificationManager final : public QObject {
+// Main thread only, except that the cool-down table has its own lock. It is
+// also the monitors' way to ask for notifications (MonitorNotifications).
+class NotificationManager final : public QObject, public MonitorNotifications {
     Q_OBJECT
 public:
     // On the desktop's notification service and the shared settings.
@@ -37,14 +40,14 @@ public:
     // The master switch changed: on asks again, off drops what still waits.
     void notificationsPreferenceDidChange(bool enabled);
 
-    void notifyMemoryPressure(MemoryPressureLevel level);
+    void notifyMemoryPressure(MemoryPressureLevel level) override;
     void notifyThermalThrottling(const QString& state);
-    void notifyLowBluetoothBattery(const QString& deviceName, int batteryLevel);
-    void notifyBatteryDischargeMilestone(int percentage);
+    void notifyLowBluetoothBattery(const QString& deviceName, std::int64_t batteryLevel) override;
+    void notifyBatteryDischargeMilestone(int percentage) override;
     void notifyProactiveAlert(const QString& processName, const QString& reason, const QString& summary);
     void notifyAnomaly(const QString& metric, const QString& detail);
-    void notifyLowBattery(int percentage);
-    void notifyBatteryCycleIncreased(int from, int to, std::optional<int> health);
+    void notifyLowBattery(int percentage) override;
+    void notifyBatteryCycleIncreased(int from, int to, std::optional<int> health) override;
     void notifyWeeklyReport(const QString& headline, int score);
 
     // Where a click on a notification leads; the application shell fills

@@ -7,6 +7,7 @@
 #include "common/ObservableObject.h"
 #include "common/Published.h"
 #include "monitoring/MemoryPressureLevel.h"
+#include "monitoring/MonitorSmartAlerts.h"
 #include "monitoring/ProcessDetail.h"
 
 #include <QDateTime>
@@ -32,8 +33,9 @@ class NotificationManager;
 // exists at a time; it stays until dismissAlert().
 //
 // Main thread only. The publish step calls checkSystemState,
-// checkThermalState and checkBatteryLifecycle in that order every cycle.
-class SmartAlertMonitor final : public ObservableObject {
+// checkThermalState and checkBatteryLifecycle in that order every cycle
+// (it sees the monitor as its MonitorSmartAlerts).
+class SmartAlertMonitor final : public ObservableObject, public MonitorSmartAlerts {
     Q_OBJECT
 public:
     // Finds the anomalies of the moment; runs off the main thread.
@@ -65,10 +67,11 @@ public:
     // the first entries of the top-five lists, absent when a list is empty.
     void checkSystemState(double cpuUsage, MemoryPressureLevel memoryPressure,
                           const std::optional<ProcessDetail>& topCpuProcess,
-                          const std::optional<ProcessDetail>& topRamProcess, const QList<ProcessDetail>& allProcesses);
+                          const std::optional<ProcessDetail>& topRamProcess,
+                          const QList<ProcessDetail>& allProcesses) override;
     // "Nominal", "Fair", "Serious", "Critical" or "Unknown".
-    void checkThermalState(const QString& state);
-    void checkBatteryLifecycle(std::optional<int> cycles, std::optional<int> health);
+    void checkThermalState(const QString& state) override;
+    void checkBatteryLifecycle(std::optional<int> cycles, std::optional<int> health) override;
     void dismissAlert();
 
     // What the checks remember.

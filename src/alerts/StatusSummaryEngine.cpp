@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
+#include "monitoring/SystemMonitor.h"
 #include "platform/RunningSystem.h"
 
 namespace StatusSummaryEngine {
@@ -17,6 +18,30 @@ QString yourMachine()
 }
 
 } // namespace
+
+MonitorState stateOf(const SystemMonitor& monitor)
+{
+    MonitorState state;
+    state.thermalState = monitor.thermalState.get();
+    state.memoryPressureLevel = monitor.memoryPressureLevel.get();
+    state.ramSwap = monitor.ramSwap.get();
+    state.cpuUsage = monitor.cpuUsage.get();
+    state.topCPU = monitor.topCPU.get();
+    state.topRAM = monitor.topRAM.get();
+    state.batteryPercentage = monitor.batteryPercentage.get();
+    state.isBatteryCharging = monitor.isBatteryCharging.get();
+    state.batteryTimeRemaining = monitor.batteryTimeRemaining.get();
+    state.batteryHealth = monitor.batteryHealth.get();
+    state.batteryCycleCount = monitor.batteryCycleCount.get();
+    state.diskFree = monitor.diskFree.get();
+    state.diskTotal = monitor.diskTotal.get();
+    return state;
+}
+
+QString summarize(const SystemMonitor& monitor)
+{
+    return summarize(stateOf(monitor));
+}
 
 QString summarize(const MonitorState& m)
 {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+class SystemMonitor;
+
 // One plain sentence about the machine right now: the first of a fixed list
 // of rules that matches (heat, critical or elevated memory pressure, high
 // CPU, low battery, worn battery, full disk), else a calm line. Pure and
@@ -31,6 +33,11 @@ struct MonitorState {
     double diskTotal = 0;                    // bytes
 };
 
+// The values as the monitor publishes them now.
+MonitorState stateOf(const SystemMonitor& monitor);
+
+// The sentence for the monitor's current state (main thread).
+QString summarize(const SystemMonitor& monitor);
 // The sentence for the state; the calm line alternates with the minute of
 // the shared clock's current time in the local time zone.
 QString summarize(const MonitorState& monitor);

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
 #include "history/DatabaseManager.h"
+#include "monitoring/SystemMonitor.h"
 #include "platform/RunningSystem.h"
 #include "platform/UserDefaults.h"
 #include "settings/AppSettings.h"
@@ -118,6 +119,16 @@ QString headline(int healthScore)
     if (healthScore >= 40)
         return QStringLiteral("A busy week \u2014 a few areas need attention.");
     return QStringLiteral("Your ") + machine + QStringLiteral(" struggled this week. Let's fix a few things.");
+}
+
+MonitorState stateOf(const SystemMonitor& monitor)
+{
+    return { monitor.diskFree.get(), monitor.batteryHealth.get(), monitor.batteryCycleCount.get() };
+}
+
+WeeklyReport generate(const SystemMonitor* monitor)
+{
+    return generate(monitor ? std::optional<MonitorState>(stateOf(*monitor)) : std::nullopt);
 }
 
 WeeklyReport generate(const std::optional<MonitorState>& monitor)

@@ -8,6 +8,7 @@
 
 class AppSettings;
 class DatabaseManager;
+class SystemMonitor;
 class UserDefaults;
 
 // Builds the weekly health report from the last seven days of stored history
@@ -27,8 +28,13 @@ struct MonitorState {
     std::optional<int> batteryCycleCount;
 };
 
-// Never fails: without history the figures are zeros. Without a monitor the
-// free disk is the window's lowest stored value and there is no battery.
+// The values as the monitor publishes them now.
+MonitorState stateOf(const SystemMonitor& monitor);
+
+// Never fails: without history the figures are zeros. Without a monitor
+// (nullptr, none) the free disk is the window's lowest stored value and there
+// is no battery.
+WeeklyReport generate(const SystemMonitor* monitor);
 WeeklyReport generate(const std::optional<MonitorState>& monitor);
 WeeklyReport generate(const std::optional<MonitorState>& monitor, DatabaseManager& database);
 
