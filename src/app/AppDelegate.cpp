@@ -1,5 +1,8 @@
 #include "app/AppDelegate.h"
 
+#include "alerts/NotificationManager.h"
+#include "alerts/SmartAlertMonitor.h"
+#include "alerts/WeeklyReportEngine.h"
 #include "app/AIInsightWindowManager.h"
 #include "app/AppAppearance.h"
 #include "app/CenterPlaceholderWindowManager.h"
@@ -52,16 +55,33 @@ AppDelegate::AppDelegate(QObject* parent)
 AppDelegate::AppDelegate(AppSettings& settings, Platform platform, QObject* parent)
     : QObject(parent), m_settings(settings), m_platform(std::move(platform))
 {
-    // The monitor starts sampling at once and feeds the history store and
-    // the incident engine.
+    m_notifications = m_platform.notifications ? m_platform.notifications : &NotificationManager::shared();
+
+    // The process-wide services live to the end of the process; the monitors
+    // only borrow them.
+    auto borrowed = [](auto* service) {
+        using Service = std::remove_pointer_t<decltype(service)>;
+        return std::shared_ptr<Service>(service, [](Service*) {});
+    };
+
+    // The monitor starts sampling at once and feeds the history store, the
+    // incident engine, the smart alerts and the notifications.
     m_monitor = m_platform.monitor;
     if (!m_monitor) {
         SystemMonitor::Dependencies dependencies;
         dependencies.settings = &m_settings;
         dependencies.collaborators.history = std::make_shared<DatabaseHistoryStore>();
         dependencies.collaborators.incidents = std::make_shared<IncidentDetectorAdapter>();
+        dependencies.collaborators.alerts = borrowed(static_cast<MonitorSmartAlerts*>(&SmartAlertMonitor::shared()));
+        dependencies.collaborators.notifications = borrowed(static_cast<MonitorNotifications*>(m_notifications));
         m_ownMonitor = std::make_unique<SystemMonitor>(std::move(dependencies));
         m_monitor = m_ownMonitor.get();
+    }
+    if (m_platform.bluetooth) {
+        m_bluetooth = m_platform.bluetooth;
+    } else {
+        m_bluetooth = &BluetoothMonitor::shared();
+        m_bluetooth->setNotifications(borrowed(static_cast<MonitorNotifications*>(m_notifications)));
     }
     g_current = this;
 
@@ -146,10 +166,21 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     m_updaterController = std::make_unique<SoftwareUpdateController>();
     m_updaterController->startUpdater();
 
-    // 2. Notification permission.
-    if (m_settings.notificationsEnabled) {
-        // SEAM(notifications): NotificationManager::shared().requestAuthorization().
-    }
+    // 2. Notification permission; a tap on a notification comes back here.
+    QPointer<AppDelegate> self(this);
+    m_notifications->setWeeklyReportHandler([self] {
+        if (self)
+            WeeklyReportWindowManager::shared().show(*self->m_monitor);
+    });
+    m_notifications->setDashboardHandler([self] {
+        if (!self || !self->m_statusItem || !self->m_popover)
+            return;
+        if (self->m_statusItem->hasButton() && !self->m_popover->isShown())
+            self->showDashboardPopover();
+        self->m_popover->activateWindow();
+    });
+    if (m_settings.notificationsEnabled)
+        m_notifications->requestAuthorization();
 
     // 3, 4. Launch usage events.
     UserDefaults& defaults = UserDefaults::standard();
@@ -294,21 +325,17 @@ void AppDelegate::wireSubscriptions()
 
     // 4. The notifications switch, after its current value, each change once.
     auto lastEnabled = std::make_shared<std::optional<bool>>();
-    m_cancellables.push_back(m_settings.notificationsEnabled.subscribe([lastEnabled](const bool& enabled) {
+    NotificationManager* notifications = m_notifications;
+    m_cancellables.push_back(m_settings.notificationsEnabled.subscribe([lastEnabled, notifications](const bool& enabled) {
         if (*lastEnabled == enabled)
             return;
         *lastEnabled = enabled;
         QMetaObject::invokeMethod(
-            qApp,
-            [enabled] {
-                // SEAM(notifications): NotificationManager::shared().notificationsPreferenceDidChange(enabled).
-                (void)enabled;
-            },
+            qApp, [notifications, enabled] { notifications->notificationsPreferenceDidChange(enabled); },
             Qt::QueuedConnection);
     }));
 
     // 5. The Bluetooth peripherals.
-    m_bluetooth = m_platform.bluetooth ? m_platform.bluetooth : &BluetoothMonitor::shared();
     connect(
         m_bluetooth, &ObservableObject::objectWillChange, this, [this] { m_menuBar->refreshTitleIfIdle(); },
         Qt::QueuedConnection);
@@ -361,9 +388,11 @@ void AppDelegate::updateTheme()
 
 void AppDelegate::checkWeeklyReport()
 {
-    // SEAM(weekly report): when WeeklyReportEngine::isReportDue(): generate the
-    // report from the monitor, WeeklyReportEngine::markReported(), then
-    // NotificationManager::shared().notifyWeeklyReport(report.headline, report.healthScore).
+    if (!WeeklyReportEngine::isReportDue())
+        return;
+    const WeeklyReport report = WeeklyReportEngine::generate(m_monitor);
+    WeeklyReportEngine::markReported();
+    m_notifications->notifyWeeklyReport(report.headline, report.healthScore);
 }
 
 void AppDelegate::showDashboardPopover()

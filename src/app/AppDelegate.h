@@ -14,6 +14,7 @@
 
 class AppSettings;
 class BluetoothMonitor;
+class NotificationManager;
 class DashboardPopover;
 class MenuBarController;
 class QMenu;
@@ -44,6 +45,8 @@ public:
         SystemMonitor* monitor = nullptr;
         // The Bluetooth monitor; the shared one when null.
         BluetoothMonitor* bluetooth = nullptr;
+        // The notification manager; the shared one when null.
+        NotificationManager* notifications = nullptr;
     };
 
     explicit AppDelegate(QObject* parent = nullptr);
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<SystemMonitor> m_ownMonitor;
     SystemMonitor* m_monitor = nullptr;
     BluetoothMonitor* m_bluetooth = nullptr;
+    NotificationManager* m_notifications = nullptr;
     CancellableBag m_cancellables;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<SoftwareUpdateController> m_updaterController;

@@ -1,5 +1,6 @@
 #include "app/WeeklyReportWindowManager.h"
 
+#include "alerts/WeeklyReportEngine.h"
 #include "app/PlaceholderView.h"
 
 WeeklyReportWindowManager& WeeklyReportWindowManager::shared()
@@ -18,9 +19,11 @@ WeeklyReportWindowManager::WeeklyReportWindowManager(Services services, QObject*
 
 QWidget* WeeklyReportWindowManager::makeReportView(SystemMonitor& monitor)
 {
-    // SEAM(weekly report): new WeeklyReportView(WeeklyReportEngine::generate(monitor)).
-    (void)monitor;
-    return new PlaceholderView(QStringLiteral("Weekly Health Report"));
+    const WeeklyReport report = WeeklyReportEngine::generate(&monitor);
+    // SEAM(weekly report view): new WeeklyReportView(report).
+    return new PlaceholderView(QStringLiteral("Weekly Health Report"),
+                               report.headline + QStringLiteral(" Health score: ")
+                                   + QString::number(report.healthScore) + QStringLiteral("/100"));
 }
 
 void WeeklyReportWindowManager::show(SystemMonitor& monitor)

@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "FakeStatusItem.h"
+#include "alerts/FakeNotificationCenter.h"
+#include "alerts/NotificationManager.h"
 #include "QuietBluetooth.h"
 #include "monitoring/MonitorHarness.h"
 #include "QtPrinters.h"
@@ -42,6 +44,8 @@ protected:
         UserDefaults::standard().remove(QStringLiteral("hasLaunchedBefore"));
         settings().theme = AppTheme::system;
         settings().dashboardStyle = DashboardStyle::detailed;
+        settings().notificationsEnabled = true;
+        settle();
     }
 
     void TearDown() override
@@ -74,6 +78,7 @@ protected:
         platform.barIsDark = [] { return false; };
         platform.monitor = &monitor;
         platform.bluetooth = bluetooth.monitor.get();
+        platform.notifications = &notifications;
         platform.trackUsage = [this](const QString& event) {
             events << event;
             launchedBeforeWhenTracked << UserDefaults::standard().boolValue(QStringLiteral("hasLaunchedBefore"));
@@ -86,6 +91,8 @@ protected:
     monitortest::MonitorHarness harness;
     SystemMonitor& monitor = harness.start(false);
     QuietBluetooth bluetooth { settings() };
+    FakeNotificationCenter center;
+    NotificationManager notifications { center, settings() };
     std::unique_ptr<AppDelegate> delegate;
     FakeStatusItem* item = nullptr;
     QStringList events;
@@ -235,6 +242,55 @@ TEST_F(AppDelegateTest, ThemeReachesThePopoverAndTheWindows)
     settle();
     EXPECT_FALSE(dark(delegate->popover()));
     EXPECT_FALSE(dark(SettingsWindowManager::shared().window()));
+}
+
+TEST_F(AppDelegateTest, NotificationPermissionOnlyWhileNotificationsAreOn)
+{
+    settings().notificationsEnabled = false;
+    settle();
+    launch();
+    settle();
+    EXPECT_TRUE(center.authorizationCompletions.empty());
+    // Switching them on asks; switching them off drops what waits.
+    settings().notificationsEnabled = true;
+    settle();
+    EXPECT_EQ(center.authorizationCompletions.size(), 1u);
+    settings().notificationsEnabled = false;
+    settle();
+    EXPECT_EQ(center.removeAllPendingCalls, 1);
+
+    delegate.reset();
+    settings().notificationsEnabled = true;
+    settle();
+    center.authorizationCompletions.clear();
+    launch();
+    settle();
+    EXPECT_EQ(center.authorizationCompletions.size(), 1u);
+}
+
+TEST_F(AppDelegateTest, TapsReachTheWeeklyReportOrThePopover)
+{
+    launch();
+    center.tap(NotificationManager::weeklyReportIdentifier);
+    StandaloneWindow* report = WeeklyReportWindowManager::shared().window();
+    ASSERT_NE(report, nullptr);
+    EXPECT_FALSE(delegate->popover()->isShown());
+    center.tap(QStringLiteral("com.corvanta.memory_pressure"));
+    EXPECT_TRUE(delegate->popover()->isShown());
+    QWidget* dashboard = delegate->popover()->content();
+    // Already shown: left as it is.
+    center.tap(QStringLiteral("com.corvanta.memory_pressure"));
+    EXPECT_EQ(delegate->popover()->content(), dashboard);
+    delegate->popover()->performClose();
+    report->close();
+    settle();
+}
+
+TEST_F(AppDelegateTest, NoWeeklyReportWithoutEnoughHistory)
+{
+    launch();
+    delegate->checkWeeklyReport();
+    EXPECT_TRUE(center.requests.empty());
 }
 
 TEST_F(AppDelegateTest, PowerStateKey)
