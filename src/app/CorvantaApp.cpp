@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 CorvantaApp::CorvantaApp()
     : m_delegate(std::make_unique<AppDelegate>())
@@ -26,6 +27,12 @@ void CorvantaApp::launch(const QStringList& arguments)
     m_delegate->applicationDidFinishLaunching(arguments);
     if (DashboardPopover* popover = m_delegate->popover())
         popover->addAction(m_settingsCommand);
+    // While the status item's menu is open its own "Preferences..." answers
+    // the same keys.
+    if (QMenu* menu = m_delegate->menu()) {
+        connect(menu, &QMenu::aboutToShow, m_settingsCommand, [this] { m_settingsCommand->setEnabled(false); });
+        connect(menu, &QMenu::aboutToHide, m_settingsCommand, [this] { m_settingsCommand->setEnabled(true); });
+    }
 }
 
 int CorvantaApp::main(int argc, char* argv[])
