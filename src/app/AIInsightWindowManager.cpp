@@ -10,7 +10,7 @@ AIInsightWindowManager& AIInsightWindowManager::shared()
 
 AIInsightWindowManager::AIInsightWindowManager(Services services, QObject* parent)
     : StandaloneWindowManager(
-        WindowSpec { QStringLiteral("Corvanta: AI Insight"), QSize(900, 700), StandaloneWindow::Style::resizable,
+        WindowSetup { QStringLiteral("Corvanta: AI Insight"), QSize(900, 700), StandaloneWindow::Style::resizable,
                      true, true, {} },
         services, parent)
 {

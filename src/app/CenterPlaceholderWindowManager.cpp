@@ -11,7 +11,7 @@ CenterPlaceholderWindowManager& CenterPlaceholderWindowManager::shared()
 
 CenterPlaceholderWindowManager::CenterPlaceholderWindowManager(Services services, QObject* parent)
     : StandaloneWindowManager(
-        WindowSpec { QStringLiteral("Corvanta Center"), QSize(1280, 820), StandaloneWindow::Style::resizable, true,
+        WindowSetup { QStringLiteral("Corvanta Center"), QSize(1280, 820), StandaloneWindow::Style::resizable, true,
                      true, QStringLiteral("CorvantaCenterWindow") },
         services, parent)
 {

@@ -10,7 +10,7 @@ ExtendedProcessWindowManager& ExtendedProcessWindowManager::shared()
 
 ExtendedProcessWindowManager::ExtendedProcessWindowManager(Services services, QObject* parent)
     : StandaloneWindowManager(
-        WindowSpec { QStringLiteral("Corvanta: All Processes"), QSize(1000, 700), StandaloneWindow::Style::resizable,
+        WindowSetup { QStringLiteral("Corvanta: All Processes"), QSize(1000, 700), StandaloneWindow::Style::resizable,
                      true, true, {} },
         services, parent)
 {

@@ -10,7 +10,7 @@ HistoryWindowManager& HistoryWindowManager::shared()
 
 HistoryWindowManager::HistoryWindowManager(Services services, QObject* parent)
     : StandaloneWindowManager(
-        WindowSpec { QStringLiteral("System History"), QSize(800, 650), StandaloneWindow::Style::resizable, true, true,
+        WindowSetup { QStringLiteral("System History"), QSize(800, 650), StandaloneWindow::Style::resizable, true, true,
                      {} },
         services, parent)
 {

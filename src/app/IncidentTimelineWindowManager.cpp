@@ -12,7 +12,7 @@ IncidentTimelineWindowManager& IncidentTimelineWindowManager::shared()
 
 IncidentTimelineWindowManager::IncidentTimelineWindowManager(Services services, QObject* parent)
     : StandaloneWindowManager(
-        WindowSpec { QStringLiteral("Corvanta: Incident Timeline"), QSize(1120, 760),
+        WindowSetup { QStringLiteral("Corvanta: Incident Timeline"), QSize(1120, 760),
                      StandaloneWindow::Style::resizable, true, true, autosaveName },
         services, parent)
 {

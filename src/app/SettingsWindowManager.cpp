@@ -14,7 +14,7 @@ SettingsWindowManager& SettingsWindowManager::shared()
 
 SettingsWindowManager::SettingsWindowManager(Services services, QObject* parent)
     : StandaloneWindowManager(
-        WindowSpec {
+        WindowSetup {
             QStringLiteral("Corvanta: Settings"),
             QSize(800, 680),
             StandaloneWindow::Style::fixed,

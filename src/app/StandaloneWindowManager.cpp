@@ -11,20 +11,20 @@ StandaloneWindowManager::Services StandaloneWindowManager::Services::shared()
     return Services { StandaloneWindowActivationCoordinator::shared(), AppSettings::shared(), UserDefaults::standard() };
 }
 
-StandaloneWindowManager::StandaloneWindowManager(WindowSpec spec, Services services, QObject* parent)
-    : QObject(parent), m_services(services), m_spec(std::move(spec))
+StandaloneWindowManager::StandaloneWindowManager(WindowSetup setup, Services services, QObject* parent)
+    : QObject(parent), m_services(services), m_setup(std::move(setup))
 {
 }
 
 StandaloneWindow* StandaloneWindowManager::buildWindow(QWidget* rootView)
 {
-    auto* window = new StandaloneWindow(m_spec.title, m_spec.contentSize, m_spec.style);
+    auto* window = new StandaloneWindow(m_setup.title, m_setup.contentSize, m_setup.style);
     window->setRootView(rootView);
     window->centre();
-    if (!m_spec.autosaveName.isEmpty())
-        WindowFrameAutosave::attach(window, m_spec.autosaveName, m_services.defaults);
+    if (!m_setup.autosaveName.isEmpty())
+        WindowFrameAutosave::attach(window, m_setup.autosaveName, m_services.defaults);
     m_window = window;
-    if (m_spec.reportsWhenBuilt)
+    if (m_setup.reportsWhenBuilt)
         m_services.coordinator.opened(window);
 
     // Delivered from the event loop once the window has closed.
@@ -44,7 +44,7 @@ StandaloneWindow* StandaloneWindowManager::buildWindow(QWidget* rootView)
         },
         Qt::QueuedConnection);
 
-    if (m_spec.themedWhenBuilt)
+    if (m_setup.themedWhenBuilt)
         AppAppearance::apply(window, m_services.settings.theme);
     return window;
 }

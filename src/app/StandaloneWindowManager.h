@@ -35,7 +35,7 @@ signals:
     void windowClosed();
 
 protected:
-    struct WindowSpec {
+    struct WindowSetup {
         QString title;
         QSize contentSize;
         StandaloneWindow::Style style = StandaloneWindow::Style::resizable;
@@ -47,7 +47,7 @@ protected:
         QString autosaveName;
     };
 
-    StandaloneWindowManager(WindowSpec spec, Services services, QObject* parent = nullptr);
+    StandaloneWindowManager(WindowSetup setup, Services services, QObject* parent = nullptr);
 
     // Builds the window around the root view (which it takes) and keeps it.
     StandaloneWindow* buildWindow(QWidget* rootView);
@@ -57,7 +57,7 @@ protected:
 private:
     void windowWillClose(StandaloneWindow* closing);
 
-    WindowSpec m_spec;
+    WindowSetup m_setup;
     QPointer<StandaloneWindow> m_window;
     QMetaObject::Connection m_closeObserver;
 };

@@ -11,7 +11,7 @@ WeeklyReportWindowManager& WeeklyReportWindowManager::shared()
 
 WeeklyReportWindowManager::WeeklyReportWindowManager(Services services, QObject* parent)
     : StandaloneWindowManager(
-        WindowSpec { QStringLiteral("Corvanta: Weekly Health Report"), QSize(720, 720),
+        WindowSetup { QStringLiteral("Corvanta: Weekly Health Report"), QSize(720, 720),
                      StandaloneWindow::Style::resizable, true, true, {} },
         services, parent)
 {
