@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QMenu>
 
+#include <cstdio>
+#include <cstdlib>
+
 CorvantaApp::CorvantaApp()
     : m_delegate(std::make_unique<AppDelegate>())
 {
@@ -35,8 +38,25 @@ void CorvantaApp::launch(const QStringList& arguments)
     }
 }
 
+namespace {
+
+// The program's output is its own failure lines only: the framework's
+// diagnostics (platform plugin notes, font look-ups) are dropped. Fatal
+// messages still end the process as the framework intends.
+void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        const QByteArray bytes = message.toLocal8Bit();
+        std::fprintf(stderr, "%s\n", bytes.constData());
+        std::abort();
+    }
+}
+
+} // namespace
+
 int CorvantaApp::main(int argc, char* argv[])
 {
+    qInstallMessageHandler(quietMessageHandler);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
     QApplication::setOrganizationDomain(QStringLiteral("corvanta.com"));
