@@ -147,16 +147,22 @@ quint64 AIExplainerService::explain(const InsightMetricType& insight, const std:
     return id;
 }
 
-void AIExplainerService::cancel(quint64 requestId)
+std::optional<AIExplainerService::Pending> AIExplainerService::takePending(quint64 requestId)
 {
     const auto it = m_pending.find(requestId);
     if (it == m_pending.end())
-        return;
+        return std::nullopt;
     Pending pending = std::move(it->second);
     m_pending.erase(it);
     QObject::disconnect(pending.contextWatch);
-    if (pending.request)
-        pending.request->cancel();
+    return pending;
+}
+
+void AIExplainerService::cancel(quint64 requestId)
+{
+    const auto pending = takePending(requestId);
+    if (pending && pending->request)
+        pending->request->cancel();
 }
 
 void AIExplainerService::deliverLater(quint64 requestId, AIExplainerResult result)
@@ -166,16 +172,11 @@ void AIExplainerService::deliverLater(quint64 requestId, AIExplainerResult resul
 
 void AIExplainerService::deliver(quint64 requestId, const AIExplainerResult& result)
 {
-    const auto it = m_pending.find(requestId);
-    if (it == m_pending.end())
+    const auto pending = takePending(requestId);
+    if (!pending || (pending->hasContext && !pending->context))
         return;
-    Pending pending = std::move(it->second);
-    m_pending.erase(it);
-    QObject::disconnect(pending.contextWatch);
-    if (pending.hasContext && !pending.context)
-        return;
-    if (pending.completion)
-        pending.completion(result);
+    if (pending->completion)
+        pending->completion(result);
 }
 
 QJsonObject AIExplainerService::requestBody(const InsightMetricType& insight, const std::optional<QString>& usage,

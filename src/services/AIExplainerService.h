@@ -86,6 +86,9 @@ private:
                             const std::optional<QString>& user, const std::optional<QString>& uptime,
                             const std::optional<AILiveContext>& monitor) const;
     AIExplainerResult resultOf(const WebServiceReply& reply, bool cacheable, const QString& cacheKey);
+    // Removes the request from the pending ones and stops watching its
+    // context; none when it is no longer pending.
+    std::optional<Pending> takePending(quint64 requestId);
     void deliverLater(quint64 requestId, AIExplainerResult result);
     void deliver(quint64 requestId, const AIExplainerResult& result);
 

@@ -5,6 +5,7 @@
 #include "alerts/PrivateDesktop.h"
 #include "alerts/QtPrinters.h"
 #include "alerts/SettingsFixture.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusArgument>
 #include <QDBusReply>
@@ -36,7 +37,7 @@ protected:
     {
         if (!desktop::havePrograms({ QStringLiteral("dbus-daemon") }))
             GTEST_SKIP() << "dbus-daemon is not installed";
-        bus = std::make_unique<desktop::PrivateSessionBus>();
+        bus = std::make_unique<testsupport::PrivateBus>(testsupport::PrivateBus::Policy::Session);
         ASSERT_TRUE(bus->isRunning());
         connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus->address(), kClient));
         ASSERT_TRUE(connection->isConnected());
@@ -85,7 +86,7 @@ protected:
     inline static const QString kServer = QStringLiteral("corvanta-server");
     inline static const QString kIntruder = QStringLiteral("corvanta-intruder");
 
-    std::unique_ptr<desktop::PrivateSessionBus> bus;
+    std::unique_ptr<testsupport::PrivateBus> bus;
     std::unique_ptr<QDBusConnection> connection;
     std::unique_ptr<FreedesktopNotificationCenter> center;
     std::unique_ptr<FakeNotificationServer> server;

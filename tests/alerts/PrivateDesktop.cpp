@@ -64,36 +64,6 @@ void ChildProcess::stop()
     m_process.reset();
 }
 
-PrivateSessionBus::PrivateSessionBus()
-{
-    if (!m_dir.isValid())
-        return;
-    // No service directories: a name nobody owns is never activated.
-    const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig>\n"
-               "  <type>session</type>\n"
-               "  <listen>unix:dir=" + m_dir.path().toUtf8() + "</listen>\n"
-               "  <auth>EXTERNAL</auth>\n"
-               "  <policy context=\"default\">\n"
-               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-               "    <allow eavesdrop=\"true\"/>\n"
-               "    <allow own=\"*\"/>\n"
-               "  </policy>\n"
-               "</busconfig>\n");
-    file.close();
-    if (!m_daemon.start(QStringLiteral("dbus-daemon"),
-                        { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                          QStringLiteral("--print-address=1") },
-                        QProcessEnvironment::systemEnvironment()))
-        return;
-    m_address = m_daemon.readFirstLine(kStartTimeout);
-}
-
 VirtualDisplay::VirtualDisplay()
 {
     // -displayfd picks a free display number and prints it.

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// Helpers that run a desktop's services for one test: a session bus of its
-// own (nothing activatable on it), a virtual X display and a notification
-// server. Each one stops its child process when it goes.
+// Helpers that run a desktop's services for one test: a virtual X display and
+// a notification server (the bus is testsupport::PrivateBus). Each one stops
+// its child process when it goes.
 namespace desktop {
 
 // True when every program is installed.
@@ -29,18 +29,6 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_process;
-};
-
-class PrivateSessionBus {
-public:
-    PrivateSessionBus();
-    bool isRunning() const { return !m_address.isEmpty(); }
-    QString address() const { return m_address; }
-
-private:
-    QTemporaryDir m_dir;
-    ChildProcess m_daemon;
-    QString m_address;
 };
 
 class VirtualDisplay {

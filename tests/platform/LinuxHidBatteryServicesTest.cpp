@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxHidBatteryServices.h"
 
 #include "support/Fixtures.h"
+#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -8,9 +9,6 @@
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
@@ -19,59 +17,6 @@ namespace {
 using Service = HidBatteryServices::Service;
 using Interfaces = QMap<QString, QVariantMap>;
 using Objects = QMap<QDBusObjectPath, Interfaces>;
-
-// A bus of our own, so that the tests neither need nor touch the system's.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty() || !m_dir.isValid())
-            return;
-        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(QStringLiteral(
-                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                       "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                       "<busconfig><type>session</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>"
-                       "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
-                       "</policy></busconfig>\n")
-                       .arg(m_dir.filePath(QStringLiteral("bus")))
-                       .toUtf8());
-        file.close();
-        m_daemon.start(daemon, { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                                 QStringLiteral("--print-address") });
-        if (!m_daemon.waitForStarted(5000))
-            return;
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_daemon.canReadLine() && timer.elapsed() < 5000)
-            m_daemon.waitForReadyRead(100);
-        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString& name : m_names)
-            QDBusConnection::disconnectFromBus(name);
-        m_daemon.kill();
-        m_daemon.waitForFinished(2000);
-    }
-
-    QDBusConnection connect(const QString& name)
-    {
-        m_names.append(name);
-        return QDBusConnection::connectToBus(address, name);
-    }
-
-    QString address;
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QStringList m_names;
-};
 
 // Stands in for BlueZ: answers GetManagedObjects with a fixed tree, or not at all.
 class FakeBluez final : public QDBusVirtualObject {
@@ -131,8 +76,8 @@ TEST(LinuxHidBatteryServices, NoBusOrNoBluezGivesNothing)
     LinuxHidBatteryServices disconnected(QStringLiteral("/"), QDBusConnection(QStringLiteral("none")));
     EXPECT_FALSE(disconnected.userServices());
 
-    PrivateBus bus;
-    if (bus.address.isEmpty())
+    testsupport::PrivateBus bus(testsupport::PrivateBus::Policy::Session);
+    if (!bus.isRunning())
         GTEST_SKIP() << "dbus-daemon is not available";
     LinuxHidBatteryServices services(QStringLiteral("/"), bus.connect(QStringLiteral("client")), 300);
     QElapsedTimer timer;
@@ -143,8 +88,8 @@ TEST(LinuxHidBatteryServices, NoBusOrNoBluezGivesNothing)
 
 TEST(LinuxHidBatteryServices, BatteriesFromBluez)
 {
-    PrivateBus bus;
-    if (bus.address.isEmpty())
+    testsupport::PrivateBus bus(testsupport::PrivateBus::Policy::Session);
+    if (!bus.isRunning())
         GTEST_SKIP() << "dbus-daemon is not available";
     qDBusRegisterMetaType<Interfaces>();
     qDBusRegisterMetaType<Objects>();

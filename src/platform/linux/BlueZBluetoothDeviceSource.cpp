@@ -1,27 +1,43 @@
 #include "platform/linux/BlueZBluetoothDeviceSource.h"
 
+#include "platform/linux/BlueZObjects.h"
+
 #include <QDBusArgument>
-#include <QDBusObjectPath>
 #include <QVariantMap>
 #include <algorithm>
 
 namespace {
 
-const QString kService = QStringLiteral("org.bluez");
-const QString kDeviceInterface = QStringLiteral("org.bluez.Device1");
-const QString kBatteryInterface = QStringLiteral("org.bluez.Battery1");
-const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
+using BlueZObjects::kBatteryInterface;
+using BlueZObjects::kDeviceInterface;
+using BlueZObjects::kObjectManager;
+using BlueZObjects::kService;
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
-
-QString textProperty(const QVariantMap& properties, const QString& key)
-{
-    const QVariant value = properties.value(key);
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
-}
 
 bool namesPeripheralInterface(const QString& interface)
 {
     return interface == kDeviceInterface || interface == kBatteryInterface;
+}
+
+// The devices whose "Connected" is true, by alias, else name.
+QStringList connectedNamesIn(const QList<BlueZObjects::Interfaces>& objects)
+{
+    QStringList names;
+    for (const BlueZObjects::Interfaces& interfaces : objects) {
+        const auto found = interfaces.constFind(kDeviceInterface);
+        if (found == interfaces.cend())
+            continue;
+        const QVariantMap& device = *found;
+        const QVariant connected = device.value(QStringLiteral("Connected"));
+        if (connected.typeId() != QMetaType::Bool || !connected.toBool())
+            continue;
+        QString name = BlueZObjects::text(device, QStringLiteral("Alias")).value_or(QString());
+        if (name.isEmpty())
+            name = BlueZObjects::text(device, QStringLiteral("Name")).value_or(QString());
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
 }
 
 } // namespace
@@ -43,61 +59,14 @@ BlueZBluetoothDeviceSource::BlueZBluetoothDeviceSource(QDBusConnection bus, QObj
 
 std::optional<QStringList> BlueZBluetoothDeviceSource::connectedDeviceNames(std::chrono::milliseconds timeout)
 {
-    if (!m_bus.isConnected())
-        return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/"), kObjectManager,
-                                                       QStringLiteral("GetManagedObjects"));
-    call.setAutoStartService(false);
-    return connectedNames(m_bus.call(call, QDBus::Block, static_cast<int>(timeout.count())));
+    const auto objects = BlueZObjects::managedObjects(m_bus, static_cast<int>(timeout.count()));
+    return objects ? std::optional<QStringList>(connectedNamesIn(*objects)) : std::nullopt;
 }
 
 std::optional<QStringList> BlueZBluetoothDeviceSource::connectedNames(const QDBusMessage& reply)
 {
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
-        return std::nullopt;
-    const QVariant first = reply.arguments().constFirst();
-    if (first.userType() != qMetaTypeId<QDBusArgument>())
-        return std::nullopt;
-    const QDBusArgument objects = first.value<QDBusArgument>();
-    if (objects.currentSignature() != QLatin1String("a{oa{sa{sv}}}"))
-        return std::nullopt;
-
-    QStringList names;
-    objects.beginMap();
-    while (!objects.atEnd()) {
-        objects.beginMapEntry();
-        QDBusObjectPath path;
-        objects >> path;
-        QVariantMap device;
-        bool isDevice = false;
-        objects.beginMap();
-        while (!objects.atEnd()) {
-            objects.beginMapEntry();
-            QString interface;
-            QVariantMap properties;
-            objects >> interface >> properties;
-            objects.endMapEntry();
-            if (interface == kDeviceInterface) {
-                device = properties;
-                isDevice = true;
-            }
-        }
-        objects.endMap();
-        objects.endMapEntry();
-
-        if (!isDevice)
-            continue;
-        const QVariant connected = device.value(QStringLiteral("Connected"));
-        if (connected.typeId() != QMetaType::Bool || !connected.toBool())
-            continue;
-        QString name = textProperty(device, QStringLiteral("Alias"));
-        if (name.isEmpty())
-            name = textProperty(device, QStringLiteral("Name"));
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    objects.endMap();
-    return names;
+    const auto objects = BlueZObjects::fromReply(reply);
+    return objects ? std::optional<QStringList>(connectedNamesIn(*objects)) : std::nullopt;
 }
 
 void BlueZBluetoothDeviceSource::onPropertiesChanged(const QDBusMessage& message)

@@ -1,8 +1,7 @@
 #include "platform/linux/LinuxHidBatteryServices.h"
 
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
+#include "platform/linux/BlueZObjects.h"
+
 #include <QDir>
 #include <QFile>
 #include <QVariantMap>
@@ -44,14 +43,6 @@ std::optional<std::int64_t> wholeNumber(const QVariant& value)
     }
 }
 
-std::optional<QString> text(const QVariantMap& properties, const QString& key)
-{
-    const QVariant value = properties.value(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
 } // namespace
 
 LinuxHidBatteryServices::LinuxHidBatteryServices(QString root, QDBusConnection bus, int timeoutMs)
@@ -90,59 +81,22 @@ std::optional<QList<HidBatteryServices::Service>> LinuxHidBatteryServices::devic
 
 std::optional<QList<HidBatteryServices::Service>> LinuxHidBatteryServices::userServices()
 {
-    if (!m_bus.isConnected())
+    const auto objects = BlueZObjects::managedObjects(m_bus, m_timeoutMs);
+    if (!objects)
         return std::nullopt;
 
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), QStringLiteral("/"),
-                                                       QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                                                       QStringLiteral("GetManagedObjects"));
-    call.setAutoStartService(false);
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, m_timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
-        return std::nullopt;
-    const QVariant first = reply.arguments().constFirst();
-    if (first.userType() != qMetaTypeId<QDBusArgument>())
-        return std::nullopt;
-    const QDBusArgument objects = first.value<QDBusArgument>();
-    if (objects.currentSignature() != QLatin1String("a{oa{sa{sv}}}"))
-        return std::nullopt;
-
-    const QString batteryInterface = QStringLiteral("org.bluez.Battery1");
-    const QString deviceInterface = QStringLiteral("org.bluez.Device1");
     QList<Service> services;
-    objects.beginMap();
-    while (!objects.atEnd()) {
-        objects.beginMapEntry();
-        QDBusObjectPath path;
-        objects >> path;
-        QVariantMap battery, device;
-        bool hasBattery = false;
-        objects.beginMap();
-        while (!objects.atEnd()) {
-            objects.beginMapEntry();
-            QString interface;
-            QVariantMap properties;
-            objects >> interface >> properties;
-            objects.endMapEntry();
-            if (interface == batteryInterface) {
-                battery = properties;
-                hasBattery = true;
-            } else if (interface == deviceInterface) {
-                device = properties;
-            }
-        }
-        objects.endMap();
-        objects.endMapEntry();
-
-        if (!hasBattery)
+    for (const BlueZObjects::Interfaces& interfaces : *objects) {
+        const auto battery = interfaces.constFind(BlueZObjects::kBatteryInterface);
+        if (battery == interfaces.cend())
             continue;
+        const QVariantMap device = interfaces.value(BlueZObjects::kDeviceInterface);
         Service service;
-        service.batteryPercent = wholeNumber(battery.value(QStringLiteral("Percentage")));
-        service.product = text(device, QStringLiteral("Alias"));
+        service.batteryPercent = wholeNumber(battery->value(QStringLiteral("Percentage")));
+        service.product = BlueZObjects::text(device, QStringLiteral("Alias"));
         if (!service.product)
-            service.product = text(device, QStringLiteral("Name"));
+            service.product = BlueZObjects::text(device, QStringLiteral("Name"));
         services.append(service);
     }
-    objects.endMap();
     return services;
 }
