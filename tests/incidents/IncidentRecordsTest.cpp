@@ -41,7 +41,10 @@ TEST(IncidentVocabulary, SeverityAndConfidenceAreOrdered)
 
 TEST(PerformanceIncident, DurationRules)
 {
-    PerformanceIncident open { .id = 1, .startedAt = t0, .detectedAt = t0 };
+    PerformanceIncident open;
+    open.id = 1;
+    open.startedAt = t0;
+    open.detectedAt = t0;
     EXPECT_DOUBLE_EQ(open.duration(t0.addSecs(100)), 100.0);
     EXPECT_GT(open.duration(t0.addSecs(200)), open.duration(t0.addSecs(100)));
 

@@ -46,7 +46,9 @@ QStringList namesOf(const QList<ProcessDetail>& processes)
 TEST(SystemMonitorPublishing, WritesAndCallsInTheFixedOrder)
 {
     MonitorHarness h;
-    h.samplers->set({ .kernelLevel = MemoryPressureLevel::warning });
+    FakeMonitoringSamplers::Readings readings;
+    readings.kernelLevel = MemoryPressureLevel::warning;
+    h.samplers->set(readings);
     SystemMonitor& m = h.start(false);
     h.recorded.history->recording = true;
 
@@ -316,8 +318,9 @@ TEST(SystemMonitorPublishing, BatteryCycleCountIsRecordedAndNeverGoesDown)
             << label.toStdString();
         const int notifications = h.recorded.log->count("notifyBatteryCycleIncreased");
         EXPECT_EQ(notifications, c.notification ? 1 : 0) << label.toStdString();
-        if (c.notification)
+        if (c.notification) {
             EXPECT_TRUE(h.recorded.log->calls.contains(QString::fromLatin1(c.notification))) << label.toStdString();
+        }
     }
 }
 
@@ -387,9 +390,11 @@ TEST(SystemMonitorPublishing, BatteryNotificationsFollowTheDischargeEvenWhileSwi
 TEST(SystemMonitorPublishing, ThermalStateTextsAndDriveFacts)
 {
     MonitorHarness h;
-    h.samplers->set({ .smartStatus = DiskMonitor::SMARTStatus::verified,
-                      .diskModel = QStringLiteral("Fast Disk"),
-                      .thermalState = 2 });
+    FakeMonitoringSamplers::Readings readings;
+    readings.smartStatus = DiskMonitor::SMARTStatus::verified;
+    readings.diskModel = QStringLiteral("Fast Disk");
+    readings.thermalState = 2;
+    h.samplers->set(readings);
     SystemMonitor& m = h.start(false);
     Cycle cycle = typicalCycle();
     cycle.isLowPowerModeEnabled = true;
