@@ -2,6 +2,7 @@
 
 #include "platform/linux/KernelFile.h"
 
+#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <ifaddrs.h>
@@ -42,6 +43,17 @@ QHash<QString, std::pair<quint64, quint64>> parseNetDev(const QByteArray& text)
             counters.insert(QString::fromLocal8Bit(name), { *received, *sent });
     }
     return counters;
+}
+
+// A device stacked on another one (a VLAN such as eth0.100, a bridge or a
+// bond over its ports) carries traffic that the lower device counts already.
+bool sitsOnAnotherDevice(const QString& root, const QString& name)
+{
+    if (name.contains(QLatin1Char('.')))
+        return true;
+    const QDir device(KernelFile::path(root, QStringLiteral("sys/class/net/") + name));
+    return !device.entryList({ QStringLiteral("lower_*") }, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty();
 }
 
 } // namespace
@@ -85,6 +97,8 @@ std::optional<std::vector<InterfaceByteCounters>> LinuxNetworkInterfaceSource::u
     if (netDev) {
         const auto counters = parseNetDev(*netDev);
         for (const QString& name : *names) {
+            if (isStacked(name))
+                continue;
             // An interface that vanished between the listing and the read is left out.
             const auto found = counters.constFind(name);
             if (found != counters.constEnd())
@@ -93,7 +107,7 @@ std::optional<std::vector<InterfaceByteCounters>> LinuxNetworkInterfaceSource::u
         return result;
     }
     for (const QString& name : *names) {
-        if (!isSafeInterfaceName(name))
+        if (!isSafeInterfaceName(name) || isStacked(name))
             continue;
         const QString folder = QStringLiteral("sys/class/net/") + name + QStringLiteral("/statistics/");
         const auto rx = KernelFile::readUnsigned(KernelFile::path(m_root, folder + QStringLiteral("rx_bytes")));
@@ -104,6 +118,23 @@ std::optional<std::vector<InterfaceByteCounters>> LinuxNetworkInterfaceSource::u
         result.push_back({ name, *rx, *tx });
     }
     return result;
+}
+
+bool LinuxNetworkInterfaceSource::isStacked(const QString& name)
+{
+    // How devices stack changes only when one is set up: each name's answer
+    // is kept for a minute.
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_stackedCheckedAt || now - *m_stackedCheckedAt >= std::chrono::minutes(1) || now < *m_stackedCheckedAt) {
+        m_stacked.clear();
+        m_stackedCheckedAt = now;
+    }
+    const auto known = m_stacked.constFind(name);
+    if (known != m_stacked.constEnd())
+        return *known;
+    const bool stacked = !isSafeInterfaceName(name) || sitsOnAnotherDevice(m_root, name);
+    m_stacked.insert(name, stacked);
+    return stacked;
 }
 
 std::unique_ptr<NetworkInterfaceSource> NetworkInterfaceSource::createDefault()
