@@ -43,27 +43,9 @@ int64_t dataSpanSeconds(const std::vector<SystemSnapshot>& snapshots)
     return static_cast<int64_t>(std::min<uint64_t>(distance, static_cast<uint64_t>(INT64_MAX)));
 }
 
-AxisDateFormat xAxisDateFormat(int64_t spanSeconds)
+DateAxisFormat xAxisDateFormat(int64_t spanSeconds)
 {
-    if (spanSeconds <= kHourMinuteSpanLimit)
-        return AxisDateFormat::hourMinute;
-    if (spanSeconds <= kWeekdayHourSpanLimit)
-        return AxisDateFormat::weekdayHour;
-    return AxisDateFormat::monthDay;
-}
-
-QString axisDatePattern(AxisDateFormat format, const QLocale& locale)
-{
-    const bool twelveHour = locale.timeFormat(QLocale::ShortFormat).contains(QLatin1Char('a'), Qt::CaseInsensitive);
-    switch (format) {
-    case AxisDateFormat::hourMinute:
-        return twelveHour ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
-    case AxisDateFormat::weekdayHour:
-        return twelveHour ? QStringLiteral("ddd h AP") : QStringLiteral("ddd HH");
-    case AxisDateFormat::monthDay:
-        return QStringLiteral("MMM d");
-    }
-    return {};
+    return DateAxisRules::formatForSpan(spanSeconds);
 }
 
 QDateTime snapshotDate(const SystemSnapshot& snapshot)
@@ -73,9 +55,7 @@ QDateTime snapshotDate(const SystemSnapshot& snapshot)
 
 QString hoverTimeLabel(const SystemSnapshot& snapshot, int64_t spanSeconds, const QLocale& locale)
 {
-    const QString pattern = spanSeconds > kWeekdayHourSpanLimit ? QStringLiteral("MMM d, h:mm AP")
-                                                                : QStringLiteral("ddd h:mm AP");
-    return locale.toString(snapshotDate(snapshot), pattern);
+    return locale.toString(snapshotDate(snapshot), DateAxisRules::readoutPattern(spanSeconds));
 }
 
 QString hoverTimeLabel(const SystemSnapshot& snapshot, int64_t spanSeconds)

@@ -4,6 +4,7 @@
 #include "history/DatabaseManager.h"
 #include "history/RecordingSession.h"
 #include "history/SystemSnapshot.h"
+#include "views/charts/DateAxisFormat.h"
 #include "views/history/HoveredChartType.h"
 
 #include <QDateTime>
@@ -18,8 +19,6 @@
 namespace HistoryPresentation {
 
 inline constexpr int kMaxChartPoints = 240;
-inline constexpr int64_t kHourMinuteSpanLimit = 21600;  // 6 hours, inclusive
-inline constexpr int64_t kWeekdayHourSpanLimit = 129600; // 36 hours, inclusive
 
 // At most `maxPoints` rows of the list, in order, the first and the last
 // included: index i of the result is floor((n - 1) / (maxPoints - 1) * i).
@@ -29,16 +28,9 @@ std::vector<SystemSnapshot> downsampled(const std::vector<SystemSnapshot>& snaps
 // Whole seconds between the first and the last row; 0 for fewer than two.
 int64_t dataSpanSeconds(const std::vector<SystemSnapshot>& snapshots);
 
-// The fields of the charts' time-axis labels, chosen by the span.
-enum class AxisDateFormat {
-    hourMinute,  // up to 6 hours
-    weekdayHour, // up to 36 hours
-    monthDay,    // longer
-};
-AxisDateFormat xAxisDateFormat(int64_t spanSeconds);
-// The label pattern (QLocale date-time format) of an axis format; the hour
-// follows the locale's 12- or 24-hour habit.
-QString axisDatePattern(AxisDateFormat format, const QLocale& locale);
+// The fields of the charts' time-axis labels, chosen by the span: hour and
+// minute up to 6 hours, weekday and hour up to 36 hours, month and day beyond.
+DateAxisFormat xAxisDateFormat(int64_t spanSeconds);
 
 // The time of a read-out: "MMM d, h:mm a" over 36 hours of span, "EEE h:mm a" otherwise.
 QString hoverTimeLabel(const SystemSnapshot& snapshot, int64_t spanSeconds, const QLocale& locale);

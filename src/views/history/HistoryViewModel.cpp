@@ -39,7 +39,7 @@ int64_t HistoryViewModel::dataSpanSeconds() const
     return m_span;
 }
 
-HistoryPresentation::AxisDateFormat HistoryViewModel::xAxisDateFormat() const
+DateAxisFormat HistoryViewModel::xAxisDateFormat() const
 {
     return HistoryPresentation::xAxisDateFormat(m_span);
 }

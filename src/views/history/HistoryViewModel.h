@@ -44,7 +44,7 @@ public:
 
     // --- Derived ----------------------------------------------------------
     int64_t dataSpanSeconds() const;
-    HistoryPresentation::AxisDateFormat xAxisDateFormat() const;
+    DateAxisFormat xAxisDateFormat() const;
     QString hoverTimeLabel(const SystemSnapshot& snapshot) const;
     // The stored row nearest to the date, searched in the full list.
     std::optional<SystemSnapshot> closestSnapshot(const QDateTime& date) const;

@@ -48,7 +48,7 @@ SessionBanner::SessionBanner(QWidget* parent)
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFlat(true);
     m_back->setStyleSheet(backButtonStyle(ViewTheme::isDark(this)));
-    ViewTheme::onAppearanceChange(m_back, [this](bool dark) { m_back->setStyleSheet(backButtonStyle(dark)); });
+    ViewTheme::onAppearanceChange(this, [this](bool dark) { m_back->setStyleSheet(backButtonStyle(dark)); });
     connect(m_back, &QPushButton::clicked, this, &SessionBanner::backToLive);
     layout->addWidget(m_back);
 }

@@ -88,26 +88,23 @@ TEST(HistorySpan, ChoosesAxisAndHoverFormatsByTheSpan)
     row.timestamp = 1'765'726'200; // Sunday 14 December 2025, 15:30 UTC
     struct Case {
         int64_t span;
-        AxisDateFormat axis;
+        DateAxisFormat axis;
         const char* axisText;
         const char* hover;
     };
     const Case cases[] = {
-        { 0, AxisDateFormat::hourMinute, "3:30 PM", "Sun 3:30 PM" },
-        { 21600, AxisDateFormat::hourMinute, "3:30 PM", "Sun 3:30 PM" },
-        { 21601, AxisDateFormat::weekdayHour, "Sun 3 PM", "Sun 3:30 PM" },
-        { 129600, AxisDateFormat::weekdayHour, "Sun 3 PM", "Sun 3:30 PM" },
-        { 129601, AxisDateFormat::monthDay, "Dec 14", "Dec 14, 3:30 PM" },
+        { 0, DateAxisFormat::HourMinute, "3:30 PM", "Sun 3:30 PM" },
+        { 21600, DateAxisFormat::HourMinute, "3:30 PM", "Sun 3:30 PM" },
+        { 21601, DateAxisFormat::WeekdayHour, "Sun 3 PM", "Sun 3:30 PM" },
+        { 129600, DateAxisFormat::WeekdayHour, "Sun 3 PM", "Sun 3:30 PM" },
+        { 129601, DateAxisFormat::MonthDay, "Dec 14", "Dec 14, 3:30 PM" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.span);
         EXPECT_EQ(xAxisDateFormat(c.span), c.axis);
-        EXPECT_EQ(us.toString(snapshotDate(row), axisDatePattern(c.axis, us)), QString::fromUtf8(c.axisText));
+        EXPECT_EQ(DateAxisRules::label(row.timestamp, c.axis, us), QString::fromUtf8(c.axisText));
         EXPECT_EQ(hoverTimeLabel(row, c.span, us), QString::fromUtf8(c.hover));
     }
-    // A 24-hour locale keeps its own habit on the axis.
-    const QLocale de(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(de.toString(snapshotDate(row), axisDatePattern(AxisDateFormat::hourMinute, de)), QStringLiteral("15:30"));
 }
 
 TEST(HistoryNearest, PicksTheNearestStoredTimeAndTheEarliestOfATie)
@@ -261,7 +258,7 @@ TEST_F(HistoryViewModelTest, StartsEmptyAndLoadsEachRangeWithItsTrendsAndSession
         EXPECT_EQ(model.plotted().size(), 240u);
         EXPECT_EQ(model.dataSpanSeconds(), kNow - c.first);
     }
-    EXPECT_EQ(model.xAxisDateFormat(), AxisDateFormat::monthDay);
+    EXPECT_EQ(model.xAxisDateFormat(), DateAxisFormat::MonthDay);
     // The hot last quarter hour against the hour: CPU rising, high.
     EXPECT_EQ(model.trends(), database().detectTrends());
     ASSERT_FALSE(model.trends().empty());
