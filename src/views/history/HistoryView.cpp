@@ -71,6 +71,21 @@ QWidget* cardWith(HistoryPanel* card, QWidget* margins)
     return margins;
 }
 
+// The card of a collapsible section: its header over its body, hidden
+// until there is something to show.
+HistoryPanel* collapsibleCard(const QString& name, QWidget* header, QWidget* body)
+{
+    auto* card = new HistoryPanel(ViewColor(NamedColor::Primary, 0.03), ViewColor(NamedColor::Primary, 0.08), 12);
+    card->setObjectName(name);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(body);
+    card->hide();
+    return card;
+}
+
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -95,7 +110,6 @@ HistoryView::HistoryView(Services services, QWidget* parent)
 {
     initHistorySymbols();
     setObjectName(QStringLiteral("history.view"));
-    setMinimumSize(800, 650);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
@@ -151,6 +165,13 @@ HistoryView::HistoryView(Services services, QWidget* parent)
 }
 
 HistoryView::~HistoryView() = default;
+
+QSize HistoryView::sizeHint() const
+{
+    // The screen is laid out for 800 by 650; a window on a smaller screen
+    // (or a smaller section of another view) still fits it.
+    return { 800, 650 };
+}
 
 QWidget* HistoryView::buildHeader()
 {
@@ -255,51 +276,34 @@ QWidget* HistoryView::buildScrollContent()
 
     m_sessionsCard = buildSessionsCard();
     column->addWidget(cardWith(m_sessionsCard, new QWidget));
-    column->addSpacing(0); // the column's spacing leaves 24 points below the last card
-    column->addStretch(1);
+    column->addStretch(1); // the column's spacing leaves 24 points below the last card
     return content;
 }
 
 HistoryPanel* HistoryView::buildTrendsCard()
 {
-    auto* card = new HistoryPanel(ViewColor(NamedColor::Primary, 0.03), ViewColor(NamedColor::Primary, 0.08), 12);
-    card->setObjectName(QStringLiteral("history.trendsCard"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(0);
     m_trendsHeader = new HistorySectionHeader(QStringLiteral("Trends"));
     m_trendsHeader->setObjectName(QStringLiteral("history.trendsHeader"));
     connect(m_trendsHeader, &QAbstractButton::clicked, &m_model, &HistoryViewModel::toggleTrends);
-    layout->addWidget(m_trendsHeader);
     m_trendsRow = new QWidget;
     m_trendsRow->setObjectName(QStringLiteral("history.trendsRow"));
     auto* row = new QHBoxLayout(m_trendsRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    layout->addWidget(m_trendsRow);
-    card->hide();
-    return card;
+    return collapsibleCard(QStringLiteral("history.trendsCard"), m_trendsHeader, m_trendsRow);
 }
 
 HistoryPanel* HistoryView::buildSessionsCard()
 {
-    auto* card = new HistoryPanel(ViewColor(NamedColor::Primary, 0.03), ViewColor(NamedColor::Primary, 0.08), 12);
-    card->setObjectName(QStringLiteral("history.sessionsCard"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(0);
     m_sessionsHeader = new HistorySectionHeader(QStringLiteral("Recorded Sessions"));
     m_sessionsHeader->setObjectName(QStringLiteral("history.sessionsHeader"));
     connect(m_sessionsHeader, &QAbstractButton::clicked, &m_model, &HistoryViewModel::toggleSessions);
-    layout->addWidget(m_sessionsHeader);
     m_sessionsList = new QWidget;
     m_sessionsList->setObjectName(QStringLiteral("history.sessionsList"));
     auto* list = new QVBoxLayout(m_sessionsList);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(8);
-    layout->addWidget(m_sessionsList);
-    card->hide();
-    return card;
+    return collapsibleCard(QStringLiteral("history.sessionsCard"), m_sessionsHeader, m_sessionsList);
 }
 
 HistoryChart* HistoryView::chart(HoveredChartType type) const

@@ -46,6 +46,8 @@ public:
     // The line a failed export leaves in the window (empty: none).
     QString exportMessage() const;
 
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
