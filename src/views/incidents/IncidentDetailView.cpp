@@ -710,7 +710,7 @@ void IncidentDetailView::refreshCharts()
     }
     m_networkLine->replace(toList(network.throughput));
     m_networkBase->replace(base);
-    m_networkY->fitTo(0, peak, ValueAxis::kDesiredCount, 1000);
+    m_networkY->fitTo(0, peak, 3, 1000);
     spanAxis(m_networkX, network.throughput, {});
     m_networkChart->setAccessibleName(network.accessibleLabel);
     m_networkChart->setAccessibleDescription(network.accessibleValue);
