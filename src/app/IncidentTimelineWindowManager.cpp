@@ -1,6 +1,7 @@
 #include "app/IncidentTimelineWindowManager.h"
 
-#include "app/PlaceholderView.h"
+#include "history/DatabaseManager.h"
+#include "views/incidents/IncidentTimelineView.h"
 
 const QString IncidentTimelineWindowManager::autosaveName = QStringLiteral("IncidentTimelineWindow");
 
@@ -20,8 +21,7 @@ IncidentTimelineWindowManager::IncidentTimelineWindowManager(Services services, 
 
 QWidget* IncidentTimelineWindowManager::makeRootView()
 {
-    // SEAM(incident timeline view): new IncidentTimelineView().
-    return new PlaceholderView(QStringLiteral("Incident Timeline"));
+    return new IncidentTimelineView(DatabaseManager::shared(), m_services.settings);
 }
 
 void IncidentTimelineWindowManager::show()

@@ -1,7 +1,7 @@
 #include "app/WeeklyReportWindowManager.h"
 
 #include "alerts/WeeklyReportEngine.h"
-#include "app/PlaceholderView.h"
+#include "views/report/WeeklyReportView.h"
 
 WeeklyReportWindowManager& WeeklyReportWindowManager::shared()
 {
@@ -19,11 +19,7 @@ WeeklyReportWindowManager::WeeklyReportWindowManager(Services services, QObject*
 
 QWidget* WeeklyReportWindowManager::makeReportView(SystemMonitor& monitor)
 {
-    const WeeklyReport report = WeeklyReportEngine::generate(&monitor);
-    // SEAM(weekly report view): new WeeklyReportView(report).
-    return new PlaceholderView(QStringLiteral("Weekly Health Report"),
-                               report.headline + QStringLiteral(" Health score: ")
-                                   + QString::number(report.healthScore) + QStringLiteral("/100"));
+    return new WeeklyReportView(WeeklyReportEngine::generate(&monitor));
 }
 
 void WeeklyReportWindowManager::show(SystemMonitor& monitor)

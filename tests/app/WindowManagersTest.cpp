@@ -217,7 +217,7 @@ TEST_F(WindowManagersTest, ThemeAtBuildForAllButSettings)
 TEST_F(WindowManagersTest, IncidentTimelineKeepsItsFrame)
 {
     timeline.show();
-    const QRect frame(40, 60, 900, 640);
+    const QRect frame(40, 60, 1000, 720);
     timeline.window()->setGeometry(frame);
     timeline.window()->close();
     settle();

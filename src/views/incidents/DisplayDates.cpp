@@ -1,0 +1,38 @@
+#include "views/incidents/DisplayDates.h"
+
+#include <QLocale>
+
+namespace DisplayDates {
+
+QString abbreviatedDateTime(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return QStringLiteral("\u2014");
+    const QDateTime local = moment.toLocalTime();
+    const QLocale locale;
+    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ")
+        + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString shortTime(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return QStringLiteral("\u2014");
+    return QLocale().toString(moment.toLocalTime().time(), QLocale::ShortFormat);
+}
+
+QString numericDateTime(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return QStringLiteral("\u2014");
+    return QLocale().toString(moment.toLocalTime(), QLocale::ShortFormat);
+}
+
+QString pattern(const QDateTime& moment, const QString& format)
+{
+    if (!moment.isValid())
+        return QStringLiteral("\u2014");
+    return QLocale().toString(moment.toLocalTime(), format);
+}
+
+} // namespace DisplayDates

@@ -1,0 +1,852 @@
+#include "views/incidents/IncidentDetailView.h"
+
+#include "app/SymbolCatalog.h"
+#include "common/Clock.h"
+#include "incidents/IncidentNarrativeBuilder.h"
+#include "views/charts/ChartAxes.h"
+#include "views/charts/ChartView.h"
+#include "views/charts/RuleMark.h"
+#include "views/incidents/TintedLabel.h"
+#include "views/kit/AdaptiveGridLayout.h"
+#include "views/kit/CapsuleBadge.h"
+#include "views/kit/ShrinkToFitLabel.h"
+#include "views/kit/ViewTheme.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+using namespace IncidentDetailPresenter;
+
+namespace {
+
+// A rounded surface in the control-background colour, optionally outlined.
+class EvidenceCard final : public QWidget {
+public:
+    EvidenceCard(qreal radius, int padding, std::optional<ViewColor> outline = std::nullopt, QWidget* parent = nullptr)
+        : QWidget(parent), m_radius(radius), m_outline(outline)
+    {
+        setContentsMargins(padding, padding, padding, padding);
+        ViewTheme::onAppearanceChange(this, [this](bool) { update(); });
+    }
+    void setOutline(std::optional<ViewColor> outline)
+    {
+        m_outline = outline;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool dark = ViewTheme::isDark(this);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(m_outline ? QPen(m_outline->resolve(dark), 1) : QPen(Qt::NoPen));
+        p.setBrush(ViewTheme::color(NamedColor::ControlBackground, dark));
+        p.drawRoundedRect(r, m_radius, m_radius);
+    }
+
+private:
+    qreal m_radius;
+    std::optional<ViewColor> m_outline;
+};
+
+// A filled area in one view colour (the contributor box).
+class TintedBox final : public QWidget {
+public:
+    TintedBox(ViewColor fill, qreal radius, QWidget* parent = nullptr) : QWidget(parent), m_fill(fill), m_radius(radius)
+    {
+        ViewTheme::onAppearanceChange(this, [this](bool) { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_fill.resolve(ViewTheme::isDark(this)));
+        p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    }
+
+private:
+    ViewColor m_fill;
+    qreal m_radius;
+};
+
+QVBoxLayout* column(QWidget* owner, int spacing)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(owner->contentsMargins());
+    owner->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QWidget* sectionHeading(const QString& title, const QString& subtitle, const QString& name = {})
+{
+    auto* heading = new QWidget;
+    heading->setObjectName(name);
+    auto* layout = new QVBoxLayout(heading);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(new TintedLabel(title, 14, QFont::DemiBold));
+    auto* sub = new TintedLabel(subtitle, 10, QFont::Normal, NamedColor::Secondary);
+    sub->setWordWrap(true);
+    layout->addWidget(sub);
+    return heading;
+}
+
+// A row of a symbol and a text, both in one colour.
+QWidget* symbolLabel(const QString& symbol, const QString& text, double points, QFont::Weight weight, ViewColor color,
+                     int spacing = 5)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    layout->addWidget(new SymbolView(symbol, points, color), 0, Qt::AlignTop);
+    auto* label = new TintedLabel(text, points, weight, color);
+    label->setWordWrap(true);
+    layout->addWidget(label, 1);
+    return row;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            delete w;
+        delete item;
+    }
+}
+
+RuleStyle ruleStyle(NamedColor color)
+{
+    RuleStyle style;
+    style.color = color;
+    style.opacity = 0.8;
+    style.width = 1;
+    style.dash = { 3, 3 };
+    return style;
+}
+
+QList<QPointF> toList(const std::vector<QPointF>& points)
+{
+    return QList<QPointF>(points.begin(), points.end());
+}
+
+// The time span of the points and rules, in whole seconds.
+void spanAxis(DateAxis* axis, const std::vector<QPointF>& points, std::initializer_list<double> rules)
+{
+    double first = std::numeric_limits<double>::infinity();
+    double last = -std::numeric_limits<double>::infinity();
+    for (const auto& p : points) {
+        first = std::min(first, p.x());
+        last = std::max(last, p.x());
+    }
+    for (double x : rules) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+    }
+    if (!std::isfinite(first) || !std::isfinite(last))
+        return;
+    axis->setSpan(static_cast<std::int64_t>(std::floor(first)), static_cast<std::int64_t>(std::ceil(last)));
+}
+
+double secondsOf(const QDateTime& moment)
+{
+    return static_cast<double>(moment.toMSecsSinceEpoch()) / 1000.0;
+}
+
+QPushButton* actionButton()
+{
+    auto* button = new QPushButton;
+    button->setMinimumHeight(32);
+    button->setIconSize(QSize(15, 15));
+    return button;
+}
+
+} // namespace
+
+IncidentDetailView::IncidentDetailView(QWidget* parent) : QScrollArea(parent)
+{
+    ensureIncidentSymbols();
+    setObjectName(QStringLiteral("incidentDetail"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_launcher = [] { return openSystemMonitor(); };
+    build();
+    ViewTheme::onAppearanceChange(this, [this](bool) { refreshActions(); });
+}
+
+IncidentDetailView::~IncidentDetailView() = default;
+
+std::optional<std::int64_t> IncidentDetailView::incidentID() const
+{
+    return m_hasContent ? std::optional<std::int64_t>(m_incident.id) : std::nullopt;
+}
+
+void IncidentDetailView::build()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("detail.page"));
+    page->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(22, 22, 22, 22);
+    layout->setSpacing(20);
+
+    // 1. Hero card.
+    auto* hero = new EvidenceCard(14, 18, ViewColor(NamedColor::Separator));
+    hero->setObjectName(QStringLiteral("detail.hero"));
+    auto* heroColumn = column(hero, 14);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    auto* titleBlock = new QVBoxLayout;
+    titleBlock->setSpacing(4);
+    auto* eyebrow = new TintedLabel(heroEyebrow(), 9, QFont::Bold, NamedColor::Secondary);
+    QFont eyebrowFont = eyebrow->font();
+    eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    eyebrow->setFont(eyebrowFont);
+    titleBlock->addWidget(eyebrow);
+    m_headline = new TintedLabel({}, 22, QFont::Bold, NamedColor::Primary, ViewTheme::FontDesign::rounded);
+    m_headline->setObjectName(QStringLiteral("detail.headline"));
+    m_headline->setWordWrap(true);
+    titleBlock->addWidget(m_headline);
+    m_timeRange = new TintedLabel({}, 12, QFont::Normal, NamedColor::Secondary);
+    m_timeRange->setObjectName(QStringLiteral("detail.timeRange"));
+    titleBlock->addWidget(m_timeRange);
+    titleRow->addLayout(titleBlock, 1);
+    m_badge = new CapsuleBadge;
+    m_badge->setObjectName(QStringLiteral("detail.statusBadge"));
+    titleRow->addWidget(m_badge, 0, Qt::AlignTop);
+    heroColumn->addLayout(titleRow);
+    m_overview = new TintedLabel({}, 14);
+    m_overview->setObjectName(QStringLiteral("detail.overview"));
+    m_overview->setWordWrap(true);
+    heroColumn->addWidget(m_overview);
+    m_contributorBox = new TintedBox(ViewColor(NamedColor::Purple, 0.07), 8);
+    m_contributorBox->setObjectName(QStringLiteral("detail.contributor"));
+    auto* contributorRow = new QHBoxLayout(m_contributorBox);
+    contributorRow->setContentsMargins(10, 10, 10, 10);
+    contributorRow->setSpacing(8);
+    contributorRow->addWidget(new SymbolView(QStringLiteral("magnifyingglass.circle.fill"), 14, NamedColor::Purple), 0,
+                              Qt::AlignTop);
+    auto* contributorText = new QVBoxLayout;
+    contributorText->setSpacing(2);
+    contributorText->addWidget(
+        new TintedLabel(QStringLiteral("Correlated process evidence"), 10, QFont::DemiBold, NamedColor::Secondary));
+    m_contributorDetail = new TintedLabel({}, 12, QFont::Medium);
+    m_contributorDetail->setWordWrap(true);
+    contributorText->addWidget(m_contributorDetail);
+    contributorRow->addLayout(contributorText, 1);
+    heroColumn->addWidget(m_contributorBox);
+    m_recurrenceNote = new QWidget;
+    m_recurrenceNote->setObjectName(QStringLiteral("detail.recurrenceNote"));
+    auto* noteRow = new QHBoxLayout(m_recurrenceNote);
+    noteRow->setContentsMargins(0, 0, 0, 0);
+    noteRow->setSpacing(6);
+    noteRow->addWidget(new SymbolView(QStringLiteral("square.stack.3d.up"), 12, NamedColor::Secondary), 0, Qt::AlignTop);
+    m_recurrenceText = new TintedLabel({}, 12, QFont::Medium, NamedColor::Secondary);
+    m_recurrenceText->setWordWrap(true);
+    noteRow->addWidget(m_recurrenceText, 1);
+    heroColumn->addWidget(m_recurrenceNote);
+    layout->addWidget(hero);
+
+    // 2. Narrative evidence grid.
+    m_narrativeGrid = new QWidget;
+    m_narrativeGrid->setObjectName(QStringLiteral("detail.narrativeGrid"));
+    auto* narrativeLayout = new AdaptiveGridLayout(185, 12, std::nullopt, m_narrativeGrid);
+    narrativeLayout->setContentsMargins(0, 0, 0, 0);
+    narrativeLayout->setVerticalSpacing(12);
+    narrativeLayout->setCellAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    layout->addWidget(m_narrativeGrid);
+
+    // 3. What changed?
+    auto* changed = new EvidenceCard(12, 16);
+    changed->setObjectName(QStringLiteral("detail.whatChanged"));
+    auto* changedColumn = column(changed, 12);
+    changedColumn->addWidget(sectionHeading(QStringLiteral("What changed?"),
+                                            QStringLiteral("Compared with up to five minutes immediately before the incident")));
+    m_changesColumn = new QVBoxLayout;
+    m_changesColumn->setSpacing(12);
+    changedColumn->addLayout(m_changesColumn);
+    m_signalsBlock = new QWidget;
+    auto* signalsColumn = new QVBoxLayout(m_signalsBlock);
+    signalsColumn->setContentsMargins(0, 0, 0, 0);
+    signalsColumn->setSpacing(12);
+    signalsColumn->addWidget(new SeparatorLine);
+    signalsColumn->addWidget(
+        new TintedLabel(QStringLiteral("Signals recorded during this incident"), 10, QFont::DemiBold, NamedColor::Secondary));
+    m_signalsGrid = new QWidget;
+    m_signalsGrid->setObjectName(QStringLiteral("detail.signals"));
+    auto* chips = new AdaptiveGridLayout(110, 7, std::nullopt, m_signalsGrid);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setVerticalSpacing(7);
+    chips->setCellAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    signalsColumn->addWidget(m_signalsGrid);
+    changedColumn->addWidget(m_signalsBlock);
+    layout->addWidget(changed);
+
+    // 4. Actions.
+    auto* actions = new QWidget;
+    actions->setObjectName(QStringLiteral("detail.actions"));
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(10);
+    m_openMonitorButton = actionButton();
+    auto* openMonitor = m_openMonitorButton;
+    openMonitor->setObjectName(QStringLiteral("detail.openMonitorButton"));
+    openMonitor->setText(openMonitorLabel());
+    openMonitor->setToolTip(openMonitorTooltip().toHtmlEscaped());
+    connect(openMonitor, &QPushButton::clicked, this, [this] {
+        if (m_launcher)
+            m_launcher();
+    });
+    actionRow->addWidget(openMonitor);
+    m_copyButton = actionButton();
+    m_copyButton->setObjectName(QStringLiteral("detail.copyButton"));
+    connect(m_copyButton, &QPushButton::clicked, this, &IncidentDetailView::copyNarrative);
+    actionRow->addWidget(m_copyButton);
+    m_dismissButton = actionButton();
+    m_dismissButton->setObjectName(QStringLiteral("detail.dismissButton"));
+    connect(m_dismissButton, &QPushButton::clicked, this, &IncidentDetailView::toggleDismissedRequested);
+    actionRow->addWidget(m_dismissButton);
+    auto* dismissalNote = new TintedLabel(QStringLiteral("Dismissal is reversible and never deletes evidence."), 10,
+                                          QFont::Normal, NamedColor::Secondary);
+    dismissalNote->setWordWrap(true);
+    dismissalNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dismissalNote->setMinimumWidth(80);
+    actionRow->addWidget(dismissalNote, 1);
+    layout->addWidget(actions);
+
+    // 5, 6. Evidence snapshot.
+    layout->addWidget(sectionHeading(QStringLiteral("Evidence snapshot"),
+                                     QStringLiteral("Recorded measurements, not inferred causes"),
+                                     QStringLiteral("detail.evidenceHeading")));
+    m_metricGrid = new QWidget;
+    m_metricGrid->setObjectName(QStringLiteral("detail.metricCards"));
+    auto* metrics = new AdaptiveGridLayout(130, 12, std::nullopt, m_metricGrid);
+    metrics->setContentsMargins(0, 0, 0, 0);
+    metrics->setVerticalSpacing(12);
+    layout->addWidget(m_metricGrid);
+
+    // 7-9. Charts.
+    const auto chartCard = [&](const QString& name, const QString& title, const QString& subtitle) {
+        auto* card = new EvidenceCard(12, 16);
+        card->setObjectName(name);
+        auto* cardColumn = column(card, 12);
+        cardColumn->addWidget(sectionHeading(title, subtitle));
+        layout->addWidget(card);
+        return cardColumn;
+    };
+    {
+        auto* cardColumn = chartCard(QStringLiteral("detail.resourceChartCard"), QStringLiteral("System pressure"),
+                                     resourceChartSubtitle());
+        m_resourceChart = new ChartView;
+        m_resourceChart->setObjectName(QStringLiteral("detail.resourceChart"));
+        m_resourceChart->setFixedHeight(220);
+        QChart* chart = m_resourceChart->chart();
+        m_resourceX = new DateAxis(*m_resourceChart);
+        m_resourceY = new ValueAxis(*m_resourceChart);
+        m_resourceY->setFixedRange(0, 100);
+        m_resourceY->setTitle(QStringLiteral("Percent"));
+        m_cpuSeries = new QLineSeries;
+        m_cpuSeries->setName(QStringLiteral("CPU"));
+        m_pressureSeries = new QLineSeries;
+        m_pressureSeries->setName(QStringLiteral("Estimated memory pressure"));
+        for (QLineSeries* s : { m_cpuSeries, m_pressureSeries }) {
+            chart->addSeries(s);
+            s->attachAxis(m_resourceX->axis());
+            s->attachAxis(m_resourceY->axis());
+        }
+        chart->legend()->setVisible(true);
+        chart->legend()->setAlignment(Qt::AlignBottom);
+        chart->legend()->setFont(ViewTheme::font(10, QFont::Medium));
+        const auto colourSeries = [this] {
+            QPen cpu(m_resourceChart->color(NamedColor::Blue), 2);
+            m_cpuSeries->setPen(cpu);
+            QPen pressure(m_resourceChart->color(NamedColor::Green), 2);
+            pressure.setDashPattern({ 2.5, 1.5 }); // 5 on, 3 off at width 2
+            m_pressureSeries->setPen(pressure);
+            m_resourceChart->chart()->legend()->setLabelColor(m_resourceChart->color(NamedColor::Secondary));
+        };
+        colourSeries();
+        connect(m_resourceChart, &ChartView::appearanceChanged, this, colourSeries);
+        m_resourceStart = new ::RuleMark(*m_resourceChart, 0, ruleStyle(NamedColor::Orange), QStringLiteral("Incident"),
+                                       Qt::AlignLeft);
+        cardColumn->addWidget(m_resourceChart);
+    }
+    {
+        auto* cardColumn = chartCard(QStringLiteral("detail.networkChartCard"), QStringLiteral("Network activity"),
+                                     networkChartSubtitle());
+        m_networkChart = new ChartView;
+        m_networkChart->setObjectName(QStringLiteral("detail.networkChart"));
+        m_networkChart->setFixedHeight(150);
+        QChart* chart = m_networkChart->chart();
+        m_networkX = new DateAxis(*m_networkChart);
+        m_networkY = new ValueAxis(*m_networkChart, ValueAxis::speedLabels());
+        m_networkLine = new QLineSeries;
+        m_networkLine->setName(QStringLiteral("Bytes per second"));
+        m_networkBase = new QLineSeries;
+        m_networkArea = new QAreaSeries(m_networkLine, m_networkBase);
+        m_networkArea->setName(QStringLiteral("Bytes per second"));
+        chart->addSeries(m_networkArea);
+        m_networkArea->attachAxis(m_networkX->axis());
+        m_networkArea->attachAxis(m_networkY->axis());
+        const auto colourSeries = [this] {
+            m_networkArea->setBrush(m_networkChart->color(NamedColor::Cyan, 0.22));
+            m_networkArea->setPen(QPen(m_networkChart->color(NamedColor::Cyan), 2));
+        };
+        colourSeries();
+        connect(m_networkChart, &ChartView::appearanceChanged, this, colourSeries);
+        cardColumn->addWidget(m_networkChart);
+    }
+    {
+        auto* cardColumn = chartCard(QStringLiteral("detail.batteryChartCard"),
+                                     QStringLiteral("Battery & thermal context"), batteryChartSubtitle());
+        m_batteryChart = new ChartView;
+        m_batteryChart->setObjectName(QStringLiteral("detail.batteryChart"));
+        m_batteryChart->setFixedHeight(140);
+        QChart* chart = m_batteryChart->chart();
+        m_batteryX = new DateAxis(*m_batteryChart);
+        m_batteryY = new ValueAxis(*m_batteryChart);
+        m_batteryY->setFixedRange(0, 100, 3);
+        m_batteryY->setTitle(QStringLiteral("Battery %"));
+        m_batterySeries = new QLineSeries;
+        m_batterySeries->setName(QStringLiteral("Battery"));
+        m_criticalPoints = new QScatterSeries;
+        m_seriousPoints = new QScatterSeries;
+        m_fairPoints = new QScatterSeries;
+        m_criticalPoints->setName(QStringLiteral("critical"));
+        m_seriousPoints->setName(QStringLiteral("serious"));
+        m_fairPoints->setName(QStringLiteral("fair"));
+        // Marker diameters of circles of 42 and 24 square points.
+        m_criticalPoints->setMarkerSize(2 * std::sqrt(42 / std::numbers::pi));
+        m_seriousPoints->setMarkerSize(2 * std::sqrt(42 / std::numbers::pi));
+        m_fairPoints->setMarkerSize(2 * std::sqrt(24 / std::numbers::pi));
+        for (QXYSeries* s : std::initializer_list<QXYSeries*> { m_batterySeries, m_criticalPoints, m_seriousPoints,
+                                                               m_fairPoints }) {
+            chart->addSeries(s);
+            s->attachAxis(m_batteryX->axis());
+            s->attachAxis(m_batteryY->axis());
+        }
+        const auto colourSeries = [this] {
+            m_batterySeries->setPen(QPen(m_batteryChart->color(NamedColor::Green), 2));
+            const std::pair<QScatterSeries*, NamedColor> points[] = { { m_criticalPoints, NamedColor::Red },
+                                                                      { m_seriousPoints, NamedColor::Orange },
+                                                                      { m_fairPoints, NamedColor::Yellow } };
+            for (auto [series, color] : points) {
+                series->setColor(m_batteryChart->color(color));
+                series->setBorderColor(Qt::transparent);
+            }
+        };
+        colourSeries();
+        connect(m_batteryChart, &ChartView::appearanceChanged, this, colourSeries);
+        m_batteryStart = new ::RuleMark(*m_batteryChart, 0, ruleStyle(NamedColor::Orange));
+        cardColumn->addWidget(m_batteryChart);
+
+        auto* captionRow = new QHBoxLayout;
+        captionRow->setSpacing(14);
+        auto* batteryRow = new QHBoxLayout;
+        batteryRow->setSpacing(5);
+        m_batteryCaptionSymbol = new SymbolView({}, 10, NamedColor::Secondary);
+        batteryRow->addWidget(m_batteryCaptionSymbol);
+        m_batteryCaption = new TintedLabel({}, 10, QFont::Medium, NamedColor::Secondary);
+        m_batteryCaption->setObjectName(QStringLiteral("detail.batteryCaption"));
+        batteryRow->addWidget(m_batteryCaption);
+        captionRow->addLayout(batteryRow);
+        auto* thermalRow = new QHBoxLayout;
+        thermalRow->setSpacing(5);
+        thermalRow->addWidget(new SymbolView(QStringLiteral("thermometer.medium"), 10, NamedColor::Secondary));
+        m_thermalCaption = new TintedLabel({}, 10, QFont::Medium, NamedColor::Secondary);
+        m_thermalCaption->setObjectName(QStringLiteral("detail.thermalCaption"));
+        thermalRow->addWidget(m_thermalCaption);
+        captionRow->addLayout(thermalRow);
+        captionRow->addStretch(1);
+        cardColumn->addLayout(captionRow);
+    }
+
+    // 10. Process evidence.
+    auto* processes = new EvidenceCard(12, 16);
+    processes->setObjectName(QStringLiteral("detail.processEvidence"));
+    auto* processColumn = column(processes, 10);
+    processColumn->addWidget(new TintedLabel(QStringLiteral("Processes observed during the incident"), 14, QFont::DemiBold));
+    auto* caveat = new TintedLabel(
+        QStringLiteral("These are correlated observations, not proof that a process caused the slowdown."), 10,
+        QFont::Normal, NamedColor::Secondary);
+    caveat->setWordWrap(true);
+    processColumn->addWidget(caveat);
+    m_processRows = new QVBoxLayout;
+    m_processRows->setSpacing(0);
+    processColumn->addLayout(m_processRows);
+    layout->addWidget(processes);
+
+    // 11. Methodology.
+    auto* method = symbolLabel(QStringLiteral("lock.shield"), methodologyNote(), 10, QFont::Normal, NamedColor::Secondary);
+    method->setObjectName(QStringLiteral("detail.methodology"));
+    method->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(method);
+    layout->addStretch(1);
+
+    setWidget(page);
+    refreshActions();
+}
+
+void IncidentDetailView::setContent(const PerformanceIncident& incident, const IncidentHistoryGroup& group,
+                                    std::vector<IncidentTimelineSample> samples, bool reduceMotion)
+{
+    const bool newIdentity = !m_hasContent || incident.id != m_incident.id;
+    m_incident = incident;
+    m_group = group;
+    m_samples = std::move(samples);
+    m_reduceMotion = reduceMotion;
+    m_hasContent = true;
+    if (newIdentity) {
+        cancelCopyResets();
+        m_copiedSummary = false;
+        verticalScrollBar()->setValue(0);
+    }
+    refresh();
+}
+
+void IncidentDetailView::refresh()
+{
+    const QDateTime now = Clock::shared().now();
+    const IncidentNarrative narrative = IncidentNarrativeBuilder::build(m_incident, m_samples, now);
+    refreshHero(narrative);
+    refreshNarrativeGrid(narrative);
+    refreshWhatChanged(narrative);
+    refreshActions();
+    refreshMetricCards();
+    refreshCharts();
+    refreshProcessEvidence();
+}
+
+void IncidentDetailView::refreshHero(const IncidentNarrative& narrative)
+{
+    const QDateTime now = Clock::shared().now();
+    m_headline->setText(narrative.headline);
+    m_timeRange->setText(timeRangeText(m_incident, now));
+    const StatusBadge badge = statusBadge(m_incident);
+    CapsuleBadge::Spec spec;
+    spec.symbol = QStringLiteral("circle.fill");
+    spec.symbolPoints = 7;
+    spec.text = badge.text;
+    spec.color = badge.tint;
+    spec.fill = ViewColor(badge.tint, 0.1);
+    spec.font = ViewTheme::font(10, QFont::DemiBold);
+    spec.paddingH = 9;
+    spec.paddingV = 5;
+    spec.spacing = 5;
+    m_badge->setSpec(spec);
+    m_badge->setAccessibleName(badge.accessibleText);
+    m_overview->setText(narrative.overview);
+    m_contributorBox->setVisible(narrative.contributorDetail.has_value());
+    m_contributorDetail->setText(narrative.contributorDetail.value_or(QString()));
+    const auto note = recurrenceNote(m_group);
+    m_recurrenceNote->setVisible(note.has_value());
+    m_recurrenceText->setText(note.value_or(QString()));
+}
+
+void IncidentDetailView::refreshNarrativeGrid(const IncidentNarrative& narrative)
+{
+    clearLayout(m_narrativeGrid->layout());
+    for (const NarrativeCard& card : narrativeCards(narrative)) {
+        auto* cell = new EvidenceCard(11, 13, ViewColor(card.color, 0.18));
+        cell->setObjectName(QStringLiteral("detail.narrativeCard"));
+        cell->setMinimumHeight(82);
+        auto* cellColumn = column(cell, 8);
+        cellColumn->addWidget(symbolLabel(card.icon, card.title, 11, QFont::DemiBold, card.color));
+        auto* detail = new TintedLabel(card.detail, 11, QFont::Normal, NamedColor::Secondary);
+        detail->setWordWrap(true);
+        cellColumn->addWidget(detail);
+        cellColumn->addStretch(1);
+        cell->setAccessibleName(card.title + QStringLiteral(", ") + card.detail);
+        m_narrativeGrid->layout()->addWidget(cell);
+        cell->show();
+    }
+}
+
+void IncidentDetailView::refreshWhatChanged(const IncidentNarrative& narrative)
+{
+    clearLayout(m_changesColumn);
+    if (narrative.changes.empty()) {
+        auto* none = new TintedLabel(
+            QStringLiteral("There was not enough pre-incident data for a trustworthy comparison."), 12, QFont::Normal,
+            NamedColor::Secondary);
+        none->setObjectName(QStringLiteral("detail.noComparison"));
+        none->setWordWrap(true);
+        m_changesColumn->addWidget(none);
+        none->show();
+    }
+    for (const auto& item : narrative.changes) {
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("detail.change"));
+        row->setAccessibleName(item.title + QStringLiteral(", ") + item.detail);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(10);
+        auto* symbol = new SymbolView(item.systemImage, 13, NamedColor::Purple);
+        symbol->setBoxWidth(18);
+        rowLayout->addWidget(symbol, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(new TintedLabel(item.title, 11, QFont::DemiBold));
+        auto* detail = new TintedLabel(item.detail, 11, QFont::Normal, NamedColor::Secondary);
+        detail->setWordWrap(true);
+        texts->addWidget(detail);
+        rowLayout->addLayout(texts, 1);
+        m_changesColumn->addWidget(row);
+        row->show();
+    }
+    m_signalsBlock->setVisible(!narrative.overlappingSignals.empty());
+    clearLayout(m_signalsGrid->layout());
+    for (const auto& item : narrative.overlappingSignals) {
+        CapsuleBadge::Spec spec;
+        spec.symbol = item.systemImage;
+        spec.text = item.title;
+        spec.color = NamedColor::Primary;
+        spec.fill = ViewColor(NamedColor::Secondary, 0.08);
+        spec.font = ViewTheme::font(10, QFont::Medium);
+        spec.paddingH = 8;
+        spec.paddingV = 5;
+        auto* chip = new CapsuleBadge(spec);
+        chip->setObjectName(QStringLiteral("detail.signalChip"));
+        chip->setToolTip(item.detail.toHtmlEscaped());
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_signalsGrid->layout()->addWidget(chip);
+        chip->show();
+    }
+}
+
+void IncidentDetailView::refreshActions()
+{
+    const bool dark = ViewTheme::isDark(this);
+    m_openMonitorButton->setIcon(SymbolCatalog::icon(QStringLiteral("gauge.with.dots.needle.67percent"),
+                                                     ViewTheme::color(NamedColor::Primary, dark)));
+    const ActionButton copy = copyButton(m_copiedSummary);
+    m_copyButton->setText(copy.label);
+    m_copyButton->setIcon(SymbolCatalog::icon(copy.symbol, ViewTheme::color(NamedColor::Primary, dark)));
+    m_copyButton->setToolTip(copy.tooltip.toHtmlEscaped());
+    const ActionButton dismiss = dismissButton(m_hasContent && m_group.isDismissed());
+    m_dismissButton->setText(dismiss.label);
+    m_dismissButton->setIcon(SymbolCatalog::icon(dismiss.symbol, ViewTheme::color(NamedColor::Primary, dark)));
+    m_dismissButton->setToolTip(dismiss.tooltip.toHtmlEscaped());
+}
+
+void IncidentDetailView::refreshMetricCards()
+{
+    clearLayout(m_metricGrid->layout());
+    for (const MetricCard& card : metricCards(m_incident)) {
+        auto* cell = new EvidenceCard(10, 13);
+        cell->setObjectName(QStringLiteral("detail.metricCard"));
+        auto* cellColumn = column(cell, 8);
+        cellColumn->addWidget(symbolLabel(card.icon, card.title, 10, QFont::Medium, NamedColor::Secondary));
+        auto* value = new ShrinkToFitLabel(card.value);
+        value->setObjectName(QStringLiteral("detail.metricValue"));
+        value->setFont(ViewTheme::font(20, QFont::Bold, ViewTheme::FontDesign::rounded));
+        value->setColor(card.color);
+        value->setMinimumScale(0.75);
+        cellColumn->addWidget(value);
+        cell->setAccessibleName(card.title + QStringLiteral(", ") + card.value);
+        m_metricGrid->layout()->addWidget(cell);
+        cell->show();
+    }
+}
+
+void IncidentDetailView::refreshCharts()
+{
+    const QDateTime now = Clock::shared().now();
+    // System pressure.
+    const ResourceChartData resource = resourceChart(m_incident, m_samples);
+    m_cpuSeries->replace(toList(resource.cpu));
+    m_pressureSeries->replace(toList(resource.pressure));
+    const double start = secondsOf(resource.start.at);
+    m_resourceStart->setX(start);
+    delete m_resourceRecovery;
+    m_resourceRecovery = nullptr;
+    if (resource.recovery)
+        m_resourceRecovery = new ::RuleMark(*m_resourceChart, secondsOf(resource.recovery->at),
+                                          ruleStyle(NamedColor::Green), resource.recovery->annotation.value_or(QString()),
+                                          Qt::AlignRight);
+    spanAxis(m_resourceX, resource.cpu,
+             { start, resource.recovery ? secondsOf(resource.recovery->at) : start });
+    m_resourceChart->setAccessibleName(resource.accessibleLabel);
+    m_resourceChart->setAccessibleDescription(resource.accessibleValue);
+
+    // Network.
+    const NetworkChartData network = networkChart(m_incident, m_samples);
+    QList<QPointF> base;
+    base.reserve(static_cast<qsizetype>(network.throughput.size()));
+    double peak = 0;
+    for (const auto& p : network.throughput) {
+        base.append(QPointF(p.x(), 0));
+        peak = std::max(peak, p.y());
+    }
+    m_networkLine->replace(toList(network.throughput));
+    m_networkBase->replace(base);
+    m_networkY->fitTo(0, peak, 3, 1000);
+    spanAxis(m_networkX, network.throughput, {});
+    m_networkChart->setAccessibleName(network.accessibleLabel);
+    m_networkChart->setAccessibleDescription(network.accessibleValue);
+
+    // Battery and thermal.
+    const BatteryThermalChartData battery = batteryAndThermalChart(m_incident, m_samples, now);
+    m_batterySeries->replace(toList(battery.battery));
+    QList<QPointF> critical, serious, fair;
+    std::vector<QPointF> all = battery.battery;
+    for (const auto& point : battery.thermal) {
+        all.push_back(point.point);
+        if (point.color == NamedColor::Red)
+            critical.append(point.point);
+        else if (point.color == NamedColor::Orange)
+            serious.append(point.point);
+        else
+            fair.append(point.point);
+    }
+    m_criticalPoints->replace(critical);
+    m_seriousPoints->replace(serious);
+    m_fairPoints->replace(fair);
+    m_batteryStart->setX(start);
+    spanAxis(m_batteryX, all, { start });
+    m_batteryChart->setAccessibleName(battery.accessibleLabel);
+    m_batteryChart->setAccessibleDescription(battery.accessibleValue);
+    m_batteryCaption->setText(battery.batteryCaption);
+    m_batteryCaptionSymbol->setSymbol(battery.batteryCaptionSymbol);
+    m_thermalCaption->setText(battery.thermalCaption);
+}
+
+void IncidentDetailView::refreshProcessEvidence()
+{
+    clearLayout(m_processRows);
+    const auto evidence = processEvidence(m_incident, m_samples, Clock::shared().now());
+    if (evidence.empty()) {
+        auto* none = new TintedLabel(QStringLiteral("No process evidence was available for this incident."), 12,
+                                     QFont::Normal, NamedColor::Secondary);
+        none->setObjectName(QStringLiteral("detail.noProcessEvidence"));
+        none->setContentsMargins(0, 8, 0, 8);
+        m_processRows->addWidget(none);
+        none->show();
+        return;
+    }
+    for (const ProcessEvidence& record : evidence) {
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("detail.processRow"));
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 6, 0, 6);
+        rowLayout->setSpacing(12);
+        auto* symbol = new SymbolView(QStringLiteral("app.dashed"), 13, NamedColor::Secondary);
+        symbol->setBoxWidth(20);
+        rowLayout->addWidget(symbol);
+        auto* name = new TintedLabel(record.name, 12, QFont::Medium);
+        name->setObjectName(QStringLiteral("detail.processName"));
+        rowLayout->addWidget(name);
+        rowLayout->addStretch(1);
+        QStringList spoken { record.name };
+        if (const auto cpu = record.cpuText()) {
+            auto* cpuLabel = new TintedLabel(*cpu, 10, QFont::Normal, NamedColor::Primary,
+                                             ViewTheme::FontDesign::monospaced);
+            rowLayout->addWidget(cpuLabel);
+            spoken << *cpu;
+        }
+        if (const auto memory = record.memoryText()) {
+            auto* memoryLabel = new TintedLabel(*memory, 10, QFont::Normal, NamedColor::Secondary,
+                                                ViewTheme::FontDesign::monospaced);
+            rowLayout->addWidget(memoryLabel);
+            spoken << *memory;
+        }
+        row->setAccessibleName(spoken.join(QStringLiteral(", ")));
+        m_processRows->addWidget(row);
+        row->show();
+        auto* divider = new SeparatorLine;
+        m_processRows->addWidget(divider);
+        divider->show();
+    }
+}
+
+// --- Actions ------------------------------------------------------------------
+
+void IncidentDetailView::copyNarrative()
+{
+    if (!m_hasContent)
+        return;
+    const IncidentNarrative narrative = IncidentNarrativeBuilder::build(m_incident, m_samples, Clock::shared().now());
+    auto* mime = new QMimeData;
+    mime->setText(narrative.shareableSummary());
+    QGuiApplication::clipboard()->setMimeData(mime);
+    setCopied(true);
+    // Each copy ends its own confirmation; an earlier one is not cancelled.
+    auto* reset = new QTimer(this);
+    reset->setObjectName(QStringLiteral("detail.copyReset"));
+    reset->setSingleShot(true);
+    reset->setInterval(copyConfirmationMs);
+    connect(reset, &QTimer::timeout, this, [this, reset, generation = m_copyGeneration] {
+        reset->deleteLater();
+        if (generation == m_copyGeneration)
+            setCopied(false);
+    });
+    reset->start();
+    m_copyResets.emplace_back(reset);
+}
+
+void IncidentDetailView::setCopied(bool copied)
+{
+    m_copiedSummary = copied;
+    refreshActions();
+}
+
+void IncidentDetailView::cancelCopyResets()
+{
+    ++m_copyGeneration;
+    for (const auto& timer : m_copyResets)
+        delete timer.data();
+    m_copyResets.clear();
+}
+
+void IncidentDetailView::hideEvent(QHideEvent* event)
+{
+    // A hidden page keeps no timer: the confirmation ends with it.
+    if (!event->spontaneous()) {
+        cancelCopyResets();
+        if (m_copiedSummary)
+            setCopied(false);
+    }
+    QScrollArea::hideEvent(event);
+}
+
+bool IncidentDetailView::openSystemMonitor()
+{
+    static const char* const monitors[] = { "gnome-system-monitor", "plasma-systemmonitor", "xfce4-taskmanager",
+                                            "mate-system-monitor" };
+    for (const char* name : monitors) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!program.isEmpty())
+            return QProcess::startDetached(program, {});
+    }
+    return false;
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "incidents/IncidentHistoryGroup.h"
+#include "incidents/PerformanceIncident.h"
+#include "views/incidents/IncidentDetailPresenter.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ChartView;
+class CapsuleBadge;
+class DateAxis;
+class QAreaSeries;
+class QGridLayout;
+class QLineSeries;
+class QPushButton;
+class QScatterSeries;
+class QTimer;
+class QVBoxLayout;
+class RuleMark;
+class SymbolView;
+class TintedLabel;
+class ValueAxis;
+
+// The evidence page of one incident group: why it was recorded, where it
+// stands, what changed, the actions, the recorded measurements, three charts
+// of the samples around it, the processes seen and how detection works.
+//
+// The page shows what it is given and changes nothing itself: dismissing or
+// restoring goes through toggleDismissedRequested(). Giving it the group of
+// another representative starts its own state (the copy confirmation) afresh;
+// giving it the same one again updates the page in place.
+class IncidentDetailView final : public QScrollArea {
+    Q_OBJECT
+public:
+    // Opens the system's own process monitor; answers whether one started.
+    using MonitorLauncher = std::function<bool()>;
+
+    explicit IncidentDetailView(QWidget* parent = nullptr);
+    ~IncidentDetailView() override;
+
+    void setContent(const PerformanceIncident& incident, const IncidentHistoryGroup& group,
+                    std::vector<IncidentTimelineSample> samples, bool reduceMotion = false);
+    std::optional<std::int64_t> incidentID() const;
+
+    // The copy confirmation: true for two seconds after a copy.
+    bool copiedSummary() const { return m_copiedSummary; }
+    static constexpr int copyConfirmationMs = 2000;
+    // Puts the incident's shareable summary on the clipboard as plain text.
+    void copyNarrative();
+
+    void setMonitorLauncher(MonitorLauncher launcher) { m_launcher = std::move(launcher); }
+    // The first installed of the desktops' process monitors, started
+    // without a shell; false when none is installed.
+    static bool openSystemMonitor();
+
+signals:
+    void toggleDismissedRequested();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void build();
+    void refresh();
+    void refreshHero(const IncidentNarrative& narrative);
+    void refreshNarrativeGrid(const IncidentNarrative& narrative);
+    void refreshWhatChanged(const IncidentNarrative& narrative);
+    void refreshActions();
+    void refreshMetricCards();
+    void refreshCharts();
+    void refreshProcessEvidence();
+    void setCopied(bool copied);
+    void cancelCopyResets();
+
+    // Inputs.
+    PerformanceIncident m_incident;
+    IncidentHistoryGroup m_group;
+    std::vector<IncidentTimelineSample> m_samples;
+    bool m_hasContent = false;
+    bool m_reduceMotion = false;
+    // View state.
+    bool m_copiedSummary = false;
+    std::uint64_t m_copyGeneration = 0;
+    std::vector<QPointer<QTimer>> m_copyResets;
+    MonitorLauncher m_launcher;
+
+    // Hero.
+    TintedLabel* m_headline = nullptr;
+    TintedLabel* m_timeRange = nullptr;
+    CapsuleBadge* m_badge = nullptr;
+    TintedLabel* m_overview = nullptr;
+    QWidget* m_contributorBox = nullptr;
+    TintedLabel* m_contributorDetail = nullptr;
+    QWidget* m_recurrenceNote = nullptr;
+    TintedLabel* m_recurrenceText = nullptr;
+    // Sections whose items are made afresh.
+    QWidget* m_narrativeGrid = nullptr;
+    QVBoxLayout* m_changesColumn = nullptr;
+    QWidget* m_signalsBlock = nullptr;
+    QWidget* m_signalsGrid = nullptr;
+    QWidget* m_metricGrid = nullptr;
+    QVBoxLayout* m_processRows = nullptr;
+    // Actions.
+    QPushButton* m_openMonitorButton = nullptr;
+    QPushButton* m_copyButton = nullptr;
+    QPushButton* m_dismissButton = nullptr;
+    // Charts.
+    ChartView* m_resourceChart = nullptr;
+    QLineSeries* m_cpuSeries = nullptr;
+    QLineSeries* m_pressureSeries = nullptr;
+    DateAxis* m_resourceX = nullptr;
+    ValueAxis* m_resourceY = nullptr;
+    RuleMark* m_resourceStart = nullptr;
+    RuleMark* m_resourceRecovery = nullptr;
+    ChartView* m_networkChart = nullptr;
+    QLineSeries* m_networkLine = nullptr;
+    QLineSeries* m_networkBase = nullptr;
+    QAreaSeries* m_networkArea = nullptr;
+    DateAxis* m_networkX = nullptr;
+    ValueAxis* m_networkY = nullptr;
+    ChartView* m_batteryChart = nullptr;
+    QLineSeries* m_batterySeries = nullptr;
+    QScatterSeries* m_criticalPoints = nullptr;
+    QScatterSeries* m_seriousPoints = nullptr;
+    QScatterSeries* m_fairPoints = nullptr;
+    DateAxis* m_batteryX = nullptr;
+    ValueAxis* m_batteryY = nullptr;
+    RuleMark* m_batteryStart = nullptr;
+    TintedLabel* m_batteryCaption = nullptr;
+    SymbolView* m_batteryCaptionSymbol = nullptr;
+    TintedLabel* m_thermalCaption = nullptr;
+};

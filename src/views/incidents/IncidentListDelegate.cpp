@@ -1,0 +1,101 @@
+#include "views/incidents/IncidentListDelegate.h"
+
+#include "app/SymbolCatalog.h"
+#include "views/incidents/IncidentListModel.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QFont font(const QFont& base, int pixels, QFont::Weight weight)
+{
+    QFont f = base;
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}
+
+} // namespace
+
+QSize IncidentListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return { option.rect.width() > 0 ? option.rect.width() : 280, rowHeight };
+}
+
+void IncidentListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const IncidentListModel*>(index.model());
+    if (!model || index.row() < 0 || index.row() >= model->rowCount())
+        return;
+    const IncidentListRowPresentation* row = &model->presentation(index.row());
+    const bool dark = option.palette.color(QPalette::Window).lightness() < 128;
+    const auto colour = [dark](NamedColor c) { return NamedColors::resolve(c, dark); };
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF cell = QRectF(option.rect).adjusted(6, 2, -6, -2);
+    if (option.state & QStyle::State_Selected) {
+        QColor fill = colour(NamedColor::Accent);
+        fill.setAlphaF(dark ? 0.35 : 0.18);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(cell, 7, 7);
+    } else if (option.state & QStyle::State_MouseOver) {
+        QColor fill = colour(NamedColor::Secondary);
+        fill.setAlphaF(0.08);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(cell, 7, 7);
+    }
+
+    const QRectF content = cell.adjusted(8, 6, -8, -6);
+    // Kind symbol, 22 wide.
+    SymbolCatalog::paint(*painter, row->symbol, QRectF(content.left() + 3, content.top() + 1, 16, 16),
+                         colour(row->symbolColor));
+
+    const qreal textLeft = content.left() + 22 + 10;
+    qreal x = textLeft;
+    const QFont titleFont = font(option.font, 12, QFont::DemiBold);
+    const QFontMetricsF titleMetrics(titleFont);
+    const qreal lineHeight = titleMetrics.height();
+    painter->setFont(titleFont);
+    painter->setPen(colour(NamedColor::Primary));
+    const qreal maxRight = content.right();
+    const QString title = titleMetrics.elidedText(row->title, Qt::ElideRight, maxRight - x);
+    painter->drawText(QRectF(x, content.top(), maxRight - x, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+    x += titleMetrics.horizontalAdvance(title) + 6;
+
+    for (const auto& badge : row->badges) {
+        const QFont badgeFont = font(option.font, 8, badge.bold ? QFont::Bold : QFont::DemiBold);
+        const QFontMetricsF metrics(badgeFont);
+        const qreal width = metrics.horizontalAdvance(badge.text) + 10;
+        const qreal height = metrics.height() + 4;
+        if (x + width > maxRight)
+            break;
+        const QRectF pill(x, content.top() + (lineHeight - height) / 2, width, height);
+        QColor fill = colour(badge.color);
+        fill.setAlphaF(badge.backgroundOpacity);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(pill, height / 2, height / 2);
+        painter->setFont(badgeFont);
+        painter->setPen(colour(badge.color));
+        painter->drawText(pill, Qt::AlignCenter, badge.text);
+        x += width + 6;
+    }
+
+    const QFont startFont = font(option.font, 10, QFont::Normal);
+    const QFont durationFont = font(option.font, 10, QFont::Medium);
+    const qreal smallHeight = QFontMetricsF(startFont).height();
+    painter->setPen(colour(NamedColor::Secondary));
+    painter->setFont(startFont);
+    qreal y = content.top() + lineHeight + 4;
+    painter->drawText(QRectF(textLeft, y, maxRight - textLeft, smallHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                      row->startText);
+    y += smallHeight + 4;
+    painter->setFont(durationFont);
+    painter->drawText(QRectF(textLeft, y, maxRight - textLeft, smallHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                      row->durationText);
+    painter->restore();
+}

@@ -1,0 +1,297 @@
+#include "views/incidents/IncidentTimelineViewModel.h"
+
+#include "common/Clock.h"
+#include "history/DatabaseManager.h"
+#include "incidents/IncidentCorrelation.h"
+#include "incidents/IncidentHistoryGrouper.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+
+namespace {
+
+// One low-priority worker for every timeline: reads and writes of the
+// history run one after another, in the order they were asked for.
+QThreadPool& loaderPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setThreadPriority(QThread::LowPriority);
+        p->setExpiryTimeout(30'000);
+        return p;
+    }();
+    return *pool;
+}
+
+QString searchQuery(const QString& text)
+{
+    return text.trimmed().toLower();
+}
+
+} // namespace
+
+IncidentTimelineViewModel::IncidentTimelineViewModel(QObject* parent)
+    : IncidentTimelineViewModel(DatabaseManager::shared(), parent)
+{
+}
+
+IncidentTimelineViewModel::IncidentTimelineViewModel(DatabaseManager& database, QObject* parent)
+    : ObservableObject(parent), m_database(database)
+{
+    refresh();
+}
+
+IncidentTimelineViewModel::~IncidentTimelineViewModel()
+{
+    // The workers hold the store; their replies are dropped with this object.
+    for (auto& future : m_running)
+        future.waitForFinished();
+}
+
+template <typename Work, typename Deliver>
+void IncidentTimelineViewModel::submit(Work work, Deliver deliver)
+{
+    m_running.erase(std::remove_if(m_running.begin(), m_running.end(),
+                                   [](const QFuture<void>& f) { return f.isFinished(); }),
+                    m_running.end());
+    ++m_pendingJobs;
+    // This object outlives the work (its destructor waits for it), so the
+    // reply can be posted to it; a reply still queued when it goes is dropped
+    // with its other posted events.
+    m_running.push_back(QtConcurrent::run(&loaderPool(), [this, work, deliver] {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            this,
+            [this, deliver, result] {
+                deliver(result);
+                jobFinished();
+            },
+            Qt::QueuedConnection);
+    }));
+}
+
+void IncidentTimelineViewModel::jobFinished()
+{
+    if (--m_pendingJobs == 0)
+        emit idle();
+}
+
+// --- Published state ---------------------------------------------------------
+
+void IncidentTimelineViewModel::setSearchText(const QString& text)
+{
+    m_searchText = text;
+    emit changed();
+}
+
+void IncidentTimelineViewModel::setTimeRange(IncidentTimeRangeFilter range)
+{
+    m_timeRange = range;
+    emit changed();
+}
+
+void IncidentTimelineViewModel::setKindFilter(IncidentKindFilter filter)
+{
+    m_kindFilter = filter;
+    emit changed();
+}
+
+void IncidentTimelineViewModel::setSeverityFilter(IncidentSeverityFilter filter)
+{
+    m_severityFilter = filter;
+    emit changed();
+}
+
+void IncidentTimelineViewModel::setResolutionFilter(IncidentResolutionFilter filter)
+{
+    m_resolutionFilter = filter;
+    emit changed();
+}
+
+void IncidentTimelineViewModel::setIncludeDismissed(bool include)
+{
+    m_includeDismissed = include;
+    emit changed();
+}
+
+void IncidentTimelineViewModel::setSelectedIncidentID(std::optional<std::int64_t> id)
+{
+    m_selectedIncidentID = id;
+    emit changed();
+    loadSamples();
+}
+
+// --- Derived -----------------------------------------------------------------
+
+bool IncidentTimelineViewModel::passes(const PerformanceIncident& incident, const QDateTime& now,
+                                       bool testDismissal) const
+{
+    if (!IncidentTimeRangeFilters::includes(timeRange(), incident.startedAt, now))
+        return false;
+    if (!IncidentKindFilters::includes(kindFilter(), incident))
+        return false;
+    if (!IncidentSeverityFilters::includes(severityFilter(), incident))
+        return false;
+    if (!IncidentResolutionFilters::includes(resolutionFilter(), incident))
+        return false;
+    if (testDismissal && !includeDismissed() && incident.isDismissed())
+        return false;
+    const QString query = searchQuery(searchText());
+    if (query.isEmpty())
+        return true;
+    const QString haystack = IncidentKinds::label(incident.kind) + QLatin1Char(' ')
+        + IncidentSeverities::label(incident.severity) + QLatin1Char(' ') + incident.topCPUProcess.value_or(QString())
+        + QLatin1Char(' ') + incident.topRAMProcess.value_or(QString()) + QLatin1Char(' ')
+        + IncidentCorrelation::summary(incident);
+    return haystack.toLower().contains(query);
+}
+
+std::vector<IncidentHistoryGroup> IncidentTimelineViewModel::historyGroups() const
+{
+    const QDateTime now = Clock::shared().now();
+    std::vector<PerformanceIncident> passing;
+    passing.reserve(incidents().size());
+    for (const auto& incident : incidents()) {
+        if (passes(incident, now, true))
+            passing.push_back(incident);
+    }
+    return IncidentHistoryGrouper::group(passing, recurrenceWindow);
+}
+
+std::optional<IncidentHistoryGroup>
+IncidentTimelineViewModel::selectedGroup(const std::vector<IncidentHistoryGroup>& groups) const
+{
+    const auto id = selectedIncidentID();
+    if (!id)
+        return std::nullopt;
+    for (const auto& group : groups) {
+        if (group.id() == *id)
+            return group;
+    }
+    return std::nullopt;
+}
+
+std::optional<IncidentHistoryGroup> IncidentTimelineViewModel::selectedGroup() const
+{
+    return selectedGroup(historyGroups());
+}
+
+std::optional<PerformanceIncident> IncidentTimelineViewModel::selectedIncident() const
+{
+    const auto group = selectedGroup();
+    return group ? std::optional<PerformanceIncident>(group->representative) : std::nullopt;
+}
+
+bool IncidentTimelineViewModel::hasActiveFilters() const
+{
+    return !searchText().isEmpty() || timeRange() != IncidentTimeRangeFilter::week
+        || kindFilter() != IncidentKindFilter::all || severityFilter() != IncidentSeverityFilter::all
+        || resolutionFilter() != IncidentResolutionFilter::all || includeDismissed();
+}
+
+bool IncidentTimelineViewModel::hasDismissedIncidentsMatchingFilters() const
+{
+    const QDateTime now = Clock::shared().now();
+    return std::any_of(incidents().begin(), incidents().end(), [&](const PerformanceIncident& incident) {
+        return incident.isDismissed() && passes(incident, now, false);
+    });
+}
+
+// --- Operations --------------------------------------------------------------
+
+void IncidentTimelineViewModel::refresh()
+{
+    requestIncidents({}, false);
+}
+
+void IncidentTimelineViewModel::requestIncidents(std::vector<std::int64_t> dismissIds, bool dismissed)
+{
+    const std::uint64_t request = ++m_incidentRequest;
+    DatabaseManager* database = &m_database;
+    const QDateTime now = Clock::shared().now();
+    submit(
+        [database, ids = std::move(dismissIds), dismissed, now] {
+            if (!ids.empty())
+                database->setIncidentsDismissed(ids, dismissed, now);
+            return database->fetchIncidents(fetchLimit);
+        },
+        [this, request](const std::vector<PerformanceIncident>& incidents) { incidentsArrived(request, incidents); });
+}
+
+void IncidentTimelineViewModel::incidentsArrived(std::uint64_t request, std::vector<PerformanceIncident> incidents)
+{
+    if (request != m_incidentRequest)
+        return; // a newer refresh is on its way
+    const auto remembered = selectedIncidentID();
+    m_incidents = std::move(incidents);
+    emit changed();
+    const auto groups = historyGroups();
+    const bool stillListed = remembered && std::any_of(groups.begin(), groups.end(), [&](const auto& group) {
+        return group.id() == *remembered;
+    });
+    if (stillListed)
+        setSelectedIncidentID(remembered);
+    else
+        setSelectedIncidentID(groups.empty() ? std::nullopt : std::optional<std::int64_t>(groups.front().id()));
+    emit incidentsLoaded();
+}
+
+void IncidentTimelineViewModel::reconcileSelection()
+{
+    const auto groups = historyGroups();
+    if (selectedGroup(groups))
+        return;
+    setSelectedIncidentID(groups.empty() ? std::nullopt : std::optional<std::int64_t>(groups.front().id()));
+}
+
+void IncidentTimelineViewModel::clearFilters()
+{
+    setSearchText(QString());
+    setTimeRange(IncidentTimeRangeFilter::week);
+    setKindFilter(IncidentKindFilter::all);
+    setSeverityFilter(IncidentSeverityFilter::all);
+    setResolutionFilter(IncidentResolutionFilter::all);
+    setIncludeDismissed(false);
+    reconcileSelection();
+}
+
+void IncidentTimelineViewModel::setSelectedGroupDismissed(bool dismissed)
+{
+    const auto group = selectedGroup();
+    if (!group)
+        return;
+    std::vector<std::int64_t> ids;
+    ids.reserve(group->incidents.size());
+    for (const auto& incident : group->incidents)
+        ids.push_back(incident.id);
+    requestIncidents(std::move(ids), dismissed);
+}
+
+void IncidentTimelineViewModel::loadSamples()
+{
+    const std::uint64_t request = ++m_samplesRequest;
+    const auto group = selectedGroup();
+    if (!group) {
+        m_samplesIncidentID.reset();
+        m_samples = std::vector<IncidentTimelineSample> {};
+        emit changed();
+        emit samplesLoaded();
+        return;
+    }
+    DatabaseManager* database = &m_database;
+    submit(
+        [database, incident = group->representative] {
+            return database->fetchIncidentTimeline(incident, samplesPreRoll, samplesPostRoll);
+        },
+        [this, request, id = group->id()](const std::vector<IncidentTimelineSample>& samples) {
+            if (request != m_samplesRequest)
+                return; // a newer selection's samples are on their way
+            m_samplesIncidentID = id;
+            m_samples = samples;
+            emit changed();
+            emit samplesLoaded();
+        });
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "views/kit/ViewTheme.h"
+
+#include <QLabel>
+
+// A label of plain text in one of the view colours, at a size in points,
+// that follows the window's light or dark appearance.
+//
+//     auto* note = new TintedLabel(text, 10, QFont::Medium, NamedColor::Secondary);
+//     note->setWordWrap(true);
+class TintedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TintedLabel(const QString& text = {}, double points = 13, QFont::Weight weight = QFont::Normal,
+                         ViewColor color = NamedColor::Primary,
+                         ViewTheme::FontDesign design = ViewTheme::FontDesign::standard, QWidget* parent = nullptr);
+
+    ViewColor color() const { return m_color; }
+    void setColor(const ViewColor& color);
+
+private:
+    void applyColor(bool dark);
+
+    ViewColor m_color;
+};
+
+// Links in the symbols these views ship of their own (the resources live in
+// a static library). Safe to call any number of times.
+void ensureIncidentSymbols();
+
+// A one-point horizontal line in the separator colour.
+class SeparatorLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit SeparatorLine(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return { 1, 1 }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// One shipped symbol drawn in a view colour, centred in a fixed box; draws
+// nothing for a name that is not shipped.
+class SymbolView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SymbolView(const QString& symbol = {}, double points = 14, ViewColor color = NamedColor::Primary,
+                        QWidget* parent = nullptr);
+
+    QString symbol() const { return m_symbol; }
+    void setSymbol(const QString& symbol);
+    ViewColor color() const { return m_color; }
+    void setColor(const ViewColor& color);
+    // The box; the symbol is drawn at `points` inside it.
+    void setBoxWidth(int width);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_symbol;
+    double m_points;
+    ViewColor m_color;
+    int m_boxWidth = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "alerts/WeeklyReport.h"
+
+#include <QScrollArea>
+
+// The weekly report page: the health score in its ring beside the title,
+// headline and period; then the stat cards, the insights most severe first
+// and when the report was made; or, with too little history, a placeholder.
+// Read-only: it shows the report it was made with and nothing else.
+class WeeklyReportView final : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit WeeklyReportView(WeeklyReport report, QWidget* parent = nullptr);
+
+    const WeeklyReport& report() const { return m_report; }
+
+private:
+    WeeklyReport m_report;
+};
+
+// The score out of 100 in a ring of the score's colour.
+class ScoreRing final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScoreRing(int score, QWidget* parent = nullptr);
+    int score() const { return m_score; }
+    QSize sizeHint() const override { return { 96, 96 }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_score;
+};

@@ -1,0 +1,116 @@
+#include "views/incidents/DisplayDates.h"
+#include "views/incidents/IncidentListRowPresenter.h"
+#include "views/incidents/IncidentTimelinePresenter.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace IncidentTimelinePresenter;
+
+namespace {
+
+TEST(IncidentTimelinePresenter, SnoozePhraseRoundsUpAndNeverFailsOnOddValues)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double remaining;
+        const char* phrase;
+    } cases[] = {
+        { 0, "for less than a minute" },       { 59, "for less than a minute" }, { 59.2, "for 1m" },
+        { 60, "for 1m" },                      { 3599, "for 59m" },              { 3600, "for 1h" },
+        { 3659, "for 1h" },                    { 3660, "for 1h 1m" },            { 14'400, "for 4h" },
+        { 14'399.5, "for 4h" },                { -5, "for less than a minute" }, { -inf, "for less than a minute" },
+        { std::nan(""), "for less than a minute" }, { inf, "for 2555555555555555h 33m" },
+        { 1e300, "for 2555555555555555h 33m" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(snoozePhrase(c.remaining), QString::fromLatin1(c.phrase)) << c.remaining;
+}
+
+TEST(IncidentTimelinePresenter, SnoozeStatusLineFollowsTheViewsClock)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
+    const auto snoozed = snoozeStatus(true, now.addSecs(3600), now);
+    EXPECT_TRUE(snoozed.snoozed);
+    EXPECT_EQ(snoozed.text, "Alerts snoozed for 1h; incidents still record.");
+    EXPECT_EQ(snoozed.symbol, "bell.slash.fill");
+    const QString note = QStringLiteral("Similar recurrences are grouped; original records stay intact.");
+    EXPECT_EQ(snoozeStatus(false, now.addSecs(-10), now).text, note); // an end that has passed
+    EXPECT_EQ(snoozeStatus(true, std::nullopt, now).text, note);
+    EXPECT_EQ(snoozeStatus(true, QDateTime(), now).text, note);
+    EXPECT_EQ(alertControlsLabel(true), "Snoozed");
+    EXPECT_EQ(alertControlsSymbol(false), "switch.2");
+    EXPECT_EQ(filtersSymbol(true), "line.3.horizontal.decrease.circle.fill");
+    EXPECT_EQ(filtersSymbol(false), "line.3.horizontal.decrease.circle");
+}
+
+TEST(IncidentTimelinePresenter, ContentRegionRulesInOrder)
+{
+    const struct {
+        bool incidentsEmpty, groupsEmpty, dismissedMatching, includeDismissed;
+        ContentRegion region;
+    } cases[] = {
+        { true, true, false, false, ContentRegion::empty },
+        { true, true, true, true, ContentRegion::empty },
+        { false, false, true, false, ContentRegion::listAndDetail },
+        { false, true, true, false, ContentRegion::dismissed },
+        { false, true, true, true, ContentRegion::noMatches },
+        { false, true, false, false, ContentRegion::noMatches },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(contentRegion(c.incidentsEmpty, c.groupsEmpty, c.dismissedMatching, c.includeDismissed), c.region);
+    EXPECT_EQ(resultCountText(0), "0 results");
+    EXPECT_EQ(resultCountText(1), "1 result");
+    EXPECT_EQ(resultCountText(2), "2 results");
+    EXPECT_EQ(title(), "Why was my computer slow?");
+}
+
+TEST(IncidentListRowPresenter, BadgesAndSpokenFormFollowTheGroup)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
+    PerformanceIncident rep;
+    rep.id = 9;
+    rep.kind = IncidentKind::memory;
+    rep.severity = IncidentSeverity::warning;
+    rep.startedAt = now.addSecs(-600);
+    rep.endedAt = now.addSecs(-600 + 59);
+    rep.endedAt = rep.endedAt->addMSecs(600);
+    PerformanceIncident older = rep;
+    older.id = 8;
+    older.severity = IncidentSeverity::critical;
+
+    // One ended incident without recovery start: no badges, spoken with the count 1.
+    auto row = IncidentListRowPresenter::present({ rep, { rep } }, now);
+    EXPECT_TRUE(row.badges.empty());
+    EXPECT_EQ(row.symbol, "memorychip");
+    EXPECT_EQ(row.symbolColor, NamedColor::Orange);
+    EXPECT_EQ(row.durationText, "1m 0s");
+    EXPECT_EQ(row.accessibleText, "Memory pressure, monitoring ended, Elevated, "
+                                      + DisplayDates::numericDateTime(rep.startedAt)
+                                      + ", duration 1m 0s, 1 similar incidents");
+    EXPECT_TRUE(DisplayDates::numericDateTime(rep.startedAt).startsWith("10/9/25"));
+
+    // A critical member behind a warning representative, confirming recovery, dismissed.
+    rep.endedAt.reset();
+    rep.recoveryStartedAt = now.addSecs(-100);
+    rep.dismissedAt = now;
+    row = IncidentListRowPresenter::present({ rep, { rep, older } }, now);
+    EXPECT_EQ(row.symbolColor, NamedColor::Red);
+    ASSERT_EQ(row.badges.size(), 3u);
+    EXPECT_EQ(row.badges[0].text, "RECOVERING");
+    EXPECT_EQ(row.badges[0].color, NamedColor::Green);
+    EXPECT_EQ(row.badges[1].text, "2 similar");
+    EXPECT_EQ(row.badges[1].color, NamedColor::Purple);
+    EXPECT_EQ(row.badges[2].text, "DISMISSED");
+    EXPECT_TRUE(row.accessibleText.startsWith("Memory pressure, confirming recovery, Critical, "));
+    EXPECT_TRUE(row.accessibleText.endsWith(", duration 8m 20s, 2 similar incidents"));
+
+    // Active, not recovering: LIVE in red; a clock before the start reads 0s.
+    rep.recoveryStartedAt.reset();
+    row = IncidentListRowPresenter::present({ rep, { rep } }, now.addSecs(-3600));
+    EXPECT_EQ(row.badges[0].text, "LIVE");
+    EXPECT_EQ(row.badges[0].color, NamedColor::Red);
+    EXPECT_EQ(row.durationText, "0s");
+}
+
+} // namespace

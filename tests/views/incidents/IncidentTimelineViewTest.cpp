@@ -1,0 +1,338 @@
+#include "TimelineTestSupport.h"
+
+#include "app/SettingsFixture.h"
+#include "incidents/IncidentNarrativeBuilder.h"
+#include "support/ViewPictures.h"
+#include "views/charts/ChartView.h"
+#include "views/charts/RuleMark.h"
+#include "views/incidents/IncidentDetailView.h"
+#include "views/incidents/IncidentListModel.h"
+#include "views/incidents/IncidentTimelineView.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+
+using namespace timelinetest;
+using testsupport::SeedIncident;
+using testsupport::SeedSample;
+
+namespace {
+
+class TimelineView : public TimelineStore {
+protected:
+    ~TimelineView() override
+    {
+        m_view.reset();
+        QCoreApplication::processEvents();
+    }
+
+    IncidentTimelineView& open(QSize size = QSize(1120, 760))
+    {
+        m_view = std::make_unique<IncidentTimelineView>(store(), *m_settings.settings);
+        m_view->resize(size);
+        m_view->show();
+        settle();
+        return *m_view;
+    }
+
+    void settle()
+    {
+        waitIdle(m_view->viewModel());
+        QCoreApplication::processEvents();
+        m_view->render();
+    }
+
+    template <typename T = QWidget>
+    T* find(const char* name)
+    {
+        auto* widget = m_view->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QWidget* currentRegion() { return find<QStackedWidget>("timeline.content")->currentWidget(); }
+    QString text(const char* name) { return find<QLabel>(name)->text(); }
+
+    // A CPU incident with samples around it, and a thermal one.
+    std::int64_t seedCpuIncident(std::int64_t start, std::int64_t end)
+    {
+        const auto id = seed().incident({ .startedAt = start, .endedAt = end, .recoveryStartedAt = end - 90,
+                                          .kind = "cpu", .severity = 2, .topCPUProcess = QStringLiteral("cc1plus"),
+                                          .topCPUUsage = 96, .topRAMProcess = QStringLiteral("firefox"),
+                                          .topRAMBytes = 2'400'000'000, .peakCPU = 97.4, .peakMemoryPressure = 48,
+                                          .worstMemoryPressureState = 2, .peakNetwork = 3'200'000,
+                                          .minimumBattery = 41, .worstThermalState = QStringLiteral("Fair") });
+        seed().begin();
+        for (std::int64_t t = start - 300; t <= end + 120; t += 10) {
+            const bool inside = t >= start && t <= end;
+            seed().sample({ .timestamp = t, .cpu = inside ? 88.0 + (t % 7) : 25.0 + (t % 5),
+                            .memoryPressure = inside ? 45.0 : 30.0, .upload = 20'000.0 + (t % 13) * 1000,
+                            .download = inside ? 2'500'000.0 : 300'000.0,
+                            .thermalState = inside && t % 60 == 0 ? QStringLiteral("Fair") : QStringLiteral("Nominal"),
+                            .battery = static_cast<int>(48 - (t - start + 300) / 120), .charging = false,
+                            .topCPUProcess = inside ? (t % 30 == 0 ? "rustc" : "cc1plus") : "gnome-shell",
+                            .topCPUUsage = inside ? 90.0 : 12.0, .topRAMProcess = QStringLiteral("firefox"),
+                            .topRAMBytes = 2'000'000'000 + static_cast<std::int64_t>(t % 100) * 1'000'000 });
+        }
+        seed().commit();
+        return id;
+    }
+
+    std::int64_t seedThermalIncident(std::int64_t start, std::optional<std::int64_t> recovery)
+    {
+        const auto id = seed().incident({ .startedAt = start, .recoveryStartedAt = recovery, .kind = "thermal",
+                                          .severity = 2, .peakCPU = 64, .peakMemoryPressure = 22,
+                                          .worstThermalState = QStringLiteral("Critical") });
+        seed().begin();
+        for (std::int64_t t = start - 300; t <= kNow; t += 10)
+            seed().sample({ .timestamp = t, .cpu = 55, .memoryPressure = 20, .download = 50'000,
+                            .thermalState = t < start ? QStringLiteral("Nominal")
+                                : t < start + 120     ? QStringLiteral("Serious")
+                                                      : QStringLiteral("Critical") });
+        seed().commit();
+        return id;
+    }
+
+    SettingsFixture m_settings;
+    std::unique_ptr<IncidentTimelineView> m_view;
+};
+
+TEST_F(TimelineView, EmptyStoreShowsTheEmptyStateBelowHeaderAndFilters)
+{
+    auto& view = open();
+    EXPECT_EQ(currentRegion(), find("timeline.emptyState"));
+    EXPECT_EQ(text("timeline.resultCount"), "0 results");
+    EXPECT_EQ(text("timeline.title"), "Why was my computer slow?");
+    EXPECT_FALSE(find("timeline.resetButton")->isVisible());
+    EXPECT_LT(find("timeline.header")->geometry().y(), find("timeline.filterBar")->geometry().y());
+    EXPECT_EQ(view.minimumSize(), QSize(920, 680));
+    testsupport::renderPicture(&view, QStringLiteral("timeline-empty"), QSize(1120, 760));
+}
+
+TEST_F(TimelineView, ListsGroupsAndFollowsRefreshTimerAndCtrlR)
+{
+    seedCpuIncident(kNow - 2 * kHour, kNow - 2 * kHour + 600);
+    auto& view = open();
+    EXPECT_EQ(currentRegion(), find("timeline.split"));
+    EXPECT_EQ(text("timeline.resultCount"), "1 result");
+    EXPECT_TRUE(view.refreshTimer()->isActive());
+    EXPECT_EQ(view.refreshTimer()->interval(), 10'000);
+
+    // Ctrl+R reloads at once.
+    seed().incident({ .startedAt = kNow - 600, .kind = "memory", .severity = 1 });
+    QApplication::setActiveWindow(&view);
+    QTest::keyClick(&view, Qt::Key_R, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(text("timeline.resultCount"), "2 results");
+    auto* list = find<QListView>("timeline.incidentList");
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    EXPECT_EQ(list->model()->index(0, 0).data(Qt::DisplayRole).toString(), "Memory pressure");
+    EXPECT_TRUE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().endsWith("1 similar incidents"));
+    // The selection stays on its group; choosing the new row selects it.
+    EXPECT_TRUE(list->selectionModel()->isSelected(list->model()->index(1, 0)));
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    settle();
+    EXPECT_EQ(view.detailView()->incidentID(), view.viewModel().historyGroups()[0].id());
+
+    // A tick moves the view's clock and reloads; hiding stops the timer.
+    seed().incident({ .startedAt = kNow - 300, .kind = "thermal", .severity = 2 });
+    m_clock.advance(10);
+    QMetaObject::invokeMethod(view.refreshTimer(), "timeout", Qt::DirectConnection);
+    settle();
+    EXPECT_EQ(view.currentTime(), m_clock.now());
+    EXPECT_EQ(text("timeline.resultCount"), "3 results");
+    view.hide();
+    EXPECT_FALSE(view.refreshTimer()->isActive());
+}
+
+TEST_F(TimelineView, FilterBarResetNoMatchesAndDismissedStates)
+{
+    const auto id = seedCpuIncident(kNow - kHour, kNow - kHour + 300);
+    seed().incident({ .startedAt = kNow - 30 * kDay, .endedAt = kNow - 30 * kDay + 60, .kind = "memory" });
+    auto& view = open();
+
+    // Another kind: nothing matches; Reset brings the list back.
+    auto* filters = find<QToolButton>("timeline.filtersMenu");
+    QAction* thermal = nullptr;
+    for (QAction* action : filters->menu()->findChildren<QAction*>())
+        if (action->text() == "Thermal pressure")
+            thermal = action;
+    ASSERT_NE(thermal, nullptr);
+    EXPECT_EQ(filters->property("symbol").toString(), "line.3.horizontal.decrease.circle");
+    thermal->trigger();
+    settle();
+    EXPECT_EQ(currentRegion(), find("timeline.noMatchesState"));
+    EXPECT_TRUE(find("timeline.resetButton")->isVisible());
+    EXPECT_EQ(filters->property("symbol").toString(), "line.3.horizontal.decrease.circle.fill");
+    QTest::mouseClick(find<QPushButton>("timeline.noMatchesStateButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(currentRegion(), find("timeline.split"));
+    EXPECT_FALSE(find("timeline.resetButton")->isVisible());
+    EXPECT_EQ(view.viewModel().kindFilter(), IncidentKindFilter::all);
+
+    // A blank search counts as a filter; typing keeps the list.
+    QTest::keyClicks(find<QLineEdit>("timeline.searchField"), QStringLiteral(" "));
+    settle();
+    EXPECT_TRUE(find("timeline.resetButton")->isVisible());
+    EXPECT_EQ(text("timeline.resultCount"), "1 result");
+    QTest::mouseClick(find<QPushButton>("timeline.resetButton"), Qt::LeftButton);
+    settle();
+
+    // Dismissing the only group: the dismissed state, then shown again.
+    ASSERT_EQ(view.detailView()->incidentID(), id);
+    QTest::mouseClick(view.detailView()->findChild<QPushButton*>("detail.dismissButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(currentRegion(), find("timeline.dismissedState"));
+    EXPECT_TRUE(seed().dismissedAt(id));
+    QTest::mouseClick(find<QPushButton>("timeline.dismissedStateButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(currentRegion(), find("timeline.split"));
+    EXPECT_EQ(view.detailView()->findChild<QPushButton*>("detail.dismissButton")->text(), "Restore to history");
+}
+
+TEST_F(TimelineView, DetailChartsCarryTheSamplesRulesAndAnnotations)
+{
+    const std::int64_t start = kNow - kHour, end = kNow - kHour + 600;
+    seedCpuIncident(start, end);
+    auto& view = open();
+    IncidentDetailView* detail = view.detailView();
+    ASSERT_TRUE(detail->incidentID());
+
+    auto* resource = detail->findChild<ChartView*>("detail.resourceChart");
+    const auto lines = resource->chart()->series();
+    ASSERT_EQ(lines.size(), 2);
+    const auto* cpu = static_cast<QLineSeries*>(lines[0]);
+    EXPECT_EQ(cpu->name(), "CPU");
+    EXPECT_EQ(cpu->count(), 103); // 300 s before to 120 s after, every 10 s
+    EXPECT_EQ(cpu->at(0).x(), static_cast<double>(start - 300));
+    EXPECT_EQ(static_cast<QLineSeries*>(lines[1])->name(), "Estimated memory pressure");
+    const auto rules = resource->findChildren<RuleMark*>();
+    ASSERT_EQ(rules.size(), 2);
+    EXPECT_EQ(rules[0]->x(), static_cast<double>(start));
+    EXPECT_EQ(rules[0]->annotation(), "Incident");
+    EXPECT_EQ(rules[1]->x(), static_cast<double>(end)); // ended: at the end, without annotation
+    EXPECT_TRUE(rules[1]->annotation().isEmpty());
+    EXPECT_EQ(resource->accessibleName(), "CPU and counter-estimated memory pressure timeline");
+
+    auto* network = detail->findChild<ChartView*>("detail.networkChart");
+    const auto* area = static_cast<QAreaSeries*>(network->chart()->series().value(0));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->upperSeries()->count(), 103);
+    EXPECT_EQ(area->lowerSeries()->at(5).y(), 0);
+
+    auto* battery = detail->findChild<ChartView*>("detail.batteryChart");
+    const auto series = battery->chart()->series();
+    EXPECT_EQ(static_cast<QLineSeries*>(series[0])->count(), 103);
+    EXPECT_EQ(static_cast<QScatterSeries*>(series[3])->count(), 10); // "Fair" on each whole minute inside the incident
+    EXPECT_EQ(static_cast<QScatterSeries*>(series[3])->at(0).y(), 100);
+    EXPECT_EQ(detail->findChild<QLabel*>("detail.batteryCaption")->text(), "Battery fell 5 points to 41%");
+    EXPECT_EQ(detail->findChildren<QWidget*>("detail.metricCard").size(), 6);
+    EXPECT_EQ(detail->findChildren<QWidget*>("detail.processRow").size(), 3);
+    testsupport::renderPicture(&view, QStringLiteral("timeline-cpu-incident"), QSize(1120, 2400));
+}
+
+TEST_F(TimelineView, RecoveringThermalIncidentMarksItsRecoveryStart)
+{
+    const std::int64_t start = kNow - 900;
+    seedThermalIncident(start, kNow - 120);
+    auto& view = open();
+    auto* resource = view.detailView()->findChild<ChartView*>("detail.resourceChart");
+    const auto rules = resource->findChildren<RuleMark*>();
+    ASSERT_EQ(rules.size(), 2);
+    EXPECT_EQ(rules[1]->x(), static_cast<double>(kNow - 120));
+    EXPECT_EQ(rules[1]->annotation(), "Recovery");
+    auto* battery = view.detailView()->findChild<ChartView*>("detail.batteryChart");
+    const auto series = battery->chart()->series();
+    EXPECT_EQ(static_cast<QLineSeries*>(series[0])->count(), 0);
+    EXPECT_EQ(static_cast<QScatterSeries*>(series[1])->count(), 79); // critical from start + 120 to now
+    EXPECT_EQ(static_cast<QScatterSeries*>(series[2])->count(), 12); // serious for two minutes
+    EXPECT_EQ(view.detailView()->findChild<QLabel*>("detail.batteryCaption")->text(), "Battery data unavailable");
+    EXPECT_EQ(view.detailView()->findChildren<QWidget*>("detail.metricCard").size(), 5);
+    EXPECT_NE(view.detailView()->findChild<QWidget*>("detail.noProcessEvidence"), nullptr);
+    testsupport::renderPicture(&view, QStringLiteral("timeline-thermal-incident"), QSize(1120, 2200));
+}
+
+TEST_F(TimelineView, CopyPutsPlainTextAndEndsItsConfirmationWithTheView)
+{
+    seedCpuIncident(kNow - kHour, kNow - kHour + 300);
+    auto& view = open();
+    IncidentDetailView* detail = view.detailView();
+    auto* copy = detail->findChild<QPushButton*>("detail.copyButton");
+    EXPECT_EQ(copy->text(), "Copy incident summary");
+    QTest::mouseClick(copy, Qt::LeftButton);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FALSE(copied->hasHtml());
+    const auto incident = *view.viewModel().selectedIncident();
+    EXPECT_EQ(copied->text(),
+              IncidentNarrativeBuilder::build(incident, view.viewModel().samples(), m_clock.now()).shareableSummary());
+    EXPECT_EQ(copy->text(), "Copied");
+    EXPECT_TRUE(detail->copiedSummary());
+
+    // The reset runs after two seconds: jump to it.
+    auto resets = detail->findChildren<QTimer*>("detail.copyReset");
+    ASSERT_EQ(resets.size(), 1);
+    EXPECT_EQ(resets[0]->interval(), IncidentDetailView::copyConfirmationMs);
+    resets[0]->setInterval(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(copy->text(), "Copy incident summary");
+
+    // Closing the view ends a running confirmation and its timer.
+    QTest::mouseClick(copy, Qt::LeftButton);
+    view.hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(detail->findChildren<QTimer*>("detail.copyReset").isEmpty());
+    EXPECT_FALSE(detail->copiedSummary());
+}
+
+TEST_F(TimelineView, AlertControlsSnoozeAndResume)
+{
+    auto& view = open();
+    auto* controls = find<QToolButton>("timeline.alertControls");
+    EXPECT_EQ(controls->text(), "Controls");
+    QMenu* menu = controls->menu();
+    QAction* hour = nullptr;
+    QAction* resume = nullptr;
+    QAction* cpu = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "Snooze for 1 hour")
+            hour = action;
+        if (action->text() == "Resume performance alerts")
+            resume = action;
+        if (action->text() == "CPU load")
+            cpu = action;
+    }
+    ASSERT_TRUE(hour && resume && cpu);
+    EXPECT_FALSE(resume->isVisible());
+    EXPECT_TRUE(cpu->isChecked());
+    cpu->trigger();
+    EXPECT_FALSE(m_settings.settings->incidentCPUEnabled.get());
+
+    hour->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controls->text(), "Snoozed");
+    EXPECT_TRUE(resume->isVisible());
+    EXPECT_EQ(text("timeline.snoozeText"), "Alerts snoozed for 1h; incidents still record.");
+    resume->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controls->text(), "Controls");
+    EXPECT_EQ(text("timeline.snoozeText"), "Similar recurrences are grouped; original records stay intact.");
+    view.hide();
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "alerts/WeeklyReportEngine.h"
+#include "history/DatabaseManager.h"
+#include "support/FakeClock.h"
+#include "support/IncidentHistorySeed.h"
+#include "support/ViewPictures.h"
+#include "views/report/WeeklyReportView.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::int64_t kNow = 1'760'000'000;
+
+class WeeklyReportWindow : public ::testing::Test {
+protected:
+    WeeklyReport generate(bool withWeek)
+    {
+        if (withWeek) {
+            testsupport::IncidentHistorySeed seed(m_dir.filePath(QStringLiteral("history.sqlite")));
+            seed.begin();
+            for (std::int64_t t = kNow - 6 * 86'400; t <= kNow; t += 600)
+                seed.sample({ .timestamp = t, .cpu = 20.0 + static_cast<double>(t % 70), .memoryPressure = 35 });
+            seed.commit();
+        }
+        WeeklyReportEngine::MonitorState monitor;
+        monitor.diskFree = 245.7e9;
+        monitor.batteryHealth = 87;
+        monitor.batteryCycleCount = 312;
+        return WeeklyReportEngine::generate(monitor, m_store);
+    }
+
+    testsupport::FakeClock m_clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    QTemporaryDir m_dir;
+    DatabaseManager m_store { m_dir.filePath(QStringLiteral("history.sqlite")) };
+};
+
+TEST_F(WeeklyReportWindow, ASeededWeekShowsCardsInsightsAndFooter)
+{
+    const WeeklyReport report = generate(true);
+    ASSERT_TRUE(report.hasSufficientData());
+    WeeklyReportView view(report);
+    view.resize(720, 720);
+    view.show();
+    EXPECT_EQ(view.findChild<QLabel*>("report.title")->text(), "WEEKLY COMPUTER HEALTH REPORT");
+    EXPECT_EQ(view.findChild<QLabel*>("report.headline")->text(), report.headline);
+    EXPECT_EQ(view.findChild<QWidget*>("report.notEnoughData"), nullptr);
+    const auto cards = view.findChildren<QWidget*>("report.statCard");
+    ASSERT_EQ(cards.size(), 5);
+    EXPECT_EQ(cards[3]->findChild<QLabel*>("report.statValue")->text(), "87%");
+    EXPECT_EQ(cards[3]->findChild<QLabel*>("report.statSub")->text(), "312 cycles");
+    EXPECT_EQ(cards[2]->findChild<QLabel*>("report.statValue")->text(), "246 GB");
+    EXPECT_EQ(view.findChildren<QWidget*>("report.insight").size(), report.insights.size());
+    EXPECT_TRUE(view.findChild<QLabel*>("report.footer")->text().startsWith("Generated "));
+    // Top to bottom: header, cards, insights, footer.
+    const auto y = [&view](const char* name) {
+        QWidget* w = view.findChild<QWidget*>(name);
+        return w->mapTo(view.widget(), QPoint(0, 0)).y();
+    };
+    EXPECT_LT(y("report.header"), y("report.statCards"));
+    EXPECT_LT(y("report.statCards"), y("report.insights"));
+    EXPECT_LT(y("report.insights"), y("report.footer"));
+    testsupport::renderPicture(&view, QStringLiteral("weekly-report"), QSize(720, 900));
+}
+
+TEST_F(WeeklyReportWindow, AnEmptyWeekShowsTheHeaderAndThePlaceholderOnly)
+{
+    const WeeklyReport report = generate(false);
+    ASSERT_FALSE(report.hasSufficientData());
+    WeeklyReportView view(report);
+    view.resize(720, 720);
+    view.show();
+    EXPECT_NE(view.findChild<QWidget*>("report.notEnoughData"), nullptr);
+    EXPECT_NE(view.findChild<QWidget*>("report.scoreRing"), nullptr);
+    EXPECT_TRUE(view.findChildren<QWidget*>("report.statCard").isEmpty());
+    EXPECT_EQ(view.findChild<QWidget*>("report.footer"), nullptr);
+    EXPECT_EQ(view.minimumSize(), QSize(640, 600));
+    testsupport::renderPicture(&view, QStringLiteral("weekly-report-not-enough-data"), QSize(720, 720));
+}
+
+} // namespace
