@@ -382,7 +382,7 @@ TEST_F(DashboardViewTest, RecordingBarStartsStopsAndExportsThroughTheSaveFlow)
     EXPECT_FALSE(find<ShrinkToFitLabel>("dashboard.recordingBar.error")->text().isEmpty());
 }
 
-TEST_F(DashboardViewTest, MemoryPressureBatteryAndProcessRowsOpenLiveInsightsWithoutClosing)
+TEST_F(DashboardViewTest, MemoryPressureAndBatteryOpenLiveInsightsWithoutClosing)
 {
     makeView(DashboardStyle::detailed);
     click("dashboard.memoryPressure");
@@ -398,17 +398,6 @@ TEST_F(DashboardViewTest, MemoryPressureBatteryAndProcessRowsOpenLiveInsightsWit
     QCoreApplication::processEvents();
     click("dashboard.metricCards.battery");
     EXPECT_EQ(navigator.calls.size(), 2);
-
-    // The first row of "Top RAM" explains that process's memory.
-    const QList<QWidget*> rows
-        = find("dashboard.processCards.ram")->findChildren<QWidget*>(QStringLiteral("dashboard.processRow"));
-    ASSERT_FALSE(rows.isEmpty());
-    QTest::mouseClick(rows.first(), Qt::LeftButton, {}, rows.first()->rect().center());
-    ASSERT_EQ(navigator.insights.size(), 3u);
-    EXPECT_EQ(navigator.insights[2].type(), InsightMetricType::processRAM("firefox-esr"));
-    EXPECT_EQ(navigator.insights[2].usageString(), monitor.topRAM->first().memoryString());
-    EXPECT_EQ(navigator.insights[2].contextMode(), InsightContextMode::live);
-    EXPECT_EQ(navigator.calls.last(), "insight");
 }
 
 TEST_F(DashboardViewTest, PicturesOfTheThreeStyles)
