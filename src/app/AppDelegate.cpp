@@ -11,7 +11,6 @@
 #include "app/HistoryWindowManager.h"
 #include "app/IncidentTimelineWindowManager.h"
 #include "app/MenuBarController.h"
-#include "app/PlaceholderView.h"
 #include "app/SettingsWindowManager.h"
 #include "app/SoftwareUpdateController.h"
 #include "app/SymbolCatalog.h"
@@ -25,6 +24,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/linux/LinuxStatusItem.h"
 #include "services/TelemetryService.h"
+#include "views/dashboard/DashboardView.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
@@ -241,13 +241,12 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     environment.toolTip = [this] { return m_monitor->tooltipText(); };
     m_menuBar = std::make_unique<MenuBarController>(*m_statusItem, *m_popover, m_settings, environment);
     m_menuBar->installPlaceholderContent();
-    // SEAM(dashboard): new DashboardView(*m_monitor) in place of the stand-in.
+    // A new dashboard each time the popover opens; it goes when it closes.
     m_menuBar->setDashboardFactory([this] {
-        const DashboardStyle style = m_settings.dashboardStyle;
-        auto* view = new PlaceholderView(QStringLiteral("Dashboard"),
-                                         DashboardStyles::rawValue(style) + QStringLiteral(" style"));
-        view->setMinimumHeight(int(DashboardStyles::popoverHeight(style)));
-        return view;
+        DashboardView::Services services;
+        services.settings = &m_settings;
+        services.bluetooth = m_bluetooth;
+        return new DashboardView(*m_monitor, services);
     });
     m_menuBar->setPopoverWillOpen([this] { m_monitor->refreshRateLimitedMetrics(); });
     connect(m_menuBar.get(), &MenuBarController::menuRequested, this, [this](const QPoint& position) {

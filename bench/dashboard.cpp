@@ -1,0 +1,232 @@
+// The popover's dashboard: building and first painting the detailed style,
+// refreshing its live parts after one publication of the monitor, and the
+// whole application's processor time with the popover shown and closed.
+#include "app/AppDelegate.h"
+#include "app/DashboardPopover.h"
+#include "monitoring/SystemMonitor.h"
+#include "platform/LoginItem.h"
+#include "platform/UserDefaults.h"
+#include "settings/AppSettings.h"
+#include "views/dashboard/DashboardView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
+
+// Samplers that answer at once: the benchmark publishes by hand.
+class StillSamplers final : public MonitoringSamplers {
+public:
+    double cpuUsage() override { return 0; }
+    RAMMonitor::RAMDetails ramUsage() override { return {}; }
+    DiskMonitor::DiskUsage diskUsage(double) override { return {}; }
+    std::optional<BatteryMonitor::BatteryDetails> batteryUsage(double) override { return std::nullopt; }
+    NetworkMonitor::NetworkSpeed networkSpeed() override { return {}; }
+    QList<ProcessDetail> processes(double) override { return {}; }
+    void invalidateBatteryCache() override { }
+    void invalidateDiskUsageCache() override { }
+    DiskMonitor::SMARTStatus smartStatus() override { return DiskMonitor::SMARTStatus::verified; }
+    QString diskModel() override { return QStringLiteral("Samsung SSD 980"); }
+    MemoryPressureLevel kernelMemoryPressureLevel() override { return MemoryPressureLevel::normal; }
+    int thermalState() override { return 0; }
+};
+
+// One cycle's readings of a busy machine; `step` moves the values.
+SystemMonitor::CycleResults readings(int step)
+{
+    SystemMonitor::CycleResults r;
+    r.cpuUsage = 40 + 30 * std::sin(step / 5.0);
+    r.ram.total = 16 * GiB;
+    r.ram.available = 6 * GiB + step % 7 * 1e8;
+    r.ram.active = 5 * GiB;
+    r.ram.wired = 2.5 * GiB;
+    r.ram.compressed = 1 * GiB;
+    r.ram.swap = 0.4 * GiB;
+    r.ram.estimatedPressurePercentage = 35;
+    r.ram.estimatedPressureLevel = MemoryPressureLevel::normal;
+    r.disk.total = 494e9;
+    r.disk.free = 187e9;
+    BatteryMonitor::BatteryDetails battery;
+    battery.percentage = 82;
+    battery.timeRemaining = 130;
+    r.battery = battery;
+    r.network.upload = 1e5 * (step % 13);
+    r.network.download = 2e6 + 1e5 * (step % 11);
+    for (int i = 0; i < 350; ++i) {
+        ProcessDetail p;
+        p.id = 1000 + i;
+        p.name = QStringLiteral("process-%1").arg(i);
+        p.cpuUsage = std::fmod(i * 7.3 + step, 50.0);
+        p.ramUsage = std::fmod(i * 3.1, 9.0);
+        p.residentBytes = std::uint64_t(i) * 3'000'000;
+        p.kind = QStringLiteral("User");
+        r.processes << p;
+    }
+    return r;
+}
+
+class NoLoginItem final : public LoginItem {
+public:
+    bool isEnabled() const override { return false; }
+    Outcome registerItem() override { return Outcome::success(); }
+    Outcome unregisterItem() override { return Outcome::success(); }
+};
+
+struct Fixture {
+    Fixture()
+    {
+        SystemMonitor::Dependencies dependencies;
+        dependencies.samplers = std::make_unique<StillSamplers>();
+        dependencies.settings = &settings;
+        dependencies.defaults = &defaults;
+        dependencies.startMonitoring = false;
+        monitor = std::make_unique<SystemMonitor>(std::move(dependencies));
+        for (int i = 0; i < 60; ++i)
+            monitor->publish(readings(i));
+        settings.dashboardStyle = DashboardStyle::detailed;
+    }
+
+    std::unique_ptr<DashboardView> makeView()
+    {
+        DashboardView::Services services;
+        services.settings = &settings;
+        return std::make_unique<DashboardView>(*monitor, services);
+    }
+
+    QTemporaryDir folder;
+    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
+    NoLoginItem loginItem;
+    AppSettings settings { defaults, loginItem };
+    std::unique_ptr<SystemMonitor> monitor;
+};
+
+Fixture& fixture()
+{
+    static Fixture shared;
+    return shared;
+}
+
+void BuildAndFirstPaintDetailed(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    QImage image(404, 806, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        std::unique_ptr<DashboardView> view = f.makeView();
+        view->resize(view->sizeHint());
+        QPainter painter(&image);
+        view->render(&painter);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+
+void RefreshOnePublication(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::unique_ptr<DashboardView> view = f.makeView();
+    view->resize(view->sizeHint());
+    view->show();
+    QCoreApplication::processEvents();
+    int step = 60;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.monitor->publish(readings(++step));
+        state.ResumeTiming();
+        // The queued refresh that the publication scheduled.
+        QCoreApplication::sendPostedEvents(view.get(), QEvent::MetaCall);
+        benchmark::DoNotOptimize(view->state().cpuUsage);
+    }
+}
+
+// The application in this process, started as main() starts it, run for a
+// while with the popover closed and then shown; the figure is the
+// processor time of the whole process as a share of one core.
+double processSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double runSeconds()
+{
+    if (const char* text = std::getenv("CORVANTA_BENCH_SECONDS")) {
+        const double value = std::strtod(text, nullptr);
+        if (value >= 5)
+            return value;
+    }
+    return 30;
+}
+
+void runEventLoop(double seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < qint64(seconds * 1000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+void WholeProgramAtOneSecond(benchmark::State& state, bool popoverShown)
+{
+    static AppDelegate* delegate = [] {
+        auto* d = new AppDelegate;
+        d->applicationDidFinishLaunching({});
+        runEventLoop(5); // start-up
+        return d;
+    }();
+    for (auto _ : state) {
+        if (popoverShown)
+            delegate->showDashboardPopover();
+        runEventLoop(2);
+        const double seconds = runSeconds();
+        const double before = processSeconds();
+        runEventLoop(seconds);
+        const double used = processSeconds() - before;
+        state.counters["core_percent"] = used / seconds * 100.0;
+        state.counters["popover_shown"] = delegate->popover()->isShown() ? 1 : 0;
+        if (popoverShown)
+            delegate->popover()->performClose();
+        runEventLoop(1);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BuildAndFirstPaintDetailed)->Unit(benchmark::kMillisecond);
+BENCHMARK(RefreshOnePublication)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeProgramAtOneSecond, PopoverClosed, false)
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(WholeProgramAtOneSecond, PopoverShown, true)
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    // A home of its own, with the 1-second refresh.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    QDir().mkpath(home.filePath(QStringLiteral("config/com.corvanta.app")));
+    QFile defaults(home.filePath(QStringLiteral("config/com.corvanta.app/defaults.json")));
+    if (defaults.open(QIODevice::WriteOnly))
+        defaults.write("{\"refreshFrequency\": \"High (Every 1s)\"}\n");
+    defaults.close();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

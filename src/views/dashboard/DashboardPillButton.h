@@ -1,0 +1,33 @@
+#pragma once
+
+#include "views/kit/ViewTheme.h"
+
+#include <QAbstractButton>
+
+// A small borderless button of the dashboard: a symbol and a title side by
+// side in one colour, on a fill clipped to a rounded rectangle.
+class DashboardPillButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    struct Look {
+        QString symbol;
+        double symbolPoints = 10;
+        QFont font;
+        ViewColor foreground;
+        ViewColor fill;
+        double cornerRadius = 6;
+        QMargins padding { 10, 4, 10, 4 };
+        double spacing = 4;
+    };
+
+    DashboardPillButton(const QString& title, const Look& look, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Look m_look;
+};

@@ -1,0 +1,76 @@
+#include "views/dashboard/DashboardState.h"
+
+#include "alerts/SmartAlertMonitor.h"
+#include "alerts/StatusSummaryEngine.h"
+#include "monitoring/BluetoothMonitor.h"
+#include "monitoring/SystemInfo.h"
+#include "platform/RunningSystem.h"
+#include "settings/AppSettings.h"
+#include "settings/RefreshFrequency.h"
+
+DashboardState DashboardState::read(const SystemMonitor& monitor, const AppSettings& settings,
+                                    const SmartAlertMonitor& alerts, const BluetoothMonitor* bluetooth)
+{
+    DashboardState s;
+    s.style = settings.dashboardStyle;
+    s.gaugeValueMode = settings.gaugeValueMode;
+    s.networkDirection = settings.networkDirection;
+    s.showBluetoothDevices = settings.showBluetoothDevices;
+    s.refreshInterval = RefreshFrequencies::timeInterval(settings.refreshFrequency);
+
+    s.cpuUsage = monitor.cpuUsage;
+    s.cpuHistory = monitor.cpuHistory;
+    s.networkHistory = monitor.networkHistory;
+    s.ramTotal = monitor.ramTotal;
+    s.ramActive = monitor.ramActive;
+    s.ramWired = monitor.ramWired;
+    s.ramCompressed = monitor.ramCompressed;
+    s.ramSwap = monitor.ramSwap;
+    s.ramUsedBytes = monitor.ramUsedBytes();
+    s.ramAvailableBytes = monitor.ramAvailableBytes();
+    s.ramUsedFraction = monitor.ramUsedFraction();
+    s.ramAvailableFraction = monitor.ramAvailableFraction();
+    s.diskFree = monitor.diskFree;
+    s.diskTotal = monitor.diskTotal;
+    s.formattedDisk = monitor.formattedDisk();
+    s.diskSmartStatus = monitor.diskSmartStatus;
+    s.batteryPercentage = monitor.batteryPercentage;
+    s.isBatteryCharging = monitor.isBatteryCharging;
+    s.isBatteryPluggedIn = monitor.isBatteryPluggedIn;
+    s.isLowPowerModeEnabled = monitor.isLowPowerModeEnabled;
+    s.batteryTimeRemaining = monitor.batteryTimeRemaining;
+    s.batteryCycleCount = monitor.batteryCycleCount;
+    s.batteryHealth = monitor.batteryHealth;
+    s.thermalState = monitor.thermalState;
+    s.memoryPressureLevel = monitor.memoryPressureLevel;
+    s.estimatedMemoryPressureLevel = monitor.estimatedMemoryPressureLevel;
+    s.memoryPressurePercentage = monitor.memoryPressurePercentage;
+    s.formattedUpload = monitor.formattedUpload();
+    s.formattedDownload = monitor.formattedDownload();
+    s.allProcesses = monitor.allProcesses;
+    s.topCPU = monitor.topCPU;
+    s.topRAM = monitor.topRAM;
+    s.statusSummary = StatusSummaryEngine::summarize(monitor);
+
+    s.alertTitle = alerts.activeAlertTitle;
+    s.alertMessage = alerts.activeAlertMessage;
+    s.alertIcon = alerts.activeAlertIcon;
+    s.alertColor = alerts.activeAlertColor;
+    s.alertProcess = alerts.activeAlertProcess;
+    s.alertDestination = alerts.activeAlertDestination;
+    s.alertAIContext = alerts.activeAlertAIContext;
+
+    if (bluetooth)
+        s.bluetoothDevices = bluetooth->connectedDevices;
+
+    s.readMachineFacts();
+    return s;
+}
+
+void DashboardState::readMachineFacts()
+{
+    cpuModel = SystemInfo::shared().cpuModel;
+    systemName = RunningSystem::name();
+    systemNameAndVersion = RunningSystem::nameAndVersion();
+    machineNoun = RunningSystem::machineNoun();
+}

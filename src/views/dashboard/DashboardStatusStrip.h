@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QAbstractButton>
+
+class ShrinkToFitLabel;
+
+// The status strip under the dashboard's header: an info tile, one sentence
+// about the system (two lines at most) and a chevron, on a light blue
+// rounded rectangle. The whole row is the button.
+class DashboardStatusStrip final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit DashboardStatusStrip(QWidget* parent = nullptr);
+
+    void setMessage(const QString& message);
+    QString message() const;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ShrinkToFitLabel* m_message = nullptr;
+};

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "views/dashboard/DashboardPresenter.h"
+#include "views/dashboard/DashboardState.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AppSettings;
+class BluetoothMonitor;
+class DashboardNavigator;
+class DashboardStatusStrip;
+class DatabaseManager;
+class QBoxLayout;
+class QVBoxLayout;
+class SaveFileDialog;
+class SessionRecordingBar;
+class SmartAlertMonitor;
+class SystemMonitor;
+
+// The content of the menu-bar popover: the live dashboard in the minimal,
+// compact or detailed style. The shell builds a new one each time the
+// popover opens and drops it when it closes.
+//
+// While shown, the view follows the monitor, the settings, the smart alert
+// and the Bluetooth list: after each publication it refreshes its live parts
+// in place (texts, gauges, charts, rows); a change of style or of which
+// sections exist rebuilds the sections. While hidden it does no work.
+class DashboardView final : public QWidget {
+    Q_OBJECT
+public:
+    // What the view works with; members left empty take the shared ones.
+    struct Services {
+        AppSettings* settings = nullptr;
+        SmartAlertMonitor* alerts = nullptr;
+        BluetoothMonitor* bluetooth = nullptr;
+        DashboardNavigator* navigator = nullptr;
+        DatabaseManager* database = nullptr;
+        SaveFileDialog* saveDialog = nullptr;
+        // Whether a process identifier still exists; the live system's when empty.
+        std::function<bool(std::int64_t)> processExists;
+    };
+
+    explicit DashboardView(SystemMonitor& monitor, QWidget* parent = nullptr);
+    DashboardView(SystemMonitor& monitor, Services services, QWidget* parent = nullptr);
+    ~DashboardView() override;
+
+    // The state the view shows now.
+    const DashboardState& state() const { return m_state; }
+    // Reads the live objects and refreshes what shows them.
+    void refresh();
+    // True while the view follows its sources (it is shown).
+    bool isFollowing() const { return !m_connections.empty(); }
+    // How many times the sections were built.
+    int buildCount() const { return m_buildCount; }
+
+    SessionRecordingBar* recordingBar() const { return m_recordingBar; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Live;
+
+    void follow();
+    void unfollow();
+    void scheduleRefresh();
+    void build();
+    void refreshLiveParts(const DashboardPresenter& presenter);
+
+    QWidget* buildHeader();
+    QWidget* buildAlertBanner();
+    QWidget* buildStatusStrip();
+    QWidget* buildGauges(const DashboardPresenter& presenter);
+    QWidget* buildMemoryPressure();
+    QWidget* buildMemoryBreakdown();
+    QWidget* buildMetricCards(const DashboardPresenter& presenter);
+    QWidget* buildBluetooth();
+    QWidget* buildActivityCharts();
+    QWidget* buildProcessCards();
+    QWidget* buildFooter();
+    QWidget* buildFootnote();
+
+    void updateAlertBanner(const DashboardPresenter& presenter);
+    void updateBluetooth(const DashboardPresenter& presenter);
+    void updateProcessColumn(int column, const DashboardPresenter& presenter);
+
+    void stopAlertProcess();
+    void dismissAlert();
+    void openAlertDetail();
+
+    SystemMonitor& m_monitor;
+    AppSettings& m_settings;
+    SmartAlertMonitor& m_alerts;
+    BluetoothMonitor* m_bluetooth;
+    DashboardNavigator& m_navigator;
+    DatabaseManager& m_database;
+    SaveFileDialog* m_saveDialog;
+    std::function<bool(std::int64_t)> m_processExists;
+
+    DashboardState m_state;
+    std::vector<DashboardSection> m_sections;
+    DashboardStyle m_builtStyle = DashboardStyle::detailed;
+    int m_buildCount = 0;
+    bool m_refreshPending = false;
+    std::vector<QMetaObject::Connection> m_connections;
+    // Why the last stop request did not go through; shown in the banner.
+    std::optional<QString> m_stopOutcome;
+    std::optional<QString> m_stopOutcomeMessage; // the alert it belongs to
+
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_sectionsHost = nullptr;
+    SessionRecordingBar* m_recordingBar = nullptr;
+    std::unique_ptr<Live> m_live;
+};

@@ -1,0 +1,69 @@
+#include "views/dashboard/HoverButton.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMinimumHeight = 46;
+constexpr int kPadding = 5;
+} // namespace
+
+HoverButton::HoverButton(double defaultOpacity, double hoverOpacity, const ViewColor& color, QWidget* parent)
+    : QAbstractButton(parent), m_defaultOpacity(defaultOpacity), m_hoverOpacity(hoverOpacity), m_color(color)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kPadding, 0, kPadding, 0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumHeight(kMinimumHeight);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void HoverButton::setContent(QWidget* content)
+{
+    m_content = content;
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout()->addWidget(content);
+}
+
+double HoverButton::currentOpacity() const
+{
+    return m_hovered || isDown() ? m_hoverOpacity : m_defaultOpacity;
+}
+
+QSize HoverButton::sizeHint() const
+{
+    const QSize content = m_content ? m_content->sizeHint() : QSize();
+    return { content.width() + 2 * kPadding, std::max(kMinimumHeight, content.height()) };
+}
+
+QSize HoverButton::minimumSizeHint() const
+{
+    return { 2 * kPadding, kMinimumHeight };
+}
+
+void HoverButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void HoverButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void HoverButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.fillPath(shape, ViewTheme::color(this, m_color, currentOpacity()));
+    painter.setPen(QPen(ViewTheme::color(this, m_color, 0.14), 1));
+    painter.drawPath(shape);
+}

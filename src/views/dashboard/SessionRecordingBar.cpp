@@ -1,0 +1,215 @@
+#include "views/dashboard/SessionRecordingBar.h"
+
+#include "views/dashboard/DashboardPillButton.h"
+#include "views/dashboard/DashboardSymbol.h"
+#include "views/kit/SessionCsvExport.h"
+#include "views/kit/ShrinkToFitLabel.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A row on a tinted, stroked rounded rectangle of radius 8.
+class TintedRow final : public QWidget {
+public:
+    TintedRow(const ViewColor& fill, const ViewColor& stroke, QWidget* parent = nullptr)
+        : QWidget(parent), m_fill(fill), m_stroke(stroke)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.fillPath(shape, ViewTheme::color(this, m_fill));
+        painter.setPen(QPen(ViewTheme::color(this, m_stroke), 1));
+        painter.drawPath(shape);
+    }
+
+private:
+    ViewColor m_fill;
+    ViewColor m_stroke;
+};
+
+// The red dot that pulses with the clock.
+class RecordingDot final : public QWidget {
+public:
+    explicit RecordingDot(SessionRecordingModel& model, QWidget* parent = nullptr) : QWidget(parent), m_model(model)
+    {
+        setFixedSize(14, 14);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor red = ViewTheme::color(this, NamedColor::Red);
+        const QPointF centre(width() / 2.0, height() / 2.0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(red);
+        painter.drawEllipse(centre, 4, 4);
+        QColor halo = red;
+        halo.setAlphaF(red.alphaF() * 0.6);
+        painter.setBrush(halo);
+        const double radius = 4 * m_model.pulseScale();
+        painter.drawEllipse(centre, radius, radius);
+    }
+
+private:
+    SessionRecordingModel& m_model;
+};
+
+ShrinkToFitLabel* label(const QFont& font, const ViewColor& color)
+{
+    auto* text = new ShrinkToFitLabel;
+    text->setFont(font);
+    text->setColor(color);
+    return text;
+}
+
+} // namespace
+
+SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDialog* dialog, QWidget* parent)
+    : QWidget(parent), m_model(database), m_dialog(dialog)
+{
+    setObjectName(QStringLiteral("dashboard.recordingBar"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 0, 16, 0);
+    column->setSpacing(4);
+
+    // Idle: icon, name field, Record.
+    m_idleRow = new TintedRow(ViewColor(NamedColor::Primary, 0.03), ViewColor(NamedColor::Primary, 0.08));
+    m_idleRow->setObjectName(QStringLiteral("dashboard.recordingBar.idle"));
+    m_idleRow->setToolTip(QStringLiteral("Record a monitoring session"));
+    auto* idle = new QHBoxLayout(m_idleRow);
+    idle->setContentsMargins(12, 6, 12, 6);
+    idle->setSpacing(8);
+    idle->addWidget(new DashboardSymbol(QStringLiteral("record.circle"), 14, NamedColor::Secondary));
+    m_nameField = new QLineEdit;
+    m_nameField->setObjectName(QStringLiteral("dashboard.recordingBar.name"));
+    m_nameField->setPlaceholderText(QStringLiteral("Session name (optional)"));
+    m_nameField->setFrame(false);
+    m_nameField->setFont(ViewTheme::font(11));
+    m_nameField->setFixedHeight(22);
+    m_nameField->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    auto tintField = [field = m_nameField](bool dark) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Text, ViewTheme::color(NamedColor::Primary, dark));
+        palette.setColor(QPalette::PlaceholderText, ViewTheme::color(NamedColor::Secondary, dark));
+        field->setPalette(palette);
+    };
+    ViewTheme::onAppearanceChange(m_nameField, tintField);
+    tintField(ViewTheme::isDark(m_nameField));
+    idle->addWidget(m_nameField, 1);
+    m_recordButton = new DashboardPillButton(
+        QStringLiteral("Record"),
+        { QStringLiteral("record.circle.fill"), 10, ViewTheme::font(10, QFont::DemiBold), NamedColor::Red,
+          ViewColor(NamedColor::Red, 0.10), 6, QMargins(10, 4, 10, 4), 4 });
+    m_recordButton->setObjectName(QStringLiteral("dashboard.recordingBar.record"));
+    idle->addWidget(m_recordButton);
+    column->addWidget(m_idleRow);
+
+    // Recording: dot, name, clock, Stop & Export.
+    m_recordingRow = new TintedRow(ViewColor(NamedColor::Red, 0.08), ViewColor(NamedColor::Red, 0.20));
+    m_recordingRow->setObjectName(QStringLiteral("dashboard.recordingBar.recording"));
+    auto* recording = new QHBoxLayout(m_recordingRow);
+    recording->setContentsMargins(12, 8, 12, 8);
+    recording->setSpacing(8);
+    m_dot = new RecordingDot(m_model);
+    recording->addWidget(m_dot);
+    m_nameLabel = label(ViewTheme::font(11, QFont::DemiBold), NamedColor::Primary);
+    m_nameLabel->setObjectName(QStringLiteral("dashboard.recordingBar.sessionName"));
+    recording->addWidget(m_nameLabel, 1);
+    m_clockLabel = label(ViewTheme::font(11, QFont::Bold, ViewTheme::FontDesign::monospaced), NamedColor::Red);
+    m_clockLabel->setObjectName(QStringLiteral("dashboard.recordingBar.clock"));
+    recording->addWidget(m_clockLabel);
+    m_stopButton = new DashboardPillButton(
+        QStringLiteral("Stop & Export"),
+        { QStringLiteral("stop.fill"), 10, ViewTheme::font(10, QFont::DemiBold), NamedColor::White, NamedColor::Red, 6,
+          QMargins(10, 5, 10, 5), 4 });
+    m_stopButton->setObjectName(QStringLiteral("dashboard.recordingBar.stop"));
+    recording->addWidget(m_stopButton);
+    column->addWidget(m_recordingRow);
+
+    // What went wrong, when something did.
+    m_errorLabel = label(ViewTheme::font(9, QFont::Medium), NamedColor::Red);
+    m_errorLabel->setObjectName(QStringLiteral("dashboard.recordingBar.error"));
+    m_errorLabel->setMaximumLines(2);
+    column->addWidget(m_errorLabel);
+
+    // Typing is the field's own business; Return does nothing.
+    connect(m_nameField, &QLineEdit::textEdited, &m_model, &SessionRecordingModel::setSessionName);
+    connect(m_recordButton, &QAbstractButton::clicked, this, &SessionRecordingBar::startRecording);
+    connect(m_stopButton, &QAbstractButton::clicked, this, &SessionRecordingBar::stopRecording);
+    connect(&m_model, &SessionRecordingModel::changed, this, &SessionRecordingBar::sync);
+
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, &m_model, &SessionRecordingModel::tick);
+
+    m_model.appear();
+    sync();
+}
+
+void SessionRecordingBar::sync()
+{
+    const bool recording = m_model.isRecording();
+    m_idleRow->setVisible(!recording);
+    m_recordingRow->setVisible(recording);
+    if (m_nameField->text() != m_model.sessionName())
+        m_nameField->setText(m_model.sessionName());
+    m_nameLabel->setText(QStringLiteral("Recording: ") + m_model.sessionName());
+    m_clockLabel->setText(m_model.clockText());
+    m_dot->update();
+    m_errorLabel->setText(m_model.errorText());
+    m_errorLabel->setVisible(!m_model.errorText().isEmpty());
+    const bool tick = recording && isVisible();
+    if (tick != m_timer.isActive()) {
+        if (tick)
+            m_timer.start();
+        else
+            m_timer.stop();
+    }
+}
+
+void SessionRecordingBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_model.appear();
+}
+
+void SessionRecordingBar::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timer.stop();
+}
+
+void SessionRecordingBar::startRecording()
+{
+    m_model.startRecording();
+}
+
+void SessionRecordingBar::stopRecording()
+{
+    const std::optional<SessionRecordingModel::Export> exported = m_model.stopRecording();
+    if (!exported)
+        return;
+    QPointer<SessionRecordingBar> self(this);
+    SessionCsvExport::exportSession(
+        this, exported->sessionName, exported->csvText,
+        [self](const SessionCsvExport::Result& result) {
+            if (self && (result.outcome == SessionCsvExport::Outcome::failed
+                         || result.outcome == SessionCsvExport::Outcome::noWindow))
+                self->m_model.setErrorText(SessionCsvExport::failureMessage(result));
+        },
+        m_dialog);
+}

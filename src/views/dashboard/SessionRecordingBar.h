@@ -1,0 +1,54 @@
+#pragma once
+
+#include "views/dashboard/SessionRecordingModel.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class DatabaseManager;
+class DashboardPillButton;
+class QLineEdit;
+class SaveFileDialog;
+class ShrinkToFitLabel;
+class DashboardSymbol;
+class SystemMonitor;
+
+// The dashboard's strip that records a named session: a name field and
+// Record while idle; the session's name, its clock and Stop & Export while
+// recording. Stopping offers the session's CSV through the shared save flow.
+// The clock ticks once a second only while the bar is shown and recording.
+class SessionRecordingBar final : public QWidget {
+    Q_OBJECT
+public:
+    // `dialog` null: the real file dialog.
+    SessionRecordingBar(DatabaseManager& database, SaveFileDialog* dialog = nullptr, QWidget* parent = nullptr);
+
+    SessionRecordingModel& model() { return m_model; }
+    bool isTicking() const { return m_timer.isActive(); }
+
+    void startRecording();
+    void stopRecording();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void sync();
+
+    SessionRecordingModel m_model;
+    SaveFileDialog* m_dialog;
+    QTimer m_timer;
+
+    QWidget* m_idleRow = nullptr;
+    QLineEdit* m_nameField = nullptr;
+    DashboardPillButton* m_recordButton = nullptr;
+
+    QWidget* m_recordingRow = nullptr;
+    QWidget* m_dot = nullptr;
+    ShrinkToFitLabel* m_nameLabel = nullptr;
+    ShrinkToFitLabel* m_clockLabel = nullptr;
+    DashboardPillButton* m_stopButton = nullptr;
+
+    ShrinkToFitLabel* m_errorLabel = nullptr;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class Clock;
+class DatabaseManager;
+
+// The state and actions of the popover's recording bar, on the history
+// store. The recording belongs to the store: a new model (each opening of
+// the popover) picks it up again through appear().
+class SessionRecordingModel final : public QObject {
+    Q_OBJECT
+public:
+    // What Stop & Export hands to the save flow.
+    struct Export {
+        std::int64_t sessionId = 0;
+        QString sessionName;
+        QString csvText;
+    };
+
+    explicit SessionRecordingModel(DatabaseManager& database, QObject* parent = nullptr);
+
+    bool isRecording() const { return m_isRecording; }
+    // The field's text while idle; the session's name while recording.
+    QString sessionName() const { return m_sessionName; }
+    void setSessionName(const QString& name);
+    // Seconds since the session started.
+    double elapsed() const { return m_elapsed; }
+    // "MM:SS", minutes not folded into hours (62:05).
+    QString clockText() const;
+    // The pulse of the recording dot: 1 + 0.3 × sin(3 × elapsed).
+    double pulseScale() const;
+    // Why the last action failed, shown in the bar; empty when it did not.
+    QString errorText() const { return m_errorText; }
+    void setErrorText(const QString& text);
+
+    // Takes the store's state: while it records, its name and its clock.
+    void appear();
+    // Re-reads the clock from the store (once a second while recording).
+    void tick();
+    // Starts a session named after the trimmed field, or "Session MMM d, HH:mm"
+    // when it is blank. False (with errorText) when the store refuses.
+    bool startRecording();
+    // Stops the store's session; its export when the store had one.
+    std::optional<Export> stopRecording();
+
+    // Blanks and tabs at both ends removed; line breaks kept.
+    static QString trimmedName(const QString& name);
+    static QString defaultName(const QDateTime& now);
+
+signals:
+    void changed();
+
+private:
+    DatabaseManager& m_database;
+    bool m_isRecording = false;
+    QString m_sessionName;
+    double m_elapsed = 0;
+    QString m_errorText;
+};

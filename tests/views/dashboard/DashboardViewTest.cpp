@@ -1,0 +1,417 @@
+// The dashboard's widgets: which sections exist in each style, what each
+// action opens, the alert banner, the live refresh and the pictures.
+#include "views/dashboard/DashboardView.h"
+
+#include "alerts/FakeNotificationCenter.h"
+#include "alerts/NotificationManager.h"
+#include "alerts/SmartAlertMonitor.h"
+#include "app/QuietBluetooth.h"
+#include "app/QtPrinters.h"
+#include "history/DatabaseManager.h"
+#include "monitoring/MonitorHarness.h"
+#include "platform/ProcessSignaller.h"
+#include "support/FakeClock.h"
+#include "support/ViewPictures.h"
+#include "views/dashboard/DashboardNavigator.h"
+#include "views/dashboard/DashboardStatusStrip.h"
+#include "views/dashboard/HoverButton.h"
+#include "views/dashboard/SessionRecordingBar.h"
+#include "views/kit/CapsuleBadge.h"
+#include "views/kit/SessionCsvExport.h"
+#include "views/kit/ShrinkToFitLabel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
+
+class FakeNavigator final : public DashboardNavigator {
+public:
+    void closePopover() override { calls << QStringLiteral("close"); }
+    void showCenter(SystemMonitor&, const QString& section) override { calls << QStringLiteral("center:") + section; }
+    void showInsight(SystemMonitor&, const SelectedInsight& insight) override
+    {
+        calls << QStringLiteral("insight");
+        insights.push_back(insight);
+    }
+    void showSettings(const std::optional<QString>& tab) override
+    {
+        calls << QStringLiteral("settings:") + tab.value_or(QStringLiteral("none"));
+    }
+
+    QStringList calls;
+    std::vector<SelectedInsight> insights;
+};
+
+// A save question answered at once with a fixed path.
+class FixedSaveDialog final : public SaveFileDialog {
+public:
+    void ask(QWidget*, const Request& request, std::function<void(const QString&)> done) override
+    {
+        asked = request;
+        done(path);
+    }
+    QString path;
+    std::optional<Request> asked;
+};
+
+// Live processes the test decides on.
+class FakeSignaller final : public ProcessSignaller {
+public:
+    std::int64_t ownPid() const override { return 4242; }
+    std::optional<LiveProcess> inspect(std::int64_t pid) override
+    {
+        auto it = live.find(pid);
+        if (it == live.end())
+            return std::nullopt;
+        return it->second;
+    }
+    int sendSignal(std::int64_t pid, int signal) override
+    {
+        sent.emplace_back(pid, signal);
+        return sendError;
+    }
+    std::map<std::int64_t, LiveProcess> live;
+    std::vector<std::pair<std::int64_t, int>> sent;
+    int sendError = 0;
+};
+
+ProcessDetail process(qint64 id, const QString& name, double cpu, double ram, std::uint64_t resident)
+{
+    ProcessDetail p;
+    p.id = id;
+    p.name = name;
+    p.cpuUsage = cpu;
+    p.ramUsage = ram;
+    p.residentBytes = resident;
+    p.kind = QStringLiteral("User");
+    p.startTime = 1000 + std::uint64_t(id);
+    return p;
+}
+
+class DashboardViewTest : public ::testing::Test {
+protected:
+    DashboardViewTest()
+    {
+        ProcessSignaller::setShared(&signaller);
+        fill();
+    }
+    ~DashboardViewTest() override
+    {
+        view.reset();
+        ProcessSignaller::setShared(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A busy, realistic machine.
+    void fill()
+    {
+        SystemMonitor& m = monitor;
+        m.cpuUsage = 37.5;
+        m.ramTotal = 16 * GiB;
+        m.ramFree = 6.2 * GiB;
+        m.ramActive = 5.1 * GiB;
+        m.ramWired = 2.4 * GiB;
+        m.ramCompressed = 1.1 * GiB;
+        m.ramSwap = 0.5 * GiB;
+        m.diskTotal = 494.38e9;
+        m.diskFree = 187.9e9;
+        m.diskSmartStatus = DiskMonitor::SMARTStatus::verified;
+        m.batteryPercentage = 82;
+        m.batteryTimeRemaining = 130;
+        m.memoryPressureLevel = MemoryPressureLevel::normal;
+        m.estimatedMemoryPressureLevel = MemoryPressureLevel::normal;
+        m.memoryPressurePercentage = 34;
+        m.uploadSpeed = 1.25e6;
+        m.downloadSpeed = 12.5e6;
+        QList<double> cpu;
+        QList<SystemMonitor::NetworkSample> network;
+        for (int i = 0; i < 60; ++i) {
+            cpu << 30 + 20 * std::sin(i / 6.0);
+            network << SystemMonitor::NetworkSample { 4e5 + 3e5 * std::sin(i / 5.0), 2e6 + 1.5e6 * std::cos(i / 7.0) };
+        }
+        m.cpuHistory = cpu;
+        m.networkHistory = network;
+        const QList<ProcessDetail> all {
+            process(2101, QStringLiteral("firefox-esr"), 31.2, 9.5, 1'610'000'000),
+            process(2202, QStringLiteral("cc1plus"), 24.8, 6.1, 980'000'000),
+            process(2303, QStringLiteral("<b>x</b>"), 12.4, 3.2, 510'000'000),
+            process(2404, QStringLiteral("Xorg"), 6.3, 1.5, 240'000'000),
+            process(2505, QStringLiteral("pipewire"), 2.1, 0.4, 60'000'000),
+            process(2606, QStringLiteral("thunderbird"), 1.5, 4.4, 720'000'000),
+        };
+        m.allProcesses = all;
+        m.topCPU = SystemMonitor::leaders(all, &ProcessDetail::cpuUsage);
+        m.topRAM = SystemMonitor::leaders(all, &ProcessDetail::ramUsage);
+        for (const ProcessDetail& p : all)
+            signaller.live[p.id] = { p.name, p.startTime };
+    }
+
+    DashboardView& makeView(DashboardStyle style)
+    {
+        settings.dashboardStyle = style;
+        DashboardView::Services services;
+        services.settings = &settings;
+        services.alerts = &alerts;
+        services.bluetooth = bluetooth.monitor.get();
+        services.navigator = &navigator;
+        services.database = &database;
+        services.saveDialog = &saveDialog;
+        view = std::make_unique<DashboardView>(monitor, services);
+        view->resize(view->sizeHint());
+        view->show();
+        QCoreApplication::processEvents();
+        return *view;
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& name) const
+    {
+        return view->findChild<T*>(name);
+    }
+
+    bool shown(const QString& name) const
+    {
+        QWidget* widget = find(name);
+        return widget && widget->isVisibleTo(view.get());
+    }
+
+    void click(const QString& name)
+    {
+        QWidget* widget = find(name);
+        ASSERT_TRUE(widget) << name.toStdString();
+        ASSERT_TRUE(widget->isVisibleTo(view.get())) << name.toStdString();
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        QCoreApplication::processEvents();
+    }
+
+    void raiseAlert(int cycles)
+    {
+        alerts.checkBatteryLifecycle(cycles, std::nullopt);
+        QCoreApplication::processEvents();
+    }
+
+    testsupport::FakeClock clock;
+    monitortest::MonitorHarness harness;
+    SystemMonitor& monitor = harness.start(false);
+    AppSettings& settings = harness.settings;
+    FakeNotificationCenter center;
+    NotificationManager notifications { center, settings };
+    SmartAlertMonitor alerts { notifications, [] { return std::vector<Anomaly>(); } };
+    QuietBluetooth bluetooth { settings };
+    QTemporaryDir folder;
+    DatabaseManager database { folder.filePath(QStringLiteral("history.sqlite")) };
+    FakeNavigator navigator;
+    FixedSaveDialog saveDialog;
+    FakeSignaller signaller;
+    std::unique_ptr<DashboardView> view;
+};
+
+const QStringList kAllSections {
+    "dashboard.header",        "dashboard.alertBanner",  "dashboard.statusStrip",  "dashboard.gauges",
+    "dashboard.memoryPressure", "dashboard.memoryBreakdown", "dashboard.metricCards", "dashboard.bluetooth",
+    "dashboard.activityCharts", "dashboard.processCards", "dashboard.recordingBar", "dashboard.footer",
+    "dashboard.footnote",
+};
+
+} // namespace
+
+TEST_F(DashboardViewTest, SectionsOrderAndWidthFollowStyleAlertAndBluetooth)
+{
+    for (const DashboardStyle style : DashboardStyles::allCases) {
+        for (const bool alert : { false, true }) {
+            for (const bool devices : { false, true }) {
+                SCOPED_TRACE(DashboardStyles::rawValue(style).toStdString() + (alert ? " alert" : "")
+                             + (devices ? " devices" : ""));
+                alerts.dismissAlert();
+                if (alert)
+                    raiseAlert(800 + (devices ? 50 : 0));
+                settings.showBluetoothDevices = true;
+                bluetooth.monitor->connectedDevices = devices
+                    ? QList<BluetoothDevice> { { "Keyboard K380", 64, true }, { "MX Master", 18, true } }
+                    : QList<BluetoothDevice> {};
+                DashboardView& v = makeView(style);
+
+                const bool minimal = style == DashboardStyle::minimal;
+                const bool detailed = style == DashboardStyle::detailed;
+                QStringList expected { "dashboard.header" };
+                expected << (alert ? "dashboard.alertBanner" : minimal ? QString() : "dashboard.statusStrip");
+                expected << "dashboard.gauges" << "dashboard.memoryPressure";
+                if (detailed)
+                    expected << "dashboard.memoryBreakdown";
+                if (!minimal)
+                    expected << "dashboard.metricCards";
+                if (detailed && devices)
+                    expected << "dashboard.bluetooth";
+                if (detailed)
+                    expected << "dashboard.activityCharts" << "dashboard.processCards";
+                expected << "dashboard.recordingBar" << "dashboard.footer";
+                if (detailed)
+                    expected << "dashboard.footnote";
+                expected.removeAll(QString());
+
+                std::vector<std::pair<int, QString>> visible;
+                for (const QString& name : kAllSections) {
+                    if (shown(name))
+                        visible.emplace_back(find(name)->mapTo(&v, QPoint(0, 0)).y(), name);
+                }
+                std::sort(visible.begin(), visible.end());
+                QStringList order;
+                for (const auto& entry : visible)
+                    order << entry.second;
+                EXPECT_EQ(order, expected);
+
+                EXPECT_EQ(v.width(), int(DashboardStyles::popoverWidth(style)));
+                if (detailed) {
+                    const int rows = int(find("dashboard.processCards.cpu")
+                                             ->findChildren<QWidget*>(QStringLiteral("dashboard.processRow"))
+                                             .size());
+                    EXPECT_EQ(rows, devices ? 4 : 5);
+                }
+                // Subtitles only in the detailed style.
+                EXPECT_EQ(shown("dashboard.footer.incidents.subtitle"), detailed);
+            }
+        }
+    }
+}
+
+TEST_F(DashboardViewTest, HeaderStripAndFooterOpenTheirWindowsClosingThePopoverFirst)
+{
+    makeView(DashboardStyle::detailed);
+    const struct {
+        const char* button;
+        QStringList calls;
+    } cases[] = {
+        { "dashboard.header.center", { "close", "center:overview" } },
+        { "dashboard.header.history", { "close", "center:history" } },
+        { "dashboard.header.settings", { "settings:none" } },
+        { "dashboard.statusStrip", { "close", "center:overview" } },
+        { "dashboard.footer.incidents", { "close", "center:incidents" } },
+        { "dashboard.footer.history", { "close", "center:history" } },
+        { "dashboard.footer.diagnose", { "close", "insight" } },
+    };
+    for (const auto& c : cases) {
+        navigator.calls.clear();
+        click(c.button);
+        EXPECT_EQ(navigator.calls, c.calls) << c.button;
+    }
+    ASSERT_FALSE(navigator.insights.empty());
+    EXPECT_EQ(navigator.insights.back().type(), InsightMetricType::systemDiagnosis());
+    EXPECT_FALSE(navigator.insights.back().usageString());
+    EXPECT_EQ(navigator.insights.back().contextMode(), InsightContextMode::live);
+}
+
+TEST_F(DashboardViewTest, HiddenDashboardDoesNoWorkAndShownOneRefreshesInPlace)
+{
+    DashboardView& v = makeView(DashboardStyle::detailed);
+    EXPECT_TRUE(v.isFollowing());
+    QWidget* gauges = find("dashboard.gauges");
+    const int builds = v.buildCount();
+
+    monitor.cpuUsage = 91;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.state().cpuUsage, 91);
+    EXPECT_EQ(find("dashboard.gauges"), gauges); // refreshed in place
+    EXPECT_EQ(v.buildCount(), builds);
+    EXPECT_EQ(find<CapsuleBadge>("dashboard.header.health")->spec().text, "Attention");
+
+    v.hide();
+    EXPECT_FALSE(v.isFollowing());
+    monitor.cpuUsage = 10;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.state().cpuUsage, 91);
+    EXPECT_FALSE(v.recordingBar()->isTicking());
+
+    v.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.state().cpuUsage, 10);
+
+    // A change of style re-lays the view at once.
+    settings.dashboardStyle = DashboardStyle::minimal;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.width(), 370);
+    EXPECT_FALSE(shown("dashboard.metricCards"));
+}
+
+TEST_F(DashboardViewTest, RecordingBarStartsStopsAndExportsThroughTheSaveFlow)
+{
+    makeView(DashboardStyle::compact);
+    auto* field = find<QLineEdit>("dashboard.recordingBar.name");
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("  Build run  "));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(database.isRecording()); // Return does nothing
+
+    click("dashboard.recordingBar.record");
+    ASSERT_TRUE(database.isRecording());
+    EXPECT_EQ(database.activeSessionName(), "Build run");
+    EXPECT_TRUE(shown("dashboard.recordingBar.recording"));
+    EXPECT_TRUE(view->recordingBar()->isTicking());
+    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.recordingBar.sessionName")->text(), "Recording: Build run");
+    clock.advance(75);
+    view->recordingBar()->model().tick();
+    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.recordingBar.clock")->text(), "01:15");
+
+    saveDialog.path = folder.filePath(QStringLiteral("build.csv"));
+    click("dashboard.recordingBar.stop");
+    EXPECT_FALSE(database.isRecording());
+    EXPECT_TRUE(shown("dashboard.recordingBar.idle"));
+    EXPECT_EQ(field->text(), "Build run");
+    ASSERT_TRUE(saveDialog.asked);
+    EXPECT_EQ(saveDialog.asked->suggestedName, "Build run.csv");
+    QFile saved(saveDialog.path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "No data");
+    EXPECT_FALSE(shown("dashboard.recordingBar.error"));
+
+    // A failed write says so in the popover.
+    click("dashboard.recordingBar.record");
+    saveDialog.path = folder.filePath(QStringLiteral("missing/folder/x.csv"));
+    click("dashboard.recordingBar.stop");
+    EXPECT_TRUE(shown("dashboard.recordingBar.error"));
+    EXPECT_FALSE(find<ShrinkToFitLabel>("dashboard.recordingBar.error")->text().isEmpty());
+}
+
+TEST_F(DashboardViewTest, MemoryPressureAndBatteryOpenLiveInsightsWithoutClosing)
+{
+    makeView(DashboardStyle::detailed);
+    click("dashboard.memoryPressure");
+    click("dashboard.metricCards.battery");
+    EXPECT_EQ(navigator.calls, (QStringList { "insight", "insight" }));
+    ASSERT_EQ(navigator.insights.size(), 2u);
+    EXPECT_EQ(navigator.insights[0].type(), InsightMetricType::systemMemoryPressure("Normal"));
+    EXPECT_EQ(navigator.insights[1].type(), InsightMetricType::systemBattery("On Battery", 82, std::nullopt, std::nullopt));
+    EXPECT_EQ(navigator.insights[1].usageString(), "82% (On Battery)");
+
+    // Without a battery the card does nothing.
+    monitor.batteryPercentage = std::nullopt;
+    QCoreApplication::processEvents();
+    click("dashboard.metricCards.battery");
+    EXPECT_EQ(navigator.calls.size(), 2);
+}
+
+TEST_F(DashboardViewTest, PicturesOfTheThreeStyles)
+{
+    for (const DashboardStyle style : DashboardStyles::allCases) {
+        DashboardView& v = makeView(style);
+        const QString name = QStringLiteral("dashboard-") + DashboardStyles::rawValue(style).toLower();
+        const testsupport::Pictures pictures = testsupport::renderPicture(&v, name);
+        EXPECT_FALSE(pictures.light.isNull());
+        EXPECT_NE(pictures.light.pixel(5, 5), pictures.dark.pixel(5, 5));
+    }
+    monitor.cpuUsage = 97;
+    raiseAlert(812);
+    settings.showBluetoothDevices = true;
+    bluetooth.monitor->connectedDevices = QList<BluetoothDevice> { { "Keyboard K380", 64, true }, { "MX Master 3", 18, true } };
+    testsupport::renderPicture(&makeView(DashboardStyle::detailed), QStringLiteral("dashboard-detailed-alert"));
+}
