@@ -3,6 +3,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -145,7 +146,10 @@ TEST(SingleInstance, OnASessionBusTheFirstOwnsTheNameAndAnswersLaunchers)
         QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("com.corvanta.app"), QStringLiteral("/com/corvanta/app"),
                                                               QStringLiteral("org.freedesktop.Application"), method);
         message.setArguments(arguments);
-        return launcher.call(message, QDBus::Block, 5000).type();
+        // Not blocking: the first answers on this very thread.
+        QDBusPendingCall pending = launcher.asyncCall(message, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 10000));
+        return pending.reply().type();
     };
     EXPECT_EQ(call(QStringLiteral("Activate"), { QVariantMap() }), QDBusMessage::ReplyMessage);
     EXPECT_EQ(call(QStringLiteral("ActivateAction"),
