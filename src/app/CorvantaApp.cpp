@@ -5,6 +5,7 @@
 #include "app/SettingsWindowManager.h"
 #include "app/StandaloneWindow.h"
 #include "platform/linux/QtPlatformChoice.h"
+#include "platform/linux/TerminationSignalNotifier.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,7 +94,12 @@ int CorvantaApp::main(int argc, char* argv[])
     case SingleInstance::Outcome::First: break;
     }
 
+    // Log-out (SIGTERM) and Ctrl+C (SIGINT) end it like "Quit Corvanta", so
+    // everything it holds, the history database first, is closed in order.
+    TerminationSignalNotifier termination;
     CorvantaApp corvanta;
+    QObject::connect(&termination, &TerminationSignalNotifier::requested, &corvanta,
+                     [&corvanta] { corvanta.delegate().quitApp(); });
     QObject::connect(&instance, &SingleInstance::requested, &corvanta,
                      [&corvanta](InstanceRequest request) { handleLaterStart(corvanta.delegate(), request); });
     corvanta.launch(QApplication::arguments());
