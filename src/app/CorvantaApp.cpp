@@ -4,6 +4,7 @@
 #include "app/DashboardPopover.h"
 #include "app/SettingsWindowManager.h"
 #include "app/StandaloneWindow.h"
+#include "platform/linux/QtPlatformChoice.h"
 #include "platform/linux/TerminationSignalNotifier.h"
 
 #include <QAction>
@@ -39,6 +40,21 @@ void CorvantaApp::launch(const QStringList& arguments)
     }
 }
 
+void CorvantaApp::handleLaterStart(AppDelegate& delegate, InstanceRequest request)
+{
+    switch (request) {
+    case InstanceRequest::Activate:
+        if (DashboardPopover* popover = delegate.popover(); popover && popover->isShown())
+            popover->activateWindow();
+        else
+            delegate.showDashboardPopover();
+        return;
+    case InstanceRequest::OpenCenter:
+        delegate.showCorvantaCenter();
+        return;
+    }
+}
+
 namespace {
 
 // The program's output is its own failure lines only: the framework's
@@ -58,18 +74,34 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
 int CorvantaApp::main(int argc, char* argv[])
 {
     qInstallMessageHandler(quietMessageHandler);
+    // The application object picks its platform when it is made.
+    const bool platformChosen = QtPlatformChoice::applyToEnvironment();
     QApplication app(argc, argv);
+    if (platformChosen)
+        qunsetenv("QT_QPA_PLATFORM"); // programs started from here make their own choice
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
     QApplication::setOrganizationDomain(QStringLiteral("corvanta.com"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANTA_VERSION));
     // A menu-bar application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // One program per user session: a later start hands its request over
+    // and leaves before anything else starts.
+    SingleInstance instance;
+    switch (instance.claim(SingleInstance::requestFromArguments(QApplication::arguments()))) {
+    case SingleInstance::Outcome::HandedOver: return EXIT_SUCCESS;
+    case SingleInstance::Outcome::HandOverFailed: return EXIT_FAILURE;
+    case SingleInstance::Outcome::First: break;
+    }
+
     // Log-out (SIGTERM) and Ctrl+C (SIGINT) end it like "Quit Corvanta", so
     // everything it holds, the history database first, is closed in order.
     TerminationSignalNotifier termination;
     CorvantaApp corvanta;
     QObject::connect(&termination, &TerminationSignalNotifier::requested, &corvanta,
                      [&corvanta] { corvanta.delegate().quitApp(); });
+    QObject::connect(&instance, &SingleInstance::requested, &corvanta,
+                     [&corvanta](InstanceRequest request) { handleLaterStart(corvanta.delegate(), request); });
     corvanta.launch(QApplication::arguments());
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/SingleInstance.h"
+
 #include <QObject>
 
 #include <memory>
@@ -22,7 +24,13 @@ public:
     AppDelegate& delegate() const { return *m_delegate; }
     QAction* settingsCommand() const { return m_settingsCommand; }
 
-    // The process's entry: builds the application, launches, runs the loop.
+    // What a later start of the program asked for: the popover, as a click
+    // on the status item that finds it closed, or the Center.
+    static void handleLaterStart(AppDelegate& delegate, InstanceRequest request);
+
+    // The process's entry: chooses the platform, builds the application,
+    // hands the request to an already running program or else launches and
+    // runs the loop.
     static int main(int argc, char* argv[]);
 
 private:

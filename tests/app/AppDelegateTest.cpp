@@ -1,4 +1,6 @@
 #include "app/AppDelegate.h"
+#include "app/CorvantaApp.h"
+#include "support/PrivateBus.h"
 
 #include "FakeStatusItem.h"
 #include "alerts/FakeNotificationCenter.h"
@@ -21,6 +23,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -356,6 +360,52 @@ TEST_F(AppDelegateTest, WindowsOfTheMonitorOpenFromTheMenu)
     processes->close();
     report->close();
     settle();
+}
+
+TEST_F(AppDelegateTest, LaterStartOnTheSessionBusOpensTheCenterOrThePopover)
+{
+    testsupport::PrivateBus bus(testsupport::PrivateBus::Policy::Session);
+    if (!bus.isRunning())
+        GTEST_SKIP() << "no dbus-daemon";
+    launch();
+    // This process is the running program: it holds the session's place and
+    // answers as the program does.
+    QTemporaryDir runtime;
+    SingleInstance instance(runtime.path(), bus.connect(QStringLiteral("first")));
+    ASSERT_EQ(instance.claim(InstanceRequest::Activate), SingleInstance::Outcome::First);
+    QObject::connect(&instance, &SingleInstance::requested, delegate.get(),
+                     [this](InstanceRequest request) { CorvantaApp::handleLaterStart(*delegate, request); });
+
+    // The built program, started again in the same session.
+    const auto startAgain = [&](const QStringList& arguments) {
+        QProcess later;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), runtime.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        later.setProcessEnvironment(env);
+        later.start(QStringLiteral(CORVANTA_BINARY_DIR) + QStringLiteral("/corvanta"), arguments);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return later.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 0);
+        EXPECT_EQ(later.readAllStandardOutput() + later.readAllStandardError(), QByteArray());
+    };
+
+    ASSERT_EQ(CenterPlaceholderWindowManager::shared().window(), nullptr);
+    startAgain({ QStringLiteral("--open-center") });
+    EXPECT_TRUE(QTest::qWaitFor([] { return CenterPlaceholderWindowManager::shared().window() != nullptr; }, 5000));
+
+    ASSERT_FALSE(delegate->popover()->isShown());
+    startAgain({});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->popover()->isShown(); }, 5000));
+    // Again while it is open: it stays open.
+    startAgain({});
+    settle();
+    EXPECT_TRUE(delegate->popover()->isShown());
+    delegate->popover()->performClose();
 }
 
 } // namespace
