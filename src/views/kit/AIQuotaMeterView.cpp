@@ -191,7 +191,7 @@ void AIQuotaMeterView::paintHero(QPainter& painter, const AIQuota& quota)
 
     // The bar: the track, then the used part from the leading edge.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(secondary, 0.16 / std::max(0.01, secondary.alphaF())));
+    painter.setBrush(withAlpha(secondary, 0.16 / std::max(0.01, double(secondary.alphaF()))));
     painter.drawRoundedRect(QRectF(left, y, contentWidth, kBarHeight), kBarHeight / 2.0, kBarHeight / 2.0);
     const double fill = AIQuotaMeterPresenter::fillWidth(contentWidth, quota);
     if (fill > 0) {

@@ -87,7 +87,7 @@ TEST_F(AIInsightViewModelTest, SnapshotsAndSystemSubjectsGoStraightToTheDiagnosi
                                                  QStringLiteral("91%"), InsightContextMode::historicalSnapshot,
                                                  QStringLiteral("CPU 91%")),
           "cpu", false, [](const QString& u) { return u == QLatin1String("91%"); } },
-        { "live whole system", live(InsightMetricType::systemDiagnosis(), QStringLiteral("ignored")), "system_diagnosis",
+        { "live whole system", live(InsightMetricType::systemDiagnosis(), QStringLiteral("ignored")), "system.diagnose",
           true,
           [](const QString& u) {
               return u.startsWith(QLatin1String("CPU: 0.0% | RAM: ")) && u.contains(QLatin1String(" | Uptime: 2h"))

@@ -187,11 +187,12 @@ TEST_F(ProcessesModelTest, TheLiveRecheckRefusesAChildWhoseIdentifierNowNamesAno
     EXPECT_EQ(child.state(), QProcess::Running);
     EXPECT_FALSE(child.waitForFinished(100)); // still alive: nothing was sent
 
+    model.dismissNotice();
     // Listed under its real name it is signalled.
     publish({ listed(pid, "sleep", 1, 1, 0) });
     model.chooseQuit(pid, false);
     model.confirmPendingAction();
-    EXPECT_FALSE(model.notice() && model.notice()->title.startsWith(QStringLiteral("Could not")));
+    EXPECT_FALSE(model.notice());
     EXPECT_TRUE(child.waitForFinished(3000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 }

@@ -138,7 +138,7 @@ TEST(ProcessListModelTest, GroupSearchIncludesTheSuffixAndGroupsSortByTheirSums)
     for (int i = 0; i < 3; ++i)
         processes.append(proc(100 + i, "Safari", 1, 1));
     for (int i = 0; i < 31; ++i)
-        processes.append(proc(200 + i, "worker", 0.1, 0.1));
+        processes.append(proc(200 + i, "worker", 0.05, 0.1));
     processes.append(proc(300, "solo", 50, 0));
     const auto search = [&](const QString& text) {
         return names(ProcessListModel::groupedProcesses(processes, ProcessListModel::initialSortOrder(), text));
