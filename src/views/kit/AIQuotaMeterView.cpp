@@ -1,6 +1,6 @@
 #include "views/kit/AIQuotaMeterView.h"
 
-#include "common/NamedColor.h"
+#include "views/kit/ViewTheme.h"
 #include "services/AIQuotaStore.h"
 #include "views/kit/AIQuotaMeterPresenter.h"
 
@@ -129,24 +129,24 @@ void AIQuotaMeterView::paintCompact(QPainter& painter, const AIQuota& quota)
     const QFontMetricsF metrics(font);
     const double middle = height() / 2.0;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(NamedColors::resolve(AIQuotaMeterPresenter::stateColor(quota)));
+    painter.setBrush(ViewTheme::color(this, AIQuotaMeterPresenter::stateColor(quota)));
     painter.drawEllipse(QRectF(0, middle - kDot / 2.0, kDot, kDot));
     painter.setFont(font);
-    painter.setPen(NamedColors::resolve(NamedColor::Secondary));
+    painter.setPen(ViewTheme::color(this, NamedColor::Secondary));
     painter.drawText(QRectF(kDot + kDotSpacing, 0, width() - kDot - kDotSpacing, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, AIQuotaMeterPresenter::compactText(quota));
 }
 
 void AIQuotaMeterView::paintHero(QPainter& painter, const AIQuota& quota)
 {
-    const QColor state = NamedColors::resolve(AIQuotaMeterPresenter::stateColor(quota));
-    const QColor secondary = NamedColors::resolve(NamedColor::Secondary);
-    const QColor primary = NamedColors::resolve(NamedColor::Primary);
+    const QColor state = ViewTheme::color(this, AIQuotaMeterPresenter::stateColor(quota));
+    const QColor secondary = ViewTheme::color(this, NamedColor::Secondary);
+    const QColor primary = ViewTheme::color(this, NamedColor::Primary);
 
     // The card.
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(withAlpha(state, AIQuotaMeterPresenter::borderOpacity(quota)), 1.0));
-    painter.setBrush(NamedColors::resolve(NamedColor::ControlBackground));
+    painter.setBrush(ViewTheme::color(this, NamedColor::ControlBackground));
     painter.drawRoundedRect(card, 12, 12);
 
     const double left = kPadding;
