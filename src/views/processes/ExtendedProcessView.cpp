@@ -343,6 +343,7 @@ void ExtendedProcessView::refreshRows()
     if (m_model->viewMode() == ProcessViewMode::individual) {
         const int scroll = m_individual->verticalScrollBar()->value();
         if (m_individualModel->setProcesses(m_model->filteredProcesses())) {
+            m_individual->doItemsLayout(); // the scroll range of the new rows
             m_individual->verticalScrollBar()->setValue(scroll);
             m_syncing = false;
             syncSelection();
@@ -350,6 +351,7 @@ void ExtendedProcessView::refreshRows()
     } else {
         const int scroll = m_combined->verticalScrollBar()->value();
         if (m_combinedModel->setGroups(m_model->groupedProcesses())) {
+            m_combined->doItemsLayout(); // the scroll range of the new rows
             m_combined->verticalScrollBar()->setValue(scroll);
             m_syncing = false;
             syncSelection();

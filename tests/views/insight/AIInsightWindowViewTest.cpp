@@ -138,6 +138,7 @@ TEST_F(AIInsightWindowViewTest, UsedUpAllowanceDisablesDiagnoseAndFailuresOfferT
     EXPECT_FALSE(find(*view, "aiInsight.usedUpNote")->isHidden());
     EXPECT_FALSE(find(*view, "aiInsight.manageProcess")->isHidden());
 
+    quotaStore.storedQuota = std::optional<AIQuota>(); // a fresh month for the next window
     server.enqueue(ScriptedResponse::json(503, QJsonObject { { "error", "Busy right now" } }));
     server.enqueue(ScriptedResponse::json(200, answer("Fine.", "All quiet.", "notice")));
     auto system = make(live(InsightMetricType::systemDiagnosis(), std::nullopt));
@@ -211,6 +212,7 @@ TEST_F(AIInsightWindowViewTest, Pictures)
     };
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.name);
+        quotaStore.storedQuota = std::optional<AIQuota>();
         if (shot.reply)
             server.enqueue(*shot.reply);
         auto view = make(shot.insight);

@@ -3,6 +3,7 @@
 #include "platform/ProcessSignaller.h"
 #include "support/ViewPictures.h"
 #include "views/insight/InsightWidgets.h"
+#include "views/kit/CapsuleBadge.h"
 #include "views/processes/ExtendedInsightView.h"
 #include "views/processes/ExtendedProcessView.h"
 #include "views/processes/ProcessDialogs.h"
@@ -181,8 +182,10 @@ TEST_F(ExtendedProcessViewTest, PublicationsKeepSelectionAndScrollAndSelectingOp
     auto view = make();
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("processes.mode.Combined")), Qt::LeftButton);
     QTableView* combined = view->combinedTable();
+    combined->doItemsLayout();
     combined->verticalScrollBar()->setValue(5);
-    combined->selectRow(3);
+    ASSERT_EQ(combined->verticalScrollBar()->value(), 5);
+    combined->selectRow(6);
     const QString selected = view->model().selectedGroupName().value_or(QString());
     ASSERT_FALSE(selected.isEmpty());
     for (auto& p : many)
