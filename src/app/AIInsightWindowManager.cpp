@@ -1,6 +1,6 @@
 #include "app/AIInsightWindowManager.h"
 
-#include "app/PlaceholderView.h"
+#include "views/insight/AIInsightWindowView.h"
 
 AIInsightWindowManager& AIInsightWindowManager::shared()
 {
@@ -18,10 +18,7 @@ AIInsightWindowManager::AIInsightWindowManager(Services services, QObject* paren
 
 QWidget* AIInsightWindowManager::makeRootView(SystemMonitor& monitor, const SelectedInsight& insight)
 {
-    // SEAM(AI insight view): new AIInsightWindowView(monitor, insight).
-    (void)monitor;
-    (void)insight;
-    return new PlaceholderView(QStringLiteral("AI Insight"));
+    return new AIInsightWindowView(monitor, insight);
 }
 
 void AIInsightWindowManager::show(SystemMonitor& monitor, const SelectedInsight& insight)

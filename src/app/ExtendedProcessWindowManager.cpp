@@ -1,6 +1,6 @@
 #include "app/ExtendedProcessWindowManager.h"
 
-#include "app/PlaceholderView.h"
+#include "views/processes/ExtendedProcessView.h"
 
 ExtendedProcessWindowManager& ExtendedProcessWindowManager::shared()
 {
@@ -18,9 +18,7 @@ ExtendedProcessWindowManager::ExtendedProcessWindowManager(Services services, QO
 
 QWidget* ExtendedProcessWindowManager::makeRootView(SystemMonitor& monitor)
 {
-    // SEAM(processes view): new ExtendedProcessView(monitor).
-    (void)monitor;
-    return new PlaceholderView(QStringLiteral("All Processes"));
+    return new ExtendedProcessView(monitor);
 }
 
 void ExtendedProcessWindowManager::show(SystemMonitor& monitor)

@@ -1,0 +1,465 @@
+#include "views/processes/ExtendedProcessView.h"
+
+#include "app/SymbolCatalog.h"
+#include "monitoring/SystemMonitor.h"
+#include "views/insight/InsightWidgets.h"
+#include "views/kit/ViewTheme.h"
+#include "views/processes/ExtendedInsightView.h"
+#include "views/processes/ProcessDialogs.h"
+#include "views/processes/ProcessTableModel.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowHeight = 34;
+constexpr int kIconSize = 16;
+
+// Paints the cells as the columns ask: colours, monospaced figures, the
+// name with its icon, and the RAM cell's two lines.
+class ProcessCellDelegate : public QStyledItemDelegate {
+public:
+    ProcessCellDelegate(const ProcessTableModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem background(option);
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget* widget = option.widget;
+        widget->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+        const ProcessSortKey key = m_model->columns()[index.column()].key;
+        const bool selected = option.state & QStyle::State_Selected;
+        const auto colorOf = [&](NamedColor named) {
+            return selected ? option.palette.color(QPalette::HighlightedText) : ViewTheme::color(widget, named);
+        };
+        const QRect rect = option.rect.adjusted(6, 0, -6, 0);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const auto color = static_cast<NamedColor>(index.data(ProcessTableModel::ColorRole).toInt());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        switch (key) {
+        case ProcessSortKey::name: {
+            const QRectF icon(rect.left(), rect.center().y() - kIconSize / 2.0 + 1, kIconSize, kIconSize);
+            // Processes have no application icons here: the gear stands for every one.
+            SymbolCatalog::paint(*painter, QStringLiteral("gearshape.fill"), icon,
+                                 ViewTheme::color(widget, NamedColor::Secondary, 0.5))
+                || SymbolCatalog::paint(*painter, QStringLiteral("gearshape"), icon,
+                                        ViewTheme::color(widget, NamedColor::Secondary, 0.5));
+            painter->setFont(ViewTheme::font(13, QFont::Medium));
+            painter->setPen(colorOf(NamedColor::Primary));
+            const QRect textRect = rect.adjusted(kIconSize + 6, 0, 0, 0);
+            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                              painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+            break;
+        }
+        case ProcessSortKey::kind:
+            painter->setFont(ViewTheme::font(13));
+            painter->setPen(colorOf(color));
+            painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+            break;
+        case ProcessSortKey::ramUsage: {
+            const QFont body = ViewTheme::font(13, QFont::Normal, ViewTheme::FontDesign::monospaced);
+            const QFont caption = ViewTheme::font(11, QFont::Normal, ViewTheme::FontDesign::monospaced);
+            const QFontMetrics bodyMetrics(body);
+            const QFontMetrics captionMetrics(caption);
+            const int total = bodyMetrics.height() + 1 + captionMetrics.height();
+            const int top = rect.center().y() - total / 2 + 1;
+            painter->setFont(body);
+            painter->setPen(colorOf(color));
+            painter->drawText(QRect(rect.left(), top, rect.width(), bodyMetrics.height()), Qt::AlignRight | Qt::AlignVCenter,
+                              text);
+            painter->setFont(caption);
+            painter->setPen(colorOf(NamedColor::Secondary));
+            painter->drawText(QRect(rect.left(), top + bodyMetrics.height() + 1, rect.width(), captionMetrics.height()),
+                              Qt::AlignRight | Qt::AlignVCenter, index.data(ProcessTableModel::DetailRole).toString());
+            break;
+        }
+        default:
+            painter->setFont(ViewTheme::font(13, QFont::Normal, ViewTheme::FontDesign::monospaced));
+            painter->setPen(colorOf(color));
+            painter->drawText(rect, Qt::AlignRight | Qt::AlignVCenter, text);
+            break;
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight);
+    }
+
+private:
+    const ProcessTableModel* m_model;
+};
+
+// A table whose right click opens the row menu without selecting the row
+// (selecting a process row opens its page).
+class ProcessTableView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
+        QTableView::mousePressEvent(event);
+    }
+};
+
+ProcessSortKey keyOf(const ProcessTableModel* model, int section)
+{
+    return model->columns()[section].key;
+}
+
+} // namespace
+
+ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, QWidget* parent)
+    : ExtendedProcessView(monitor, ProcessDialogs::standard(), parent)
+{
+}
+
+ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_model(new ExtendedProcessViewModel(monitor, this)), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("processes"));
+    setMinimumSize(800, 600);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Toolbar: title and search field.
+    auto* toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("processes.toolbar"));
+    auto* toolbarLayout = new QHBoxLayout(toolbar);
+    toolbarLayout->setContentsMargins(16, 10, 16, 10);
+    auto* title = InsightWidgets::label(QStringLiteral("All Processes"), ViewTheme::font(15, QFont::Bold),
+                                        NamedColor::Primary, toolbar);
+    title->setObjectName(QStringLiteral("processes.title"));
+    toolbarLayout->addWidget(title);
+    toolbarLayout->addStretch();
+    m_search = new QLineEdit(toolbar);
+    m_search->setObjectName(QStringLiteral("processes.search"));
+    m_search->setPlaceholderText(QStringLiteral("Search Processes"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setFixedWidth(240);
+    toolbarLayout->addWidget(m_search);
+    outer->addWidget(toolbar);
+    outer->addWidget(new Divider(this));
+
+    m_pages = new QStackedWidget(this);
+    outer->addWidget(m_pages, 1);
+
+    // The root: picker and the table of the mode.
+    auto* root = new QWidget;
+    auto* rootLayout = new QVBoxLayout(root);
+    rootLayout->setContentsMargins(0, 0, 0, 0);
+    rootLayout->setSpacing(0);
+    auto* picker = new QWidget(root);
+    picker->setObjectName(QStringLiteral("processes.viewPicker"));
+    picker->setAccessibleName(QStringLiteral("View"));
+    picker->setFixedWidth(200);
+    auto* pickerLayout = new QHBoxLayout(picker);
+    pickerLayout->setContentsMargins(0, 6, 0, 6);
+    pickerLayout->setSpacing(0);
+    m_picker = new QButtonGroup(this);
+    for (ProcessViewMode mode : ProcessViewModes::allCases) {
+        auto* segment = new QPushButton(ProcessViewModes::rawValue(mode), picker);
+        segment->setObjectName(QStringLiteral("processes.mode.") + ProcessViewModes::rawValue(mode));
+        segment->setCheckable(true);
+        segment->setChecked(mode == m_model->viewMode());
+        m_picker->addButton(segment, static_cast<int>(mode));
+        pickerLayout->addWidget(segment);
+    }
+    rootLayout->addWidget(picker, 0, Qt::AlignHCenter);
+
+    m_tables = new QStackedWidget(root);
+    m_individualModel = new ProcessTableModel(ProcessViewMode::individual, this);
+    m_combinedModel = new ProcessTableModel(ProcessViewMode::combined, this);
+    m_individual = new ProcessTableView(m_tables);
+    m_individual->setObjectName(QStringLiteral("processes.individualTable"));
+    m_combined = new ProcessTableView(m_tables);
+    m_combined->setObjectName(QStringLiteral("processes.combinedTable"));
+    setUpTable(m_individual, m_individualModel, true);
+    setUpTable(m_combined, m_combinedModel, false);
+    m_tables->addWidget(m_individual);
+    m_tables->addWidget(m_combined);
+    rootLayout->addWidget(m_tables, 1);
+    m_pages->addWidget(root);
+
+    // The insight page with its way back.
+    m_detail = new QWidget;
+    m_detail->setObjectName(QStringLiteral("processes.detail"));
+    auto* detailLayout = new QVBoxLayout(m_detail);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+    auto* bar = new QWidget(m_detail);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(12, 6, 12, 6);
+    auto* back = new QPushButton(QStringLiteral("\u2039 All Processes"), bar);
+    back->setObjectName(QStringLiteral("processes.back"));
+    back->setFlat(true);
+    back->setCursor(Qt::PointingHandCursor);
+    InsightWidgets::setButtonColor(back, NamedColor::Accent);
+    barLayout->addWidget(back);
+    barLayout->addStretch();
+    detailLayout->addWidget(bar);
+    detailLayout->addWidget(new Divider(m_detail));
+    m_pages->addWidget(m_detail);
+
+    connect(back, &QPushButton::clicked, this, [this] { m_model->selectProcess(std::nullopt); });
+    connect(m_search, &QLineEdit::textChanged, m_model, &ExtendedProcessViewModel::setSearchText);
+    connect(m_picker, &QButtonGroup::idClicked, this,
+            [this](int id) { m_model->setViewMode(static_cast<ProcessViewMode>(id)); });
+    connect(m_model, &ExtendedProcessViewModel::rowsChanged, this, [this] {
+        if (isVisible())
+            refreshRows();
+    });
+    connect(m_model, &ExtendedProcessViewModel::viewModeChanged, this, &ExtendedProcessView::syncViewMode);
+    connect(m_model, &ExtendedProcessViewModel::sortOrderChanged, this, &ExtendedProcessView::syncSortIndicators);
+    connect(m_model, &ExtendedProcessViewModel::selectionChanged, this, [this] {
+        syncSelection();
+        syncPage();
+    });
+    connect(m_model, &ExtendedProcessViewModel::pendingActionChanged, this, &ExtendedProcessView::presentConfirmation);
+    connect(m_model, &ExtendedProcessViewModel::noticeChanged, this, &ExtendedProcessView::presentNotice);
+
+    syncViewMode();
+    syncSortIndicators();
+    refreshRows();
+}
+
+void ExtendedProcessView::setUpTable(QTableView* table, ProcessTableModel* model, bool individual)
+{
+    table->setModel(model);
+    table->setItemDelegate(new ProcessCellDelegate(model, table));
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setShowGrid(false);
+    table->setAlternatingRowColors(true);
+    table->setWordWrap(false);
+    table->setFrameShape(QFrame::NoFrame);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setHighlightSections(false);
+    header->setMinimumSectionSize(40);
+    for (int i = 0; i < model->columns().size(); ++i) {
+        const int width = model->columns()[i].width;
+        if (width == 0) {
+            header->setSectionResizeMode(i, QHeaderView::Stretch);
+        } else {
+            header->setSectionResizeMode(i, QHeaderView::Fixed);
+            header->resizeSection(i, width + 12);
+        }
+    }
+    connect(header, &QHeaderView::sectionClicked, this, [this, model, individual](int section) {
+        if (individual)
+            m_model->clickColumn(keyOf(model, section));
+        else
+            m_model->clickGroupColumn(keyOf(model, section));
+    });
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, table, individual] {
+        if (m_syncing)
+            return;
+        const QModelIndexList rows = table->selectionModel()->selectedRows();
+        if (individual) {
+            // Selecting a row opens its page.
+            if (!rows.isEmpty())
+                m_model->selectProcess(rows.first().data(ProcessTableModel::IdRole).toLongLong());
+        } else {
+            m_model->selectGroup(rows.isEmpty() ? std::nullopt
+                                                : std::optional<QString>(rows.first().data(ProcessTableModel::IdRole).toString()));
+        }
+    });
+    if (individual) {
+        table->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(table, &QWidget::customContextMenuRequested, this, [this, table](const QPoint& position) {
+            const QModelIndex index = table->indexAt(position);
+            if (!index.isValid())
+                return;
+            if (QMenu* menu = rowMenu(index.row())) {
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->popup(table->viewport()->mapToGlobal(position));
+            }
+        });
+    }
+}
+
+QMenu* ExtendedProcessView::rowMenu(int row)
+{
+    if (row < 0 || row >= m_individualModel->rowCount())
+        return nullptr;
+    const qint64 pid = m_individualModel->processes()[row].id;
+    const auto entries = m_model->rowMenu(pid);
+    if (!entries)
+        return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("processes.rowMenu"));
+    if (!entries->refusal) {
+        menu->addAction(entries->quitLabel(), this, [this, pid] { m_model->chooseQuit(pid, false); });
+        menu->addAction(entries->forceQuitLabel(), this, [this, pid] { m_model->chooseQuit(pid, true); });
+    } else {
+        menu->addAction(entries->refusalLabel())->setEnabled(false);
+        menu->addAction(ExtendedProcessViewModel::RowMenu::explanationLabel(), this,
+                        [this, pid] { m_model->explainRefusal(pid); });
+    }
+    return menu;
+}
+
+void ExtendedProcessView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshRows();
+    m_model->handOverSelection();
+}
+
+void ExtendedProcessView::refreshRows()
+{
+    // Only the table on show is computed.
+    m_syncing = true;
+    if (m_model->viewMode() == ProcessViewMode::individual) {
+        const int scroll = m_individual->verticalScrollBar()->value();
+        if (m_individualModel->setProcesses(m_model->filteredProcesses())) {
+            m_individual->doItemsLayout(); // the scroll range of the new rows
+            m_individual->verticalScrollBar()->setValue(scroll);
+            m_syncing = false;
+            syncSelection();
+        }
+    } else {
+        const int scroll = m_combined->verticalScrollBar()->value();
+        if (m_combinedModel->setGroups(m_model->groupedProcesses())) {
+            m_combined->doItemsLayout(); // the scroll range of the new rows
+            m_combined->verticalScrollBar()->setValue(scroll);
+            m_syncing = false;
+            syncSelection();
+        }
+    }
+    m_syncing = false;
+    if (m_page)
+        m_page->refresh();
+}
+
+void ExtendedProcessView::syncSortIndicators()
+{
+    const auto apply = [](QTableView* table, ProcessTableModel* model, const ProcessSortOrder& order) {
+        if (order.isEmpty())
+            return;
+        const int column = model->columnOf(order.first().key);
+        table->horizontalHeader()->setSortIndicator(column,
+                                                    order.first().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    };
+    apply(m_individual, m_individualModel, m_model->sortOrder());
+    apply(m_combined, m_combinedModel, m_model->groupSortOrder());
+}
+
+void ExtendedProcessView::syncViewMode()
+{
+    const bool individual = m_model->viewMode() == ProcessViewMode::individual;
+    m_picker->button(static_cast<int>(m_model->viewMode()))->setChecked(true);
+    m_tables->setCurrentWidget(individual ? m_individual : m_combined);
+    refreshRows();
+    syncSelection();
+}
+
+void ExtendedProcessView::syncSelection()
+{
+    m_syncing = true;
+    const auto select = [](QTableView* table, ProcessTableModel* model, const QVariant& id) {
+        const int row = id.isValid() ? model->rowOf(id) : -1;
+        if (row < 0) {
+            table->selectionModel()->clearSelection();
+            return;
+        }
+        table->selectionModel()->select(model->index(row, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    const auto pid = m_model->selectedProcessID();
+    select(m_individual, m_individualModel, pid ? QVariant::fromValue<qint64>(*pid) : QVariant());
+    const auto group = m_model->selectedGroupName();
+    select(m_combined, m_combinedModel, group ? QVariant(*group) : QVariant());
+    m_syncing = false;
+}
+
+void ExtendedProcessView::syncPage()
+{
+    const auto pid = m_model->selectedProcessID();
+    if (!pid) {
+        if (m_page) {
+            m_page->hide();
+            m_page->deleteLater();
+            m_page = nullptr;
+        }
+        m_pages->setCurrentIndex(0);
+        return;
+    }
+    if (m_page && m_page->model().processID() == *pid)
+        return;
+    if (m_page) {
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    const auto process = m_model->selectedProcess();
+    // A process that has gone has an empty page.
+    const SelectedInsight insight = process ? ExtendedProcessViewModel::insightFor(*process)
+                                            : SelectedInsight(InsightMetricType::processRAM(QString()), std::nullopt,
+                                                              InsightContextMode::live, std::nullopt);
+    m_page = new ExtendedInsightView(m_model->monitor(), *pid, insight, m_pageDependencies, m_detail);
+    m_detail->layout()->addWidget(m_page);
+    m_pages->setCurrentIndex(1);
+}
+
+void ExtendedProcessView::presentConfirmation()
+{
+    if (!m_model->pendingAction() || m_confirmationShown)
+        return;
+    const auto confirmation = m_model->confirmation();
+    m_confirmationShown = true;
+    QPointer<ExtendedProcessView> self(this);
+    m_dialogs.confirm(this, { confirmation.title, confirmation.message, confirmation.destructiveButton },
+                      [self](bool confirmed) {
+                          if (!self)
+                              return;
+                          self->m_confirmationShown = false;
+                          if (confirmed)
+                              self->m_model->confirmPendingAction();
+                          else
+                              self->m_model->cancelPendingAction();
+                      });
+}
+
+void ExtendedProcessView::presentNotice()
+{
+    if (!m_model->notice() || m_noticeShown)
+        return;
+    m_noticeShown = true;
+    QPointer<ExtendedProcessView> self(this);
+    m_dialogs.notify(this, m_model->notice()->title, m_model->notice()->message, [self] {
+        if (!self)
+            return;
+        self->m_noticeShown = false;
+        self->m_model->dismissNotice();
+    });
+}

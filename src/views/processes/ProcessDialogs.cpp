@@ -1,0 +1,55 @@
+#include "views/processes/ProcessDialogs.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// Titles and messages carry process names: never read them as markup.
+void setPlainTexts(QMessageBox* box, const QString& text, const QString& informative)
+{
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setInformativeText(informative);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+
+class MessageBoxDialogs final : public ProcessDialogs {
+public:
+    void confirm(QWidget* parent, const Confirmation& confirmation, std::function<void(bool)> answer) override
+    {
+        auto* box = new QMessageBox(parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        box->setIcon(QMessageBox::Warning);
+        setPlainTexts(box, confirmation.title, confirmation.message);
+        QPushButton* destructive = box->addButton(confirmation.destructiveButton, QMessageBox::DestructiveRole);
+        box->addButton(QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Cancel);
+        QObject::connect(box, &QMessageBox::finished, box, [box, destructive, answer = std::move(answer)](int) {
+            answer(box->clickedButton() == destructive);
+        });
+        box->open();
+    }
+
+    void notify(QWidget* parent, const QString& title, const QString& message, std::function<void()> dismissed) override
+    {
+        auto* box = new QMessageBox(parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        setPlainTexts(box, title, message);
+        box->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+        QObject::connect(box, &QMessageBox::finished, box, [dismissed = std::move(dismissed)](int) { dismissed(); });
+        box->open();
+    }
+};
+
+} // namespace
+
+ProcessDialogs& ProcessDialogs::standard()
+{
+    static MessageBoxDialogs dialogs;
+    return dialogs;
+}

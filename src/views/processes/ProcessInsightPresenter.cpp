@@ -1,0 +1,102 @@
+#include "views/processes/ProcessInsightPresenter.h"
+
+#include "common/ByteCountFormatter.h"
+#include "common/NumberFormat.h"
+#include "monitoring/SystemInfo.h"
+#include "monitoring/SystemMonitor.h"
+#include "platform/RunningSystem.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+
+namespace ProcessInsightPresenter {
+
+NamedColor tileColor(const ProcessDetail& process)
+{
+    return process.ramUsage < process.cpuUsage ? NamedColor::Blue : NamedColor::Purple;
+}
+
+QString initials(const QString& name)
+{
+    // Two characters as a reader counts them (a base letter and its marks are one).
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    qsizetype end = 0;
+    for (int i = 0; i < 2; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+    }
+    return name.left(end).toUpper();
+}
+
+NamedColor shareColor(double percent)
+{
+    if (percent > 50)
+        return NamedColor::Red;
+    if (percent > 20)
+        return NamedColor::Orange;
+    return NamedColor::Secondary;
+}
+
+QList<Badge> badges(const ProcessDetail& process, const std::optional<QString>& owner,
+                    const std::optional<QString>& uptime)
+{
+    QList<Badge> result {
+        { QStringLiteral("number.square"), QStringLiteral("PID: ") + QString::number(process.id), NamedColor::Secondary,
+          QStringLiteral("Process Identifier") },
+        { QStringLiteral("cpu"), QStringLiteral("CPU: ") + process.cpuUsageString(), shareColor(process.cpuUsage),
+          QStringLiteral("Current CPU usage") },
+        { QStringLiteral("memorychip"), QStringLiteral("RAM: ") + process.ramUsageString(),
+          shareColor(process.ramUsage), QStringLiteral("Current RAM footprint") },
+    };
+    if (owner)
+        result.append({ QStringLiteral("person.crop.circle"), *owner, NamedColor::Secondary, QStringLiteral("Process Owner") });
+    if (uptime)
+        result.append({ QStringLiteral("clock"), *uptime, NamedColor::Secondary, QStringLiteral("Elapsed uptime") });
+    return result;
+}
+
+MachineFacts currentMachineFacts()
+{
+    const SystemInfo& info = SystemInfo::shared();
+    MachineFacts facts;
+    facts.machineModel = info.machineModel;
+    facts.chipName = info.chipName;
+    facts.physicalCores = info.physicalCores;
+    facts.systemName = RunningSystem::name();
+    facts.systemVersion = RunningSystem::nameAndVersion();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        facts.screen = screen->geometry().size();
+    return facts;
+}
+
+QList<InfoCell> systemInformation(const SystemMonitor& monitor, const MachineFacts& facts)
+{
+    QList<InfoCell> cells {
+        { QStringLiteral("laptopcomputer"), QStringLiteral("Machine"), facts.machineModel },
+        { QStringLiteral("cpu"), QStringLiteral("Processor"), facts.chipName },
+        { QStringLiteral("memorychip"), QStringLiteral("Memory"),
+          NumberFormat::fixed(monitor.ramTotal.get() / 1073741824.0, 0) + QStringLiteral(" GB") },
+        { QStringLiteral("cpu"), QStringLiteral("Cores"), QString::number(facts.physicalCores) + QStringLiteral(" Cores") },
+        { QStringLiteral("apple.logo"), facts.systemName, facts.systemVersion },
+    };
+    if (facts.screen)
+        cells.append({ QStringLiteral("display"), QStringLiteral("Display"),
+                       QString::number(facts.screen->width()) + QLatin1Char('x') + QString::number(facts.screen->height()) });
+    cells.append({ QStringLiteral("internaldrive"), QStringLiteral("Disk Free"),
+                   ByteCountFormatter::string(ByteCountFormatter::clampedByteCount(monitor.diskFree.get()),
+                                              ByteCountFormatter::CountStyle::File) });
+    if (const auto battery = monitor.batteryPercentage.get())
+        cells.append({ monitor.isBatteryCharging.get() ? QStringLiteral("battery.100.bolt") : QStringLiteral("battery.100"),
+                       QStringLiteral("Battery"), QString::number(*battery) + QLatin1Char('%') });
+    if (const auto cycles = monitor.batteryCycleCount.get())
+        cells.append({ QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Battery Cycles"),
+                       QString::number(*cycles) });
+    if (const auto health = monitor.batteryHealth.get())
+        cells.append({ QStringLiteral("heart.fill"), QStringLiteral("Health"), QString::number(*health) + QLatin1Char('%') });
+    return cells;
+}
+
+} // namespace ProcessInsightPresenter

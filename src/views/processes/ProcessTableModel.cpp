@@ -1,0 +1,181 @@
+#include "views/processes/ProcessTableModel.h"
+
+#include "common/NamedColor.h"
+
+namespace {
+
+QString threadsText(std::int64_t threads)
+{
+    return threads < 1 ? QStringLiteral("\u2014") : QString::number(threads);
+}
+
+NamedColor kindColor(const QString& kind)
+{
+    return kind == QLatin1String("Kernel") ? NamedColor::Orange : NamedColor::Secondary;
+}
+
+NamedColor shareColor(double share)
+{
+    return share > 20.0 ? NamedColor::Orange : NamedColor::Primary;
+}
+
+template <typename Row>
+QVariant cell(const Row& row, ProcessSortKey key, int role)
+{
+    using K = ProcessSortKey;
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        switch (key) {
+        case K::id:
+            if constexpr (std::is_same_v<Row, ProcessDetail>)
+                return QString::number(row.id);
+            return {};
+        case K::name: return row.name;
+        case K::kind: return row.kind;
+        case K::cpuUsage: return row.cpuUsageString();
+        case K::cpuTime: return row.cpuTimeString();
+        case K::threads: return threadsText(row.threads);
+        case K::ramUsage: return row.memoryString();
+        }
+    }
+    if (role == ProcessTableModel::ColorRole) {
+        switch (key) {
+        case K::id:
+        case K::cpuTime:
+        case K::threads: return static_cast<int>(NamedColor::Secondary);
+        case K::name: return static_cast<int>(NamedColor::Primary);
+        case K::kind: return static_cast<int>(kindColor(row.kind));
+        case K::cpuUsage: return static_cast<int>(shareColor(row.cpuUsage));
+        case K::ramUsage: return static_cast<int>(shareColor(row.ramUsage));
+        }
+    }
+    if (role == ProcessTableModel::DetailRole && key == K::ramUsage)
+        return row.ramUsageString();
+    if (role == Qt::ToolTipRole && key == K::name)
+        return row.name.toHtmlEscaped();
+    return {};
+}
+
+std::int64_t rowId(const ProcessDetail& row)
+{
+    return row.id;
+}
+
+const QString& rowId(const ProcessGroup& row)
+{
+    return row.id();
+}
+
+} // namespace
+
+ProcessTableModel::ProcessTableModel(ProcessViewMode mode, QObject* parent) : QAbstractTableModel(parent), m_mode(mode)
+{
+    using K = ProcessSortKey;
+    if (mode == ProcessViewMode::individual)
+        m_columns.append({ QStringLiteral("PID"), K::id, 50 });
+    m_columns.append({ QStringLiteral("Process Name"), K::name, 0 });
+    m_columns.append({ QStringLiteral("Kind"), K::kind, 55 });
+    m_columns.append({ QStringLiteral("CPU %"), K::cpuUsage, 60 });
+    m_columns.append({ QStringLiteral("CPU Time"), K::cpuTime, 75 });
+    m_columns.append({ QStringLiteral("Threads"), K::threads, 60 });
+    m_columns.append({ QStringLiteral("RAM"), K::ramUsage, 95 });
+}
+
+int ProcessTableModel::columnOf(ProcessSortKey key) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].key == key)
+            return i;
+    }
+    return -1;
+}
+
+template <typename Row>
+bool ProcessTableModel::replace(QList<Row>& current, QList<Row> rows)
+{
+    bool sameIdentities = current.size() == rows.size();
+    for (qsizetype i = 0; sameIdentities && i < rows.size(); ++i)
+        sameIdentities = rowId(current[i]) == rowId(rows[i]);
+    if (!sameIdentities) {
+        beginResetModel();
+        current = std::move(rows);
+        endResetModel();
+        return true;
+    }
+    current = std::move(rows);
+    if (!current.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    return false;
+}
+
+bool ProcessTableModel::setProcesses(QList<ProcessDetail> rows)
+{
+    return replace(m_processes, std::move(rows));
+}
+
+bool ProcessTableModel::setGroups(QList<ProcessGroup> rows)
+{
+    return replace(m_groups, std::move(rows));
+}
+
+int ProcessTableModel::rowOf(const QVariant& id) const
+{
+    if (m_mode == ProcessViewMode::individual) {
+        const qint64 pid = id.toLongLong();
+        for (int i = 0; i < m_processes.size(); ++i) {
+            if (m_processes[i].id == pid)
+                return i;
+        }
+        return -1;
+    }
+    const QString name = id.toString();
+    for (int i = 0; i < m_groups.size(); ++i) {
+        if (m_groups[i].id() == name)
+            return i;
+    }
+    return -1;
+}
+
+int ProcessTableModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return static_cast<int>(m_mode == ProcessViewMode::individual ? m_processes.size() : m_groups.size());
+}
+
+int ProcessTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant ProcessTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const ProcessSortKey key = m_columns[index.column()].key;
+    if (m_mode == ProcessViewMode::individual) {
+        const ProcessDetail& row = m_processes[index.row()];
+        if (role == PidRole || role == IdRole)
+            return QVariant::fromValue<qint64>(row.id);
+        return cell(row, key, role);
+    }
+    const ProcessGroup& row = m_groups[index.row()];
+    if (role == PidRole)
+        return QVariant::fromValue<qint64>(row.samplePID);
+    if (role == IdRole)
+        return row.id();
+    return cell(row, key, role);
+}
+
+QVariant ProcessTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns[section].header;
+    if (role == Qt::TextAlignmentRole) {
+        const ProcessSortKey key = m_columns[section].key;
+        return static_cast<int>((key == ProcessSortKey::name || key == ProcessSortKey::kind ? Qt::AlignLeft : Qt::AlignRight)
+                                | Qt::AlignVCenter);
+    }
+    return {};
+}

@@ -1,0 +1,361 @@
+#include "../insight/AIServiceFixture.h"
+#include "platform/ChildProcess.h"
+#include "platform/ProcessSignaller.h"
+#include "support/ViewPictures.h"
+#include "views/insight/InsightWidgets.h"
+#include "views/kit/CapsuleBadge.h"
+#include "views/processes/ExtendedInsightView.h"
+#include "views/processes/ExtendedProcessView.h"
+#include "views/processes/ProcessDialogs.h"
+#include "views/processes/ProcessTableModel.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::LocalHttpServer;
+using testsupport::ScriptedResponse;
+using monitortest::process;
+
+namespace {
+
+// Records what the window asks and answers when the test says so.
+class FakeDialogs final : public ProcessDialogs {
+public:
+    void confirm(QWidget*, const Confirmation& confirmation, std::function<void(bool)> answer) override
+    {
+        confirmations.append(confirmation);
+        pendingAnswer = std::move(answer);
+    }
+    void notify(QWidget*, const QString& title, const QString& message, std::function<void()> dismissed) override
+    {
+        notices.append({ title, message });
+        pendingDismiss = std::move(dismissed);
+    }
+
+    QList<Confirmation> confirmations;
+    QList<ProcessNotice> notices;
+    std::function<void(bool)> pendingAnswer;
+    std::function<void()> pendingDismiss;
+};
+
+class RecordingSignaller final : public ProcessSignaller {
+public:
+    std::int64_t ownPid() const override { return 4242; }
+    std::optional<LiveProcess> inspect(std::int64_t pid) override
+    {
+        for (const auto& p : listed) {
+            if (p.id == pid)
+                return LiveProcess { p.name, p.startTime };
+        }
+        return std::nullopt;
+    }
+    int sendSignal(std::int64_t pid, int signal) override
+    {
+        sent.push_back({ pid, signal });
+        return 0;
+    }
+    QList<ProcessDetail> listed;
+    std::vector<std::pair<std::int64_t, int>> sent;
+};
+
+// The process-status tool's answer without running it.
+class FakePs final : public ChildProcess {
+public:
+    Result run(const QString&, const QStringList& arguments, const Options&) override
+    {
+        lastArguments = arguments;
+        Result result;
+        result.status = Result::Status::exited;
+        result.exitCode = 0;
+        result.standardOutput = "root 02:03:04\n";
+        return result;
+    }
+    QStringList lastArguments;
+};
+
+QList<ProcessDetail> sample()
+{
+    QList<ProcessDetail> processes;
+    const char* names[] = { "Xorg", "compiler", "browser", "browser", "editor", "indexer", "mail", "browser" };
+    for (int i = 0; i < 8; ++i) {
+        ProcessDetail p = process(300 + i, names[i], 4.0 * i + 0.5, 1.5 * (8 - i), quint64(150 + i * 40) << 20);
+        p.threads = i == 6 ? 0 : 3 + i;
+        p.cpuTime = 40.0 * i * i + 12;
+        p.startTime = 900 + i;
+        processes.append(p);
+    }
+    processes[1].cpuUsage = 38.2; // an orange CPU figure
+    processes[0].ramUsage = 24.0; // an orange RAM figure
+    return processes;
+}
+
+class ExtendedProcessViewTest : public ::testing::Test, public AIServiceFixture {
+protected:
+    ExtendedProcessViewTest() { monitor.allProcesses = sample(); }
+
+    std::unique_ptr<ExtendedProcessView> make()
+    {
+        auto view = std::make_unique<ExtendedProcessView>(monitor, dialogs);
+        view->resize(1000, 700);
+        view->show();
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    static QList<qint64> shownIds(QTableView* table)
+    {
+        QList<qint64> ids;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            ids.append(table->model()->index(row, 0).data(ProcessTableModel::PidRole).toLongLong());
+        return ids;
+    }
+
+    static int column(QTableView* table, const char* header)
+    {
+        for (int i = 0; i < table->model()->columnCount(); ++i) {
+            if (table->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString() == QLatin1String(header))
+                return i;
+        }
+        return -1;
+    }
+
+    void publish(const QList<ProcessDetail>& processes)
+    {
+        monitor.allProcesses = processes;
+        QCoreApplication::processEvents();
+    }
+
+    FakeDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(ExtendedProcessViewTest, TablesShowTheColumnsSortOnHeaderClicksAndSwitchModes)
+{
+    auto view = make();
+    QTableView* table = view->individualTable();
+    EXPECT_TRUE(table->isVisible());
+    QStringList headers;
+    for (int i = 0; i < table->model()->columnCount(); ++i)
+        headers.append(table->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
+    EXPECT_EQ(headers, (QStringList { "PID", "Process Name", "Kind", "CPU %", "CPU Time", "Threads", "RAM" }));
+    EXPECT_EQ(shownIds(table).first(), 301); // highest CPU first
+    EXPECT_EQ(table->model()->index(0, column(table, "RAM")).data(ProcessTableModel::DetailRole).toString(),
+              QStringLiteral("10.5%"));
+    EXPECT_EQ(table->model()->index(shownIds(table).indexOf(306), column(table, "Threads")).data().toString(),
+              QStringLiteral("\u2014"));
+
+    QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(table->horizontalHeader()->sectionViewportPosition(column(table, "Process Name")) + 20, 8));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownIds(table).first(), 300); // "Xorg" first: upper case sorts first
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorSection(), column(table, "Process Name"));
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    // Browsers tie on name: the earlier key (CPU, descending) breaks the tie.
+    const QList<qint64> ids = shownIds(table);
+    EXPECT_LT(ids.indexOf(307), ids.indexOf(303));
+    EXPECT_LT(ids.indexOf(303), ids.indexOf(302));
+
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("processes.mode.Combined")), Qt::LeftButton);
+    EXPECT_TRUE(view->combinedTable()->isVisible());
+    EXPECT_EQ(view->combinedTable()->model()->columnCount(), 6);
+    EXPECT_EQ(view->combinedTable()->model()->index(0, 0).data().toString(), QStringLiteral("browser  \u00D73"));
+
+    view->findChild<QLineEdit*>(QStringLiteral("processes.search"))->setText(QStringLiteral("ED"));
+    EXPECT_EQ(view->combinedTable()->model()->rowCount(), 1); // editor
+}
+
+TEST_F(ExtendedProcessViewTest, PublicationsKeepSelectionAndScrollAndSelectingOpensThePage)
+{
+    QList<ProcessDetail> many;
+    for (int i = 0; i < 120; ++i)
+        many.append(process(1000 + i, QStringLiteral("worker-%1").arg(i % 40).toUtf8().constData(), i % 17, 1));
+    publish(many);
+    auto view = make();
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("processes.mode.Combined")), Qt::LeftButton);
+    QTableView* combined = view->combinedTable();
+    combined->doItemsLayout();
+    combined->verticalScrollBar()->setValue(5);
+    ASSERT_EQ(combined->verticalScrollBar()->value(), 5);
+    combined->selectRow(6);
+    const QString selected = view->model().selectedGroupName().value_or(QString());
+    ASSERT_FALSE(selected.isEmpty());
+    for (auto& p : many)
+        p.cpuUsage = 17 - p.cpuUsage; // reorders every group
+    publish(many);
+    EXPECT_EQ(combined->verticalScrollBar()->value(), 5);
+    const QModelIndexList rows = combined->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().data(ProcessTableModel::IdRole).toString(), selected);
+
+    // Back to the individual table: a selection opens the page, back clears it.
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("processes.mode.Individual")), Qt::LeftButton);
+    view->individualTable()->selectRow(0);
+    const qint64 pid = view->individualTable()->model()->index(0, 0).data(ProcessTableModel::PidRole).toLongLong();
+    EXPECT_EQ(view->model().selectedProcessID(), pid);
+    ASSERT_TRUE(view->detailPage());
+    EXPECT_TRUE(view->detailPage()->isVisible());
+    EXPECT_EQ(view->detailPage()->model().processID(), pid);
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("processes.back")), Qt::LeftButton);
+    EXPECT_FALSE(view->model().selectedProcessID());
+    EXPECT_FALSE(view->detailPage());
+    EXPECT_TRUE(view->individualTable()->isVisible());
+    EXPECT_TRUE(view->individualTable()->selectionModel()->selectedRows().isEmpty());
+}
+
+TEST_F(ExtendedProcessViewTest, RowMenuConfirmsQuitsAndExplainsRefusals)
+{
+    RecordingSignaller signaller;
+    signaller.listed = sample();
+    ProcessSignaller::setShared(&signaller);
+    auto view = make();
+    QTableView* table = view->individualTable();
+    const auto rowOf = [&](qint64 pid) { return static_cast<int>(shownIds(table).indexOf(pid)); };
+
+    std::unique_ptr<QMenu> protectedMenu(view->rowMenu(rowOf(300))); // Xorg
+    ASSERT_TRUE(protectedMenu);
+    ASSERT_EQ(protectedMenu->actions().size(), 2);
+    EXPECT_EQ(protectedMenu->actions()[0]->text(), QStringLiteral("Protected system process"));
+    EXPECT_FALSE(protectedMenu->actions()[0]->isEnabled());
+    EXPECT_EQ(protectedMenu->actions()[1]->text(), QStringLiteral("Why can't I quit this?"));
+    protectedMenu->actions()[1]->trigger();
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_EQ(dialogs.notices[0].title, QStringLiteral("Protected system process"));
+    EXPECT_TRUE(dialogs.notices[0].message.startsWith(QStringLiteral("Xorg is a core part of ")));
+    dialogs.pendingDismiss();
+    EXPECT_FALSE(view->model().notice());
+
+    std::unique_ptr<QMenu> menu(view->rowMenu(rowOf(304))); // editor
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Quit editor"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Force Quit editor"));
+    menu->actions()[1]->trigger();
+    ASSERT_EQ(dialogs.confirmations.size(), 1);
+    EXPECT_EQ(dialogs.confirmations[0].title, QStringLiteral("Force quit editor?"));
+    EXPECT_EQ(dialogs.confirmations[0].destructiveButton, QStringLiteral("Force Quit"));
+    dialogs.pendingAnswer(false); // Cancel
+    EXPECT_TRUE(signaller.sent.empty());
+    EXPECT_FALSE(view->model().pendingAction());
+
+    menu->actions()[0]->trigger();
+    ASSERT_EQ(dialogs.confirmations.size(), 2);
+    dialogs.pendingAnswer(true);
+    EXPECT_EQ(signaller.sent, (std::vector<std::pair<std::int64_t, int>> { { 304, 15 } }));
+    EXPECT_EQ(dialogs.notices.size(), 1);
+    EXPECT_EQ(rowOf(304) >= 0, true); // stays until the next sample
+    ProcessSignaller::setShared(nullptr);
+}
+
+TEST_F(ExtendedProcessViewTest, HandOverOpensThePageOfTheRequestedProcessAndThePageFetchesOwnerThenExplanation)
+{
+    FakePs ps;
+    ChildProcess::setShared(&ps);
+    server.enqueue(ScriptedResponse::json(200, answer("Compiles.", "Builds *your* code.\n\n\n\nThen links it.")));
+    auto view = make();
+    ProcessInsightViewModel::Dependencies deps;
+    deps.explainer = explainer.get();
+    view->setInsightDependencies(deps);
+    view->model().setViewMode(ProcessViewMode::combined);
+    monitor.requestedProcessSelection = std::optional<QString>(QStringLiteral("compiler"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->model().selectedProcessID(), 301);
+    EXPECT_FALSE(monitor.requestedProcessSelection.get());
+    EXPECT_EQ(view->model().viewMode(), ProcessViewMode::combined);
+    ExtendedInsightView* page = view->detailPage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page->findChild<QWidget*>(QStringLiteral("processInsight.result")); }));
+    EXPECT_EQ(ps.lastArguments, (QStringList { "-p", "301", "-o", "user=,etime=" }));
+    const QJsonObject body = explanations().last().json();
+    EXPECT_EQ(body.value("request_type").toString(), QStringLiteral("cpu")); // RAM share below CPU share
+    EXPECT_EQ(body.value("usage").toString(), QStringLiteral("38.2%"));
+    EXPECT_EQ(body.value("user").toString(), QStringLiteral("root"));
+    EXPECT_EQ(body.value("uptime").toString(), QStringLiteral("02:03:04"));
+    EXPECT_FALSE(body.contains("system"));
+    QStringList badges;
+    for (auto* badge : page->findChildren<CapsuleBadge*>(QStringLiteral("processInsight.badge")))
+        badges.append(badge->spec().text);
+    EXPECT_EQ(badges, (QStringList { "PID: 301", "CPU: 38.2%", "RAM: 10.5%", "root", "02:03:04" }));
+    QStringList paragraphs;
+    for (auto* paragraph : page->findChildren<MarkdownParagraph*>())
+        paragraphs.append(paragraph->plainText());
+    EXPECT_EQ(paragraphs, (QStringList { "Builds your code.", "Then links it." }));
+
+    // The process ends: the page empties; the request stays pending until it is listed.
+    QList<ProcessDetail> without = sample();
+    without.removeAt(1);
+    publish(without);
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("processInsight.scroll"))->isVisible());
+    ChildProcess::setShared(nullptr);
+}
+
+TEST_F(ExtendedProcessViewTest, AFailedExplanationOffersRetryWithoutAskingTheOwnerAgain)
+{
+    FakePs ps;
+    ChildProcess::setShared(&ps);
+    server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } }));
+    server.enqueue(ScriptedResponse::json(200, answer("Fine.", "All good.")));
+    ProcessInsightViewModel::Dependencies deps;
+    deps.explainer = explainer.get();
+    ExtendedInsightView page(monitor, 304, SelectedInsight(InsightMetricType::processRAM("editor"), "7.5%",
+                                                            InsightContextMode::live, std::nullopt),
+                             deps);
+    page.resize(900, 800);
+    page.show();
+    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page.findChild<QWidget*>(QStringLiteral("processInsight.error")); }));
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("processInsight.message"))->text(), QStringLiteral("Allowance used."));
+    ps.lastArguments.clear();
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("processInsight.retry")), Qt::LeftButton);
+    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page.findChild<QWidget*>(QStringLiteral("processInsight.result")); }));
+    EXPECT_TRUE(ps.lastArguments.isEmpty());
+    EXPECT_EQ(explanations().size(), 2);
+
+    // A process that is not listed: an empty page and no request.
+    ExtendedInsightView empty(monitor, 99999, SelectedInsight(InsightMetricType::processRAM("x"), std::nullopt,
+                                                              InsightContextMode::live, std::nullopt),
+                              deps);
+    empty.show();
+    LocalHttpServer::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(explanations().size(), 2);
+    EXPECT_FALSE(empty.findChild<QWidget*>(QStringLiteral("processInsight.scroll"))->isVisible());
+    ChildProcess::setShared(nullptr);
+}
+
+TEST_F(ExtendedProcessViewTest, Pictures)
+{
+    FakePs ps;
+    ChildProcess::setShared(&ps);
+    monitor.ramTotal = 16.0 * 1073741824.0;
+    monitor.diskFree = 201e9;
+    monitor.batteryPercentage = std::optional<int>(76);
+    monitor.batteryHealth = std::optional<int>(91);
+    auto view = make();
+    testsupport::renderPicture(view.get(), QStringLiteral("processes-individual"), QSize(1000, 700));
+    view->model().setViewMode(ProcessViewMode::combined);
+    testsupport::renderPicture(view.get(), QStringLiteral("processes-combined"), QSize(1000, 700));
+
+    server.enqueue(ScriptedResponse::json(
+        200, answer("Compiles.", "The compiler is turning **source files** into programs.\n\nIt uses several cores "
+                                 "while a build runs and stops when the build ends.")));
+    ProcessInsightViewModel::Dependencies deps;
+    deps.explainer = explainer.get();
+    ExtendedInsightView page(monitor, 301, SelectedInsight(InsightMetricType::processCPU("compiler"), "38.2%",
+                                                            InsightContextMode::live, std::nullopt),
+                             deps);
+    page.setMachineFacts([] {
+        return ProcessInsightPresenter::MachineFacts { "Board 14", "Test CPU 9000", 8, "TestOS", "TestOS 12",
+                                                       QSize(1920, 1080) };
+    });
+    page.resize(1000, 760);
+    page.show();
+    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page.findChild<QWidget*>(QStringLiteral("processInsight.result")); }));
+    testsupport::renderPicture(&page, QStringLiteral("process-insight"), QSize(1000, 760));
+    ChildProcess::setShared(nullptr);
+}
