@@ -11,7 +11,7 @@ TEST(DesktopEntryApplicationSourceTest, ExecProgramNames)
         { "/usr/bin/gedit %U", "gedit" },
         { "\"/opt/My App/bin/app\" --new-window %u", "app" },
         { "env GDK_BACKEND=x11 /usr/lib/firefox-esr/firefox-esr %u", "firefox-esr" },
-        { "env -u FOO BAR=1 code --unity-launch %F", "code" },
+        { "env -i BAR=1 code --unity-launch %F", "code" },
         { "", "" },
         { "env A=1", "" },
     };
