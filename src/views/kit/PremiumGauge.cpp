@@ -1,0 +1,251 @@
+#include "views/kit/PremiumGauge.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double animationTarget(double progress)
+{
+    // The arc clamps anyway; a finite target in 0...1 keeps the animation sound.
+    return PremiumGauge::arcFraction(progress);
+}
+
+QString elided(const QString& text, const QFont& font, qreal width)
+{
+    return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max<qreal>(0, width));
+}
+
+} // namespace
+
+double PremiumGauge::arcFraction(double animatedProgress)
+{
+    if (!std::isfinite(animatedProgress))
+        return animatedProgress > 0 ? 1.0 : 0.0;
+    return std::clamp(animatedProgress, 0.0, 1.0);
+}
+
+double PremiumGauge::glowOpacity(double animatedProgress)
+{
+    return animatedProgress > 0 ? 0.4 : 0.0;
+}
+
+double PremiumGauge::animationSeconds(double animatedProgressNow)
+{
+    return animatedProgressNow == 0 ? kFirstSweepSeconds : kGlideSeconds;
+}
+
+QString PremiumGauge::accessibilityLabel(const QString& subtitle, const QString& title,
+                                         const std::optional<QString>& unit, const std::optional<QString>& detail)
+{
+    QStringList parts { subtitle, title };
+    if (unit)
+        parts << *unit;
+    if (detail)
+        parts << *detail;
+    return parts.join(QLatin1Char(' '));
+}
+
+PremiumGauge::PremiumGauge(double progress, const ViewColor& color, const QString& title, const QString& subtitle,
+                           std::optional<QString> unit, std::optional<QString> detail, qreal diameter,
+                           QWidget* parent)
+    : QWidget(parent),
+      m_progress(progress),
+      m_color(color),
+      m_title(title),
+      m_subtitle(subtitle),
+      m_unit(std::move(unit)),
+      m_detail(std::move(detail)),
+      m_diameter(std::max<qreal>(0, diameter))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_animation.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_animated = value.toDouble();
+        update();
+    });
+    updateAccessibleName();
+}
+
+void PremiumGauge::setProgress(double progress)
+{
+    if (progress == m_progress || (std::isnan(progress) && std::isnan(m_progress)))
+        return;
+    m_progress = progress;
+    if (isVisible())
+        animateToProgress();
+}
+
+void PremiumGauge::animateToProgress()
+{
+    // A new value cancels the animation still running and starts from the
+    // value drawn now.
+    m_animation.stop();
+    const double target = animationTarget(m_progress);
+    m_animation.setDuration(int(std::lround(animationSeconds(m_animated) * 1000)));
+    m_animation.setStartValue(m_animated);
+    m_animation.setEndValue(target);
+    m_animation.start();
+}
+
+double PremiumGauge::runningAnimationSeconds() const
+{
+    return m_animation.state() == QAbstractAnimation::Running ? m_animation.duration() / 1000.0 : 0.0;
+}
+
+void PremiumGauge::finishAnimation()
+{
+    if (m_animation.state() == QAbstractAnimation::Running)
+        m_animation.setCurrentTime(m_animation.duration());
+    m_animation.stop();
+    m_animated = animationTarget(m_progress);
+    update();
+}
+
+void PremiumGauge::setColor(const ViewColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void PremiumGauge::setTexts(const QString& title, const QString& subtitle, std::optional<QString> unit,
+                            std::optional<QString> detail)
+{
+    m_title = title;
+    m_subtitle = subtitle;
+    m_unit = std::move(unit);
+    m_detail = std::move(detail);
+    updateAccessibleName();
+    update();
+}
+
+void PremiumGauge::setDiameter(qreal diameter)
+{
+    m_diameter = std::max<qreal>(0, diameter);
+    updateGeometry();
+    update();
+}
+
+void PremiumGauge::updateAccessibleName()
+{
+    setAccessibleName(accessibilityLabel(m_subtitle, m_title, m_unit, m_detail));
+}
+
+QSize PremiumGauge::sizeHint() const
+{
+    const int side = int(std::ceil(m_diameter + 2 * kOuterMargin));
+    return QSize(side, side);
+}
+
+QSize PremiumGauge::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void PremiumGauge::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_animated != animationTarget(m_progress))
+        animateToProgress();
+}
+
+void PremiumGauge::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Nothing runs while hidden; the drawn value jumps to where it was going.
+    if (m_animation.state() == QAbstractAnimation::Running) {
+        m_animation.stop();
+        m_animated = animationTarget(m_progress);
+    }
+}
+
+void PremiumGauge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = ViewTheme::isDark(this);
+    const QRectF frame(QPointF(width() / 2.0 - m_diameter / 2, height() / 2.0 - m_diameter / 2),
+                       QSizeF(m_diameter, m_diameter));
+    const QColor color = m_color.resolve(dark);
+
+    auto ringPen = [](const QColor& c, qreal width) {
+        QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        return pen;
+    };
+    p.setBrush(Qt::NoBrush);
+    p.setPen(ringPen(m_color.resolve(dark, 0.18), kLineWidth));
+    p.drawEllipse(frame);
+
+    const double fraction = arcFraction(m_animated);
+    if (fraction > 0) {
+        const int start = 90 * 16; // 12 o'clock
+        const int span = -int(std::lround(fraction * 360 * 16)); // clockwise
+        const double glow = glowOpacity(m_animated);
+        if (glow > 0) {
+            // A soft halo of radius 3 around the arc.
+            const qreal widths[] = { kLineWidth + 6, kLineWidth + 3.5, kLineWidth + 1.5 };
+            const double alphas[] = { 0.12, 0.22, 0.35 };
+            for (int i = 0; i < 3; ++i) {
+                p.setPen(ringPen(m_color.resolve(dark, glow * alphas[i]), widths[i]));
+                p.drawArc(frame, start, span);
+            }
+        }
+        p.setPen(ringPen(color, kLineWidth));
+        if (fraction >= 1.0)
+            p.drawEllipse(frame);
+        else
+            p.drawArc(frame, start, span);
+    }
+
+    // The text block: subtitle, figure (+ unit), detail; 2 points apart.
+    const qreal textWidth = m_diameter - 2 * (kLineWidth + 4);
+    const QFont subtitleFont = ViewTheme::font(9, QFont::Medium);
+    const QFont titleFont = ViewTheme::font(15, QFont::Bold, ViewTheme::FontDesign::rounded);
+    const QFont unitFont = ViewTheme::font(10, QFont::Bold, ViewTheme::FontDesign::rounded);
+    const QFont detailFont = ViewTheme::font(8, QFont::Medium);
+    const QFontMetricsF subtitleMetrics(subtitleFont), titleMetrics(titleFont), unitMetrics(unitFont),
+        detailMetrics(detailFont);
+    const qreal spacing = 2;
+    qreal blockHeight = subtitleMetrics.height() + spacing + titleMetrics.height();
+    if (m_detail)
+        blockHeight += spacing + detailMetrics.height();
+    qreal y = frame.center().y() - blockHeight / 2;
+    const qreal cx = frame.center().x();
+
+    p.setFont(subtitleFont);
+    p.setPen(ViewTheme::color(NamedColor::Secondary, dark));
+    p.drawText(QRectF(cx - textWidth / 2, y, textWidth, subtitleMetrics.height()), Qt::AlignCenter,
+               elided(m_subtitle, subtitleFont, textWidth));
+    y += subtitleMetrics.height() + spacing;
+
+    p.setPen(ViewTheme::color(NamedColor::Primary, dark));
+    if (m_unit) {
+        // Figure and unit side by side on the first baseline, 3 points apart.
+        const qreal unitWidth = unitMetrics.horizontalAdvance(*m_unit);
+        const QString title = elided(m_title, titleFont, textWidth - unitWidth - 3);
+        const qreal titleWidth = titleMetrics.horizontalAdvance(title);
+        const qreal total = titleWidth + 3 + unitWidth;
+        const qreal baseline = y + titleMetrics.ascent();
+        p.setFont(titleFont);
+        p.drawText(QPointF(cx - total / 2, baseline), title);
+        p.setFont(unitFont);
+        p.drawText(QPointF(cx - total / 2 + titleWidth + 3, baseline), *m_unit);
+    } else {
+        p.setFont(titleFont);
+        p.drawText(QRectF(cx - textWidth / 2, y, textWidth, titleMetrics.height()), Qt::AlignCenter,
+                   elided(m_title, titleFont, textWidth));
+    }
+    y += titleMetrics.height() + spacing;
+
+    if (m_detail) {
+        p.setFont(detailFont);
+        p.setPen(ViewTheme::color(NamedColor::Secondary, dark, 0.8));
+        p.drawText(QRectF(cx - textWidth / 2, y, textWidth, detailMetrics.height()), Qt::AlignCenter,
+                   elided(*m_detail, detailFont, textWidth));
+    }
+}

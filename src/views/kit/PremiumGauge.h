@@ -1,0 +1,83 @@
+#pragma once
+
+#include "views/kit/ViewTheme.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <optional>
+
+// The ring gauge of the dashboard: a faded track ring, a progress arc that
+// starts at 12 o'clock and grows clockwise with a soft glow, and a centred
+// block of up to three lines (subtitle, figure with optional unit, detail).
+//
+//     auto* cpu = new PremiumGauge(0.7, NamedColor::Blue, "70", "CPU", QStringLiteral("%"), "Free · Nominal");
+//     cpu->setProgress(0.72);   // glides there in 0.3 s (0.6 s from an empty ring)
+//
+// The gauge's frame is `diameter` square; the widget adds room around it for
+// the half of the line that lies outside the frame and for the glow
+// (kOuterMargin on every side). The arc animates only while the gauge is
+// shown; finishAnimation() jumps to the end for tests. Texts are plain text.
+class PremiumGauge : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kLineWidth = 6;
+    static constexpr qreal kOuterMargin = 6; // half the line and the glow
+    static constexpr double kFirstSweepSeconds = 0.6;
+    static constexpr double kGlideSeconds = 0.3;
+
+    // The fraction of the ring the arc covers: clamped to 0...1, 0 when not finite.
+    static double arcFraction(double animatedProgress);
+    // Opacity of the glow: 0.4 while the drawn value is above 0, else none.
+    static double glowOpacity(double animatedProgress);
+    // Seconds of the ease-out to a new value from the value drawn now.
+    static double animationSeconds(double animatedProgressNow);
+    // subtitle, title, unit, detail, absent ones left out, joined by spaces.
+    static QString accessibilityLabel(const QString& subtitle, const QString& title,
+                                      const std::optional<QString>& unit, const std::optional<QString>& detail);
+
+    PremiumGauge(double progress, const ViewColor& color, const QString& title, const QString& subtitle,
+                 std::optional<QString> unit = std::nullopt, std::optional<QString> detail = std::nullopt,
+                 qreal diameter = 80, QWidget* parent = nullptr);
+
+    double progress() const { return m_progress; }
+    void setProgress(double progress);
+    double animatedProgress() const { return m_animated; }
+    // The running animation's length in seconds; 0 when none runs.
+    double runningAnimationSeconds() const;
+    void finishAnimation();
+
+    void setColor(const ViewColor& color);
+    void setTexts(const QString& title, const QString& subtitle, std::optional<QString> unit, std::optional<QString> detail);
+    void setDiameter(qreal diameter);
+
+    ViewColor color() const { return m_color; }
+    QString title() const { return m_title; }
+    QString subtitle() const { return m_subtitle; }
+    std::optional<QString> unit() const { return m_unit; }
+    std::optional<QString> detail() const { return m_detail; }
+    qreal diameter() const { return m_diameter; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void animateToProgress();
+    void updateAccessibleName();
+
+    double m_progress;
+    ViewColor m_color;
+    QString m_title;
+    QString m_subtitle;
+    std::optional<QString> m_unit;
+    std::optional<QString> m_detail;
+    qreal m_diameter;
+    double m_animated = 0;
+    QVariantAnimation m_animation;
+};

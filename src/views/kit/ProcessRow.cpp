@@ -1,0 +1,165 @@
+#include "views/kit/ProcessRow.h"
+
+#include "app/SymbolCatalog.h"
+#include "views/kit/ProcessIconView.h"
+#include "views/kit/ViewTheme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal kSpacing = 6;
+constexpr qreal kPaddingH = 6;
+constexpr qreal kPaddingV = 2.5;
+constexpr qreal kRankWidth = 12;
+constexpr qreal kIconSize = 12;
+constexpr qreal kChevron = 8;
+
+const QFont& rankFont()
+{
+    static const QFont f = ViewTheme::font(10, QFont::Bold, ViewTheme::FontDesign::rounded);
+    return f;
+}
+const QFont& nameFont()
+{
+    static const QFont f = ViewTheme::font(9.5, QFont::Medium);
+    return f;
+}
+const QFont& usageFont()
+{
+    static const QFont f = ViewTheme::font(9.5, QFont::DemiBold, ViewTheme::FontDesign::monospaced);
+    return f;
+}
+
+} // namespace
+
+double ProcessRow::backgroundOpacity(int rank, bool hovering)
+{
+    if (hovering)
+        return 0.07;
+    return rank % 2 == 0 ? 0.03 : 0.0;
+}
+
+QString ProcessRow::accessibilityLabel(int rank, const QString& name, const QString& usage)
+{
+    return QString::number(rank) + QStringLiteral(". ") + name + QStringLiteral(", ") + usage;
+}
+
+ProcessRow::ProcessRow(int rank, qint64 pid, const QString& name, const QString& usage, QWidget* parent,
+                       ProcessIcons* icons)
+    : QAbstractButton(parent), m_rank(rank), m_pid(pid), m_name(name), m_usage(usage), m_icons(icons)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("AI insight: tap to explain this process"));
+    setAccessibleName(accessibilityLabel(m_rank, m_name, m_usage));
+    setAttribute(Qt::WA_Hover);
+}
+
+void ProcessRow::setProcess(int rank, qint64 pid, const QString& name, const QString& usage)
+{
+    const bool otherProcess = pid != m_pid;
+    m_rank = rank;
+    m_pid = pid;
+    m_name = name;
+    m_usage = usage;
+    setAccessibleName(accessibilityLabel(m_rank, m_name, m_usage));
+    if (otherProcess) {
+        m_icon = QIcon();
+        if (isVisible())
+            loadIcon();
+    }
+    update();
+}
+
+void ProcessRow::showEvent(QShowEvent* event)
+{
+    QAbstractButton::showEvent(event);
+    loadIcon();
+}
+
+void ProcessRow::loadIcon()
+{
+    const int generation = ++m_generation;
+    ProcessIcons& icons = m_icons ? *m_icons : ProcessIcons::shared();
+    icons.request(m_pid, this, [this, generation](const QIcon& icon) {
+        if (generation != m_generation)
+            return;
+        m_icon = icon;
+        update();
+    });
+}
+
+void ProcessRow::enterEvent(QEnterEvent* event)
+{
+    m_hovering = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ProcessRow::leaveEvent(QEvent* event)
+{
+    m_hovering = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+QSize ProcessRow::sizeHint() const
+{
+    const qreal h = std::max({ QFontMetricsF(rankFont()).height(), QFontMetricsF(nameFont()).height(), kIconSize });
+    return QSize(180, int(std::ceil(h + 2 * kPaddingV)));
+}
+
+QSize ProcessRow::minimumSizeHint() const
+{
+    return QSize(int(2 * kPaddingH + kRankWidth + kIconSize + 2 * kSpacing), sizeHint().height());
+}
+
+void ProcessRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool dark = ViewTheme::isDark(this);
+    const QRectF r(rect());
+    const double fill = backgroundOpacity(m_rank, m_hovering);
+    if (fill > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ViewTheme::color(NamedColor::Primary, dark, fill));
+        p.drawRoundedRect(r, 6, 6);
+    }
+    const QRectF inner = r.adjusted(kPaddingH, kPaddingV, -kPaddingH, -kPaddingV);
+    const qreal cy = inner.center().y();
+    qreal x = inner.left();
+
+    p.setFont(rankFont());
+    p.setPen(ViewTheme::color(NamedColor::Secondary, dark));
+    p.drawText(QRectF(x, inner.top(), kRankWidth, inner.height()), Qt::AlignCenter, QString::number(m_rank));
+    x += kRankWidth + kSpacing;
+
+    ProcessIconView::paintIcon(p, QRectF(x, cy - kIconSize / 2, kIconSize, kIconSize), m_icon, dark);
+    x += kIconSize + kSpacing;
+
+    // From the trailing edge: chevron, then usage.
+    qreal right = inner.right();
+    SymbolCatalog::paint(p, QStringLiteral("chevron.right"), QRectF(right - kChevron, cy - kChevron / 2, kChevron, kChevron),
+                         ViewTheme::color(NamedColor::Purple, dark, 0.5));
+    right -= kChevron + kSpacing;
+    const QFontMetricsF usageMetrics(usageFont());
+    const qreal usageWidth = std::min(usageMetrics.horizontalAdvance(m_usage), std::max<qreal>(0, right - x));
+    p.setFont(usageFont());
+    p.drawText(QRectF(right - usageWidth, inner.top(), usageWidth + 1, inner.height()), int(Qt::AlignRight | Qt::AlignVCenter),
+               usageMetrics.elidedText(m_usage, Qt::ElideRight, usageWidth + 0.5));
+    right -= usageWidth + kSpacing;
+
+    const QFontMetricsF nameMetrics(nameFont());
+    p.setFont(nameFont());
+    p.setPen(ViewTheme::color(NamedColor::Primary, dark));
+    const qreal nameRoom = std::max<qreal>(0, right - x);
+    p.drawText(QRectF(x, inner.top(), nameRoom, inner.height()), int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+               nameMetrics.elidedText(m_name, Qt::ElideMiddle, nameRoom));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QIcon>
+
+class ProcessIcons;
+
+// One ranked row of the dashboard's top-process columns: rank, application
+// icon, name (cut in the middle when too long), usage and a chevron. The
+// whole row is one button (clicked() once per click) with a rounded fill:
+// 7 % while the pointer is over it, else a faint 3 % stripe on even ranks.
+// The name is outside text, drawn as plain text.
+//
+//     auto* row = new ProcessRow(2, pid, name, QStringLiteral("12.5%"));
+//     connect(row, &QAbstractButton::clicked, ...);
+//     row->setProcess(3, otherPid, otherName, usage);   // live values, in place
+class ProcessRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    // Opacity of the primary colour behind the row.
+    static double backgroundOpacity(int rank, bool hovering);
+    static QString accessibilityLabel(int rank, const QString& name, const QString& usage);
+
+    ProcessRow(int rank, qint64 pid, const QString& name, const QString& usage, QWidget* parent = nullptr,
+               ProcessIcons* icons = nullptr);
+
+    void setProcess(int rank, qint64 pid, const QString& name, const QString& usage);
+    int rank() const { return m_rank; }
+    qint64 pid() const { return m_pid; }
+    QString name() const { return m_name; }
+    QString usage() const { return m_usage; }
+    bool isHovering() const { return m_hovering; }
+    bool showsGear() const { return m_icon.isNull(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void loadIcon();
+
+    int m_rank;
+    qint64 m_pid;
+    QString m_name;
+    QString m_usage;
+    bool m_hovering = false;
+    QIcon m_icon;
+    ProcessIcons* m_icons;
+    int m_generation = 0;
+};

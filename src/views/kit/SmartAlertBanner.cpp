@@ -1,0 +1,141 @@
+#include "views/kit/SmartAlertBanner.h"
+
+#include "app/SymbolCatalog.h"
+#include "views/kit/PillButton.h"
+#include "views/kit/ShrinkToFitLabel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The banner's icon: the symbol in the banner's colour, 15 points in a 22-point frame.
+class BannerIcon final : public QWidget {
+public:
+    explicit BannerIcon(const SmartAlertBanner* banner) : m_banner(banner) { setFixedSize(22, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& content = m_banner->content();
+        SymbolCatalog::paint(p, content.systemImage, QRectF(3.5, 3.5, 15, 15),
+                             content.color.resolve(ViewTheme::isDark(this)));
+    }
+
+private:
+    const SmartAlertBanner* m_banner;
+};
+
+} // namespace
+
+QString SmartAlertBanner::stopToolTip(const std::optional<QString>& stopHelp)
+{
+    return ViewTheme::plainToolTip(stopHelp.value_or(QStringLiteral("Stop process")));
+}
+
+QString SmartAlertBanner::viewToolTip(const std::optional<QString>& viewHelp)
+{
+    return ViewTheme::plainToolTip(viewHelp.value_or(QStringLiteral("View details")));
+}
+
+SmartAlertBanner::SmartAlertBanner(QWidget* parent) : SmartAlertBanner(Content(), parent) { }
+
+SmartAlertBanner::SmartAlertBanner(const Content& content, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("smartAlertBanner"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(11, 9, 11, 9);
+    row->setSpacing(10);
+
+    m_icon = new BannerIcon(this);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = new ShrinkToFitLabel;
+    m_title->setObjectName(QStringLiteral("smartAlertBanner.title"));
+    m_title->setFont(ViewTheme::font(11, QFont::DemiBold));
+    m_title->setColor(NamedColor::Primary);
+    m_message = new ShrinkToFitLabel;
+    m_message->setObjectName(QStringLiteral("smartAlertBanner.message"));
+    m_message->setFont(ViewTheme::font(10));
+    m_message->setColor(NamedColor::Secondary);
+    m_message->setMaximumLines(2);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    texts->addWidget(m_title);
+    texts->addWidget(m_message);
+    row->addLayout(texts, 1);
+
+    m_stop = new PillButton(QStringLiteral("stop.fill"), QStringLiteral("Stop"));
+    m_stop->setObjectName(QStringLiteral("smartAlertBanner.stop"));
+    m_stop->setForeground(NamedColor::White);
+    m_stop->setFill(ViewColor(NamedColor::Red, 0.78));
+    m_stop->setSymbolPoints(9);
+    m_stop->setPadding(8, 4);
+    m_stop->setCornerRadius(6);
+    row->addWidget(m_stop, 0, Qt::AlignVCenter);
+
+    m_view = new PillButton;
+    m_view->setObjectName(QStringLiteral("smartAlertBanner.detail"));
+    m_view->setForeground(NamedColor::Accent);
+    row->addWidget(m_view, 0, Qt::AlignVCenter);
+
+    m_dismiss = new PillButton(QStringLiteral("xmark.circle.fill"));
+    m_dismiss->setObjectName(QStringLiteral("smartAlertBanner.dismiss"));
+    m_dismiss->setForeground(NamedColor::Secondary);
+    m_dismiss->setSymbolPoints(13);
+    m_dismiss->setToolTip(QStringLiteral("Dismiss alert"));
+    m_dismiss->setAccessibleName(QStringLiteral("Dismiss alert"));
+    row->addWidget(m_dismiss, 0, Qt::AlignVCenter);
+
+    // Each click runs the action current at that moment, once.
+    connect(m_stop, &QAbstractButton::clicked, this, [this] {
+        if (m_content.onStop)
+            m_content.onStop();
+    });
+    connect(m_view, &QAbstractButton::clicked, this, [this] {
+        if (m_content.onView)
+            m_content.onView();
+    });
+    connect(m_dismiss, &QAbstractButton::clicked, this, [this] {
+        if (m_content.onDismiss)
+            m_content.onDismiss();
+    });
+    setContent(content);
+}
+
+void SmartAlertBanner::setContent(const Content& content)
+{
+    m_content = content;
+    m_title->setText(content.title);
+    m_message->setText(content.message);
+    m_stop->setVisible(bool(content.onStop));
+    m_stop->setToolTip(stopToolTip(content.stopHelp));
+    m_view->setVisible(bool(content.onView));
+    m_view->setText(content.detailTitle);
+    m_view->setToolTip(viewToolTip(content.viewHelp));
+    m_view->updateGeometry();
+    setAccessibleName(content.title);
+    m_icon->update();
+    update();
+}
+
+QSize SmartAlertBanner::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo(QSize(300, 0));
+}
+
+void SmartAlertBanner::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = ViewTheme::isDark(this);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setBrush(m_content.color.resolve(dark, 0.10));
+    p.setPen(QPen(m_content.color.resolve(dark, 0.30), 1));
+    p.drawRoundedRect(r, 9, 9);
+}

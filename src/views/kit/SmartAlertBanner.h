@@ -1,0 +1,65 @@
+#pragma once
+
+#include "views/kit/ViewTheme.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class PillButton;
+class ShrinkToFitLabel;
+class QHBoxLayout;
+
+// The dashboard's one-row banner for the active smart alert: icon, title
+// (one line) and message (two lines), then a red Stop button when there is a
+// stop action, a detail button when there is a detail action, and the
+// dismiss button, always. Icon, background (10 %) and border (30 %) follow
+// `color`. Title and message are outside text, shown as plain text.
+//
+//     SmartAlertBanner::Content alert;
+//     alert.title = monitor.activeAlertTitle...;
+//     alert.onStop = [] { ... };            // absent: no Stop button
+//     alert.onDismiss = [] { ... };
+//     auto* banner = new SmartAlertBanner(alert);
+//
+// Each action runs once per click, on the main thread; the banner never
+// changes the alert itself.
+class SmartAlertBanner : public QWidget {
+    Q_OBJECT
+public:
+    struct Content {
+        QString title;
+        QString message;
+        QString systemImage;
+        ViewColor color { NamedColor::Orange };
+        std::optional<QString> stopHelp;
+        std::function<void()> onStop;
+        QString detailTitle;
+        std::optional<QString> viewHelp;
+        std::function<void()> onView;
+        std::function<void()> onDismiss;
+    };
+
+    static QString stopToolTip(const std::optional<QString>& stopHelp);
+    static QString viewToolTip(const std::optional<QString>& viewHelp);
+
+    explicit SmartAlertBanner(QWidget* parent = nullptr);
+    explicit SmartAlertBanner(const Content& content, QWidget* parent = nullptr);
+
+    void setContent(const Content& content);
+    const Content& content() const { return m_content; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Content m_content;
+    QWidget* m_icon;
+    ShrinkToFitLabel* m_title;
+    ShrinkToFitLabel* m_message;
+    PillButton* m_stop;
+    PillButton* m_view;
+    PillButton* m_dismiss;
+};

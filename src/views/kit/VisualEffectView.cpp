@@ -1,0 +1,16 @@
+#include "views/kit/VisualEffectView.h"
+
+#include "views/kit/ViewTheme.h"
+
+#include <QPainter>
+
+VisualEffectView::VisualEffectView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void VisualEffectView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ViewTheme::color(NamedColor::WindowBackground, ViewTheme::isDark(this)));
+}

@@ -1,0 +1,69 @@
+#include "views/kit/PremiumGauge.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+} // namespace
+
+TEST(PremiumGaugeTest, ArcAndGlowFollowTheDrawnValue)
+{
+    struct Case {
+        double progress, arc, glow;
+    };
+    const Case cases[] = {
+        { 0, 0, 0 },       { 0.5, 0.5, 0.4 }, { 1, 1, 0.4 },      { 1.7, 1, 0.4 }, // above 1: full ring with glow
+        { -0.2, 0, 0 },    { kNaN, 0, 0 },    { kInf, 1, 0.4 },   { -kInf, 0, 0 },
+        { 1e-9, 1e-9, 0.4 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(PremiumGauge::arcFraction(c.progress), c.arc) << c.progress;
+        EXPECT_DOUBLE_EQ(PremiumGauge::glowOpacity(PremiumGauge::arcFraction(c.progress)), c.glow) << c.progress;
+    }
+    EXPECT_DOUBLE_EQ(PremiumGauge::glowOpacity(0), 0);
+    EXPECT_DOUBLE_EQ(PremiumGauge::animationSeconds(0), 0.6);
+    EXPECT_DOUBLE_EQ(PremiumGauge::animationSeconds(0.4), 0.3);
+}
+
+TEST(PremiumGaugeTest, AccessibilityLabelDropsAbsentParts)
+{
+    EXPECT_EQ(PremiumGauge::accessibilityLabel("CPU", "70", std::nullopt, std::nullopt), QStringLiteral("CPU 70"));
+    EXPECT_EQ(PremiumGauge::accessibilityLabel("RAM", "8.1", QStringLiteral("GB"), QStringLiteral("Free · Normal")),
+              QStringLiteral("RAM 8.1 GB Free · Normal"));
+    EXPECT_EQ(PremiumGauge::accessibilityLabel("RAM", "8.1", QString(), std::nullopt), QStringLiteral("RAM 8.1 "));
+    PremiumGauge gauge(0.3, NamedColor::Blue, "30", "CPU");
+    EXPECT_EQ(gauge.accessibleName(), QStringLiteral("CPU 30"));
+}
+
+TEST(PremiumGaugeTest, SweepsFromEmptyOnAppearingThenGlides)
+{
+    PremiumGauge gauge(0.7, NamedColor::Blue, "70", "CPU", QStringLiteral("%"));
+    gauge.setAttribute(Qt::WA_DontShowOnScreen);
+    EXPECT_EQ(gauge.animatedProgress(), 0); // nothing runs while hidden
+    EXPECT_EQ(gauge.runningAnimationSeconds(), 0);
+
+    gauge.show();
+    EXPECT_DOUBLE_EQ(gauge.runningAnimationSeconds(), 0.6);
+    gauge.finishAnimation();
+    EXPECT_DOUBLE_EQ(gauge.animatedProgress(), 0.7);
+
+    gauge.setProgress(0.4);
+    EXPECT_DOUBLE_EQ(gauge.runningAnimationSeconds(), 0.3);
+    // A new value while running starts from the value drawn now, again 0.3 s.
+    gauge.setProgress(0.9);
+    EXPECT_DOUBLE_EQ(gauge.runningAnimationSeconds(), 0.3);
+    gauge.finishAnimation();
+    EXPECT_DOUBLE_EQ(gauge.animatedProgress(), 0.9);
+
+    // Out-of-range and non-finite values animate to the clamped arc.
+    gauge.setProgress(kNaN);
+    gauge.finishAnimation();
+    EXPECT_DOUBLE_EQ(gauge.animatedProgress(), 0);
+    gauge.setProgress(3);
+    EXPECT_DOUBLE_EQ(gauge.runningAnimationSeconds(), 0.6); // from an empty ring again
+    gauge.finishAnimation();
+    EXPECT_DOUBLE_EQ(gauge.animatedProgress(), 1);
+}
