@@ -183,7 +183,7 @@ AIInsightWindowView::AIInsightWindowView(SystemMonitor& monitor, const SelectedI
     headerLayout->addWidget(titles, 1, Qt::AlignVCenter);
     pageLayout->addWidget(header);
 
-    pageLayout->addWidget(new Divider(page));
+    pageLayout->addWidget(new InsightDivider(page));
 
     auto* content = new QWidget(page);
     content->setObjectName(QStringLiteral("aiInsight.content"));
@@ -338,7 +338,7 @@ QWidget* AIInsightWindowView::identityPanel(const AIDiagnosis& diagnosis)
     auto* descriptionLayout = column(description, 10);
     QFont heading = ViewTheme::font(10, QFont::Bold);
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
-    auto* headingRow = row({ new SymbolView(QStringLiteral("info.circle.fill"), 12, NamedColor::Secondary),
+    auto* headingRow = row({ new InsightSymbolView(QStringLiteral("info.circle.fill"), 12, NamedColor::Secondary),
                              label(QStringLiteral("WHAT THIS IS"), heading, NamedColor::Secondary) },
                            6);
     if (diagnosis.wasFree()) {
@@ -363,7 +363,7 @@ QWidget* AIInsightWindowView::identityPanel(const AIDiagnosis& diagnosis)
     descriptionLayout->addWidget(detailed);
     layout->addWidget(description);
 
-    layout->addWidget(new Divider(panel));
+    layout->addWidget(new InsightDivider(panel));
 
     // The live diagnosis.
     auto* diagnose = new QWidget(panel);
@@ -427,7 +427,7 @@ QWidget* AIInsightWindowView::resultLayout(const AIDiagnosis& diagnosis)
         for (const AIDiagnosisAction& action : *diagnosis.actions) {
             auto* item = new QWidget(actions);
             auto* itemLayout = column(item, 4, QMargins(0, 6, 0, 6));
-            itemLayout->addWidget(row({ new SymbolView(QStringLiteral("chevron.right.circle.fill"), 14, tint),
+            itemLayout->addWidget(row({ new InsightSymbolView(QStringLiteral("chevron.right.circle.fill"), 14, tint),
                                         label(action.label, ViewTheme::font(14, QFont::DemiBold), NamedColor::Primary,
                                               nullptr, true) },
                                       8));
@@ -446,7 +446,7 @@ QWidget* AIInsightWindowView::noticeLayout(const QString& message)
     auto* panel = new TintedPanel(ViewColor(NamedColor::Secondary).withOpacity(0.08), 10);
     panel->setObjectName(QStringLiteral("aiInsight.quotaExhausted"));
     auto* layout = column(panel, 8, QMargins(16, 16, 16, 16));
-    layout->addWidget(row({ new SymbolView(QStringLiteral("hourglass"), 14, NamedColor::Secondary),
+    layout->addWidget(row({ new InsightSymbolView(QStringLiteral("hourglass"), 14, NamedColor::Secondary),
                             label(QStringLiteral("Monthly AI allowance used"), ViewTheme::font(14, QFont::Bold),
                                   NamedColor::Primary) },
                           6));
@@ -461,7 +461,7 @@ QWidget* AIInsightWindowView::errorLayout(const QString& message)
     auto* panel = new TintedPanel(ViewColor(NamedColor::Orange).withOpacity(0.1), 8);
     panel->setObjectName(QStringLiteral("aiInsight.error"));
     auto* layout = column(panel, 8, QMargins(16, 16, 16, 16));
-    layout->addWidget(row({ new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 14, NamedColor::Orange),
+    layout->addWidget(row({ new InsightSymbolView(QStringLiteral("exclamationmark.triangle.fill"), 14, NamedColor::Orange),
                             label(QStringLiteral("Analysis Unavailable"), ViewTheme::font(14, QFont::Bold),
                                   NamedColor::Primary) },
                           6));

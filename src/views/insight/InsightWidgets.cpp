@@ -53,26 +53,26 @@ QLabel* label(const QString& text, const QFont& font, const ViewColor& color, QW
 
 } // namespace InsightWidgets
 
-SymbolView::SymbolView(const QString& symbol, double points, const ViewColor& color, QWidget* parent)
+InsightSymbolView::InsightSymbolView(const QString& symbol, double points, const ViewColor& color, QWidget* parent)
     : QWidget(parent), m_symbol(symbol), m_points(points), m_color(color)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void SymbolView::setSymbol(const QString& symbol, const ViewColor& color)
+void InsightSymbolView::setSymbol(const QString& symbol, const ViewColor& color)
 {
     m_symbol = symbol;
     m_color = color;
     update();
 }
 
-QSize SymbolView::sizeHint() const
+QSize InsightSymbolView::sizeHint() const
 {
     const int side = static_cast<int>(std::ceil(m_points));
     return QSize(side, side);
 }
 
-void SymbolView::paintEvent(QPaintEvent*)
+void InsightSymbolView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -117,13 +117,13 @@ void InsightTile::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
-Divider::Divider(QWidget* parent) : QWidget(parent)
+InsightDivider::InsightDivider(QWidget* parent) : QWidget(parent)
 {
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void Divider::paintEvent(QPaintEvent*)
+void InsightDivider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ViewTheme::color(this, NamedColor::Separator));

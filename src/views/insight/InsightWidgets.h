@@ -21,10 +21,10 @@ void setButtonColor(QWidget* button, const ViewColor& color);
 } // namespace InsightWidgets
 
 // One shipped symbol, tinted, centred in its own square.
-class SymbolView : public QWidget {
+class InsightSymbolView : public QWidget {
     Q_OBJECT
 public:
-    SymbolView(const QString& symbol, double points, const ViewColor& color, QWidget* parent = nullptr);
+    InsightSymbolView(const QString& symbol, double points, const ViewColor& color, QWidget* parent = nullptr);
     void setSymbol(const QString& symbol, const ViewColor& color);
     const QString& symbol() const { return m_symbol; }
     QSize sizeHint() const override;
@@ -62,10 +62,10 @@ private:
 };
 
 // A one-point horizontal rule in the separator colour.
-class Divider : public QWidget {
+class InsightDivider : public QWidget {
     Q_OBJECT
 public:
-    explicit Divider(QWidget* parent = nullptr);
+    explicit InsightDivider(QWidget* parent = nullptr);
     QSize sizeHint() const override { return QSize(1, 1); }
 
 protected:

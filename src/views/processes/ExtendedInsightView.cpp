@@ -111,14 +111,14 @@ ExtendedInsightView::ExtendedInsightView(SystemMonitor& monitor, std::int64_t pr
     headerLayout->addWidget(names, 1, Qt::AlignVCenter);
     pageLayout->addWidget(header);
 
-    pageLayout->addWidget(new Divider(page));
+    pageLayout->addWidget(new InsightDivider(page));
 
     // The AI section.
     auto* section = new QWidget(page);
     auto* sectionLayout = column(section, 20);
     auto* aiHeader = new QWidget(section);
     auto* aiHeaderLayout = rowLayout(aiHeader, 8);
-    aiHeaderLayout->addWidget(new SymbolView(QStringLiteral("sparkles"), 16, NamedColor::Purple, aiHeader));
+    aiHeaderLayout->addWidget(new InsightSymbolView(QStringLiteral("sparkles"), 16, NamedColor::Purple, aiHeader));
     aiHeaderLayout->addWidget(label(QStringLiteral("AI Insight"), ViewTheme::font(16, QFont::Bold), NamedColor::Primary));
     aiHeaderLayout->addStretch();
     sectionLayout->addWidget(aiHeader);
@@ -220,7 +220,7 @@ void ExtendedInsightView::refreshGrid()
         widget->setObjectName(QStringLiteral("processInsight.cell"));
         widget->setAccessibleName(cell.title);
         auto* layout = rowLayout(widget, 8);
-        layout->addWidget(new SymbolView(cell.symbol, 16, NamedColor::Purple, widget), 0, Qt::AlignVCenter);
+        layout->addWidget(new InsightSymbolView(cell.symbol, 16, NamedColor::Purple, widget), 0, Qt::AlignVCenter);
         auto* texts = new QWidget(widget);
         auto* textsLayout = column(texts, 2);
         textsLayout->addWidget(label(cell.title, ViewTheme::font(11, QFont::Medium), NamedColor::Secondary, texts));

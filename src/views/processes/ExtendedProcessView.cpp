@@ -162,7 +162,7 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     m_search->setFixedWidth(240);
     toolbarLayout->addWidget(m_search);
     outer->addWidget(toolbar);
-    outer->addWidget(new Divider(this));
+    outer->addWidget(new InsightDivider(this));
 
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages, 1);
@@ -221,7 +221,7 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     barLayout->addWidget(back);
     barLayout->addStretch();
     detailLayout->addWidget(bar);
-    detailLayout->addWidget(new Divider(m_detail));
+    detailLayout->addWidget(new InsightDivider(m_detail));
     m_pages->addWidget(m_detail);
 
     connect(back, &QPushButton::clicked, this, [this] { m_model->selectProcess(std::nullopt); });
