@@ -2,10 +2,12 @@
 #include "SettingsViewFixture.h"
 
 #include "app/AppAppearance.h"
+#include "views/settings/SettingsPage.h"
 #include "views/settings/SettingsTab.h"
 
 #include <QDir>
 #include <QImage>
+#include <QLayout>
 #include <gtest/gtest.h>
 
 using namespace settingsview;
@@ -40,6 +42,22 @@ TEST(SettingsPicturesTest, EachTabLightAndDark)
             EXPECT_EQ(picture.size(), QSize(800, 680));
             const QString name = QStringLiteral("settings-") + tab.id + (dark ? "-dark" : "-light") + ".png";
             EXPECT_TRUE(picture.save(folder + "/" + name));
+            // Pages taller than the window: the whole page too.
+            if (auto* page = qobject_cast<SettingsPage*>(view->currentPage())) {
+                QWidget* content = page->widget();
+                const int width = content->width();
+                const int height = content->layout()->hasHeightForWidth()
+                    ? content->layout()->totalHeightForWidth(width)
+                    : content->sizeHint().height();
+                if (height > page->viewport()->height()) {
+                    content->resize(width, height);
+                    QImage whole(content->size(), QImage::Format_ARGB32_Premultiplied);
+                    whole.fill(view->palette().color(QPalette::Window));
+                    content->render(&whole);
+                    EXPECT_TRUE(whole.save(folder + "/settings-" + tab.id + "-whole" + (dark ? "-dark" : "-light")
+                                           + ".png"));
+                }
+            }
             // The page is painted in its appearance: the window colour at the
             // bottom corner.
             const int lightness = picture.pixelColor(4, picture.height() - 4).lightness();
