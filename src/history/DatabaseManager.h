@@ -29,6 +29,12 @@ struct sqlite3_stmt;
 // from the main thread and from background threads never overlap. Without an
 // open database every call gives its empty result (absent, empty list, no
 // effect) and reports nothing.
+//
+// The definitions are spread by concern over src/history/: DatabaseManager.cpp
+// (the connection), DatabaseSchema.cpp (tables, migrations, crash repair),
+// DatabaseMetricHistory.cpp (metrics rows and pruning), DatabaseSessions.cpp
+// (recordings and CSV), DatabaseIncidents.cpp and DatabaseIncidentEvidence.cpp
+// (performance incidents), DatabaseStatistics.cpp (weekly figures and trends).
 class DatabaseManager {
 public:
     // Aggregates of a recent span of metric history.
@@ -160,6 +166,9 @@ public:
 
 private:
     void open();
+    // Creates the tables, adds the columns older files lack and closes what
+    // a crash left open.
+    void prepareSchema();
     bool ensureColumn(const char* column, const char* definition, const char* table);
     std::vector<SystemSnapshot> readSnapshots(const char* countSql, const char* sql, int64_t boundValue);
     void refreshIncidentEvidence(int64_t id, const QDateTime& from, const QDateTime& through);

@@ -1,0 +1,224 @@
+// DatabaseManager: the metrics rows, their reads and the pruning of old rows.
+
+#include "history/DatabaseManager.h"
+
+#include "common/Console.h"
+#include "history/DatabaseValues.h"
+#include "history/Statement.h"
+
+#include <algorithm>
+#include <array>
+#include <sqlite3.h>
+
+using namespace DatabaseValues;
+
+namespace {
+
+constexpr const char* kInsertSnapshot =
+    "INSERT INTO metrics_history\n"
+    "    (timestamp, cpu_usage, ram_usage, disk_free, upload_speed,\n"
+    "     download_speed, memory_pressure, memory_pressure_state, thermal_state,\n"
+    "     battery_percentage, is_charging, top_cpu_process,\n"
+    "     top_cpu_usage, top_ram_process, top_ram_bytes)\n"
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+
+// The metric columns a caller may name; nothing else reaches the SQL text.
+constexpr const char* kMetricColumns[] = {
+    "cpu_usage", "ram_usage", "disk_free", "upload_speed", "download_speed", "memory_pressure",
+};
+
+// Thermal states and process names repeat from row to row: a long read
+// shares one copy of each recent text instead of allocating it per row.
+class RecentTexts {
+public:
+    std::optional<QString> read(const Statement& row, int column)
+    {
+        if (row.isNull(column))
+            return std::nullopt;
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row.handle(), column));
+        if (!bytes)
+            return std::nullopt;
+        const QByteArrayView utf8(bytes, sqlite3_column_bytes(row.handle(), column));
+        for (const Entry& entry : m_entries) {
+            if (entry.utf8 == utf8)
+                return entry.text;
+        }
+        Entry& slot = m_entries[m_next];
+        m_next = (m_next + 1) % m_entries.size();
+        slot.utf8 = utf8.toByteArray();
+        slot.text = QString::fromUtf8(utf8);
+        return slot.text;
+    }
+
+private:
+    struct Entry {
+        QByteArray utf8;
+        QString text;
+    };
+    std::array<Entry, 8> m_entries;
+    size_t m_next = 0;
+};
+
+SystemSnapshot snapshotFromRow(const Statement& row, RecentTexts& thermalTexts, RecentTexts& processTexts)
+{
+    SystemSnapshot s;
+    s.timestamp = row.columnInt64(0);
+    s.cpuUsage = row.columnDouble(1);
+    s.ramUsage = row.columnDouble(2);
+    s.diskFree = row.columnDouble(3);
+    s.uploadSpeed = row.columnDouble(4);
+    s.downloadSpeed = row.columnDouble(5);
+    s.memoryPressure = row.columnDouble(6);
+    s.memoryPressureState = pressureLevel(row.columnInt(7));
+    s.thermalState = thermalTexts.read(row, 8);
+    s.topCPUProcess = processTexts.read(row, 9);
+    s.topCPUUsage = row.columnDouble(10);
+    return s;
+}
+
+} // namespace
+
+void DatabaseManager::insertSnapshot(double cpu, double ram, double diskFree, double upload, double download,
+                                     double pressure, MemoryPressureLevel pressureState,
+                                     const QString& thermalState, std::optional<int> batteryPercentage,
+                                     std::optional<bool> isCharging, const std::optional<QString>& topCPUProcess,
+                                     double topCPUUsage, const std::optional<QString>& topRAMProcess,
+                                     uint64_t topRAMBytes, const QDateTime& timestamp)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return;
+    Statement insert = keptStatement(kInsertSnapshot);
+    if (!insert)
+        return;
+    insert.bindInt64(1, wholeSeconds(timestamp));
+    insert.bindDouble(2, cpu);
+    insert.bindDouble(3, ram);
+    insert.bindDouble(4, diskFree);
+    insert.bindDouble(5, upload);
+    insert.bindDouble(6, download);
+    insert.bindDouble(7, pressure);
+    insert.bindInt(8, MemoryPressureLevels::rawValue(pressureState));
+    insert.bindText(9, thermalState);
+    insert.bindOptionalInt(10, batteryPercentage);
+    insert.bindOptionalBool(11, isCharging);
+    insert.bindText(12, topCPUProcess);
+    insert.bindDouble(13, topCPUUsage);
+    insert.bindText(14, topRAMProcess);
+    insert.bindInt64(15, clampedBytes(topRAMBytes));
+    if (insert.step() != SQLITE_DONE)
+        Console::printLine(QStringLiteral("Could not insert row."));
+}
+
+std::vector<SystemSnapshot> DatabaseManager::readSnapshots(const char* countSql, const char* sql, int64_t boundValue)
+{
+    std::vector<SystemSnapshot> result;
+    Statement query(m_db, sql);
+    if (!query)
+        return result;
+    {
+        // Growing the list row by row costs far more than counting first.
+        Statement count(m_db, countSql);
+        if (count) {
+            count.bindInt64(1, boundValue);
+            if (count.step() == SQLITE_ROW)
+                result.reserve(static_cast<size_t>(std::max<int64_t>(0, count.columnInt64(0))));
+        }
+    }
+    query.bindInt64(1, boundValue);
+    RecentTexts thermalTexts;
+    RecentTexts processTexts;
+    while (query.step() == SQLITE_ROW)
+        result.push_back(snapshotFromRow(query, thermalTexts, processTexts));
+    return result;
+}
+
+std::vector<SystemSnapshot> DatabaseManager::fetchHistory(int64_t lastSeconds)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return {};
+    static const QByteArray sql = QByteArray(kSnapshotColumns)
+        + "FROM metrics_history WHERE timestamp >= ? ORDER BY timestamp ASC;";
+    return readSnapshots("SELECT COUNT(*) FROM metrics_history WHERE timestamp >= ?;", sql.constData(),
+                         nowSeconds() - lastSeconds);
+}
+
+std::vector<double> DatabaseManager::fetchMetricValues(const QString& column, int64_t lastSeconds)
+{
+    const char* allowed = nullptr;
+    for (const char* name : kMetricColumns) {
+        if (column == QLatin1String(name))
+            allowed = name;
+    }
+    Lock lock(m_lock);
+    if (!allowed || !m_db)
+        return {};
+    const QByteArray sql = QByteArray("SELECT ") + allowed
+        + " FROM metrics_history WHERE timestamp >= ? ORDER BY timestamp ASC;";
+    Statement query(m_db, sql);
+    if (!query)
+        return {};
+    query.bindInt64(1, nowSeconds() - lastSeconds);
+    std::vector<double> values;
+    while (query.step() == SQLITE_ROW) {
+        if (!query.isNull(0))
+            values.push_back(query.columnDouble(0));
+    }
+    return values;
+}
+
+std::optional<double> DatabaseManager::averageCPU(int64_t lastSeconds)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return std::nullopt;
+    Statement query(m_db, "SELECT AVG(cpu_usage) FROM metrics_history WHERE timestamp >= ?;");
+    if (!query)
+        return std::nullopt;
+    query.bindInt64(1, nowSeconds() - lastSeconds);
+    if (query.step() == SQLITE_ROW && !query.isNull(0))
+        return query.columnDouble(0);
+    return std::nullopt;
+}
+
+void DatabaseManager::pruneOldRecords(int64_t olderThanSeconds)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return;
+    const int64_t cutoff = nowSeconds() - olderThanSeconds;
+    {
+        Statement metrics(m_db, "DELETE FROM metrics_history WHERE timestamp < ?;");
+        if (metrics) {
+            metrics.bindInt64(1, cutoff);
+            if (metrics.step() != SQLITE_DONE)
+                Console::printLine(QStringLiteral("Could not delete old rows."));
+        }
+    }
+    // Ended recordings stay 90 days, whatever the argument.
+    const int64_t sessionCutoff = nowSeconds() - 7776000;
+    {
+        Statement samples(m_db,
+                          "DELETE FROM session_samples WHERE session_id IN (SELECT id FROM sessions "
+                          "WHERE ended_at IS NOT NULL AND ended_at < ?);");
+        if (samples) {
+            samples.bindInt64(1, sessionCutoff);
+            samples.step();
+        }
+    }
+    {
+        Statement sessions(m_db, "DELETE FROM sessions WHERE ended_at IS NOT NULL AND ended_at < ?;");
+        if (sessions) {
+            sessions.bindInt64(1, sessionCutoff);
+            sessions.step();
+        }
+    }
+    {
+        Statement incidents(m_db, "DELETE FROM performance_incidents WHERE ended_at IS NOT NULL AND ended_at < ?;");
+        if (incidents) {
+            incidents.bindInt64(1, cutoff);
+            incidents.step();
+        }
+    }
+}

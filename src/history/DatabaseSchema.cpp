@@ -1,0 +1,157 @@
+// DatabaseManager: the tables and indexes, the columns older files lack, and
+// the repair of what a crash left open.
+
+#include "history/DatabaseManager.h"
+
+#include "history/DatabaseValues.h"
+#include "history/Statement.h"
+
+#include <sqlite3.h>
+
+using namespace DatabaseValues;
+
+namespace {
+
+// The tables and indexes, created on every open.
+constexpr const char* kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS metrics_history (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    timestamp INTEGER NOT NULL,\n"
+    "    cpu_usage REAL,\n"
+    "    ram_usage REAL,\n"
+    "    disk_free REAL,\n"
+    "    upload_speed REAL,\n"
+    "    download_speed REAL,\n"
+    "    memory_pressure REAL,\n"
+    "    memory_pressure_state INTEGER NOT NULL DEFAULT 0,\n"
+    "    thermal_state TEXT,\n"
+    "    battery_percentage INTEGER,\n"
+    "    is_charging INTEGER,\n"
+    "    top_cpu_process TEXT,\n"
+    "    top_cpu_usage REAL,\n"
+    "    top_ram_process TEXT,\n"
+    "    top_ram_bytes INTEGER\n"
+    ");",
+    "CREATE TABLE IF NOT EXISTS sessions (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    name TEXT NOT NULL,\n"
+    "    started_at INTEGER NOT NULL,\n"
+    "    ended_at INTEGER\n"
+    ");",
+    "CREATE TABLE IF NOT EXISTS session_samples (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    session_id INTEGER NOT NULL,\n"
+    "    timestamp INTEGER NOT NULL,\n"
+    "    cpu_usage REAL,\n"
+    "    ram_usage REAL,\n"
+    "    disk_free REAL,\n"
+    "    upload_speed REAL,\n"
+    "    download_speed REAL,\n"
+    "    memory_pressure REAL,\n"
+    "    memory_pressure_state INTEGER NOT NULL DEFAULT 0,\n"
+    "    thermal_state TEXT,\n"
+    "    top_cpu_process TEXT,\n"
+    "    top_cpu_usage REAL,\n"
+    "    FOREIGN KEY (session_id) REFERENCES sessions(id) ON DELETE CASCADE\n"
+    ");",
+    "CREATE TABLE IF NOT EXISTS performance_incidents (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    started_at INTEGER NOT NULL,\n"
+    "    detected_at INTEGER NOT NULL,\n"
+    "    ended_at INTEGER,\n"
+    "    kind TEXT NOT NULL,\n"
+    "    severity INTEGER NOT NULL,\n"
+    "    peak_cpu REAL NOT NULL DEFAULT 0,\n"
+    "    peak_memory_pressure REAL NOT NULL DEFAULT 0,\n"
+    "    worst_memory_pressure_state INTEGER NOT NULL DEFAULT 0,\n"
+    "    peak_network REAL NOT NULL DEFAULT 0,\n"
+    "    min_battery INTEGER,\n"
+    "    worst_thermal_state TEXT NOT NULL DEFAULT 'Nominal',\n"
+    "    top_cpu_process TEXT,\n"
+    "    top_cpu_usage REAL NOT NULL DEFAULT 0,\n"
+    "    top_ram_process TEXT,\n"
+    "    top_ram_bytes INTEGER NOT NULL DEFAULT 0,\n"
+    "    sample_count INTEGER NOT NULL DEFAULT 0,\n"
+    "    dismissed_at INTEGER,\n"
+    "    recovery_started_at INTEGER,\n"
+    "    created_at INTEGER NOT NULL\n"
+    ");",
+    "CREATE INDEX IF NOT EXISTS idx_metrics_ts ON metrics_history(timestamp);",
+    "CREATE INDEX IF NOT EXISTS idx_samples_session ON session_samples(session_id);",
+    "CREATE INDEX IF NOT EXISTS idx_incidents_started ON performance_incidents(started_at DESC);",
+};
+
+// Columns that files written by earlier versions may lack.
+struct ColumnMigration {
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+constexpr ColumnMigration kColumnMigrations[] = {
+    { "metrics_history", "thermal_state", "TEXT" },
+    { "metrics_history", "battery_percentage", "INTEGER" },
+    { "metrics_history", "is_charging", "INTEGER" },
+    { "metrics_history", "top_cpu_process", "TEXT" },
+    { "metrics_history", "top_cpu_usage", "REAL" },
+    { "metrics_history", "top_ram_process", "TEXT" },
+    { "metrics_history", "top_ram_bytes", "INTEGER" },
+    { "metrics_history", "memory_pressure_state", "INTEGER NOT NULL DEFAULT 0" },
+    { "session_samples", "memory_pressure_state", "INTEGER NOT NULL DEFAULT 0" },
+    { "performance_incidents", "worst_memory_pressure_state", "INTEGER NOT NULL DEFAULT 0" },
+    { "performance_incidents", "dismissed_at", "INTEGER" },
+    { "performance_incidents", "recovery_started_at", "INTEGER" },
+};
+
+constexpr const char* kRepairSessions =
+    "UPDATE sessions\n"
+    "SET ended_at = COALESCE(\n"
+    "    (SELECT MAX(timestamp) FROM session_samples WHERE session_id = sessions.id),\n"
+    "    started_at\n"
+    ")\n"
+    "WHERE ended_at IS NULL;";
+
+constexpr const char* kRepairIncidents =
+    "UPDATE performance_incidents\n"
+    "SET ended_at = MAX(\n"
+    "    started_at,\n"
+    "    COALESCE(\n"
+    "        recovery_started_at,\n"
+    "        (SELECT MAX(timestamp) FROM metrics_history),\n"
+    "        started_at\n"
+    "    )\n"
+    ")\n"
+    "WHERE ended_at IS NULL;";
+
+} // namespace
+
+void DatabaseManager::prepareSchema()
+{
+    for (const char* sql : kSchema) {
+        Statement statement(m_db, sql);
+        if (statement)
+            statement.step();
+    }
+    for (const auto& migration : kColumnMigrations)
+        ensureColumn(migration.column, migration.definition, migration.table);
+
+    // What a crash left open is closed at the next start.
+    sqlite3_exec(m_db, kRepairSessions, nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, kRepairIncidents, nullptr, nullptr, nullptr);
+}
+
+bool DatabaseManager::ensureColumn(const char* column, const char* definition, const char* table)
+{
+    {
+        // The table name comes from the fixed migration list only.
+        Statement info(m_db, QByteArray("PRAGMA table_info(") + table + ");");
+        if (info) {
+            while (info.step() == SQLITE_ROW) {
+                const auto name = info.columnText(1);
+                if (name && *name == QLatin1String(column))
+                    return false;
+            }
+        }
+    }
+    const QByteArray alter = QByteArray("ALTER TABLE ") + table + " ADD COLUMN " + column + ' ' + definition + ';';
+    return sqlite3_exec(m_db, alter.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}

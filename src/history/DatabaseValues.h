@@ -1,0 +1,66 @@
+#pragma once
+
+// How DatabaseManager keeps its values in the history database: times as
+// whole seconds since 1970, byte counts as signed 64-bit integers, pressure
+// levels as their raw values. Shared by the files that make up DatabaseManager
+// and by nothing else.
+
+#include "common/Clock.h"
+#include "history/Statement.h"
+#include "monitoring/MemoryPressureLevel.h"
+
+#include <QDateTime>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <optional>
+
+namespace DatabaseValues {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+// The columns of a stored snapshot, in the order snapshot rows are read.
+inline constexpr const char* kSnapshotColumns =
+    "SELECT timestamp, cpu_usage, ram_usage, disk_free, upload_speed, download_speed,\n"
+    "       memory_pressure, memory_pressure_state, thermal_state,\n"
+    "       top_cpu_process, top_cpu_usage\n";
+
+inline int64_t wholeSeconds(const QDateTime& date)
+{
+    return date.toMSecsSinceEpoch() / 1000; // toward zero
+}
+
+inline int64_t nowSeconds()
+{
+    return wholeSeconds(Clock::shared().now());
+}
+
+inline QDateTime dateFromSeconds(int64_t seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+inline int64_t clampedBytes(uint64_t bytes)
+{
+    constexpr auto largest = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    return static_cast<int64_t>(bytes > largest ? largest : bytes);
+}
+
+inline uint64_t nonNegativeBytes(int64_t stored)
+{
+    return stored < 0 ? 0 : static_cast<uint64_t>(stored);
+}
+
+inline MemoryPressureLevel pressureLevel(int raw)
+{
+    return MemoryPressureLevels::fromRawValue(raw).value_or(MemoryPressureLevel::unavailable);
+}
+
+inline std::optional<QDateTime> optionalDate(const Statement& row, int column)
+{
+    if (row.isNull(column))
+        return std::nullopt;
+    return dateFromSeconds(row.columnInt64(column));
+}
+
+} // namespace DatabaseValues
