@@ -4,6 +4,7 @@
 #include "app/DashboardPopover.h"
 #include "app/SettingsWindowManager.h"
 #include "app/StandaloneWindow.h"
+#include "platform/linux/TerminationSignalNotifier.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +64,12 @@ int CorvantaApp::main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(CORVANTA_VERSION));
     // A menu-bar application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Log-out (SIGTERM) and Ctrl+C (SIGINT) end it like "Quit Corvanta", so
+    // everything it holds, the history database first, is closed in order.
+    TerminationSignalNotifier termination;
     CorvantaApp corvanta;
+    QObject::connect(&termination, &TerminationSignalNotifier::requested, &corvanta,
+                     [&corvanta] { corvanta.delegate().quitApp(); });
     corvanta.launch(QApplication::arguments());
     return app.exec();
 }

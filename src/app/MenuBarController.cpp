@@ -114,6 +114,17 @@ double MenuBarController::popoverHeight(double fitting, std::optional<double> vi
     return std::clamp(fitting, 200.0, 876.0);
 }
 
+double MenuBarController::visibleHeightBelow(const QRectF& item, const QRect& area)
+{
+    // The status item's own strip is no panel, so the screen's usable area
+    // still holds it: the popover's room starts where the popover does.
+    if (item.isEmpty() || area.isEmpty())
+        return area.height();
+    const int top = std::max(DashboardPopover::placement(item, QSizeF(1, 1), area).top(), area.top());
+    const int bottom = area.y() + area.height();
+    return std::clamp(bottom - top, 0, area.height());
+}
+
 void MenuBarController::sizePopoverToContent(QWidget* content)
 {
     const double width = DashboardStyles::popoverWidth(m_settings.dashboardStyle);
@@ -130,8 +141,9 @@ void MenuBarController::sizePopoverToContent(QWidget* content)
     QScreen* screen = item.isEmpty() ? nullptr : QGuiApplication::screenAt(item.center().toPoint());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const std::optional<double> visible = screen ? std::optional<double>(screen->availableGeometry().height())
-                                                 : std::nullopt;
+    std::optional<double> visible;
+    if (screen)
+        visible = visibleHeightBelow(item, screen->availableGeometry());
     m_popover.setContentSize(QSizeF(width, popoverHeight(fitting, visible)));
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 
 #include <functional>
@@ -58,6 +59,10 @@ public:
     // Height of the popover for content that fits in `fitting`, on a screen
     // whose usable area is `visibleHeight` high (none: no screen at all).
     static double popoverHeight(double fitting, std::optional<double> visibleHeight);
+    // The usable height for the popover: from below the status item (its
+    // bottom edge and the popover's gap) to the bottom of the screen's usable
+    // area `area`; the whole area's height without an item.
+    static double visibleHeightBelow(const QRectF& item, const QRect& area);
     // Puts an empty stand-in of the current dashboard style's size in.
     void installPlaceholderContent();
 

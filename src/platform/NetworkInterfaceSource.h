@@ -17,8 +17,9 @@ class NetworkInterfaceSource {
 public:
     virtual ~NetworkInterfaceSource() = default;
 
-    // Every interface that is up with its counters; none when the interfaces
-    // cannot be listed (or the list is empty).
+    // Every interface that is up with its counters, leaving out devices
+    // stacked on another (their traffic is in the lower device's counters);
+    // none when the interfaces cannot be listed (or the list is empty).
     virtual std::optional<std::vector<InterfaceByteCounters>> upInterfaces() = 0;
 
     static std::unique_ptr<NetworkInterfaceSource> createDefault();

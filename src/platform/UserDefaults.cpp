@@ -92,6 +92,13 @@ bool isNumber(const QVariant& v)
     return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
 }
 
+// Same kind and same stored form (QVariant's own comparison converts between
+// kinds: true equals 1).
+bool isSameValue(const QVariant& a, const QVariant& b)
+{
+    return a.typeId() == b.typeId() && toJson(a) == toJson(b);
+}
+
 } // namespace
 
 UserDefaults& UserDefaults::standard()
@@ -118,10 +125,19 @@ void UserDefaults::load()
     QFile file(m_filePath);
     if (!file.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly))
+    // A file that is there but cannot be read (no permission, an I/O error)
+    // may hold every preference: it is left as it is and never written over.
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_keepsFileUntouched = true;
         return;
+    }
     const QByteArray bytes = file.readAll();
+    const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
+    if (readFailed) {
+        m_keepsFileUntouched = true;
+        return;
+    }
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
@@ -132,7 +148,11 @@ void UserDefaults::load()
         while (QFile::exists(m_setAsidePath))
             m_setAsidePath = m_filePath + QStringLiteral(".unreadable-")
                 + QString::number(QDateTime::currentSecsSinceEpoch()) + QLatin1Char('-') + QString::number(n++);
-        QFile::rename(m_filePath, m_setAsidePath);
+        if (!QFile::rename(m_filePath, m_setAsidePath)) {
+            // It cannot be moved aside: then it stays where it is, unwritten.
+            m_setAsidePath.clear();
+            m_keepsFileUntouched = true;
+        }
         return;
     }
     const QJsonObject object = document.object();
@@ -228,8 +248,8 @@ void UserDefaults::remove(const QString& key)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_values.remove(key);
-        save();
+        if (m_values.remove(key) > 0)
+            save();
     }
     emit changed(key);
 }
@@ -238,14 +258,21 @@ void UserDefaults::store(const QString& key, const QVariant& value)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_values.insert(key, value);
-        save();
+        // Writing the value already stored leaves the file as it is: no disk
+        // access at all. The write is still announced.
+        const auto stored = m_values.constFind(key);
+        if (stored == m_values.constEnd() || !isSameValue(*stored, value)) {
+            m_values.insert(key, value);
+            save();
+        }
     }
     emit changed(key);
 }
 
 void UserDefaults::save()
 {
+    if (m_keepsFileUntouched)
+        return;
     QJsonObject object;
     for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it)
         object.insert(it.key(), toJson(it.value()));

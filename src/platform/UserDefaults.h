@@ -9,8 +9,13 @@
 #include <optional>
 
 // A typed key-value store kept as one JSON object in a file, rewritten
-// atomically (mode 0600) on every change. Values keep their kind apart:
-// Boolean, whole number, other number, text, list and dictionary.
+// atomically (mode 0600) on every change; writing a value equal to the stored
+// one touches no file. Values keep their kind apart: Boolean, whole number,
+// other number, text, list and dictionary.
+//
+// A file that is not valid JSON is set aside and a new one started. A file
+// that exists but cannot be read (no permission, an I/O error) is left as it
+// is: the store then runs on its defaults in memory and writes nothing.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +51,8 @@ public:
 
     // The file that could not be read at load and was set aside, if any.
     QString setAsidePath() const { return m_setAsidePath; }
+    // True when the file existed but could not be read: this run never writes it.
+    bool keepsFileUntouched() const { return m_keepsFileUntouched; }
 
 signals:
     void changed(const QString& key);
@@ -57,6 +64,7 @@ private:
 
     QString m_filePath;
     QString m_setAsidePath;
+    bool m_keepsFileUntouched = false;
     mutable std::recursive_mutex m_mutex;
     QVariantMap m_values;
 };

@@ -2,57 +2,36 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
-#include <algorithm>
-#include <cstring>
+#include <QNetworkProxy>
+#include <QSslSocket>
+#include <QTcpSocket>
 
 namespace {
 
-// The request body as a stream that cannot be rewound. Qt quietly sends a
-// request again when the connection closes before any answer arrives; a body
-// it cannot read a second time turns that into a failed transfer, so that a
-// request reaches the service at most once.
-class OneShotBody final : public QIODevice {
-public:
-    OneShotBody(QByteArray data, QObject* parent) : QIODevice(parent), m_data(std::move(data))
-    {
-        open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return (m_data.size() - m_offset) + QIODevice::bytesAvailable(); }
-    bool atEnd() const override { return m_offset >= m_data.size() && QIODevice::bytesAvailable() == 0; }
-    bool reset() override { return false; }
+const QString kTimedOut = QStringLiteral("The request timed out.");
 
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 count = std::min<qint64>(maxSize, m_data.size() - m_offset);
-        if (count <= 0)
-            return -1;
-        std::memcpy(data, m_data.constData() + m_offset, static_cast<size_t>(count));
-        m_offset += count;
-        return count;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qint64 m_offset = 0;
-};
-
-// Failures of the transfer itself, as opposed to error codes that Qt derives
-// from an HTTP status (a 404 or a 500 is still a reply with a body).
-bool isTransferError(QNetworkReply::NetworkError error)
+// The words Qt's own HTTP client uses for a connection that ended before the
+// reply did.
+QString connectionClosed()
 {
-    if (error == QNetworkReply::NoError || error == QNetworkReply::ProxyAuthenticationRequiredError)
-        return false;
-    return error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolUnknownError
-        || error == QNetworkReply::ProtocolFailure;
+    return QCoreApplication::translate("QHttp", "Connection closed");
 }
 
-const QString kTimedOut = QStringLiteral("The request timed out.");
+QByteArray requestHead(const QUrl& url, qsizetype bodySize)
+{
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    const QByteArray host = url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1();
+    return "POST " + target + " HTTP/1.1\r\n"
+         + "Host: " + host + "\r\n"
+         + "Content-Type: application/json\r\n"
+         + "Content-Length: " + QByteArray::number(bodySize) + "\r\n"
+         + "Connection: close\r\n"
+         + "\r\n";
+}
 
 } // namespace
 
@@ -72,11 +51,9 @@ WebServiceRequest::WebServiceRequest(QObject* parent, Completion completion)
 
 WebServiceRequest::~WebServiceRequest()
 {
-    if (m_reply) {
-        m_done = true;
-        m_reply->disconnect(this);
-        m_reply->abort();
-        delete m_reply;
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
     }
 }
 
@@ -85,131 +62,130 @@ WebServiceRequest* WebServiceRequest::post(QNetworkAccessManager& network, const
                                            Completion completion)
 {
     auto* request = new WebServiceRequest(parent, std::move(completion));
+    request->m_request = requestHead(url, body.size()) + body;
 
-    QNetworkRequest networkRequest(url);
-    networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    // A redirect would send the request a second time: its answer is read
-    // like any other reply instead.
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    const bool secure = url.scheme() == QLatin1String("https");
+    QTcpSocket* socket = secure ? new QSslSocket(request) : new QTcpSocket(request);
+    socket->setProxy(network.proxy());
+    request->m_socket = socket;
+    connect(socket, &QTcpSocket::readyRead, request, &WebServiceRequest::onReadyRead);
+    connect(socket, &QTcpSocket::disconnected, request, &WebServiceRequest::onClosed);
+    connect(socket, &QAbstractSocket::errorOccurred, request, &WebServiceRequest::onSocketError);
+    // TLS errors are never ignored: the handshake fails and nothing is sent.
+    if (secure)
+        connect(static_cast<QSslSocket*>(socket), &QSslSocket::encrypted, request, &WebServiceRequest::send);
+    else
+        connect(socket, &QTcpSocket::connected, request, &WebServiceRequest::send);
 
-    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    auto* upload = new OneShotBody(body, request);
-    request->m_reply = network.post(networkRequest, upload);
-    // The reply belongs to the request from now on: deleting the request
-    // aborts the transfer.
-    request->m_reply->setParent(request);
-    connect(request->m_reply, &QNetworkReply::metaDataChanged, request, &WebServiceRequest::onMetaDataChanged);
-    connect(request->m_reply, &QNetworkReply::readyRead, request, &WebServiceRequest::onReadyRead);
-    connect(request->m_reply, &QNetworkReply::finished, request, &WebServiceRequest::onFinished);
+    // Connected from the event loop, so that even a failure at once reaches
+    // the completion after post() returned.
+    const QString host = url.host();
+    const auto port = static_cast<quint16>(url.port(secure ? 443 : 80));
+    QMetaObject::invokeMethod(
+        request,
+        [request, host, port, secure] {
+            if (request->m_done)
+                return;
+            if (secure)
+                static_cast<QSslSocket*>(request->m_socket)->connectToHostEncrypted(host, port);
+            else
+                request->m_socket->connectToHost(host, port);
+        },
+        Qt::QueuedConnection);
     request->m_timer.start(timeoutMs);
     return request;
+}
+
+void WebServiceRequest::send()
+{
+    if (m_done || m_request.isEmpty())
+        return;
+    // Written once: a lost connection is reported, never retried.
+    m_socket->write(std::exchange(m_request, QByteArray()));
 }
 
 void WebServiceRequest::cancel()
 {
     if (m_done)
         return;
-    abortWith(Abort::cancelled);
     m_done = true;
-    deleteLater();
-}
-
-void WebServiceRequest::abortWith(Abort reason)
-{
-    if (m_abort != Abort::none || !m_reply)
-        return;
-    m_abort = reason;
     m_timer.stop();
-    // abort() emits finished() at once; onFinished() reads m_abort.
-    m_reply->abort();
-}
-
-void WebServiceRequest::onMetaDataChanged()
-{
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > kMaxReplyBytes)
-        abortWith(Abort::tooLarge);
+    m_socket->disconnect(this);
+    m_socket->abort();
+    deleteLater();
 }
 
 void WebServiceRequest::onReadyRead()
 {
-    if (m_abort != Abort::none)
+    if (m_done)
         return;
-    if (readBody())
-        abortWith(Abort::tooLarge);
+    if (m_reader.read(m_socket->readAll()) != HttpReplyReader::State::reading)
+        finishWithReader();
 }
 
-bool WebServiceRequest::readBody()
+void WebServiceRequest::onClosed()
 {
-    // Never more than one byte past the cap: that byte is enough to refuse.
-    m_body += m_reply->read(kMaxReplyBytes + 1 - m_body.size());
-    return m_body.size() > kMaxReplyBytes;
+    if (m_done)
+        return;
+    m_reader.read(m_socket->readAll());
+    m_reader.finish();
+    finishWithReader();
+}
+
+void WebServiceRequest::onSocketError()
+{
+    if (m_done)
+        return;
+    if (m_socket->error() == QAbstractSocket::RemoteHostClosedError) {
+        onClosed();
+        return;
+    }
+    failWith(m_socket->errorString());
 }
 
 void WebServiceRequest::onTimeout()
 {
-    abortWith(Abort::timedOut);
+    if (!m_done)
+        failWith(kTimedOut);
 }
 
-void WebServiceRequest::onFinished()
+void WebServiceRequest::finishWithReader()
 {
-    if (m_done)
-        return;
-    m_timer.stop();
-
     WebServiceReply reply;
-    switch (m_abort) {
-    case Abort::cancelled:
-        m_done = true;
-        return;
-    case Abort::timedOut:
-        reply.outcome = WebServiceReply::Outcome::transferFailed;
-        reply.errorText = kTimedOut;
-        complete(reply);
-        return;
-    case Abort::tooLarge:
+    switch (m_reader.state()) {
+    case HttpReplyReader::State::complete:
+        reply.outcome = WebServiceReply::Outcome::received;
+        reply.statusCode = m_reader.statusCode();
+        reply.body = m_reader.body();
+        break;
+    case HttpReplyReader::State::notHttp:
+        reply.outcome = WebServiceReply::Outcome::notHttp;
+        break;
+    case HttpReplyReader::State::tooLarge:
         reply.outcome = WebServiceReply::Outcome::tooLarge;
-        complete(reply);
-        return;
-    case Abort::none:
+        break;
+    case HttpReplyReader::State::reading:
+        reply.outcome = WebServiceReply::Outcome::transferFailed;
+        reply.errorText = connectionClosed();
         break;
     }
+    complete(reply);
+}
 
-    if (readBody()) {
-        reply.outcome = WebServiceReply::Outcome::tooLarge;
-        complete(reply);
-        return;
-    }
-
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (m_reply->error() == QNetworkReply::ContentReSendError && !status.isValid()) {
-        // The connection closed before any answer and the body was not sent
-        // again (see OneShotBody): report the closed connection, in the words
-        // Qt uses for it. (With a status, Qt wanted to follow a redirect; the
-        // reply itself is read below.)
-        reply.outcome = WebServiceReply::Outcome::transferFailed;
-        reply.errorText = QCoreApplication::translate("QHttp", "Connection closed");
-    } else if (isTransferError(m_reply->error())) {
-        reply.outcome = WebServiceReply::Outcome::transferFailed;
-        reply.errorText = m_reply->errorString();
-    } else if (!status.isValid()) {
-        reply.outcome = m_reply->error() == QNetworkReply::NoError ? WebServiceReply::Outcome::notHttp
-                                                                    : WebServiceReply::Outcome::transferFailed;
-        reply.errorText = m_reply->errorString();
-    } else {
-        reply.outcome = WebServiceReply::Outcome::received;
-        reply.statusCode = status.toInt();
-        reply.body = m_body;
-    }
+void WebServiceRequest::failWith(const QString& text)
+{
+    WebServiceReply reply;
+    reply.outcome = WebServiceReply::Outcome::transferFailed;
+    reply.errorText = text;
     complete(reply);
 }
 
 void WebServiceRequest::complete(const WebServiceReply& reply)
 {
     m_done = true;
+    m_timer.stop();
+    m_socket->disconnect(this);
+    m_socket->abort();
     auto completion = std::exchange(m_completion, {});
     deleteLater();
     if (completion)

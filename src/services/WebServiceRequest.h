@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/HttpReplyReader.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -8,7 +10,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+class QTcpSocket;
 
 // What came back from one POST to the web service.
 struct WebServiceReply {
@@ -30,13 +32,15 @@ struct WebServiceReply {
     QByteArray body;
 };
 
-// One POST with a JSON body to the web service: the header
-// "Content-Type: application/json" and nothing else of our own, an overall
-// time-out, TLS errors never ignored, and replies larger than 1 MiB refused
-// (by their declared length and by the bytes actually read). A request
-// reaches the service at most once: redirects are not followed and a
-// connection lost before the answer is not retried. The completion runs once, on the thread of `parent`,
-// unless the request is cancelled or destroyed first.
+// One POST with a JSON body to the web service over HTTP/1.1 on a connection
+// of its own: the header "Content-Type: application/json" and nothing else of
+// our own, an overall time-out, TLS errors never ignored, and replies larger
+// than 1 MiB refused (by their declared length and by the bytes actually
+// read). Interim replies (1xx, such as 103 Early Hints) are skipped and the
+// final reply is read. A request reaches the service at most once: redirects
+// are not followed and a connection lost before the answer is not retried.
+// The completion runs once, on the thread of `parent`, unless the request is
+// cancelled or destroyed first.
 class WebServiceRequest : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +48,8 @@ public:
 
     static constexpr qint64 kMaxReplyBytes = 1024 * 1024;
 
-    // The one network access manager of the web service clients (main thread).
+    // The one network access manager of the web service clients (main
+    // thread); requests follow its proxy setting.
     static QNetworkAccessManager& sharedNetwork();
 
     // Starts the request. The object deletes itself after its completion ran
@@ -58,22 +63,20 @@ public:
     ~WebServiceRequest() override;
 
 private:
-    enum class Abort { none, cancelled, timedOut, tooLarge };
-
     WebServiceRequest(QObject* parent, Completion completion);
-    void onMetaDataChanged();
+    void send();
     void onReadyRead();
-    void onFinished();
+    void onClosed();
+    void onSocketError();
     void onTimeout();
-    // Appends what can be read; true once the body passed the cap.
-    bool readBody();
-    void abortWith(Abort reason);
+    void finishWithReader();
+    void failWith(const QString& text);
     void complete(const WebServiceReply& reply);
 
-    QNetworkReply* m_reply = nullptr;
+    QTcpSocket* m_socket = nullptr;
+    QByteArray m_request;
+    HttpReplyReader m_reader { kMaxReplyBytes };
     QTimer m_timer;
-    QByteArray m_body;
-    Abort m_abort = Abort::none;
     bool m_done = false;
     Completion m_completion;
 };

@@ -224,3 +224,52 @@ TEST(SysfsPowerSourceInfoSource, MissingOrGarbledSuppliesGiveNoBattery)
     EXPECT_TRUE(source.powerSources()->empty());
     EXPECT_FALSE(source.batteryController());
 }
+
+TEST(SysfsPowerSourceInfoSource, TwoInternalPacksAreOneBattery)
+{
+    // BAT0 full and idle ("Not charging", 100 %), BAT1 draining at 12 %.
+    testsupport::FixtureRoot root(QStringLiteral("two-packs"));
+    ASSERT_EQ(SysfsPowerSourceInfoSource(root.path()).powerSources()->size(), 1u);
+    BatteryMonitor monitor(std::make_unique<SysfsPowerSourceInfoSource>(root.path()));
+    auto details = monitor.getBatteryUsage(1.0);
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->percentage, 52); // 21.64 of 41 Wh
+    EXPECT_FALSE(details->isCharging);
+    EXPECT_FALSE(details->isPluggedIn);
+    EXPECT_EQ(details->timeRemaining, 144); // 21.64 Wh at 9 W
+    EXPECT_EQ(details->cycleCount, 245); // the more worn pack
+    EXPECT_EQ(details->healthPercent, 87); // 41 of 46.68 Wh
+
+    // On the adapter with one pack charging: charging, time to full from the sums.
+    const QString bat1 = QStringLiteral("sys/class/power_supply/BAT1/");
+    root.write(bat1 + QStringLiteral("status"), "Charging\n");
+    root.write(bat1 + QStringLiteral("power_now"), "20000000\n");
+    root.write(QStringLiteral("sys/class/power_supply/AC/online"), "1\n");
+    monitor.invalidateCache();
+    details = monitor.getBatteryUsage(2.0);
+    EXPECT_TRUE(details->isCharging);
+    EXPECT_TRUE(details->isPluggedIn);
+    EXPECT_EQ(details->timeRemaining, 58); // 19.36 Wh to go at 20 W
+
+    // Packs counting in different units: the packs' percentages, each alike.
+    for (const char* file : { "energy_now", "energy_full", "energy_full_design", "power_now" })
+        root.remove(bat1 + QLatin1String(file));
+    root.write(bat1 + QStringLiteral("charge_now"), "480000\n");
+    root.write(bat1 + QStringLiteral("charge_full"), "4000000\n");
+    monitor.invalidateCache();
+    details = monitor.getBatteryUsage(3.0);
+    EXPECT_EQ(details->percentage, 56); // 100 % and 12 %
+    EXPECT_EQ(details->timeRemaining, std::nullopt);
+    EXPECT_EQ(details->healthPercent, std::nullopt);
+}
+
+TEST(SysfsPowerSourceInfoSource, CycleCountZeroMeansTheBatteryDoesNotCount)
+{
+    testsupport::FixtureRoot laptop(QStringLiteral("samplers-a/laptop"));
+    laptop.write(QStringLiteral("sys/class/power_supply/BAT0/cycle_count"), "0\n");
+    EXPECT_EQ(SysfsPowerSourceInfoSource(laptop.path()).batteryController()->cycleCount, std::nullopt);
+
+    testsupport::FixtureRoot packs(QStringLiteral("two-packs"));
+    packs.write(QStringLiteral("sys/class/power_supply/BAT1/cycle_count"), "0\n");
+    EXPECT_EQ(SysfsPowerSourceInfoSource(packs.path()).batteryController()->cycleCount, 120);
+}

@@ -3,6 +3,7 @@
 #include "support/FakeClock.h"
 #include "support/Fixtures.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,4 +152,38 @@ TEST(LinuxNetworkInterfaceSource, ListsThisMachinesInterfaces)
     ASSERT_TRUE(up);
     EXPECT_TRUE(up->contains(QStringLiteral("lo")));
     EXPECT_EQ(up->size(), QSet<QString>(up->begin(), up->end()).size()); // each name once
+}
+
+TEST(LinuxNetworkInterfaceSource, LeavesOutDevicesStackedOnAnother)
+{
+    testsupport::FixtureRoot root;
+    const auto counters = [&](const QString& name, const QByteArray& rx, const QByteArray& tx) {
+        root.write(QStringLiteral("sys/class/net/") + name + QStringLiteral("/statistics/rx_bytes"), rx + '\n');
+        root.write(QStringLiteral("sys/class/net/") + name + QStringLiteral("/statistics/tx_bytes"), tx + '\n');
+    };
+    for (const char* name : { "eth0", "eth0.100", "enp3s0", "vlan20", "wg0" })
+        counters(QLatin1String(name), "1000", "1000");
+    // A VLAN named freely shows its lower device by a link only.
+    ASSERT_TRUE(QFile::link(QStringLiteral("../enp3s0"), root.filePath(QStringLiteral("sys/class/net/vlan20/lower_enp3s0"))));
+    const QStringList up = { QStringLiteral("eth0"), QStringLiteral("eth0.100"), QStringLiteral("enp3s0"),
+                             QStringLiteral("vlan20"), QStringLiteral("wg0") };
+
+    LinuxNetworkInterfaceSource source(root.path(), [&] { return std::optional<QStringList>(up); });
+    const auto interfaces = source.upInterfaces();
+    ASSERT_TRUE(interfaces);
+    QStringList listed;
+    for (const auto& entry : *interfaces)
+        listed.append(entry.name);
+    EXPECT_EQ(listed, QStringList({ QStringLiteral("eth0"), QStringLiteral("enp3s0"), QStringLiteral("wg0") }));
+
+    // The VLAN's traffic is counted once, in its parent's counters.
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC), 1000.0, false };
+    NetworkMonitor monitor(std::make_unique<LinuxNetworkInterfaceSource>(
+                               root.path(), [&] { return std::optional<QStringList>(up); }),
+                           &clock);
+    monitor.getNetworkSpeed();
+    counters(QStringLiteral("eth0"), "3000", "1000");
+    counters(QStringLiteral("eth0.100"), "3000", "1000");
+    clock.advance(1.0);
+    EXPECT_DOUBLE_EQ(monitor.getNetworkSpeed().download, 2000.0);
 }

@@ -2,12 +2,51 @@
 
 #include "support/Fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using testsupport::FixtureRoot;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// While it lives, this thread is held to the file permissions even when the
+// tests run as root: it drops the capabilities that override them from its
+// effective set and takes them back at the end.
+class FilePermissionsApply {
+public:
+    FilePermissionsApply()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = { m_saved[0], m_saved[1] };
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_active = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~FilePermissionsApply()
+    {
+        if (m_active)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct m_saved[2] {};
+    bool m_active = false;
+};
+
+} // namespace
 
 TEST(UserDefaults, KeepsKindsApartAcrossReload)
 {
@@ -67,4 +106,87 @@ TEST(UserDefaults, UnreadableFileIsSetAsideNotOverwritten)
     defaults.setBool(QStringLiteral("showCPU"), false);
     UserDefaults reloaded(path);
     EXPECT_EQ(reloaded.object(QStringLiteral("showCPU"))->toBool(), false);
+}
+
+TEST(UserDefaults, FileThatCannotBeReadIsNeverWrittenOver)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        std::function<QByteArray(const QString& path)> state;
+    };
+    const std::vector<Case> cases = {
+        { "permission denied",
+          [](const QString& path) {
+              QFile file(path);
+              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+              file.write(R"({"showCPU": false, "refreshFrequency": "Low"})");
+              file.close();
+              ASSERT_TRUE(file.setPermissions(QFileDevice::Permissions()));
+          },
+          [](const QString& path) {
+              return contents(path) + ' ' + QByteArray::number(int(QFileInfo(path).permissions()));
+          } },
+        // Opens, but every read fails with an I/O error.
+        { "I/O error", [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path)); },
+          [](const QString& path) { return QFileInfo(path).symLinkTarget().toUtf8(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureRoot root;
+        const QString path = root.filePath(QStringLiteral("defaults.json"));
+        c.make(path);
+        const QByteArray before = c.state(path);
+        {
+            FilePermissionsApply permissions;
+            UserDefaults defaults(path);
+            EXPECT_TRUE(defaults.keepsFileUntouched());
+            EXPECT_TRUE(defaults.setAsidePath().isEmpty());
+            // The run goes on with what it is given, in memory only.
+            defaults.setBool(QStringLiteral("showCPU"), true);
+            defaults.setString(QStringLiteral("refreshFrequency"), QStringLiteral("High"));
+            defaults.remove(QStringLiteral("refreshFrequency"));
+            EXPECT_TRUE(defaults.boolValue(QStringLiteral("showCPU")));
+        }
+        EXPECT_EQ(c.state(path), before);
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList { QStringLiteral("defaults.json") });
+    }
+}
+
+TEST(UserDefaults, WritingTheStoredValueAgainTouchesNoFile)
+{
+    FixtureRoot root;
+    const QString path = root.filePath(QStringLiteral("defaults.json"));
+    UserDefaults defaults(path);
+    defaults.setInteger(QStringLiteral("lastKnownBatteryCycleCount"), 0);
+    defaults.setStringList(QStringLiteral("menuBarOrder"), { QStringLiteral("CPU"), QStringLiteral("RAM") });
+    defaults.setInteger(QStringLiteral("flag"), 1);
+    // A marker in place of the file: any write replaces it.
+    root.write(QStringLiteral("defaults.json"), "marker");
+    int announced = 0;
+    QObject::connect(&defaults, &UserDefaults::changed, [&] { ++announced; });
+
+    defaults.setInteger(QStringLiteral("lastKnownBatteryCycleCount"), 0);
+    defaults.setStringList(QStringLiteral("menuBarOrder"), { QStringLiteral("CPU"), QStringLiteral("RAM") });
+    defaults.setObject(QStringLiteral("flag"), 1);
+    defaults.remove(QStringLiteral("absent"));
+    EXPECT_EQ(contents(path), QByteArray("marker"));
+    EXPECT_EQ(announced, 4); // still announced as writes
+
+    // A new value, or the same number as another kind, is written.
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        { "new value", [&] { defaults.setInteger(QStringLiteral("lastKnownBatteryCycleCount"), 3); } },
+        { "other kind", [&] { defaults.setBool(QStringLiteral("flag"), true); } },
+        { "removal", [&] { defaults.remove(QStringLiteral("menuBarOrder")); } },
+    };
+    for (const auto& [what, write] : writes) {
+        root.write(QStringLiteral("defaults.json"), "marker");
+        write();
+        EXPECT_NE(contents(path), QByteArray("marker")) << what;
+    }
+    UserDefaults reloaded(path);
+    EXPECT_EQ(reloaded.integer(QStringLiteral("lastKnownBatteryCycleCount")), 3);
+    EXPECT_EQ(reloaded.object(QStringLiteral("flag"))->typeId(), QMetaType::Bool);
+    EXPECT_FALSE(reloaded.contains(QStringLiteral("menuBarOrder")));
 }

@@ -302,6 +302,9 @@ TEST_F(AIExplainerServiceTest, RepliesAreReadByTheirStatusAndMembers)
 {
     auto redirect = ScriptedResponse::json(307, QByteArray());
     redirect.headers.append(qMakePair(QByteArray("Location"), QByteArray("/api/?action=ai.explain&again=1")));
+    // 103 Early Hints (after a 100 Continue), then the answer.
+    auto earlyHints = ScriptedResponse::json(200, QByteArray(R"({"ok":false,"summary":" S ","detailed":"D"})"));
+    earlyHints.interim = {{100, {}}, {103, {qMakePair(QByteArray("Link"), QByteArray("</style.css>; rel=preload"))}}};
     struct Case {
         const char* name;
         ScriptedResponse reply;
@@ -349,6 +352,7 @@ TEST_F(AIExplainerServiceTest, RepliesAreReadByTheirStatusAndMembers)
         {"trailing garbage", ScriptedResponse::json(200, QByteArray(R"({"ok":true,"summary":"S","detailed":"D"} x)")),
          AIExplainerResult::Kind::error, "Unexpected response from proxy."},
         {"redirect is not followed", redirect, AIExplainerResult::Kind::error, "Unexpected response from proxy."},
+        {"interim replies before the answer", earlyHints, AIExplainerResult::Kind::success, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -234,6 +234,13 @@ void LocalHttpServer::answer(QTcpSocket* socket, const ScriptedResponse& respons
         break;
     }
 
+    for (const auto& [status, headers] : response.interim) {
+        QByteArray interim = "HTTP/1.1 " + QByteArray::number(status) + " Interim\r\n";
+        for (const auto& [name, value] : headers)
+            interim += name + ": " + value + "\r\n";
+        socket->write(interim + "\r\n");
+        socket->flush();
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n";
     if (!response.contentType.isEmpty())
         head += "Content-Type: " + response.contentType + "\r\n";

@@ -42,6 +42,9 @@ struct ScriptedResponse {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers
     bool declareLength = true; // without it the body ends when the connection closes
+    // Interim replies sent ahead of this one, each a status with its headers
+    // ("HTTP/1.1 103 Early Hints", then a Link header).
+    QList<QPair<int, QList<QPair<QByteArray, QByteArray>>>> interim;
     int delayMs = 0;
 
     static ScriptedResponse json(int status, const QByteArray& body);

@@ -13,7 +13,9 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen; a test folder may give it screens of its own (configfile=).
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");
     tzset();
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

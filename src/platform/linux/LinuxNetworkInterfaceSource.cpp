@@ -2,6 +2,7 @@
 
 #include "platform/linux/KernelFile.h"
 
+#include <QDir>
 #include <QSet>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -13,6 +14,17 @@ bool isSafeInterfaceName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// A device stacked on another one (a VLAN such as eth0.100, a bridge or a
+// bond over its ports) carries traffic that the lower device counts already.
+bool sitsOnAnotherDevice(const QString& root, const QString& name)
+{
+    if (name.contains(QLatin1Char('.')))
+        return true;
+    const QDir device(KernelFile::path(root, QStringLiteral("sys/class/net/") + name));
+    return !device.entryList({ QStringLiteral("lower_*") }, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty();
 }
 
 } // namespace
@@ -51,7 +63,7 @@ std::optional<std::vector<InterfaceByteCounters>> LinuxNetworkInterfaceSource::u
     std::vector<InterfaceByteCounters> result;
     result.reserve(static_cast<size_t>(names->size()));
     for (const QString& name : *names) {
-        if (!isSafeInterfaceName(name))
+        if (!isSafeInterfaceName(name) || sitsOnAnotherDevice(m_root, name))
             continue;
         const QString folder = QStringLiteral("sys/class/net/") + name + QStringLiteral("/statistics/");
         const auto rx = KernelFile::readUnsigned(KernelFile::path(m_root, folder + QStringLiteral("rx_bytes")));

@@ -6,7 +6,9 @@
 #include <functional>
 
 // Interfaces that are up, from getifaddrs, with their 64-bit byte counters
-// from /sys/class/net/<name>/statistics/{rx,tx}_bytes.
+// from /sys/class/net/<name>/statistics/{rx,tx}_bytes. Devices stacked on
+// another one (a name with "." such as eth0.100, or a lower_* link in the
+// device's folder) are left out: their traffic is counted below them.
 class LinuxNetworkInterfaceSource final : public NetworkInterfaceSource {
 public:
     // Names of the interfaces that are up; none when they cannot be listed.

@@ -3,6 +3,7 @@
 #include "platform/linux/KernelFile.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -55,43 +56,144 @@ std::optional<qint64> minutesFromSeconds(std::optional<qint64> seconds)
     return *seconds / 60;
 }
 
-PowerSourceDescription describeBattery(const QString& folder)
+// What one battery pack reports.
+struct Pack {
+    QString folder;
+    std::optional<qint64> capacity;
+    std::optional<qint64> energyNow, energyFull, powerNow;
+    std::optional<qint64> chargeNow, chargeFull, currentNow;
+    std::optional<QByteArray> status;
+};
+
+Pack readPack(const QString& folder)
+{
+    Pack pack;
+    pack.folder = folder;
+    pack.capacity = integer(folder, "capacity");
+    pack.energyNow = integer(folder, "energy_now");
+    pack.energyFull = integer(folder, "energy_full");
+    pack.powerNow = integer(folder, "power_now");
+    pack.chargeNow = integer(folder, "charge_now");
+    pack.chargeFull = integer(folder, "charge_full");
+    pack.currentNow = integer(folder, "current_now");
+    pack.status = KernelFile::readLine(folder + QStringLiteral("/status"));
+    return pack;
+}
+
+// Many batteries report a cycle count of 0 when they do not count cycles.
+std::optional<qint64> cycleCount(const QString& folder)
+{
+    const auto count = integer(folder, "cycle_count");
+    if (!count || *count <= 0)
+        return std::nullopt;
+    return count;
+}
+
+PowerSourceDescription describeBattery(const Pack& pack)
 {
     PowerSourceDescription description;
 
-    const auto capacity = integer(folder, "capacity");
-    const auto energyNow = integer(folder, "energy_now");
-    const auto energyFull = integer(folder, "energy_full");
-    const auto chargeNow = integer(folder, "charge_now");
-    const auto chargeFull = integer(folder, "charge_full");
-    if (capacity) {
-        description.currentCapacity = capacity;
+    if (pack.capacity) {
+        description.currentCapacity = pack.capacity;
         description.maxCapacity = 100;
-    } else if (energyNow && energyFull) {
-        description.currentCapacity = energyNow;
-        description.maxCapacity = energyFull;
-    } else if (chargeNow && chargeFull) {
-        description.currentCapacity = chargeNow;
-        description.maxCapacity = chargeFull;
+    } else if (pack.energyNow && pack.energyFull) {
+        description.currentCapacity = pack.energyNow;
+        description.maxCapacity = pack.energyFull;
+    } else if (pack.chargeNow && pack.chargeFull) {
+        description.currentCapacity = pack.chargeNow;
+        description.maxCapacity = pack.chargeFull;
     }
 
-    const auto status = KernelFile::readLine(folder + QStringLiteral("/status"));
+    const auto& status = pack.status;
     if (status)
         description.isCharging = *status == "Charging";
 
     if (status && *status == "Discharging") {
-        description.timeToEmpty = minutesFromSeconds(integer(folder, "time_to_empty_now"));
+        description.timeToEmpty = minutesFromSeconds(integer(pack.folder, "time_to_empty_now"));
         if (!description.timeToEmpty)
-            description.timeToEmpty = minutesFor(energyNow, integer(folder, "power_now"));
+            description.timeToEmpty = minutesFor(pack.energyNow, pack.powerNow);
         if (!description.timeToEmpty)
-            description.timeToEmpty = minutesFor(chargeNow, integer(folder, "current_now"));
+            description.timeToEmpty = minutesFor(pack.chargeNow, pack.currentNow);
     } else if (status && *status == "Charging") {
-        description.timeToFullCharge = minutesFromSeconds(integer(folder, "time_to_full_now"));
-        if (!description.timeToFullCharge && energyNow && energyFull)
-            description.timeToFullCharge = minutesFor(*energyFull - *energyNow, integer(folder, "power_now"));
-        if (!description.timeToFullCharge && chargeNow && chargeFull)
-            description.timeToFullCharge = minutesFor(*chargeFull - *chargeNow, integer(folder, "current_now"));
+        description.timeToFullCharge = minutesFromSeconds(integer(pack.folder, "time_to_full_now"));
+        if (!description.timeToFullCharge && pack.energyNow && pack.energyFull)
+            description.timeToFullCharge = minutesFor(*pack.energyFull - *pack.energyNow, pack.powerNow);
+        if (!description.timeToFullCharge && pack.chargeNow && pack.chargeFull)
+            description.timeToFullCharge = minutesFor(*pack.chargeFull - *pack.chargeNow, pack.currentNow);
     }
+    return description;
+}
+
+// The counters of several packs added up, in one unit: energy (µWh, µW) or
+// charge (µAh, µA). None unless every pack gives now and full in that unit.
+struct Totals {
+    qint64 now = 0;
+    qint64 full = 0;
+    std::optional<qint64> rate; // none when a pack in use gives no rate
+};
+
+std::optional<Totals> sumCounters(const std::vector<Pack>& packs, bool energy)
+{
+    Totals totals;
+    totals.rate = 0;
+    for (const Pack& pack : packs) {
+        const auto now = energy ? pack.energyNow : pack.chargeNow;
+        const auto full = energy ? pack.energyFull : pack.chargeFull;
+        const auto rate = energy ? pack.powerNow : pack.currentNow;
+        if (!now || !full)
+            return std::nullopt;
+        totals.now += std::max<qint64>(0, *now);
+        totals.full += std::max<qint64>(0, *full);
+        if (rate && totals.rate)
+            *totals.rate += std::llabs(*rate);
+        else if (pack.status && (*pack.status == "Charging" || *pack.status == "Discharging"))
+            totals.rate.reset();
+    }
+    return totals;
+}
+
+// Several internal packs are one battery: their energy (or charge) added up,
+// discharging while any pack discharges, else charging while any charges,
+// the time left from the summed amounts and rates.
+PowerSourceDescription describeBatteries(const std::vector<Pack>& packs)
+{
+    PowerSourceDescription description;
+
+    auto totals = sumCounters(packs, true);
+    if (!totals || totals->full < 1)
+        totals = sumCounters(packs, false);
+    if (totals && totals->full >= 1) {
+        description.currentCapacity = totals->now;
+        description.maxCapacity = totals->full;
+    } else {
+        totals.reset();
+        // Counters in mixed units: the packs' percentages, each counted alike.
+        qint64 sum = 0;
+        bool all = true;
+        for (const Pack& pack : packs) {
+            all = all && pack.capacity;
+            if (pack.capacity)
+                sum += std::clamp<qint64>(*pack.capacity, 0, 100);
+        }
+        if (all) {
+            description.currentCapacity = sum;
+            description.maxCapacity = 100 * static_cast<qint64>(packs.size());
+        }
+    }
+
+    const auto anyStatus = [&](const char* status) {
+        return std::any_of(packs.begin(), packs.end(), [status](const Pack& pack) { return pack.status == status; });
+    };
+    const bool discharging = anyStatus("Discharging");
+    const bool charging = !discharging && anyStatus("Charging");
+    if (discharging || charging
+        || std::any_of(packs.begin(), packs.end(), [](const Pack& pack) { return pack.status.has_value(); }))
+        description.isCharging = charging;
+
+    if (totals && discharging)
+        description.timeToEmpty = minutesFor(totals->now, totals->rate);
+    else if (totals && charging)
+        description.timeToFullCharge = minutesFor(totals->full - totals->now, totals->rate);
     return description;
 }
 
@@ -140,12 +242,15 @@ std::optional<std::vector<PowerSourceDescription>> SysfsPowerSourceInfoSource::p
         powerState = batteryPower;
     }
 
+    std::vector<Pack> packs;
+    for (const QString& folder : batteryFolders(m_root))
+        packs.push_back(readPack(folder));
     std::vector<PowerSourceDescription> sources;
-    for (const QString& folder : batteryFolders(m_root)) {
-        PowerSourceDescription description = describeBattery(folder);
-        description.powerSourceState = powerState;
-        sources.push_back(std::move(description));
-    }
+    if (packs.empty())
+        return sources;
+    PowerSourceDescription description = packs.size() == 1 ? describeBattery(packs.front()) : describeBatteries(packs);
+    description.powerSourceState = powerState;
+    sources.push_back(std::move(description));
     return sources;
 }
 
@@ -154,17 +259,31 @@ std::optional<BatteryControllerInfo> SysfsPowerSourceInfoSource::batteryControll
     const QStringList batteries = batteryFolders(m_root);
     if (batteries.isEmpty())
         return std::nullopt;
-    const QString& folder = batteries.constFirst();
     BatteryControllerInfo info;
-    info.cycleCount = integer(folder, "cycle_count");
-    const auto energyFull = integer(folder, "energy_full");
-    const auto energyDesign = integer(folder, "energy_full_design");
+    // Several packs: the most worn pack's cycles, the health of all together.
+    for (const QString& folder : batteries) {
+        const auto count = cycleCount(folder);
+        if (count && (!info.cycleCount || *count > *info.cycleCount))
+            info.cycleCount = count;
+    }
+    const auto sum = [&](const char* file) -> std::optional<qint64> {
+        qint64 total = 0;
+        for (const QString& folder : batteries) {
+            const auto value = integer(folder, file);
+            if (!value)
+                return std::nullopt;
+            total += *value;
+        }
+        return total;
+    };
+    const auto energyFull = sum("energy_full");
+    const auto energyDesign = sum("energy_full_design");
     if (energyFull && energyDesign) {
         info.rawMaxCapacity = energyFull;
         info.designCapacity = energyDesign;
     } else {
-        info.rawMaxCapacity = integer(folder, "charge_full");
-        info.designCapacity = integer(folder, "charge_full_design");
+        info.rawMaxCapacity = sum("charge_full");
+        info.designCapacity = sum("charge_full_design");
     }
     return info;
 }
