@@ -63,6 +63,28 @@ std::optional<double> cpuSeconds(pid_t pid)
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Voluntary context switches of all the program's threads: how often it went
+// to sleep, which is how often something woke it.
+std::optional<double> voluntarySwitches(pid_t pid)
+{
+    std::error_code error;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    bool any = false;
+    for (const auto& task : fs::directory_iterator(tasks, error)) {
+        std::ifstream file(task.path() / "status");
+        for (std::string line; std::getline(file, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+                total += std::stod(line.substr(24));
+                any = true;
+            }
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    return total;
+}
+
 // VmHWM in megabytes.
 std::optional<double> peakResidentMegabytes(pid_t pid)
 {
@@ -95,7 +117,7 @@ pid_t startProgram(const fs::path& home)
     return pid;
 }
 
-void WholeProgram(benchmark::State& state, const char* refreshFrequency)
+void WholeProgram(benchmark::State& state, const char* refreshFrequency, double intervalSeconds)
 {
     if (!fs::exists(programPath())) {
         state.SkipWithError("the corvanta program is not built");
@@ -117,8 +139,10 @@ void WholeProgram(benchmark::State& state, const char* refreshFrequency)
         const double seconds = runSeconds();
         std::this_thread::sleep_for(std::chrono::duration<double>(kWarmUpSeconds));
         const std::optional<double> afterStart = cpuSeconds(pid);
+        const std::optional<double> switchesAfterStart = voluntarySwitches(pid);
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds - kWarmUpSeconds));
         const std::optional<double> atEnd = cpuSeconds(pid);
+        const std::optional<double> switchesAtEnd = voluntarySwitches(pid);
         const std::optional<double> peak = peakResidentMegabytes(pid);
 
         kill(pid, SIGTERM);
@@ -126,12 +150,15 @@ void WholeProgram(benchmark::State& state, const char* refreshFrequency)
         waitpid(pid, &status, 0);
         fs::remove_all(home);
 
-        if (!afterStart || !atEnd || !peak) {
+        if (!afterStart || !atEnd || !peak || !switchesAfterStart || !switchesAtEnd) {
             state.SkipWithError("the program ended early");
             return;
         }
         state.counters["cpu_seconds"] = *atEnd;
-        state.counters["steady_core_percent"] = (*atEnd - *afterStart) / (seconds - kWarmUpSeconds) * 100.0;
+        const double steadySeconds = seconds - kWarmUpSeconds;
+        state.counters["steady_core_percent"] = (*atEnd - *afterStart) / steadySeconds * 100.0;
+        state.counters["cpu_ms_per_cycle"] = (*atEnd - *afterStart) / (steadySeconds / intervalSeconds) * 1000.0;
+        state.counters["wakeups_per_s"] = (*switchesAtEnd - *switchesAfterStart) / steadySeconds;
         state.counters["peak_rss_MB"] = *peak;
         state.counters["run_seconds"] = seconds;
     }
@@ -139,7 +166,7 @@ void WholeProgram(benchmark::State& state, const char* refreshFrequency)
 
 } // namespace
 
-BENCHMARK_CAPTURE(WholeProgram, High_1s, "High (Every 1s)")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(WholeProgram, Normal_2s, "Normal (Every 2s)")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(WholeProgram, High_1s, "High (Every 1s)", 1.0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(WholeProgram, Normal_2s, "Normal (Every 2s)", 2.0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -88,6 +88,15 @@ AppDelegate::AppDelegate(AppSettings& settings, Platform platform, QObject* pare
     m_monitorDebounce.setSingleShot(true);
     m_monitorDebounce.setInterval(kMonitorDebounceMs);
     connect(&m_monitorDebounce, &QTimer::timeout, this, [this] {
+        // A publication announces each of its values: the timer runs once
+        // per burst and waits on until 100 ms after the burst's last change.
+        const qint64 sinceLastChange = m_lastMonitorChange.elapsed();
+        if (sinceLastChange < kMonitorDebounceMs) {
+            m_monitorDebounce.start(int(kMonitorDebounceMs - sinceLastChange));
+            return;
+        }
+        m_monitorDebounce.setInterval(kMonitorDebounceMs);
+        syncRecordingTick();
         if (m_menuBar)
             m_menuBar->refreshTitleIfIdle();
     });
@@ -100,9 +109,21 @@ AppDelegate::AppDelegate(AppSettings& settings, Platform platform, QObject* pare
     m_recordingTick.setInterval(kRecordingTickMs);
     m_recordingTick.setTimerType(Qt::PreciseTimer);
     connect(&m_recordingTick, &QTimer::timeout, this, [this] {
-        if (m_menuBar && DatabaseManager::shared().isRecording())
+        syncRecordingTick();
+        if (m_menuBar && m_recordingTick.isActive())
             m_menuBar->refreshTitleIfIdle();
     });
+}
+
+void AppDelegate::syncRecordingTick()
+{
+    // The one-second tick runs only while a session is recorded; a recording
+    // that starts is noticed with the next publication.
+    const bool recording = DatabaseManager::shared().isRecording();
+    if (recording && !m_recordingTick.isActive())
+        m_recordingTick.start();
+    else if (!recording && m_recordingTick.isActive())
+        m_recordingTick.stop();
 }
 
 AppDelegate::~AppDelegate()
@@ -150,7 +171,6 @@ MenuBarMonitorValues AppDelegate::menuBarValues() const
     values.isLowPowerModeEnabled = m.isLowPowerModeEnabled;
     values.formattedUpload = m.formattedUpload();
     values.formattedDownload = m.formattedDownload();
-    values.tooltipText = m.tooltipText();
     if (m_bluetooth)
         values.bluetoothDeviceCount = int(m_bluetooth->connectedDevices->size());
     DatabaseManager& database = DatabaseManager::shared();
@@ -218,6 +238,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     environment.values = [this] { return menuBarValues(); };
     environment.pointerLocation = m_platform.pointerLocation;
     environment.barIsDark = m_platform.barIsDark;
+    environment.toolTip = [this] { return m_monitor->tooltipText(); };
     m_menuBar = std::make_unique<MenuBarController>(*m_statusItem, *m_popover, m_settings, environment);
     m_menuBar->installPlaceholderContent();
     // SEAM(dashboard): new DashboardView(*m_monitor) in place of the stand-in.
@@ -294,7 +315,11 @@ void AppDelegate::wireSubscriptions()
     QPointer<AppDelegate> self(this);
 
     // 1. Any published value of the monitor: a title refresh 100 ms after a burst.
-    connect(m_monitor, &ObservableObject::objectWillChange, &m_monitorDebounce, qOverload<>(&QTimer::start));
+    connect(m_monitor, &ObservableObject::objectWillChange, this, [this] {
+        m_lastMonitorChange.start();
+        if (!m_monitorDebounce.isActive())
+            m_monitorDebounce.start();
+    });
 
     // 2. Charging, plugged in and low-power mode: a forced render that keeps
     // the width. A subscriber is handed the new value before it is stored.
@@ -341,7 +366,7 @@ void AppDelegate::wireSubscriptions()
         Qt::QueuedConnection);
 
     // 6. Once a second while a session is recorded.
-    m_recordingTick.start();
+    syncRecordingTick();
 }
 
 void AppDelegate::powerStateChanged(bool charging, bool pluggedIn, bool lowPower)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -96,6 +97,7 @@ protected:
 private:
     void buildMenu();
     void wireSubscriptions();
+    void syncRecordingTick();
     void powerStateChanged(bool charging, bool pluggedIn, bool lowPower);
     void dailyHeartbeat();
     void trackUsage(const QString& event);
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<QTimer> m_dailyHeartbeatTimer;
 
     QTimer m_monitorDebounce;
+    QElapsedTimer m_lastMonitorChange;
     QTimer m_powerStateDebounce;
     QTimer m_recordingTick;
     std::optional<QString> m_lastPowerStateKey;

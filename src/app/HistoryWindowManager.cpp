@@ -1,6 +1,6 @@
 #include "app/HistoryWindowManager.h"
 
-#include "app/PlaceholderView.h"
+#include "views/history/HistoryView.h"
 
 HistoryWindowManager& HistoryWindowManager::shared()
 {
@@ -18,8 +18,7 @@ HistoryWindowManager::HistoryWindowManager(Services services, QObject* parent)
 
 QWidget* HistoryWindowManager::makeRootView()
 {
-    // SEAM(history view): new HistoryView().
-    return new PlaceholderView(QStringLiteral("System History"));
+    return new HistoryView();
 }
 
 void HistoryWindowManager::show()

@@ -47,6 +47,8 @@ MenuBarController::MenuBarController(StatusItem& statusItem, DashboardPopover& p
         m_environment.pointerLocation = [] { return QPointF(QCursor::pos()); };
     if (!m_environment.barIsDark)
         m_environment.barIsDark = [] { return AppAppearance::desktopIsDark(); };
+    if (m_environment.toolTip)
+        m_statusItem.setToolTipSource(m_environment.toolTip);
 
     m_statusItemHoverTimer.setInterval(kHoverPollMs);
     m_statusItemHoverTimer.setTimerType(Qt::PreciseTimer);
@@ -205,7 +207,7 @@ void MenuBarController::updateTitle(bool forceRender, bool onlyIfWidthUnchangedW
 
     if (title.cacheActive) {
         if (!forceRender && title.cacheKey == m_lastRenderedString && !m_statusItem.titleText().isEmpty()) {
-            m_statusItem.setToolTip(title.toolTip);
+            applyToolTip(title);
             return;
         }
         m_lastRenderedString = title.cacheKey;
@@ -215,7 +217,15 @@ void MenuBarController::updateTitle(bool forceRender, bool onlyIfWidthUnchangedW
     const QImage image = MenuBarTitlePainter::render(title, m_statusItem.thickness(), m_statusItem.devicePixelRatio());
     m_statusItem.setTitle(image, title.string, title.width);
     m_statusItem.setLength(title.width + kTitleMargin);
-    m_statusItem.setToolTip(title.toolTip);
+    applyToolTip(title);
+}
+
+void MenuBarController::applyToolTip(const MenuBarTitle& title)
+{
+    if (m_environment.toolTip)
+        m_statusItem.refreshToolTip();
+    else
+        m_statusItem.setToolTip(title.toolTip);
 }
 
 // --- Hover ----------------------------------------------------------------------
@@ -237,9 +247,13 @@ void MenuBarController::mouseEntered()
 
 void MenuBarController::mouseExited()
 {
-    // While expanded, the hover poll alone decides when to collapse.
-    if (m_isMenuBarExpanded)
+    // While expanded, the hover poll alone decides when to collapse; it
+    // rested while the pointer was on the button.
+    if (m_isMenuBarExpanded) {
+        if (!m_statusItemHoverTimer.isActive())
+            startStatusItemHoverPoll();
         return;
+    }
     m_isStatusItemHovered = false;
     refreshTitleIfIdle();
 }
@@ -342,6 +356,10 @@ void MenuBarController::pollStatusItemHover()
 {
     if (pointerIsOverStatusItem()) {
         m_statusItemPointerLeftAt.reset();
+        // Right on the button nothing can change until the pointer leaves
+        // it, which the button reports: the poll rests until then.
+        if (m_statusItem.screenRect().contains(m_environment.pointerLocation()))
+            m_statusItemHoverTimer.stop();
         return;
     }
     const double hold = m_settings.menuBarExpandHoldSeconds;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+struct MenuBarTitle;
+
 class AppSettings;
 class Clock;
 class DashboardPopover;
@@ -37,6 +39,9 @@ public:
         std::function<bool()> barIsDark;
         // The wall clock of the hover hold; the shared clock when null.
         Clock* clock = nullptr;
+        // The tool tip's text, built only when the tool tip shows; when
+        // empty, each title carries its tool tip text.
+        std::function<QString()> toolTip;
     };
 
     MenuBarController(StatusItem& statusItem, DashboardPopover& popover, AppSettings& settings, Environment environment,
@@ -96,6 +101,8 @@ signals:
     void menuRequested(const QPoint& position);
 
 private:
+    // The title's tool tip, or a refresh of the built-on-demand one.
+    void applyToolTip(const MenuBarTitle& title);
     void popoverDidClose();
     void expandMenuBarForHover();
     void collapseMenuBarAfterHover();

@@ -254,6 +254,12 @@ private:
         attachMetricImage(symbol, text, label, metric, stateSymbols, includeIcon, color.color);
     }
 
+    static double quantisedRingFraction(double fraction)
+    {
+        constexpr double kSteps = 256.0;
+        return std::isfinite(fraction) ? std::round(fraction * kSteps) / kSteps : 0.0;
+    }
+
     double ringFraction() const
     {
         return m_settings.gaugeValueMode == GaugeValueMode::remaining ? m_values.ramAvailableFraction
@@ -278,7 +284,11 @@ private:
                 m_settings.graphType,
             };
         image.ring = includeIcon && metric == QLatin1String("RAM");
-        image.ringFraction = ringFraction();
+        // Only the ring shows the fraction, and only to the nearest step its
+        // arc can show (a fraction of a pixel even at twice the scale): other
+        // pictures keep their cache key while memory moves.
+        if (image.ring)
+            image.ringFraction = quantisedRingFraction(ringFraction());
         image.includeIcon = includeIcon;
         image.stateSymbols = stateSymbols;
 

@@ -3,6 +3,7 @@
 #include "monitoring/CPUMonitor.h"
 #include "monitoring/ProcessMonitor.h"
 #include "monitoring/SystemMemoryPressureMonitor.h"
+#include "platform/MemoryPressureSource.h"
 #include "platform/ThermalStateSource.h"
 
 MachineSamplers::MachineSamplers()
@@ -12,7 +13,10 @@ MachineSamplers::MachineSamplers()
     , m_batteryMonitor(std::make_unique<BatteryMonitor>())
     , m_networkMonitor(std::make_unique<NetworkMonitor>())
     , m_processMonitor(std::make_unique<ProcessMonitor>())
-    , m_systemMemoryPressureMonitor(std::make_unique<SystemMemoryPressureMonitor>())
+    // The kernel's pressure is read with each cycle's memory reading rather
+    // than on a thread and timer of its own.
+    , m_systemMemoryPressureMonitor(std::make_unique<SystemMemoryPressureMonitor>(
+          MemoryPressureSource::createDefault(), SystemMemoryPressureMonitor::kPollInterval, false))
     , m_thermalState(ThermalStateSource::createDefault())
 {
 }
@@ -26,6 +30,7 @@ double MachineSamplers::cpuUsage()
 
 RAMMonitor::RAMDetails MachineSamplers::ramUsage()
 {
+    m_systemMemoryPressureMonitor->poll();
     return m_ramMonitor->getRAMUsage();
 }
 

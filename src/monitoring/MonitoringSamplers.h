@@ -11,9 +11,9 @@
 #include <QString>
 #include <optional>
 
-// The readings one sampling cycle takes. The six sampler calls run
-// concurrently on worker threads, so each must be safe to call from any
-// thread; the cache and drive-health calls too.
+// The readings one sampling cycle takes. A cycle runs on the sampling loop's
+// thread or on a task thread (an on-demand cycle), never two at once; the
+// cache and drive-health calls may come from any thread.
 class MonitoringSamplers {
 public:
     virtual ~MonitoringSamplers() = default;

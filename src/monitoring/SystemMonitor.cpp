@@ -19,7 +19,6 @@
 
 #include <QMetaObject>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -28,7 +27,6 @@ const QString SystemMonitor::lastKnownBatteryCycleCountKey = QStringLiteral("las
 
 namespace {
 
-constexpr int kSamplerThreads = 6;
 // Enough for the on-demand cycle and a few overlapping power-source retries.
 constexpr int kTaskThreads = 4;
 
@@ -74,8 +72,6 @@ SystemMonitor::SystemMonitor(Dependencies dependencies, QObject* parent)
     , m_sleeper(dependencies.sleeper ? std::move(dependencies.sleeper) : std::make_shared<CancellableSleeper>())
     , m_samplers(dependencies.samplers ? std::move(dependencies.samplers) : std::make_unique<MachineSamplers>())
 {
-    m_samplerPool.setMaxThreadCount(kSamplerThreads);
-    m_samplerPool.setThreadPriority(QThread::LowPriority);
     m_taskPool.setMaxThreadCount(kTaskThreads);
 
     // The low-power flag follows the system's change notice on the main thread.
@@ -102,11 +98,11 @@ SystemMonitor::~SystemMonitor()
     m_sleeper->cancel();
     if (m_monitoringThread.joinable())
         m_monitoringThread.join();
+    // A cycle still running on a task thread finishes before the samplers
+    // are destroyed; a publication already queued for this object is dropped
+    // with it.
     m_taskPool.clear();
     m_taskPool.waitForDone();
-    // Samplers still running finish before they are destroyed; a publication
-    // already queued for this object is dropped with it.
-    m_samplerPool.waitForDone();
 }
 
 // --- The loop -------------------------------------------------------------------
@@ -139,23 +135,16 @@ MonitoringCycleCoordinator::Outcome SystemMonitor::updateMetrics()
 
 void SystemMonitor::collectAndPublishMetrics()
 {
+    // One after another on this thread: each read takes tens of microseconds,
+    // less than waking a worker thread for it would cost.
     MonitoringSamplers& samplers = *m_samplers;
-    Clock& clock = m_clock;
-    // Six concurrent calls; each reads the uptime when it runs.
-    auto cpu = QtConcurrent::run(&m_samplerPool, [&samplers] { return samplers.cpuUsage(); });
-    auto ram = QtConcurrent::run(&m_samplerPool, [&samplers] { return samplers.ramUsage(); });
-    auto disk = QtConcurrent::run(&m_samplerPool, [&] { return samplers.diskUsage(clock.uptime()); });
-    auto battery = QtConcurrent::run(&m_samplerPool, [&] { return samplers.batteryUsage(clock.uptime()); });
-    auto network = QtConcurrent::run(&m_samplerPool, [&samplers] { return samplers.networkSpeed(); });
-    auto processes = QtConcurrent::run(&m_samplerPool, [&] { return samplers.processes(clock.uptime()); });
-
     CycleResults results;
-    results.cpuUsage = cpu.result();
-    results.ram = ram.result();
-    results.disk = disk.result();
-    results.battery = battery.result();
-    results.network = network.result();
-    results.processes = processes.result();
+    results.cpuUsage = samplers.cpuUsage();
+    results.ram = samplers.ramUsage();
+    results.disk = samplers.diskUsage(m_clock.uptime());
+    results.battery = samplers.batteryUsage(m_clock.uptime());
+    results.network = samplers.networkSpeed();
+    results.processes = samplers.processes(m_clock.uptime());
     if (isStopping())
         return;
     results.isLowPowerModeEnabled = m_lowPowerMode.isLowPowerModeEnabled();

@@ -38,7 +38,7 @@ class UserDefaults;
 //
 // The loop runs one cycle at once, then sleeps for the refresh interval
 // (re-read before every sleep) and runs the next. A cycle runs the six
-// samplers concurrently on low-priority worker threads, then publishes on the
+// samplers one after another on the thread that runs it, then publishes on the
 // main thread; it counts as running until the publication has ended, and a
 // cycle asked for meanwhile is skipped. Published values are read and written
 // on the main thread only. Destroying the monitor ends the loop, lets running
@@ -200,8 +200,7 @@ private:
     std::unique_ptr<MonitoringSamplers> m_samplers;
     MonitoringCycleCoordinator m_cycleCoordinator;
 
-    QThreadPool m_samplerPool; // the six sampler calls of a cycle
-    QThreadPool m_taskPool;    // on-demand cycles and power-source retries
+    QThreadPool m_taskPool; // on-demand cycles and power-source retries
 
     // Ends every wait of a cycle for its publication when the monitor goes.
     std::mutex m_hopLock;

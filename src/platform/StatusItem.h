@@ -62,6 +62,17 @@ public:
     virtual void setToolTip(const QString& text) = 0;
     virtual QString toolTip() const = 0;
 
+    // A tool tip whose text is built only when it is about to show: the
+    // source is asked then, and again on refreshToolTip() while it shows.
+    // With a source, setToolTip() is not needed. A backend that cannot ask
+    // at show time takes the text on every refresh.
+    void setToolTipSource(std::function<QString()> source) { m_toolTipSource = std::move(source); }
+    virtual void refreshToolTip()
+    {
+        if (m_toolTipSource)
+            setToolTip(m_toolTipSource());
+    }
+
     // The button's rectangle in global screen coordinates; empty while the
     // button has no window on a screen.
     virtual QRectF screenRect() const = 0;
@@ -78,4 +89,7 @@ signals:
     void clicked(StatusItem::Click click);
     void hoverEntered();
     void hoverExited();
+
+protected:
+    std::function<QString()> m_toolTipSource;
 };

@@ -409,7 +409,8 @@ TEST(MenuBarTitleComposerTest, MetricImageGeometry)
     input.settings.showDisk = true;
     title = MenuBarTitleComposer::compose(input);
     EXPECT_TRUE(metricImage(title, "RAM")->ring);
-    EXPECT_DOUBLE_EQ(metricImage(title, "RAM")->ringFraction, 0.456);
+    // Quantised to the steps the ring can show.
+    EXPECT_NEAR(metricImage(title, "RAM")->ringFraction, 0.456, 1.0 / 512);
     EXPECT_EQ(runWidth(title, "CPU"), 2 * 6 + 19 + hundred);
     EXPECT_EQ(metricImage(title, "Disk")->caption, QString());
     // A short value in a metric without a reference width keeps its own width.

@@ -146,6 +146,37 @@ TEST(LinuxNetworkInterfaceSource, ReadsCountersOfUpInterfacesAndSkipsVanishedOne
     EXPECT_FALSE(none.upInterfaces());
 }
 
+TEST(LinuxNetworkInterfaceSource, TakesEveryCounterFromOneReadOfNetDev)
+{
+    // With /proc/net/dev, the statistics files are not needed: a large count
+    // glued to the colon, 64-bit values and a short line are read as the
+    // kernel writes them.
+    testsupport::FixtureRoot root;
+    root.write(QStringLiteral("proc/net/dev"),
+               "Inter-|   Receive                                                |  Transmit\n"
+               " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs drop fifo colls carrier compressed\n"
+               "    lo:    4000      40    0    0    0     0          0         0     4000      40    0    0    0     0       0          0\n"
+               "wlp2s0:12345678901 900    0    0    0     0          0         0   200000     700    0    0    0     0       0          0\n"
+               "  big0: 18446744073709551615 1 0 0 0 0 0 0 7 1 0 0 0 0 0 0\n"
+               " short: 1 2 3\n"
+               "eth0.100: 5 1 0 0 0 0 0 0 5 1 0 0 0 0 0 0\n");
+    // A VLAN's traffic is counted on its parent already.
+    const QStringList up = { QStringLiteral("wlp2s0"), QStringLiteral("lo"), QStringLiteral("gone0"),
+                             QStringLiteral("big0"), QStringLiteral("short"), QStringLiteral("eth0.100") };
+    LinuxNetworkInterfaceSource source(root.path(), [&] { return std::optional<QStringList>(up); });
+    const auto interfaces = source.upInterfaces();
+    ASSERT_TRUE(interfaces);
+    QStringList listed;
+    for (const auto& entry : *interfaces)
+        listed.append(entry.name);
+    EXPECT_EQ(listed, QStringList({ QStringLiteral("wlp2s0"), QStringLiteral("lo"), QStringLiteral("big0") }));
+    EXPECT_EQ(interfaces->at(0).bytesIn, 12345678901u);
+    EXPECT_EQ(interfaces->at(0).bytesOut, 200000u);
+    EXPECT_EQ(interfaces->at(1).bytesIn, 4000u);
+    EXPECT_EQ(interfaces->at(2).bytesIn, 18446744073709551615u);
+    EXPECT_EQ(interfaces->at(2).bytesOut, 7u);
+}
+
 TEST(LinuxNetworkInterfaceSource, ListsThisMachinesInterfaces)
 {
     const auto up = LinuxNetworkInterfaceSource::listUpInterfaces();

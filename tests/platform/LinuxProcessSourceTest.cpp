@@ -79,6 +79,6 @@ TEST(LinuxProcessSource, SkipsNonProcessEntriesAndVanishedProcesses)
     root.write("proc/702/stat", "702 (big) S 1 1 1 0 -1 0 0 0 0 0 1 1 0 0 20 0 1 0 1 1 18446744073709551615\n");
     const auto big = source.read(702);
     ASSERT_TRUE(big);
-    EXPECT_EQ(big->name, "big\n");
+    EXPECT_EQ(big->name, "big"); // from stat, without comm's line feed
     EXPECT_FALSE(big->task);
 }

@@ -1,6 +1,8 @@
-// The one test main: an offscreen application object, UTC and a fixed
-// locale, so that results never depend on the machine running the tests.
+// The one test main: an offscreen application object, UTC, a fixed locale
+// and a fixed UI font, so that results never depend on the machine running
+// the tests.
 #include <QApplication>
+#include <QFont>
 #include <QLocale>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -28,6 +30,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10);
+    QApplication::setFont(font);
     std::setlocale(LC_ALL, "C.UTF-8");
     return RUN_ALL_TESTS();
 }

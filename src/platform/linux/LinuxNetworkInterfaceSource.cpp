@@ -3,6 +3,7 @@
 #include "platform/linux/KernelFile.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -14,6 +15,34 @@ bool isSafeInterfaceName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// The received and sent byte counters of every interface in /proc/net/dev:
+// after two heading lines, "  name: rx_bytes rx_packets … (8 receive
+// fields) tx_bytes …". Names never hold a colon.
+QHash<QString, std::pair<quint64, quint64>> parseNetDev(const QByteArray& text)
+{
+    QHash<QString, std::pair<quint64, quint64>> counters;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line(text.constData() + start, end - start);
+        start = end + 1;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.first(colon).trimmed().toByteArray();
+        const auto fields = KernelFile::tokens(line.sliced(colon + 1));
+        if (name.isEmpty() || fields.size() < 9)
+            continue;
+        const auto received = KernelFile::parseUnsigned(fields[0]);
+        const auto sent = KernelFile::parseUnsigned(fields[8]);
+        if (received && sent)
+            counters.insert(QString::fromLocal8Bit(name), { *received, *sent });
+    }
+    return counters;
 }
 
 // A device stacked on another one (a VLAN such as eth0.100, a bridge or a
@@ -62,8 +91,23 @@ std::optional<std::vector<InterfaceByteCounters>> LinuxNetworkInterfaceSource::u
         return std::nullopt;
     std::vector<InterfaceByteCounters> result;
     result.reserve(static_cast<size_t>(names->size()));
+    // One read gives every interface's counters; each interface's own
+    // statistics files serve where that file is missing.
+    const auto netDev = KernelFile::read(KernelFile::path(m_root, QStringLiteral("proc/net/dev")));
+    if (netDev) {
+        const auto counters = parseNetDev(*netDev);
+        for (const QString& name : *names) {
+            if (isStacked(name))
+                continue;
+            // An interface that vanished between the listing and the read is left out.
+            const auto found = counters.constFind(name);
+            if (found != counters.constEnd())
+                result.push_back({ name, found->first, found->second });
+        }
+        return result;
+    }
     for (const QString& name : *names) {
-        if (!isSafeInterfaceName(name) || sitsOnAnotherDevice(m_root, name))
+        if (!isSafeInterfaceName(name) || isStacked(name))
             continue;
         const QString folder = QStringLiteral("sys/class/net/") + name + QStringLiteral("/statistics/");
         const auto rx = KernelFile::readUnsigned(KernelFile::path(m_root, folder + QStringLiteral("rx_bytes")));
@@ -74,6 +118,23 @@ std::optional<std::vector<InterfaceByteCounters>> LinuxNetworkInterfaceSource::u
         result.push_back({ name, *rx, *tx });
     }
     return result;
+}
+
+bool LinuxNetworkInterfaceSource::isStacked(const QString& name)
+{
+    // How devices stack changes only when one is set up: each name's answer
+    // is kept for a minute.
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_stackedCheckedAt || now - *m_stackedCheckedAt >= std::chrono::minutes(1) || now < *m_stackedCheckedAt) {
+        m_stacked.clear();
+        m_stackedCheckedAt = now;
+    }
+    const auto known = m_stacked.constFind(name);
+    if (known != m_stacked.constEnd())
+        return *known;
+    const bool stacked = !isSafeInterfaceName(name) || sitsOnAnotherDevice(m_root, name);
+    m_stacked.insert(name, stacked);
+    return stacked;
 }
 
 std::unique_ptr<NetworkInterfaceSource> NetworkInterfaceSource::createDefault()

@@ -3,6 +3,7 @@
 #include "platform/linux/ProcStat.h"
 
 #include <QDir>
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cstring>
@@ -109,12 +110,23 @@ std::optional<ProcessSource::Reading> LinuxProcessSource::read(std::int64_t pid)
     if (statRead == FileRead::vanished)
         return std::nullopt;
 
-    std::size_t nameLength = 0;
-    const FileRead nameRead = readProcFile(m_procFd, pid, "comm", m_name, sizeof m_name, nameLength);
-    if (nameRead == FileRead::vanished)
-        return std::nullopt;
-    if (nameRead == FileRead::ok)
-        reading.name = std::string_view(m_name, std::strlen(m_name));
+    // The name is stat's second field; comm is read only when stat gave none.
+    std::optional<std::string_view> statName;
+    if (statRead == FileRead::ok)
+        statName = ProcStat::name(std::string_view(stat, statLength));
+    if (statName) {
+        const std::size_t length = std::min(statName->size(), sizeof m_name - 1);
+        std::memcpy(m_name, statName->data(), length);
+        m_name[length] = '\0';
+        reading.name = std::string_view(m_name, length);
+    } else {
+        std::size_t nameLength = 0;
+        const FileRead nameRead = readProcFile(m_procFd, pid, "comm", m_name, sizeof m_name, nameLength);
+        if (nameRead == FileRead::vanished)
+            return std::nullopt;
+        if (nameRead == FileRead::ok)
+            reading.name = std::string_view(m_name, std::strlen(m_name));
+    }
 
     if (statRead == FileRead::ok) {
         auto parsed = ProcStat::parse(std::string_view(stat, statLength));

@@ -38,7 +38,7 @@ LinuxStatusItem::LinuxStatusItem(QObject* parent)
     m_toolTipDelay.setSingleShot(true);
     m_toolTipDelay.setInterval(kToolTipDelayMs);
     connect(&m_toolTipDelay, &QTimer::timeout, this, [this] {
-        m_toolTipWindow->setText(m_toolTip);
+        m_toolTipWindow->setText(m_toolTipSource ? m_toolTipSource() : m_toolTip);
         m_toolTipWindow->showBelow(screenRect().toAlignedRect());
     });
 
@@ -162,6 +162,12 @@ void LinuxStatusItem::setToolTip(const QString& text)
     m_toolTipWindow->setText(text);
     if (text.isEmpty())
         m_toolTipWindow->hide();
+}
+
+void LinuxStatusItem::refreshToolTip()
+{
+    if (m_toolTipSource && m_toolTipWindow->isVisible())
+        m_toolTipWindow->setText(m_toolTipSource());
 }
 
 QRectF LinuxStatusItem::screenRect() const

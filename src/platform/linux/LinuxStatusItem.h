@@ -36,7 +36,8 @@ public:
     double alpha() const override { return m_alpha; }
     void animateAlpha(double target, double seconds, Timing timing, std::function<void()> finished) override;
     void setToolTip(const QString& text) override;
-    QString toolTip() const override { return m_toolTip; }
+    QString toolTip() const override { return m_toolTipSource ? m_toolTipSource() : m_toolTip; }
+    void refreshToolTip() override;
     QRectF screenRect() const override;
     qreal devicePixelRatio() const override;
     double thickness() const override { return kBarHeight; }

@@ -5,30 +5,73 @@
 #include <QDir>
 #include <unistd.h>
 
-#include <map>
+#include <array>
+#include <optional>
+#include <string_view>
 
 namespace {
 
-// "Name:   1234 kB" → bytes. Lines that do not read so are left out.
-std::map<QByteArray, quint64> parseKilobyteLines(const QByteArray& text)
+// The /proc/meminfo lines the mapping uses.
+enum Field { kMemTotal, kMemFree, kMemAvailable, kSwapTotal, kSwapFree, kActiveAnon, kZswap, fieldCount };
+
+constexpr std::string_view kFieldNames[fieldCount] = {
+    "MemTotal", "MemFree", "MemAvailable", "SwapTotal", "SwapFree", "Active(anon)", "Zswap",
+};
+
+using Fields = std::array<std::optional<quint64>, fieldCount>;
+
+bool isBlank(char c)
 {
-    std::map<QByteArray, quint64> values;
-    for (const QByteArray& line : text.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
+    return c == ' ' || c == '\t';
+}
+
+// Reads "Name:   1234 kB" lines of the fields above in place, in bytes. Lines
+// that do not read so are left out; a field given twice keeps its last value.
+Fields parseFields(std::string_view text)
+{
+    Fields fields;
+    while (!text.empty()) {
+        const std::size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0)
             continue;
-        const auto words = KernelFile::tokens(QByteArrayView(line).sliced(colon + 1));
-        if (words.empty() || words.size() > 2)
+        std::string_view name = line.substr(0, colon);
+        while (!name.empty() && isBlank(name.front()))
+            name.remove_prefix(1);
+        while (!name.empty() && isBlank(name.back()))
+            name.remove_suffix(1);
+        int field = 0;
+        while (field < fieldCount && kFieldNames[field] != name)
+            ++field;
+        if (field == fieldCount)
             continue;
-        if (words.size() == 2 && words[1] != "kB")
+
+        std::string_view words[3];
+        int count = 0;
+        std::string_view rest = line.substr(colon + 1);
+        while (count < 3) {
+            while (!rest.empty() && isBlank(rest.front()))
+                rest.remove_prefix(1);
+            if (rest.empty())
+                break;
+            std::size_t end = 0;
+            while (end < rest.size() && !isBlank(rest[end]))
+                ++end;
+            words[count++] = rest.substr(0, end);
+            rest.remove_prefix(end);
+        }
+        if (count == 0 || count > 2 || (count == 2 && words[1] != "kB"))
             continue;
-        const auto value = KernelFile::parseUnsigned(words[0]);
+        const auto value = KernelFile::parseUnsigned(QByteArrayView(words[0].data(), qsizetype(words[0].size())));
         // Values past 2^54 kB are no memory size: treat them as garbage.
         if (!value || *value > (quint64(1) << 54))
             continue;
-        values[line.left(colon).trimmed()] = words.size() == 2 ? *value * 1024 : *value;
+        fields[field] = count == 2 ? *value * 1024 : *value;
     }
-    return values;
+    return fields;
 }
 
 } // namespace
@@ -36,6 +79,8 @@ std::map<QByteArray, quint64> parseKilobyteLines(const QByteArray& text)
 ProcMeminfoStatisticsSource::ProcMeminfoStatisticsSource(QString root, quint64 pageSize)
     : m_root(std::move(root))
     , m_pageSize(pageSize)
+    , m_meminfoPath(KernelFile::path(m_root, QStringLiteral("proc/meminfo")))
+    , m_zramDevices(KernelFile::path(m_root, QStringLiteral("sys/block")), QStringLiteral("zram*"))
 {
     if (m_pageSize == 0) {
         const long size = ::sysconf(_SC_PAGESIZE);
@@ -45,7 +90,7 @@ ProcMeminfoStatisticsSource::ProcMeminfoStatisticsSource(QString root, quint64 p
 
 MemorySnapshot ProcMeminfoStatisticsSource::read()
 {
-    const auto meminfo = KernelFile::read(KernelFile::path(m_root, QStringLiteral("proc/meminfo")));
+    const auto meminfo = KernelFile::read(m_meminfoPath);
     if (!meminfo) {
         MemorySnapshot empty;
         empty.pageSize = m_pageSize;
@@ -59,28 +104,22 @@ MemorySnapshot ProcMeminfoStatisticsSource::fromMeminfo(const QByteArray& meminf
 {
     MemorySnapshot snapshot;
     snapshot.pageSize = pageSize > 0 ? pageSize : 4096;
-    const auto values = parseKilobyteLines(meminfo);
-    auto value = [&](const char* name) -> std::optional<quint64> {
-        const auto it = values.find(QByteArray(name));
-        if (it == values.end())
-            return std::nullopt;
-        return it->second;
-    };
+    const Fields fields = parseFields(std::string_view(meminfo.constData(), std::size_t(meminfo.size())));
 
-    const auto total = value("MemTotal");
+    const auto& total = fields[kMemTotal];
     snapshot.physicalMemory = total.value_or(0);
-    const auto swapTotal = value("SwapTotal");
-    const auto swapFree = value("SwapFree");
+    const auto& swapTotal = fields[kSwapTotal];
+    const auto& swapFree = fields[kSwapFree];
     if (swapTotal && swapFree && *swapTotal > *swapFree)
         snapshot.swapUsed = *swapTotal - *swapFree;
 
-    const auto memFree = value("MemFree");
-    const auto memAvailable = value("MemAvailable");
+    const auto& memFree = fields[kMemFree];
+    const auto& memAvailable = fields[kMemAvailable];
     if (!total || !memFree || !memAvailable)
         return snapshot; // statistics unreadable
 
-    const quint64 activeAnon = value("Active(anon)").value_or(0);
-    const quint64 compressor = value("Zswap").value_or(0) + zramCompressedBytes;
+    const quint64 activeAnon = fields[kActiveAnon].value_or(0);
+    const quint64 compressor = fields[kZswap].value_or(0) + zramCompressedBytes;
     // MemAvailable can sit below MemFree (it leaves out the reserves); never
     // let a count go below zero.
     const quint64 external = *memAvailable > *memFree ? *memAvailable - *memFree : 0;
@@ -99,13 +138,12 @@ MemorySnapshot ProcMeminfoStatisticsSource::fromMeminfo(const QByteArray& meminf
     return snapshot;
 }
 
-quint64 ProcMeminfoStatisticsSource::zramCompressedBytes() const
+quint64 ProcMeminfoStatisticsSource::zramCompressedBytes()
 {
-    const QDir block(KernelFile::path(m_root, QStringLiteral("sys/block")));
+    const QString& block = m_zramDevices.folder();
     quint64 sum = 0;
-    const QStringList devices = block.entryList({ QStringLiteral("zram*") }, QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& device : devices) {
-        const auto stat = KernelFile::readLine(block.filePath(device + QStringLiteral("/mm_stat")));
+    for (const QString& device : m_zramDevices.entries()) {
+        const auto stat = KernelFile::readLine(block + QLatin1Char('/') + device + QStringLiteral("/mm_stat"));
         if (!stat)
             continue;
         // orig_data_size compr_data_size mem_used_total ...

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MemoryStatisticsSource.h"
+#include "platform/linux/FolderListing.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,8 +23,11 @@ public:
     static MemorySnapshot fromMeminfo(const QByteArray& meminfo, quint64 zramCompressedBytes, quint64 pageSize);
 
 private:
-    quint64 zramCompressedBytes() const;
+    quint64 zramCompressedBytes();
 
     QString m_root;
     quint64 m_pageSize;
+    QString m_meminfoPath;
+    // The zram devices, listed again once a minute.
+    FolderListing m_zramDevices;
 };

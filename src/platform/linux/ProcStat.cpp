@@ -27,6 +27,15 @@ bool readSigned(std::string_view text, std::int64_t& out)
 
 } // namespace
 
+std::optional<std::string_view> ProcStat::name(std::string_view line)
+{
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || open > close)
+        return std::nullopt;
+    return line.substr(open + 1, close - open - 1);
+}
+
 std::optional<ProcStat> ProcStat::parse(std::string_view line)
 {
     const auto close = line.rfind(')');

@@ -17,4 +17,9 @@ struct ProcStat {
 
     // None when the line is truncated or a needed field is not a number.
     static std::optional<ProcStat> parse(std::string_view line);
+
+    // The command name: what stands between the first '(' and the last ')'
+    // (the same bytes as the process's comm file, without its line feed).
+    // None when the line has no such pair.
+    static std::optional<std::string_view> name(std::string_view line);
 };

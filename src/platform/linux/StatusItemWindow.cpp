@@ -26,6 +26,9 @@ StatusItemWindow::StatusItemWindow()
 
 void StatusItemWindow::setTitleImage(const QImage& image, double width)
 {
+    // The same picture again needs no repaint.
+    if (width == m_titleWidth && image.devicePixelRatio() == m_image.devicePixelRatio() && image == m_image)
+        return;
     m_image = image;
     m_titleWidth = width;
     update();
@@ -56,15 +59,32 @@ bool StatusItemWindow::event(QEvent* event)
 
 void StatusItemWindow::paintEvent(QPaintEvent*)
 {
+    // The rounded chrome is drawn once per size, scale and look, then copied.
+    const qreal ratio = devicePixelRatio();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_chromeImage.size() != pixels || m_chromeImage.devicePixelRatio() != ratio || !(m_chromeDrawn == m_chrome)) {
+        m_chromeImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_chromeImage.setDevicePixelRatio(ratio);
+        m_chromeImage.fill(Qt::transparent);
+        QPainter chromePainter(&m_chromeImage);
+        paintChrome(chromePainter, QSizeF(size()), m_chrome);
+        m_chromeDrawn = m_chrome;
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
+    painter.drawImage(QPointF(0, 0), m_chromeImage);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    paintButton(painter, QSizeF(size()), m_chrome, m_image, m_titleWidth);
+    paintTitle(painter, QSizeF(size()), m_image, m_titleWidth);
 }
 
 void StatusItemWindow::paintButton(QPainter& painter, const QSizeF& size, const StatusItem::Chrome& chrome,
                                    const QImage& title, double titleWidth)
+{
+    paintChrome(painter, size, chrome);
+    paintTitle(painter, size, title, titleWidth);
+}
+
+void StatusItemWindow::paintChrome(QPainter& painter, const QSizeF& size, const StatusItem::Chrome& chrome)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -77,13 +97,18 @@ void StatusItemWindow::paintButton(QPainter& painter, const QSizeF& size, const 
         painter.setPen(QPen(chrome.border, chrome.borderWidth));
         painter.drawPath(shape);
     }
+    painter.restore();
+}
+
+void StatusItemWindow::paintTitle(QPainter& painter, const QSizeF& size, const QImage& title, double titleWidth)
+{
+    const QRectF bounds(QPointF(0, 0), size);
     if (!title.isNull()) {
         // The title sits in the middle of the button, like a button's title.
         const QSizeF imageSize = QSizeF(title.size()) / title.devicePixelRatio();
         const QPointF origin((bounds.width() - titleWidth) / 2.0, (bounds.height() - imageSize.height()) / 2.0);
         painter.drawImage(QRectF(origin, imageSize), title);
     }
-    painter.restore();
 }
 
 void StatusItemWindow::mousePressEvent(QMouseEvent* event)

@@ -22,6 +22,8 @@ public:
     // the middle (`titleWidth` wide).
     static void paintButton(QPainter& painter, const QSizeF& size, const StatusItem::Chrome& chrome,
                             const QImage& title, double titleWidth);
+    static void paintChrome(QPainter& painter, const QSizeF& size, const StatusItem::Chrome& chrome);
+    static void paintTitle(QPainter& painter, const QSizeF& size, const QImage& title, double titleWidth);
 
 signals:
     void pointerEntered();
@@ -39,4 +41,7 @@ private:
     QImage m_image;
     double m_titleWidth = 0;
     StatusItem::Chrome m_chrome;
+    // The chrome as last drawn, and what it was drawn for.
+    QImage m_chromeImage;
+    StatusItem::Chrome m_chromeDrawn;
 };

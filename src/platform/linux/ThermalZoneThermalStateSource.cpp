@@ -15,19 +15,16 @@ constexpr int kMaxTripPoints = 64;
 
 ThermalZoneThermalStateSource::ThermalZoneThermalStateSource(QString root)
     : m_root(std::move(root))
+    , m_zoneNames(KernelFile::path(m_root, QStringLiteral("sys/class/thermal")), QStringLiteral("thermal_zone*"))
 {
 }
 
-std::optional<int> ThermalZoneThermalStateSource::zoneState(const QString& zoneFolder)
+std::optional<ThermalZoneThermalStateSource::Zone> ThermalZoneThermalStateSource::readZone(const QString& zoneFolder)
 {
     if (const auto mode = KernelFile::readLine(zoneFolder + QStringLiteral("/mode")); mode && *mode == "disabled")
         return std::nullopt;
-    const auto temperature = KernelFile::readInteger(zoneFolder + QStringLiteral("/temp"));
-    if (!temperature)
-        return std::nullopt;
-
-    int state = ThermalStates::nominal;
-    std::optional<qint64> lowestActive;
+    Zone zone;
+    zone.temperaturePath = zoneFolder + QStringLiteral("/temp");
     for (int i = 0; i < kMaxTripPoints; ++i) {
         const QString prefix = zoneFolder + QStringLiteral("/trip_point_") + QString::number(i);
         const auto type = KernelFile::readLine(prefix + QStringLiteral("_type"));
@@ -37,31 +34,63 @@ std::optional<int> ThermalZoneThermalStateSource::zoneState(const QString& zoneF
         // Firmware leaves unused trip points at 0 or below; they say nothing.
         if (!trip || *trip <= 0)
             continue;
-        if (*type == "critical" || *type == "hot") {
-            if (*temperature >= *trip)
-                state = std::max(state, ThermalStates::critical);
-        } else if (*type == "passive") {
-            if (*temperature >= *trip)
-                state = std::max(state, ThermalStates::serious);
-            else if (*temperature >= *trip - kFairMarginBelowPassive)
-                state = std::max(state, ThermalStates::fair);
-        } else if (*type == "active") {
-            lowestActive = lowestActive ? std::min(*lowestActive, *trip) : *trip;
-        }
+        if (*type == "critical" || *type == "hot")
+            zone.critical.push_back(*trip);
+        else if (*type == "passive")
+            zone.passive.push_back(*trip);
+        else if (*type == "active")
+            zone.lowestActive = zone.lowestActive ? std::min(*zone.lowestActive, *trip) : *trip;
     }
-    if (lowestActive && *temperature >= *lowestActive)
+    return zone;
+}
+
+int ThermalZoneThermalStateSource::stateAt(qint64 temperature, const Zone& zone)
+{
+    int state = ThermalStates::nominal;
+    for (const qint64 trip : zone.critical) {
+        if (temperature >= trip)
+            state = std::max(state, ThermalStates::critical);
+    }
+    for (const qint64 trip : zone.passive) {
+        if (temperature >= trip)
+            state = std::max(state, ThermalStates::serious);
+        else if (temperature >= trip - kFairMarginBelowPassive)
+            state = std::max(state, ThermalStates::fair);
+    }
+    if (zone.lowestActive && temperature >= *zone.lowestActive)
         state = std::max(state, ThermalStates::fair);
     return state;
 }
 
+std::optional<int> ThermalZoneThermalStateSource::zoneState(const QString& zoneFolder)
+{
+    const auto zone = readZone(zoneFolder);
+    if (!zone)
+        return std::nullopt;
+    const auto temperature = KernelFile::readInteger(zone->temperaturePath);
+    if (!temperature)
+        return std::nullopt;
+    return stateAt(*temperature, *zone);
+}
+
 int ThermalZoneThermalStateSource::thermalState()
 {
-    const QDir dir(KernelFile::path(m_root, QStringLiteral("sys/class/thermal")));
+    // Zones and their trip points change only with a driver or a user's
+    // write: they are read again with the zone listing, once a minute. Each
+    // call reads the temperatures alone.
+    const QStringList& names = m_zoneNames.entries();
+    if (m_zoneNames.generation() != m_zonesGeneration) {
+        m_zones.clear();
+        for (const QString& name : names) {
+            if (auto zone = readZone(m_zoneNames.folder() + QLatin1Char('/') + name))
+                m_zones.push_back(std::move(*zone));
+        }
+        m_zonesGeneration = m_zoneNames.generation();
+    }
     int worst = ThermalStates::nominal;
-    const QStringList zones = dir.entryList({ QStringLiteral("thermal_zone*") }, QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& zone : zones) {
-        if (const auto state = zoneState(dir.filePath(zone)))
-            worst = std::max(worst, *state);
+    for (const Zone& zone : m_zones) {
+        if (const auto temperature = KernelFile::readInteger(zone.temperaturePath))
+            worst = std::max(worst, stateAt(*temperature, zone));
     }
     return worst;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "platform/ThermalStateSource.h"
+#include "platform/linux/FolderListing.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
 
 // The thermal state from /sys/class/thermal/thermal_zone*: the worst zone
 // counts. A zone at or above a critical or hot trip point is critical (3), at
@@ -23,5 +27,20 @@ public:
     static std::optional<int> zoneState(const QString& zoneFolder);
 
 private:
+    // What stays of a zone between readings: its trip points in millidegrees.
+    struct Zone {
+        QString temperaturePath;
+        std::vector<qint64> critical; // critical and hot
+        std::vector<qint64> passive;
+        std::optional<qint64> lowestActive;
+    };
+    // None for a disabled zone.
+    static std::optional<Zone> readZone(const QString& zoneFolder);
+    static int stateAt(qint64 temperature, const Zone& zone);
+
     QString m_root;
+    FolderListing m_zoneNames;
+    // The zones as of the listing they were read with.
+    std::vector<Zone> m_zones;
+    quint64 m_zonesGeneration = 0;
 };

@@ -40,8 +40,7 @@ void UPowerPowerSourceChangeSource::start(std::function<void()> onChange)
 {
     m_onChange = std::move(onChange);
     // Poll until UPower is known to be on the bus.
-    m_lastOnline = readOnlineFiles();
-    m_poll.start();
+    startPolling();
     if (!m_connection.isConnected())
         return;
 
@@ -80,8 +79,15 @@ void UPowerPowerSourceChangeSource::onServiceRegistered()
 
 void UPowerPowerSourceChangeSource::onServiceUnregistered()
 {
+    startPolling();
+}
+
+void UPowerPowerSourceChangeSource::startPolling()
+{
     m_lastOnline = readOnlineFiles();
-    m_poll.start();
+    // Without an adapter there is no change to see.
+    if (!m_lastOnline.isEmpty())
+        m_poll.start();
 }
 
 void UPowerPowerSourceChangeSource::onPropertiesChanged(const QDBusMessage& message)

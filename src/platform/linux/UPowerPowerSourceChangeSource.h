@@ -13,11 +13,13 @@ class QDBusServiceWatcher;
 // Power-source changes from UPower's PropertiesChanged signals on the system
 // bus (OnBattery of the daemon, Online of each line-power device). While
 // UPower is not on the bus, the "online" files of the external power supplies
-// are read every 2 s instead and each change among them is reported.
+// are read every 3 s instead (never more often than the slowest sampling
+// cycle) and each change among them is reported; a machine without any
+// external power supply has nothing to poll.
 class UPowerPowerSourceChangeSource final : public QObject, public PowerSourceChangeSource {
     Q_OBJECT
 public:
-    static constexpr int kPollIntervalMs = 2000;
+    static constexpr int kPollIntervalMs = 3000;
     static inline const QString serviceName = QStringLiteral("org.freedesktop.UPower");
 
     explicit UPowerPowerSourceChangeSource(QDBusConnection connection = QDBusConnection::systemBus(),
@@ -39,6 +41,7 @@ private slots:
     void onServiceUnregistered();
 
 private:
+    void startPolling();
     QMap<QString, qint64> readOnlineFiles() const;
     void notify();
 

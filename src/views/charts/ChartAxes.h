@@ -1,0 +1,93 @@
+#pragma once
+
+#include "views/charts/AxisTicks.h"
+#include "views/charts/DateAxisFormat.h"
+
+#include "common/ByteCountFormatter.h"
+
+#include <QObject>
+#include <QtCharts/QCategoryAxis>
+
+#include <cstdint>
+#include <functional>
+
+class ChartView;
+
+// The time axis along the bottom of a chart. Its labels follow the span
+// shown (see DateAxisFormat), its ticks fall on round local times, and as
+// many as the plot's width holds are shown; they are placed again when the
+// plot area changes size. Values are seconds since 1970.
+class DateAxis : public QObject {
+    Q_OBJECT
+public:
+    explicit DateAxis(ChartView& view);
+
+    QCategoryAxis* axis() const { return m_axis; }
+
+    // Shows first to last; a span under a minute is widened by five minutes
+    // on either side, so a single point still has a time axis around it. The
+    // label format follows the data span (last − first), not the widening.
+    void setSpan(std::int64_t first, std::int64_t last);
+
+    DateAxisFormat format() const { return m_format; }
+    const std::vector<std::int64_t>& tickTimes() const { return m_ticks; }
+
+    static constexpr std::int64_t kSinglePointMargin = 300;
+
+private:
+    void relabel();
+
+    ChartView& m_view;
+    QCategoryAxis* m_axis;
+    std::int64_t m_first = 0;
+    std::int64_t m_last = 0;
+    DateAxisFormat m_format = DateAxisFormat::HourMinute;
+    std::vector<std::int64_t> m_ticks;
+    qreal m_laidOutWidth = -1;
+};
+
+// A value axis at the left of a chart whose marks are round values labelled
+// by the caller's text: percentages, bytes, bytes per second.
+class ValueAxis : public QObject {
+    Q_OBJECT
+public:
+    using LabelText = std::function<QString(double)>;
+
+    // Plain numbers ("0", "25", "50") unless a label text is given.
+    explicit ValueAxis(ChartView& view, LabelText labelText = {});
+
+    QCategoryAxis* axis() const { return m_axis; }
+
+    // A fixed range (0 to 100 for percentages) with round marks inside it.
+    void setFixedRange(double min, double max, int desiredCount = kDesiredCount);
+    // A range fitted to the data and to zero, with about desiredCount round
+    // marks; unitBase 1000 or 1024 rounds them in the byte unit shown.
+    void fitTo(double low, double high, int desiredCount = kDesiredCount, double unitBase = 0);
+
+    void setTitle(const QString& title);
+
+    const AxisTicks& ticks() const { return m_ticks; }
+
+    static constexpr int kDesiredCount = 4;
+
+    // Byte amounts through ByteCountFormatter ("512 KB", "1.5 GB"), the
+    // value truncated to whole bytes, with a suffix ("/s"); no text for an
+    // amount that has no whole-byte count.
+    static LabelText byteLabels(ByteCountFormatter::CountStyle style, unsigned allowedUnits,
+                                const QString& suffix = {});
+    // Throughput in decimal units ("2.0 MB/s", "400 KB/s").
+    static LabelText speedLabels();
+
+private:
+    void apply(const AxisTicks& ticks);
+
+    ChartView& m_view;
+    QCategoryAxis* m_axis;
+    LabelText m_labelText;
+    AxisTicks m_ticks;
+};
+
+// Replaces the categories of a category axis with ticks at the given values
+// and labels, each label drawn on its value.
+void setCategoryTicks(QCategoryAxis* axis, double min, double max, const std::vector<double>& values,
+                      const QStringList& labels);

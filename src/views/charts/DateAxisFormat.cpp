@@ -1,0 +1,127 @@
+#include "views/charts/DateAxisFormat.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace DateAxisRules {
+
+DateAxisFormat formatForSpan(std::int64_t spanSeconds)
+{
+    const std::int64_t span = spanSeconds < 0 ? -spanSeconds : spanSeconds;
+    if (span <= kHourMinuteMaxSpan)
+        return DateAxisFormat::HourMinute;
+    if (span <= kWeekdayHourMaxSpan)
+        return DateAxisFormat::WeekdayHour;
+    return DateAxisFormat::MonthDay;
+}
+
+namespace {
+bool usesTwelveHourClock(const QLocale& locale)
+{
+    return locale.timeFormat(QLocale::ShortFormat).contains(QLatin1Char('a'), Qt::CaseInsensitive);
+}
+} // namespace
+
+QString pattern(DateAxisFormat format, const QLocale& locale)
+{
+    const bool twelve = usesTwelveHourClock(locale);
+    switch (format) {
+    case DateAxisFormat::HourMinute: return twelve ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
+    case DateAxisFormat::WeekdayHour: return twelve ? QStringLiteral("ddd h AP") : QStringLiteral("ddd HH:mm");
+    case DateAxisFormat::MonthDay: return QStringLiteral("MMM d");
+    }
+    return QStringLiteral("MMM d");
+}
+
+QString readoutPattern(std::int64_t spanSeconds)
+{
+    return formatForSpan(spanSeconds) == DateAxisFormat::MonthDay ? QStringLiteral("MMM d, h:mm AP")
+                                                                   : QStringLiteral("ddd h:mm AP");
+}
+
+QString label(std::int64_t secondsSinceEpoch, DateAxisFormat format, const QLocale& locale, const QTimeZone& zone)
+{
+    return locale.toString(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, zone), pattern(format, locale));
+}
+
+namespace {
+
+constexpr std::int64_t kDay = 86400;
+
+// Steps a format can label: the time of day labels any whole minute, the
+// weekday-and-hour labels whole hours, the date whole days.
+std::vector<std::int64_t> stepsFor(DateAxisFormat format)
+{
+    static constexpr std::array<std::int64_t, 16> all { 60,     120,     300,     600,     900,     1800,
+                                                        3600,   7200,    10800,   21600,   43200,   kDay,
+                                                        2 * kDay, 7 * kDay, 14 * kDay, 28 * kDay };
+    const std::int64_t smallest = format == DateAxisFormat::HourMinute    ? 60
+                                  : format == DateAxisFormat::WeekdayHour ? 3600
+                                                                          : kDay;
+    std::vector<std::int64_t> steps;
+    for (const std::int64_t s : all)
+        if (s >= smallest)
+            steps.push_back(s);
+    return steps;
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+std::int64_t offsetAt(const QTimeZone& zone, std::int64_t utc)
+{
+    return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, Qt::UTC));
+}
+
+std::vector<std::int64_t> ticksWithStep(std::int64_t first, std::int64_t last, std::int64_t step,
+                                        const QTimeZone& zone)
+{
+    // Weekly steps fall on Mondays: day 0 of the epoch was a Thursday.
+    const std::int64_t shift = step % (7 * kDay) == 0 ? 3 * kDay : 0;
+    const std::int64_t localFirst = first + offsetAt(zone, first) + shift;
+    std::vector<std::int64_t> out;
+    for (std::int64_t k = floorDiv(localFirst, step);; ++k) {
+        const std::int64_t local = k * step - shift;
+        // Back to UTC with the offset in force at that moment.
+        std::int64_t utc = local - offsetAt(zone, local - offsetAt(zone, first));
+        utc = local - offsetAt(zone, utc);
+        if (utc > last)
+            break;
+        if (utc >= first && (out.empty() || utc > out.back()))
+            out.push_back(utc);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::int64_t> ticks(std::int64_t first, std::int64_t last, DateAxisFormat format, int maxTicks,
+                                const QTimeZone& zone)
+{
+    if (last < first)
+        std::swap(first, last);
+    maxTicks = std::max(1, maxTicks);
+    const std::vector<std::int64_t> steps = stepsFor(format);
+    for (const std::int64_t step : steps) {
+        // Cheap bound first, so a month of minutes is never walked.
+        if ((last - first) / step + 1 > maxTicks + 1)
+            continue;
+        std::vector<std::int64_t> t = ticksWithStep(first, last, step, zone);
+        if (static_cast<int>(t.size()) <= maxTicks)
+            return t;
+    }
+    std::vector<std::int64_t> t = ticksWithStep(first, last, steps.back(), zone);
+    if (static_cast<int>(t.size()) > maxTicks)
+        t.resize(static_cast<std::size_t>(maxTicks));
+    return t;
+}
+
+} // namespace DateAxisRules

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QTimeZone>
+
+#include <cstdint>
+#include <vector>
+
+// How a time axis labels its ticks, chosen by the span of the data it shows:
+// up to six hours the time of day, up to 36 hours the weekday and hour,
+// beyond that the month and day.
+enum class DateAxisFormat {
+    HourMinute,
+    WeekdayHour,
+    MonthDay,
+};
+
+namespace DateAxisRules {
+
+inline constexpr std::int64_t kHourMinuteMaxSpan = 21600;  // 6 hours, inclusive
+inline constexpr std::int64_t kWeekdayHourMaxSpan = 129600; // 36 hours, inclusive
+
+DateAxisFormat formatForSpan(std::int64_t spanSeconds);
+
+// The date-time pattern of a format's labels in a locale: the hour in the
+// locale's 12- or 24-hour style.
+QString pattern(DateAxisFormat format, const QLocale& locale = QLocale());
+
+// The pattern of a pointer read-out's time: weekday, hour and minute up to
+// 36 hours, month, day, hour and minute beyond.
+QString readoutPattern(std::int64_t spanSeconds);
+
+QString label(std::int64_t secondsSinceEpoch, DateAxisFormat format, const QLocale& locale = QLocale(),
+              const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// Round tick times (whole seconds since 1970) from first to last, both
+// included, at most maxTicks of them: steps of minutes, hours, days or weeks
+// that the format can label, on round times of the zone's local clock
+// (10:15, 18:00, midnight, Mondays).
+std::vector<std::int64_t> ticks(std::int64_t first, std::int64_t last, DateAxisFormat format, int maxTicks,
+                                const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+} // namespace DateAxisRules

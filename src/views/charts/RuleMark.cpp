@@ -1,0 +1,161 @@
+#include "views/charts/RuleMark.h"
+
+#include "views/charts/ChartView.h"
+
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QValueAxis>
+
+#include <QFontMetricsF>
+#include <QGraphicsObject>
+#include <QPainter>
+
+// The painted rule: a line, and the annotation text.
+class RuleItem : public QGraphicsObject {
+public:
+    using QGraphicsObject::QGraphicsObject;
+
+    QLineF line;
+    QRectF textRect;
+    QString text;
+    QPen pen;
+    QFont font;
+    QColor textColor;
+
+    QRectF boundingRect() const override
+    {
+        const qreal w = pen.widthF();
+        return QRectF(line.p1(), line.p2()).normalized().adjusted(-w, -w, w, w).united(textRect);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        painter->setPen(pen);
+        painter->drawLine(line);
+        if (!text.isEmpty()) {
+            painter->setFont(font);
+            painter->setPen(textColor);
+            painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text);
+        }
+    }
+
+    void setGeometry(const QLineF& l, const QRectF& t)
+    {
+        prepareGeometryChange();
+        line = l;
+        textRect = t;
+        update();
+    }
+};
+
+namespace {
+constexpr qreal kRuleZ = 50;
+constexpr qreal kAnnotationGap = 3;
+} // namespace
+
+RuleMark::RuleMark(ChartView& view, double x, const RuleStyle& style, const QString& annotation,
+                   Qt::AlignmentFlag annotationAlignment)
+    : QObject(&view)
+    , m_view(view)
+    , m_x(x)
+    , m_style(style)
+    , m_annotation(annotation)
+    , m_alignment(annotationAlignment)
+    , m_item(new RuleItem(view.chart()))
+{
+    m_item->setZValue(kRuleZ);
+    m_item->text = annotation;
+    applyColors();
+    connect(view.chart(), &QChart::plotAreaChanged, this, &RuleMark::layout);
+    connect(&view, &ChartView::appearanceChanged, this, &RuleMark::applyColors);
+    // The axis range moves the rule as well; axes may come after the rule.
+    const auto followAxes = [this] {
+        if (auto* axis = qobject_cast<QValueAxis*>(m_view.xAxis()))
+            connect(axis, &QValueAxis::rangeChanged, this, &RuleMark::layout, Qt::UniqueConnection);
+        layout();
+    };
+    connect(view.chart(), &QChart::plotAreaChanged, this, followAxes);
+    followAxes();
+}
+
+RuleMark::~RuleMark()
+{
+    // Unless the chart went first and took the item with it.
+    delete m_item.data();
+}
+
+void RuleMark::setX(double x)
+{
+    m_x = x;
+    layout();
+}
+
+void RuleMark::setVisible(bool visible)
+{
+    m_visible = visible;
+    layout();
+}
+
+bool RuleMark::isShown() const
+{
+    return m_item && m_item->isVisible();
+}
+
+QLineF RuleMark::line() const
+{
+    return isShown() ? m_item->line : QLineF();
+}
+
+QRectF RuleMark::annotationRect() const
+{
+    return isShown() ? m_item->textRect : QRectF();
+}
+
+void RuleMark::layout()
+{
+    if (!m_item)
+        return;
+    const std::optional<qreal> px = m_view.chartX(m_x);
+    if (!m_visible || !px) {
+        m_item->setVisible(false);
+        emit laidOut();
+        return;
+    }
+    const QRectF plot = m_view.chart()->plotArea();
+    QRectF text;
+    if (!m_annotation.isEmpty()) {
+        const QFontMetricsF metrics(m_item->font);
+        const QSizeF size(metrics.horizontalAdvance(m_annotation) + 1, metrics.height());
+        qreal left = *px - size.width() / 2;
+        if (m_alignment == Qt::AlignLeft)
+            left = *px + kAnnotationGap;
+        else if (m_alignment == Qt::AlignRight)
+            left = *px - kAnnotationGap - size.width();
+        // Above the plot, its foot on the rule's top.
+        text = QRectF(QPointF(left, plot.top() - size.height()), size);
+    }
+    m_item->setGeometry(QLineF(*px, plot.top(), *px, plot.bottom()), text);
+    m_item->setVisible(true);
+    emit laidOut();
+}
+
+void RuleMark::applyColors()
+{
+    if (!m_item)
+        return;
+    QColor color = m_view.color(m_style.color);
+    QPen pen(m_view.color(m_style.color, m_style.opacity), m_style.width);
+    pen.setCapStyle(Qt::FlatCap);
+    if (!m_style.dash.isEmpty()) {
+        QList<qreal> pattern;
+        for (const qreal d : m_style.dash)
+            pattern << d / m_style.width;
+        pen.setDashPattern(pattern);
+    }
+    m_item->pen = pen;
+    m_item->textColor = color;
+    m_item->font = m_view.fontOfSize(kAnnotationPointSize, QFont::DemiBold);
+    if (!m_annotation.isEmpty())
+        m_view.reserveTopRoom(QFontMetricsF(m_item->font).height());
+    m_item->update();
+    layout();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "common/NamedColor.h"
+#include "history/DatabaseManager.h"
+#include "history/RecordingSession.h"
+#include "history/SystemSnapshot.h"
+#include "views/charts/DateAxisFormat.h"
+#include "views/history/HoveredChartType.h"
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// What the history screen shows, decided without any widget: thinning,
+// spans, date formats, the nearest stored time, the hover read-outs and the
+// texts and colours of the trend cards and session rows.
+namespace HistoryPresentation {
+
+inline constexpr int kMaxChartPoints = 240;
+
+// At most `maxPoints` rows of the list, in order, the first and the last
+// included: index i of the result is floor((n - 1) / (maxPoints - 1) * i).
+std::vector<SystemSnapshot> downsampled(const std::vector<SystemSnapshot>& snapshots,
+                                        int maxPoints = kMaxChartPoints);
+
+// Whole seconds between the first and the last row; 0 for fewer than two.
+int64_t dataSpanSeconds(const std::vector<SystemSnapshot>& snapshots);
+
+// The fields of the charts' time-axis labels, chosen by the span: hour and
+// minute up to 6 hours, weekday and hour up to 36 hours, month and day beyond.
+DateAxisFormat xAxisDateFormat(int64_t spanSeconds);
+
+// The time of a read-out: "MMM d, h:mm a" over 36 hours of span, "EEE h:mm a" otherwise.
+QString hoverTimeLabel(const SystemSnapshot& snapshot, int64_t spanSeconds, const QLocale& locale);
+QString hoverTimeLabel(const SystemSnapshot& snapshot, int64_t spanSeconds);
+
+// The index of the row nearest to the date (its seconds truncated toward
+// zero); of equally near rows the earliest wins; none for an empty list.
+std::optional<size_t> closestSnapshotIndex(const std::vector<SystemSnapshot>& snapshots, const QDateTime& date);
+
+// The date of a stored time, in the local time zone.
+QDateTime snapshotDate(const SystemSnapshot& snapshot);
+
+// "—" stands for a value that has no whole-number or byte-count form.
+QString missingValueText();
+// A percentage truncated toward zero followed by "%".
+QString truncatedPercentText(double percent);
+// "%.0f%%": rounded as printf rounds.
+QString roundedPercentText(double percent);
+// Rates in B, KB or MB (powers of 1024) followed by "/s".
+QString rateText(double bytesPerSecond);
+// Free space in MB, GB or TB (powers of 1000).
+QString freeSpaceText(double bytes);
+
+// One line of a hover read-out.
+struct ReadoutLine {
+    enum class Style {
+        value,   // caption, bold
+        detail,  // small, secondary colour
+        time,    // small, secondary colour
+    };
+    QString text;
+    Style style = Style::value;
+    std::optional<NamedColor> dot; // the network rows' coloured dots
+
+    bool operator==(const ReadoutLine&) const = default;
+};
+// The read-out of a chart for one stored row; `systemName` names the
+// operating system on the memory chart's level line.
+std::vector<ReadoutLine> readoutLines(HoveredChartType chart, const SystemSnapshot& snapshot, int64_t spanSeconds,
+                                      const QString& systemName);
+
+// Trend cards.
+NamedColor severityColor(DatabaseManager::TrendResult::TrendSeverity severity);
+QString arrowSymbol(DatabaseManager::TrendResult::TrendDirection trend);
+NamedColor arrowColor(DatabaseManager::TrendResult::TrendDirection trend,
+                      DatabaseManager::TrendResult::TrendSeverity severity);
+
+// Recorded sessions.
+QString sessionCountText(size_t count); // "1 session", "2 sessions"
+QString sampleCountText(int64_t count); // always plural: "1 samples"
+QString sessionStartText(const RecordingSession& session, const QLocale& locale);
+QString sessionStartText(const RecordingSession& session);
+QString bannerTitle(const RecordingSession& session);  // "Viewing: <name>"
+QString bannerDetail(const RecordingSession& session); // "<duration> • <n> samples"
+
+// The empty state's two lines.
+QString emptyStateText();
+
+} // namespace HistoryPresentation

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractButton>
+
+class QLabel;
+class HistorySymbol;
+
+// The header of a collapsible section: a chevron, the title, and a trailing
+// caption; clicking it toggles the section. 10 points of space below it
+// while expanded.
+class HistorySectionHeader final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit HistorySectionHeader(const QString& title, QWidget* parent = nullptr);
+
+    void setExpanded(bool expanded);
+    bool isExpanded() const { return m_expanded; }
+    // The trailing caption (empty: none).
+    void setTrailingText(const QString& text);
+    QString trailingText() const;
+    QString chevronSymbol() const;
+    QLabel* trailingLabel() const { return m_trailing; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_expanded = true;
+    HistorySymbol* m_chevron;
+    QLabel* m_title;
+    QLabel* m_trailing;
+};

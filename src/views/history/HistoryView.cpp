@@ -1,0 +1,402 @@
+#include "views/history/HistoryView.h"
+
+#include "app/SymbolCatalog.h"
+#include "history/DatabaseManager.h"
+#include "views/history/ChartSection.h"
+#include "views/history/HistoryChart.h"
+#include "views/history/HistoryPanel.h"
+#include "views/history/HistorySectionHeader.h"
+#include "views/history/HistoryStyle.h"
+#include "views/history/SessionBanner.h"
+#include "views/history/SessionRow.h"
+#include "views/history/TrendCard.h"
+#include "views/kit/SessionCsvExport.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+static void initHistorySymbols()
+{
+    // The symbols live in a static library: make sure they are linked in.
+    Q_INIT_RESOURCE(history_symbols);
+}
+
+namespace {
+
+constexpr int kMargin = 24;
+
+struct SectionSpec {
+    HoveredChartType type;
+    const char* title;
+    const char* icon;
+    NamedColor color;
+    const char* objectName;
+};
+
+constexpr SectionSpec kSections[] = {
+    { HoveredChartType::cpu, "CPU", "cpu", NamedColor::Blue, "history.cpuSection" },
+    { HoveredChartType::memory, "Estimated Memory Pressure", "memorychip", NamedColor::Orange,
+      "history.memorySection" },
+    { HoveredChartType::network, "Network", "network", NamedColor::Purple, "history.networkSection" },
+    { HoveredChartType::disk, "Disk Space (Available)", "internaldrive", NamedColor::Green, "history.diskSection" },
+};
+
+QString segmentStyle(bool dark)
+{
+    const QColor text = ViewTheme::color(NamedColor::Primary, dark, 0.85);
+    const QColor border = ViewTheme::color(NamedColor::Primary, dark, 0.15);
+    const QColor fill = ViewTheme::color(NamedColor::Primary, dark, 0.04);
+    const QColor checked = dark ? ViewTheme::color(NamedColor::Primary, dark, 0.22) : QColor(Qt::white);
+    return QStringLiteral("QToolButton { color: %1; background: %3; border: 1px solid %2; padding: 2px 0px; }"
+                          "QToolButton:checked { background: %4; font-weight: 600; }"
+                          "QToolButton#first { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
+                          "QToolButton#last { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }")
+        .arg(text.name(QColor::HexArgb), border.name(QColor::HexArgb), fill.name(QColor::HexArgb),
+             checked.name(QColor::HexArgb));
+}
+
+QWidget* cardWith(HistoryPanel* card, QWidget* margins)
+{
+    auto* layout = new QVBoxLayout(margins);
+    layout->setContentsMargins(kMargin, 0, kMargin, 0);
+    layout->setSpacing(0);
+    layout->addWidget(card);
+    return margins;
+}
+
+// The card of a collapsible section: its header over its body, hidden
+// until there is something to show.
+HistoryPanel* collapsibleCard(const QString& name, QWidget* header, QWidget* body)
+{
+    auto* card = new HistoryPanel(ViewColor(NamedColor::Primary, 0.03), ViewColor(NamedColor::Primary, 0.08), 12);
+    card->setObjectName(name);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(body);
+    card->hide();
+    return card;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            delete widget;
+        delete item;
+    }
+}
+
+} // namespace
+
+HistoryView::HistoryView(QWidget* parent)
+    : HistoryView(Services { DatabaseManager::shared() }, parent)
+{
+}
+
+HistoryView::HistoryView(Services services, QWidget* parent)
+    : QWidget(parent)
+    , m_database(services.database)
+    , m_saveDialog(services.saveDialog)
+    , m_model(historyLoader(services.database), services.loadPool)
+{
+    initHistorySymbols();
+    setObjectName(QStringLiteral("history.view"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(20);
+    root->addWidget(buildHeader());
+
+    m_exportMessage = HistoryStyle::label(QString(), ViewTheme::font(11), NamedColor::Red);
+    m_exportMessage->setObjectName(QStringLiteral("history.exportMessage"));
+    m_exportMessage->setWordWrap(true);
+    m_exportMessage->setContentsMargins(kMargin, 0, kMargin, 0);
+    m_exportMessage->hide();
+    root->addWidget(m_exportMessage);
+
+    m_pages = new QStackedWidget;
+    m_pages->setObjectName(QStringLiteral("history.content"));
+
+    m_loadingPage = new QWidget;
+    m_pages->addWidget(m_loadingPage);
+
+    m_emptyPage = new QWidget;
+    m_emptyPage->setObjectName(QStringLiteral("history.emptyState"));
+    auto* empty = new QVBoxLayout(m_emptyPage);
+    empty->setContentsMargins(kMargin, 0, kMargin, kMargin);
+    m_emptyBanner = new SessionBanner;
+    m_emptyBanner->setObjectName(QStringLiteral("history.emptySessionBanner"));
+    connect(m_emptyBanner, &SessionBanner::backToLive, &m_model, &HistoryViewModel::backToLive);
+    empty->addWidget(m_emptyBanner);
+    empty->addStretch(1);
+    QLabel* emptyText = HistoryStyle::label(HistoryPresentation::emptyStateText(), ViewTheme::font(11),
+                                            NamedColor::Secondary);
+    emptyText->setObjectName(QStringLiteral("history.emptyText"));
+    emptyText->setAlignment(Qt::AlignCenter);
+    empty->addWidget(emptyText);
+    empty->addStretch(1);
+    m_pages->addWidget(m_emptyPage);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("history.scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(buildScrollContent());
+    m_scroll->widget()->setAutoFillBackground(false);
+    m_pages->addWidget(m_scroll);
+    root->addWidget(m_pages, 1);
+
+    connect(&m_model, &HistoryViewModel::contentChanged, this, &HistoryView::contentChanged);
+    connect(&m_model, &HistoryViewModel::sectionsChanged, this, &HistoryView::sectionsChanged);
+    m_pages->setCurrentWidget(m_loadingPage);
+}
+
+HistoryView::~HistoryView() = default;
+
+QSize HistoryView::sizeHint() const
+{
+    // The screen is laid out for 800 by 650; a window on a smaller screen
+    // (or a smaller section of another view) still fits it.
+    return { 800, 650 };
+}
+
+QWidget* HistoryView::buildHeader()
+{
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("history.header"));
+    auto* layout = new QHBoxLayout(header);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, 0);
+
+    QLabel* title = HistoryStyle::label(QStringLiteral("History & Trends"), ViewTheme::font(17, QFont::Bold),
+                                        NamedColor::Primary);
+    title->setObjectName(QStringLiteral("history.title"));
+    layout->addWidget(title);
+    layout->addStretch(1);
+
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(12);
+    controls->addWidget(HistoryStyle::label(QStringLiteral("Time Range"), ViewTheme::font(11), NamedColor::Secondary));
+
+    auto* picker = new QWidget;
+    picker->setObjectName(QStringLiteral("history.rangePicker"));
+    picker->setAccessibleName(QStringLiteral("Time Range"));
+    picker->setFixedWidth(160);
+    auto* segments = new QHBoxLayout(picker);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    m_rangeGroup = new QButtonGroup(picker);
+    m_rangeGroup->setExclusive(true);
+    for (size_t i = 0; i < TimeRanges::allCases.size(); ++i) {
+        const TimeRange range = TimeRanges::allCases[i];
+        auto* segment = new QToolButton;
+        segment->setText(TimeRanges::label(range));
+        segment->setAccessibleName(TimeRanges::label(range));
+        segment->setCheckable(true);
+        segment->setFont(ViewTheme::font(11));
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        segment->setObjectName(i == 0 ? QStringLiteral("first")
+                                      : i + 1 == TimeRanges::allCases.size() ? QStringLiteral("last")
+                                                                             : QStringLiteral("middle"));
+        segment->setProperty("timeRange", TimeRanges::rawValue(range));
+        segment->setChecked(range == m_model.selectedRange());
+        m_rangeGroup->addButton(segment, TimeRanges::rawValue(range));
+        segments->addWidget(segment);
+    }
+    picker->setStyleSheet(segmentStyle(ViewTheme::isDark(this)));
+    // Styled widgets see no palette change of their own: follow the view's.
+    ViewTheme::onAppearanceChange(this, [picker](bool dark) { picker->setStyleSheet(segmentStyle(dark)); });
+    connect(&m_model, &HistoryViewModel::rangeChanged, this, [this](TimeRange range) {
+        if (QAbstractButton* segment = m_rangeGroup->button(TimeRanges::rawValue(range)))
+            segment->setChecked(true);
+    });
+    connect(m_rangeGroup, &QButtonGroup::idClicked, this, [this](int id) {
+        if (auto range = TimeRanges::fromRawValue(id))
+            m_model.setSelectedRange(*range);
+    });
+    controls->addWidget(picker);
+
+    auto* refresh = new QToolButton;
+    refresh->setObjectName(QStringLiteral("history.refreshButton"));
+    refresh->setAccessibleName(QStringLiteral("Refresh"));
+    refresh->setToolTip(QStringLiteral("Refresh"));
+    refresh->setAutoRaise(true);
+    refresh->setIconSize(QSize(15, 15));
+    const auto tint = [refresh](bool dark) {
+        refresh->setIcon(SymbolCatalog::icon(QStringLiteral("arrow.clockwise"), ViewTheme::color(NamedColor::Primary, dark)));
+    };
+    tint(ViewTheme::isDark(this));
+    ViewTheme::onAppearanceChange(this, tint);
+    connect(refresh, &QToolButton::clicked, &m_model, &HistoryViewModel::refresh);
+    controls->addWidget(refresh);
+    layout->addLayout(controls);
+    return header;
+}
+
+QWidget* HistoryView::buildScrollContent()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+
+    auto* inner = new QWidget;
+    auto* stack = new QVBoxLayout(inner);
+    stack->setContentsMargins(kMargin, 0, kMargin, 0);
+    stack->setSpacing(24);
+    m_banner = new SessionBanner;
+    connect(m_banner, &SessionBanner::backToLive, &m_model, &HistoryViewModel::backToLive);
+    m_banner->hide();
+    stack->addWidget(m_banner);
+    m_trendsCard = buildTrendsCard();
+    stack->addWidget(m_trendsCard);
+    for (size_t i = 0; i < std::size(kSections); ++i) {
+        const SectionSpec& spec = kSections[i];
+        auto* chart = new HistoryChart(m_model, spec.type);
+        m_charts[i] = chart;
+        auto* section = new ChartSection(QString::fromUtf8(spec.title), QString::fromLatin1(spec.icon), spec.color,
+                                         chart);
+        section->setObjectName(QLatin1String(spec.objectName));
+        m_sections[i] = section;
+        stack->addWidget(section);
+    }
+    column->addWidget(inner);
+
+    m_sessionsCard = buildSessionsCard();
+    column->addWidget(cardWith(m_sessionsCard, new QWidget));
+    column->addStretch(1); // the column's spacing leaves 24 points below the last card
+    return content;
+}
+
+HistoryPanel* HistoryView::buildTrendsCard()
+{
+    m_trendsHeader = new HistorySectionHeader(QStringLiteral("Trends"));
+    m_trendsHeader->setObjectName(QStringLiteral("history.trendsHeader"));
+    connect(m_trendsHeader, &QAbstractButton::clicked, &m_model, &HistoryViewModel::toggleTrends);
+    m_trendsRow = new QWidget;
+    m_trendsRow->setObjectName(QStringLiteral("history.trendsRow"));
+    auto* row = new QHBoxLayout(m_trendsRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    return collapsibleCard(QStringLiteral("history.trendsCard"), m_trendsHeader, m_trendsRow);
+}
+
+HistoryPanel* HistoryView::buildSessionsCard()
+{
+    m_sessionsHeader = new HistorySectionHeader(QStringLiteral("Recorded Sessions"));
+    m_sessionsHeader->setObjectName(QStringLiteral("history.sessionsHeader"));
+    connect(m_sessionsHeader, &QAbstractButton::clicked, &m_model, &HistoryViewModel::toggleSessions);
+    m_sessionsList = new QWidget;
+    m_sessionsList->setObjectName(QStringLiteral("history.sessionsList"));
+    auto* list = new QVBoxLayout(m_sessionsList);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(8);
+    return collapsibleCard(QStringLiteral("history.sessionsCard"), m_sessionsHeader, m_sessionsList);
+}
+
+HistoryChart* HistoryView::chart(HoveredChartType type) const
+{
+    return m_charts[static_cast<size_t>(type)];
+}
+
+ChartSection* HistoryView::chartSection(HoveredChartType type) const
+{
+    return m_sections[static_cast<size_t>(type)];
+}
+
+QString HistoryView::exportMessage() const
+{
+    return m_exportMessage->isVisibleTo(this) ? m_exportMessage->text() : QString();
+}
+
+void HistoryView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Every appearance reloads; a window coming back from the dock does not.
+    if (!event->spontaneous())
+        m_model.refresh();
+}
+
+void HistoryView::contentChanged()
+{
+    const std::optional<RecordingSession>& session = m_model.selectedSession();
+    if (session) {
+        m_banner->setSession(*session);
+        m_emptyBanner->setSession(*session);
+    }
+    m_banner->setVisible(session.has_value());
+    m_emptyBanner->setVisible(session.has_value());
+
+    if (m_model.snapshots().empty()) {
+        m_pages->setCurrentWidget(m_emptyPage);
+    } else {
+        for (HistoryChart* chart : m_charts)
+            chart->reload();
+        rebuildTrends();
+        rebuildSessions();
+        m_pages->setCurrentWidget(m_scroll);
+    }
+    sectionsChanged();
+}
+
+void HistoryView::rebuildTrends()
+{
+    clearLayout(m_trendsRow->layout());
+    for (const DatabaseManager::TrendResult& trend : m_model.trends())
+        m_trendsRow->layout()->addWidget(new TrendCard(trend));
+    m_trendsCard->setVisible(!m_model.trends().empty());
+}
+
+void HistoryView::rebuildSessions()
+{
+    clearLayout(m_sessionsList->layout());
+    for (const RecordingSession& session : m_model.sessions()) {
+        auto* row = new SessionRow(session);
+        connect(row, &SessionRow::chosen, &m_model, &HistoryViewModel::selectSession);
+        connect(row, &SessionRow::exportRequested, this, &HistoryView::exportSession);
+        m_sessionsList->layout()->addWidget(row);
+    }
+    m_sessionsHeader->setTrailingText(HistoryPresentation::sessionCountText(m_model.sessions().size()));
+    m_sessionsCard->setVisible(!m_model.sessions().empty());
+}
+
+void HistoryView::sectionsChanged()
+{
+    m_trendsHeader->setExpanded(m_model.showTrends());
+    m_trendsHeader->setTrailingText(m_model.showTrends() ? QStringLiteral("last 15 min vs 1 hr baseline") : QString());
+    m_trendsRow->setVisible(m_model.showTrends());
+    m_sessionsHeader->setExpanded(m_model.showSessions());
+    m_sessionsList->setVisible(m_model.showSessions());
+}
+
+void HistoryView::exportSession(const RecordingSession& session)
+{
+    m_exportMessage->hide();
+    const QString text = m_database.exportSessionCSV(session.id);
+    QPointer<HistoryView> self(this);
+    SessionCsvExport::exportSession(
+        this, session.name, text,
+        [self](const SessionCsvExport::Result& result) {
+            if (self && result.outcome == SessionCsvExport::Outcome::failed)
+                self->showExportMessage(SessionCsvExport::failureMessage(result));
+        },
+        m_saveDialog);
+}
+
+void HistoryView::showExportMessage(const QString& text)
+{
+    m_exportMessage->setText(text);
+    m_exportMessage->show();
+}

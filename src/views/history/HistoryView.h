@@ -1,0 +1,86 @@
+#pragma once
+
+#include "views/history/HistoryViewModel.h"
+
+#include <QWidget>
+#include <array>
+
+class ChartSection;
+class DatabaseManager;
+class HistoryChart;
+class HistoryPanel;
+class HistorySectionHeader;
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QThreadPool;
+class QVBoxLayout;
+class SaveFileDialog;
+class SessionBanner;
+
+// The history screen: stored history over one hour to 30 days in four
+// charts with hover read-outs, the trends of the last quarter hour against
+// the hour, and the recorded sessions, whose samples can replace the live
+// history and which can be exported as CSV. It reloads each time it is
+// shown and on the user's actions, never on its own; it fits as the root of
+// a window or as a section of another view.
+class HistoryView final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        DatabaseManager& database;
+        QThreadPool* loadPool = nullptr;     // null: the shared low-priority pool
+        SaveFileDialog* saveDialog = nullptr; // null: the real file dialog
+    };
+
+    // On the process-wide history store.
+    explicit HistoryView(QWidget* parent = nullptr);
+    explicit HistoryView(Services services, QWidget* parent = nullptr);
+    ~HistoryView() override;
+
+    HistoryViewModel& model() { return m_model; }
+    HistoryChart* chart(HoveredChartType type) const;
+    ChartSection* chartSection(HoveredChartType type) const;
+    // The line a failed export leaves in the window (empty: none).
+    QString exportMessage() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildScrollContent();
+    HistoryPanel* buildTrendsCard();
+    HistoryPanel* buildSessionsCard();
+    void contentChanged();
+    void sectionsChanged();
+    void rebuildTrends();
+    void rebuildSessions();
+    void exportSession(const RecordingSession& session);
+    void showExportMessage(const QString& text);
+
+    DatabaseManager& m_database;
+    SaveFileDialog* m_saveDialog;
+    HistoryViewModel m_model;
+
+    QButtonGroup* m_rangeGroup = nullptr;
+    QLabel* m_exportMessage = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_loadingPage = nullptr;
+    QWidget* m_emptyPage = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    SessionBanner* m_emptyBanner = nullptr;
+    SessionBanner* m_banner = nullptr;
+    HistoryPanel* m_trendsCard = nullptr;
+    HistorySectionHeader* m_trendsHeader = nullptr;
+    QWidget* m_trendsRow = nullptr;
+    HistoryPanel* m_sessionsCard = nullptr;
+    HistorySectionHeader* m_sessionsHeader = nullptr;
+    QWidget* m_sessionsList = nullptr;
+    std::array<HistoryChart*, 4> m_charts {};
+    std::array<ChartSection*, 4> m_sections {};
+};

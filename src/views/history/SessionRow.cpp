@@ -1,0 +1,101 @@
+#include "views/history/SessionRow.h"
+
+#include "app/SymbolCatalog.h"
+#include "views/history/HistoryPresentation.h"
+#include "views/history/HistoryStyle.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
+    : HistoryPanel(ViewColor(NamedColor::Primary, 0.03), std::nullopt, 8, parent)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("history.sessionRow"));
+    setAccessibleName(session.name);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(12);
+
+    auto* icon = new HistorySymbol(QStringLiteral("chart.xyaxis.line"), NamedColor::Purple, 16);
+    icon->setFixedWidth(24);
+    layout->addWidget(icon);
+
+    auto* names = new QVBoxLayout;
+    names->setSpacing(3);
+    QLabel* name = HistoryStyle::label(session.name, ViewTheme::font(12, QFont::DemiBold), NamedColor::Primary);
+    name->setObjectName(QStringLiteral("sessionRow.name"));
+    names->addWidget(name);
+    QLabel* started = HistoryStyle::label(HistoryPresentation::sessionStartText(session), ViewTheme::font(10),
+                                          NamedColor::Secondary);
+    started->setObjectName(QStringLiteral("sessionRow.started"));
+    names->addWidget(started);
+    layout->addLayout(names, 1);
+
+    auto* figures = new QVBoxLayout;
+    figures->setSpacing(3);
+    QLabel* duration = HistoryStyle::label(session.durationString(),
+                                           ViewTheme::font(12, QFont::Bold, ViewTheme::FontDesign::monospaced),
+                                           NamedColor::Primary);
+    duration->setObjectName(QStringLiteral("sessionRow.duration"));
+    duration->setAlignment(Qt::AlignRight);
+    figures->addWidget(duration, 0, Qt::AlignRight);
+    QLabel* samples = HistoryStyle::label(HistoryPresentation::sampleCountText(session.sampleCount),
+                                          ViewTheme::font(10), NamedColor::Secondary);
+    samples->setObjectName(QStringLiteral("sessionRow.samples"));
+    figures->addWidget(samples, 0, Qt::AlignRight);
+    layout->addLayout(figures);
+
+    if (session.endedAt) {
+        m_export = new QToolButton;
+        m_export->setObjectName(QStringLiteral("sessionRow.exportButton"));
+        m_export->setToolTip(QStringLiteral("Export CSV"));
+        m_export->setAccessibleName(QStringLiteral("Export CSV"));
+        m_export->setAutoRaise(true);
+        m_export->setCursor(Qt::PointingHandCursor);
+        m_export->setIconSize(QSize(15, 15));
+        const auto tint = [this](bool dark) {
+            m_export->setIcon(SymbolCatalog::icon(QStringLiteral("square.and.arrow.up"),
+                                                  ViewTheme::color(NamedColor::Purple, dark)));
+        };
+        tint(ViewTheme::isDark(this));
+        ViewTheme::onAppearanceChange(m_export, tint);
+        connect(m_export, &QToolButton::clicked, this, [this] { Q_EMIT exportRequested(m_session); });
+        layout->addWidget(m_export);
+    } else {
+        auto* recording = new HistoryDot(NamedColor::Red, 8);
+        recording->setObjectName(QStringLiteral("sessionRow.recordingDot"));
+        recording->setToolTip(QStringLiteral("Recording…"));
+        layout->addWidget(recording);
+    }
+}
+
+void SessionRow::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void SessionRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        Q_EMIT chosen(m_session);
+}
+
+void SessionRow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT chosen(m_session);
+        return;
+    }
+    HistoryPanel::keyPressEvent(event);
+}

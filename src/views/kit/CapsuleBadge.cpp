@@ -1,0 +1,117 @@
+#include "views/kit/CapsuleBadge.h"
+
+#include "app/SymbolCatalog.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double pointsOf(const QFont& font)
+{
+    return font.pointSizeF() * 96.0 / 72.0;
+}
+
+double symbolSize(const CapsuleBadge::Spec& spec)
+{
+    return spec.symbolPoints > 0 ? spec.symbolPoints : pointsOf(spec.font);
+}
+
+} // namespace
+
+QSizeF CapsuleBadge::sizeFor(const Spec& spec)
+{
+    const QFontMetricsF metrics(spec.font);
+    qreal width = 0;
+    qreal height = 0;
+    const bool hasSymbol = !spec.symbol.isEmpty();
+    const bool hasText = !spec.text.isEmpty();
+    if (hasSymbol) {
+        width += symbolSize(spec);
+        height = symbolSize(spec);
+    }
+    if (hasText) {
+        width += metrics.horizontalAdvance(spec.text);
+        height = std::max(height, metrics.height());
+    }
+    if (hasSymbol && hasText)
+        width += spec.spacing;
+    return QSizeF(width + 2 * spec.paddingH, height + 2 * spec.paddingV);
+}
+
+void CapsuleBadge::paint(QPainter& p, const QRectF& rect, const Spec& spec, bool dark)
+{
+    if (rect.isEmpty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = std::min(spec.cornerRadius.value_or(rect.height() / 2), std::min(rect.width(), rect.height()) / 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(spec.fill ? spec.fill->resolve(dark) : spec.color.resolve(dark, 0.15));
+    p.drawRoundedRect(rect, radius, radius);
+
+    const QColor foreground = spec.color.resolve(dark);
+    const QSizeF content = sizeFor(spec) - QSizeF(2 * spec.paddingH, 2 * spec.paddingV);
+    qreal x = rect.center().x() - content.width() / 2;
+    const qreal cy = rect.center().y();
+    p.setClipRect(rect);
+    if (!spec.symbol.isEmpty()) {
+        const double s = symbolSize(spec);
+        SymbolCatalog::paint(p, spec.symbol, QRectF(x, cy - s / 2, s, s), foreground);
+        x += s + (spec.text.isEmpty() ? 0 : spec.spacing);
+    }
+    if (!spec.text.isEmpty()) {
+        p.setFont(spec.font);
+        p.setPen(foreground);
+        const QFontMetricsF metrics(spec.font);
+        const qreal available = rect.right() - spec.paddingH - x;
+        const QString shown = metrics.elidedText(spec.text, Qt::ElideRight, std::max<qreal>(0, available + 0.5));
+        p.drawText(QRectF(x, cy - metrics.height() / 2, std::max<qreal>(0, available + 1), metrics.height()),
+                   int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    }
+    p.restore();
+}
+
+CapsuleBadge::CapsuleBadge(QWidget* parent) : QWidget(parent)
+{
+    m_spec.font = ViewTheme::font(11, QFont::Bold);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+CapsuleBadge::CapsuleBadge(const Spec& spec, QWidget* parent) : CapsuleBadge(parent)
+{
+    setSpec(spec);
+}
+
+void CapsuleBadge::setSpec(const Spec& spec)
+{
+    m_spec = spec;
+    updateGeometry();
+    update();
+}
+
+void CapsuleBadge::setText(const QString& text)
+{
+    m_spec.text = text;
+    updateGeometry();
+    update();
+}
+
+QSize CapsuleBadge::sizeHint() const
+{
+    const QSizeF s = sizeFor(m_spec);
+    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+}
+
+void CapsuleBadge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QSizeF s = sizeFor(m_spec);
+    // Centred at its natural size when given more room.
+    QRectF r(QPointF(0, 0), QSizeF(std::min<qreal>(s.width(), width()), std::min<qreal>(s.height(), height())));
+    r.moveCenter(QRectF(rect()).center());
+    paint(p, r, m_spec, ViewTheme::isDark(this));
+}

@@ -1,0 +1,126 @@
+#include "views/kit/SessionCsvExport.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QWidget>
+
+void FileDialogSaveFileDialog::ask(QWidget* window, const Request& request,
+                                   std::function<void(const QString& path)> done)
+{
+    auto* dialog = new QFileDialog(window, request.title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!request.nameFilter.isEmpty())
+        dialog->setNameFilter(request.nameFilter);
+    if (!request.defaultSuffix.isEmpty())
+        dialog->setDefaultSuffix(request.defaultSuffix);
+    dialog->selectFile(request.suggestedName);
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done, answered](int result) {
+        if (*answered)
+            return;
+        *answered = true;
+        const QStringList files = dialog->selectedFiles();
+        if (done)
+            done(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());
+    });
+    dialog->open();
+}
+
+FileDialogSaveFileDialog& FileDialogSaveFileDialog::shared()
+{
+    static FileDialogSaveFileDialog dialog;
+    return dialog;
+}
+
+namespace SessionCsvExport {
+
+QString suggestedFileName(const QString& sessionName)
+{
+    QString name = sessionName.trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Corvanta Session");
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control)
+            safe += QLatin1Char('-');
+        else
+            safe += c;
+    }
+    if (safe.startsWith(QLatin1Char('.')))
+        safe[0] = QLatin1Char('_');
+    return safe + QStringLiteral(".csv");
+}
+
+QWidget* dialogWindow(QWidget* from)
+{
+    if (from)
+        return from->window();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isWindow())
+            return widget;
+    return nullptr;
+}
+
+Result saveExportedSessionCSV(const QString& path, const QString& text)
+{
+    Result result;
+    result.path = path;
+    if (path.isEmpty()) {
+        result.outcome = Outcome::cancelled;
+        return result;
+    }
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+        result.outcome = Outcome::saved;
+        return result;
+    }
+    result.outcome = Outcome::failed;
+    result.error = file.errorString();
+    file.cancelWriting();
+    return result;
+}
+
+void exportSession(QWidget* from, const QString& sessionName, const QString& csvText,
+                   std::function<void(const Result&)> done, SaveFileDialog* dialog)
+{
+    QWidget* window = dialogWindow(from);
+    if (!window) {
+        if (done)
+            done(Result { Outcome::noWindow, {}, {} });
+        return;
+    }
+    SaveFileDialog::Request request;
+    request.title = QStringLiteral("Export Session CSV");
+    request.suggestedName = suggestedFileName(sessionName);
+    request.nameFilter = QStringLiteral("CSV (*.csv)");
+    request.defaultSuffix = QStringLiteral("csv");
+    // The answer may come after the asking view is gone: it needs nothing
+    // of it but the text.
+    (dialog ? dialog : &FileDialogSaveFileDialog::shared())
+        ->ask(window, request, [csvText, done](const QString& path) {
+            const Result result = saveExportedSessionCSV(path, csvText);
+            if (done)
+                done(result);
+        });
+}
+
+QString failureMessage(const Result& result)
+{
+    const QString name = QFileInfo(result.path).fileName();
+    QString message = QStringLiteral("Could not save \u201C%1\u201D.").arg(name);
+    if (!result.error.isEmpty())
+        message += QLatin1Char(' ') + result.error;
+    return message;
+}
+
+} // namespace SessionCsvExport

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The file question of a save flow, behind a small interface so tests never
+// block on a dialog: ask() returns at once and calls `done` later with the
+// chosen path, or an empty path when the user cancelled.
+class SaveFileDialog {
+public:
+    struct Request {
+        QString title;
+        QString suggestedName;  // file name only
+        QString nameFilter;     // e.g. "CSV (*.csv)"
+        QString defaultSuffix;  // without the dot
+    };
+    virtual ~SaveFileDialog() = default;
+    virtual void ask(QWidget* window, const Request& request, std::function<void(const QString& path)> done) = 0;
+};
+
+// The real question: a window-modal QFileDialog on the window (opened with
+// open(), so the event loop keeps running).
+class FileDialogSaveFileDialog final : public SaveFileDialog {
+public:
+    void ask(QWidget* window, const Request& request, std::function<void(const QString& path)> done) override;
+    static FileDialogSaveFileDialog& shared();
+};
+
+// The one session CSV save flow of every view (the recording bar, the
+// history view's session rows, the Center's sessions):
+//
+//     const QString text = database.exportSessionCSV(session.id);   // first
+//     SessionCsvExport::exportSession(this, session.name, text,
+//         [self = QPointer(this)](const SessionCsvExport::Result& r) {
+//             if (self && r.outcome == SessionCsvExport::Outcome::failed)
+//                 self->showError(SessionCsvExport::failureMessage(r));
+//         });
+//
+// The dialog is titled "Export Session CSV", suggests suggestedFileName(name)
+// and accepts only .csv files; the text is written as UTF-8 (no byte-order
+// mark) through QSaveFile, so a failed write leaves an existing file as it
+// was, and the failure comes back to the caller to show.
+namespace SessionCsvExport {
+
+enum class Outcome {
+    saved,
+    cancelled,
+    failed,    // the file could not be written; `error` says why
+    noWindow,  // no window to show the dialog on: nothing asked, nothing written
+};
+
+struct Result {
+    Outcome outcome = Outcome::cancelled;
+    QString path;
+    QString error;
+};
+
+// The session's name trimmed, "Corvanta Session" when that is empty, with
+// "/" and control characters replaced by "-" and a leading "." by "_",
+// followed by ".csv".
+QString suggestedFileName(const QString& sessionName);
+
+// The window the dialog goes on: `from`'s window when given, else the active
+// window, else the first visible top-level window; none when there is none.
+QWidget* dialogWindow(QWidget* from);
+
+// Writes the text to the path atomically; an empty path is a cancel.
+Result saveExportedSessionCSV(const QString& path, const QString& text);
+
+void exportSession(QWidget* from, const QString& sessionName, const QString& csvText,
+                   std::function<void(const Result&)> done = {}, SaveFileDialog* dialog = nullptr);
+
+// The line a window shows for a failed save.
+QString failureMessage(const Result& result);
+
+} // namespace SessionCsvExport

@@ -1,0 +1,240 @@
+#include "views/kit/ShrinkToFitLabel.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Lines of the text wrapped at `width`; more than `limit` lines means it does not fit.
+QStringList wrap(const QString& text, const QFont& font, qreal width, int limit, bool* fits)
+{
+    QStringList lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    *fits = true;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == limit) {
+            *fits = false;
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+QFont ShrinkToFitLabel::scaled(const QFont& font, double scale)
+{
+    QFont f = font;
+    if (scale != 1.0)
+        f.setPointSizeF(std::max(0.5, font.pointSizeF() * scale));
+    return f;
+}
+
+ShrinkToFitLabel::Fit ShrinkToFitLabel::fit(const QString& text, const QFont& font, qreal width, int maximumLines,
+                                             double minimumScale, Qt::TextElideMode elideMode)
+{
+    Fit result;
+    if (!std::isfinite(minimumScale))
+        minimumScale = 1.0;
+    minimumScale = std::clamp(minimumScale, 0.05, 1.0);
+    maximumLines = std::max(1, maximumLines);
+    if (!std::isfinite(width) || width < 0)
+        width = 0;
+    if (text.isEmpty()) {
+        result.lines << QString();
+        return result;
+    }
+
+    if (maximumLines == 1 && !text.contains(QLatin1Char('\n'))) {
+        const qreal full = QFontMetricsF(font).horizontalAdvance(text);
+        if (full <= width) {
+            result.lines << text;
+            return result;
+        }
+        // Text width grows with the point size, nearly in proportion: start
+        // from the proportional guess and step down until it fits.
+        double scale = full > 0 ? std::floor(width / full * 100.0) / 100.0 : 1.0;
+        for (; scale >= minimumScale; scale -= 0.01) {
+            if (QFontMetricsF(scaled(font, scale)).horizontalAdvance(text) <= width) {
+                result.scale = scale;
+                result.lines << text;
+                return result;
+            }
+        }
+        result.scale = minimumScale;
+        result.truncated = true;
+        result.lines << QFontMetricsF(scaled(font, minimumScale)).elidedText(text, elideMode, width);
+        return result;
+    }
+
+    for (double scale = 1.0; scale >= minimumScale - 1e-9; scale -= 0.025) {
+        bool fits = false;
+        const QStringList lines = wrap(text, scaled(font, scale), width, maximumLines, &fits);
+        if (fits) {
+            result.scale = scale;
+            result.lines = lines;
+            return result;
+        }
+    }
+    const QFont small = scaled(font, minimumScale);
+    bool fits = false;
+    QStringList lines = wrap(text, small, width, maximumLines - 1, &fits);
+    int used = 0;
+    for (const QString& line : lines)
+        used += int(line.size());
+    QString rest = text.mid(used);
+    rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    lines << QFontMetricsF(small).elidedText(rest, maximumLines == 1 ? elideMode : Qt::ElideRight, width);
+    result.scale = minimumScale;
+    result.truncated = true;
+    result.lines = lines;
+    return result;
+}
+
+ShrinkToFitLabel::ShrinkToFitLabel(QWidget* parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+ShrinkToFitLabel::ShrinkToFitLabel(const QString& text, QWidget* parent) : ShrinkToFitLabel(parent)
+{
+    setText(text);
+}
+
+void ShrinkToFitLabel::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    textChanged();
+}
+
+void ShrinkToFitLabel::setColor(const ViewColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void ShrinkToFitLabel::setMinimumScale(double scale)
+{
+    m_minimumScale = scale;
+    textChanged();
+}
+
+void ShrinkToFitLabel::setMaximumLines(int lines)
+{
+    m_maximumLines = std::max(1, lines);
+    textChanged();
+}
+
+void ShrinkToFitLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void ShrinkToFitLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_elideMode = mode;
+    textChanged();
+}
+
+void ShrinkToFitLabel::textChanged()
+{
+    m_fitValid = false;
+    updateGeometry();
+    update();
+}
+
+ShrinkToFitLabel::Fit ShrinkToFitLabel::currentFit() const
+{
+    if (!m_fitValid || m_fitWidth != width()) {
+        m_fit = fit(m_text, font(), width(), m_maximumLines, m_minimumScale, m_elideMode);
+        m_fitWidth = width();
+        m_fitValid = true;
+    }
+    return m_fit;
+}
+
+QSize ShrinkToFitLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    int lines = 0;
+    for (const QString& line : m_text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+        ++lines;
+    }
+    lines = std::clamp(lines, 1, m_maximumLines);
+    return QSize(int(std::ceil(widest)), int(std::ceil(metrics.height() * lines)));
+}
+
+QSize ShrinkToFitLabel::minimumSizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(0, int(std::ceil(metrics.height())));
+}
+
+bool ShrinkToFitLabel::hasHeightForWidth() const
+{
+    return m_maximumLines > 1;
+}
+
+int ShrinkToFitLabel::heightForWidth(int width) const
+{
+    const Fit f = fit(m_text, font(), width, m_maximumLines, m_minimumScale, m_elideMode);
+    return int(std::ceil(QFontMetricsF(scaled(font(), f.scale)).height() * std::max<qsizetype>(1, f.lines.size())));
+}
+
+void ShrinkToFitLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        textChanged();
+    QWidget::changeEvent(event);
+}
+
+void ShrinkToFitLabel::resizeEvent(QResizeEvent* event)
+{
+    m_fitValid = false;
+    QWidget::resizeEvent(event);
+}
+
+void ShrinkToFitLabel::paintEvent(QPaintEvent*)
+{
+    const Fit f = currentFit();
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QFont drawn = scaled(font(), f.scale);
+    p.setFont(drawn);
+    p.setPen(m_color.resolve(ViewTheme::isDark(this)));
+    const QFontMetricsF metrics(drawn);
+    const qreal lineHeight = metrics.height();
+    const qreal total = lineHeight * f.lines.size();
+    qreal y = 0;
+    if (m_alignment & Qt::AlignBottom)
+        y = height() - total;
+    else if (!(m_alignment & Qt::AlignTop))
+        y = (height() - total) / 2;
+    const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
+    for (const QString& line : f.lines) {
+        p.drawText(QRectF(0, y, width(), lineHeight), int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), line);
+        y += lineHeight;
+    }
+}

@@ -1,0 +1,330 @@
+// The chart helpers read back from the chart itself: series, axes, rules and
+// the hover box, in light and dark.
+#include "app/AppAppearance.h"
+#include "views/charts/ChartAxes.h"
+#include "views/charts/ChartView.h"
+#include "views/charts/HoverRule.h"
+#include "views/charts/RuleMark.h"
+#include "views/charts/SmoothSeries.h"
+
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr std::int64_t kStart = 1765800000; // whole seconds since 1970
+
+struct Chart {
+    std::unique_ptr<ChartView> view = std::make_unique<ChartView>();
+    DateAxis* x = new DateAxis(*view);
+    ValueAxis* y = new ValueAxis(*view);
+
+    Chart()
+    {
+        view->setPalette(AppAppearance::palette(false));
+        view->resize(600, 200);
+        view->show();
+        layout();
+    }
+    void layout()
+    {
+        // Lays the chart out now rather than on the next event loop turn.
+        view->chart()->resize(view->size());
+        QApplication::processEvents();
+    }
+};
+
+QList<QPointF> load(std::initializer_list<double> values, int stepSeconds = 10)
+{
+    QList<QPointF> out;
+    int i = 0;
+    for (const double v : values)
+        out << QPointF(kStart + stepSeconds * i++, v);
+    return out;
+}
+
+} // namespace
+
+TEST(SmoothSeries, AreaIsFilledFromZeroUnderItsOwnLine)
+{
+    Chart chart;
+    SmoothSeriesStyle style;
+    style.color = NamedColor::Cyan;
+    style.fill = SmoothSeriesStyle::Fill::Gradient;
+    SmoothSeries download(*chart.view, QStringLiteral("Download"), style, chart.x->axis(), chart.y->axis());
+    style.color = NamedColor::Purple;
+    SmoothSeries upload(*chart.view, QStringLiteral("Upload"), style, chart.x->axis(), chart.y->axis());
+    download.setPoints(load({ 500, 800, 300 }));
+    upload.setPoints(load({ 100, 50, 700 }));
+    chart.x->setSpan(kStart, kStart + 20);
+
+    // Area, then line, for each: the line is drawn over its area.
+    const QList<QAbstractSeries*> series = chart.view->chart()->series();
+    ASSERT_EQ(series.size(), 4);
+    EXPECT_EQ(series[0], download.area());
+    EXPECT_EQ(series[1], download.line());
+    for (const SmoothSeries* s : { &download, &upload }) {
+        ASSERT_NE(s->area(), nullptr);
+        EXPECT_EQ(s->area()->upperSeries(), s->line());
+        // Never stacked: each lower edge lies at zero under the whole line.
+        const QList<QPointF> lower = s->area()->lowerSeries()->points();
+        ASSERT_EQ(lower.size(), 2);
+        EXPECT_EQ(lower[0], QPointF(kStart, 0));
+        EXPECT_EQ(lower[1], QPointF(kStart + 20, 0));
+        EXPECT_EQ(s->area()->pen().style(), Qt::NoPen);
+        EXPECT_EQ(s->area()->attachedAxes().size(), 2);
+        EXPECT_EQ(s->line()->attachedAxes().size(), 2);
+    }
+    // The upload line is its own data, not added onto the download.
+    EXPECT_EQ(upload.line()->points().front(), QPointF(kStart, 100));
+    EXPECT_EQ(upload.line()->points().back(), QPointF(kStart + 20, 700));
+
+    // A gradient over the area itself, 40 % at the top to 1 % at zero.
+    const QGradient* gradient = download.area()->brush().gradient();
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(gradient->coordinateMode(), QGradient::ObjectBoundingMode);
+    const QGradientStops stops = gradient->stops();
+    ASSERT_EQ(stops.size(), 2);
+    const QColor cyan = NamedColors::resolve(NamedColor::Cyan, false);
+    EXPECT_EQ(stops[0].second.rgb(), cyan.rgb());
+    EXPECT_NEAR(stops[0].second.alphaF(), 0.4, 0.01);
+    EXPECT_NEAR(stops[1].second.alphaF(), 0.01, 0.005);
+
+    // The area has no entry of its own in a legend.
+    for (QLegendMarker* marker : chart.view->chart()->legend()->markers(download.area()))
+        EXPECT_FALSE(marker->isVisible());
+}
+
+TEST(SmoothSeries, LineIsSampledForThePlotWidthAndStaysInsideTheData)
+{
+    Chart chart;
+    SmoothSeries cpu(*chart.view, QStringLiteral("Usage"), SmoothSeriesStyle {}, chart.x->axis(), chart.y->axis());
+    QList<QPointF> data;
+    for (int i = 0; i < 60; ++i)
+        data << QPointF(kStart + 10 * i, i % 3 == 0 ? 100 : i % 3 == 1 ? 0 : 90);
+    cpu.setPoints(data);
+    chart.x->setSpan(kStart, kStart + 590);
+
+    const QList<QPointF> drawn = cpu.line()->points();
+    const qreal plotWidth = chart.view->chart()->plotArea().width();
+    ASSERT_GT(plotWidth, 300);
+    EXPECT_GE(drawn.size(), data.size() + plotWidth / 2 - data.size());
+    for (const QPointF& p : data)
+        EXPECT_TRUE(drawn.contains(p));
+    for (const QPointF& p : drawn) {
+        EXPECT_GE(p.y(), 0);
+        EXPECT_LE(p.y(), 100);
+    }
+    EXPECT_EQ(cpu.area(), nullptr);
+    EXPECT_EQ(cpu.line()->pen().widthF(), 2);
+
+    // A wider plot gets a denser curve.
+    chart.view->resize(1200, 200);
+    chart.layout();
+    EXPECT_GT(cpu.line()->points().size(), drawn.size());
+    EXPECT_EQ(cpu.points(), data);
+}
+
+TEST(SmoothSeries, DashedLinesAndColoursFollowTheAppearance)
+{
+    Chart chart;
+    SmoothSeriesStyle style;
+    style.color = NamedColor::Orange;
+    style.dash = { 5, 3 };
+    style.fill = SmoothSeriesStyle::Fill::Flat;
+    style.fillTopOpacity = 0.22;
+    SmoothSeries s(*chart.view, QStringLiteral("Estimated memory pressure"), style, chart.x->axis(), chart.y->axis());
+    s.setPoints(load({ 10, 20, 30 }));
+
+    // Dashes are given in points; Qt counts them in pen widths.
+    EXPECT_EQ(s.line()->pen().dashPattern(), (QList<qreal> { 2.5, 1.5 }));
+    EXPECT_EQ(s.line()->pen().color(), NamedColors::resolve(NamedColor::Orange, false));
+    EXPECT_EQ(s.area()->brush().style(), Qt::SolidPattern);
+    EXPECT_NEAR(s.area()->brush().color().alphaF(), 0.22, 0.01);
+
+    QSignalSpy changed(chart.view.get(), &ChartView::appearanceChanged);
+    chart.view->setPalette(AppAppearance::palette(true));
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_TRUE(chart.view->isDark());
+    EXPECT_EQ(s.line()->pen().color(), NamedColors::resolve(NamedColor::Orange, true));
+    const QColor label = chart.x->axis()->labelsColor();
+    EXPECT_EQ(label.rgb(), QColor(Qt::white).rgb());
+    EXPECT_NEAR(label.alphaF(), NamedColors::resolve(NamedColor::Primary, true).alphaF() * 0.5, 0.01);
+
+    // The same palette again changes nothing.
+    chart.view->setPalette(AppAppearance::palette(true));
+    EXPECT_EQ(changed.size(), 1);
+}
+
+TEST(ChartAxes, DateAxisLabelsItsRoundTicksByTheSpan)
+{
+    const struct {
+        std::int64_t span;
+        DateAxisFormat format;
+    } cases[] = {
+        { 3600, DateAxisFormat::HourMinute },
+        { 86400, DateAxisFormat::WeekdayHour },
+        { 604800, DateAxisFormat::MonthDay },
+        { 2592000, DateAxisFormat::MonthDay },
+    };
+    for (const auto& c : cases) {
+        Chart chart;
+        chart.x->setSpan(kStart - c.span, kStart);
+        EXPECT_EQ(chart.x->format(), c.format) << c.span;
+        EXPECT_EQ(chart.x->axis()->min(), kStart - c.span);
+        EXPECT_EQ(chart.x->axis()->max(), kStart);
+        const auto& ticks = chart.x->tickTimes();
+        ASSERT_GE(ticks.size(), 2u) << c.span;
+        const QStringList labels = chart.x->axis()->categoriesLabels();
+        ASSERT_EQ(labels.size(), static_cast<qsizetype>(ticks.size()));
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            EXPECT_EQ(labels[static_cast<qsizetype>(i)], DateAxisRules::label(ticks[i], c.format));
+            EXPECT_EQ(chart.x->axis()->endValue(labels[static_cast<qsizetype>(i)]), ticks[i]);
+        }
+    }
+}
+
+TEST(ChartAxes, SinglePointGetsATimeAxisAroundIt)
+{
+    Chart chart;
+    chart.x->setSpan(kStart, kStart);
+    EXPECT_EQ(chart.x->format(), DateAxisFormat::HourMinute);
+    EXPECT_EQ(chart.x->axis()->min(), kStart - DateAxis::kSinglePointMargin);
+    EXPECT_EQ(chart.x->axis()->max(), kStart + DateAxis::kSinglePointMargin);
+}
+
+TEST(ChartAxes, ValueAxisShowsRoundMarksWithTheCallersLabels)
+{
+    Chart chart;
+    EXPECT_EQ(chart.y->axis()->categoriesLabels(), (QStringList { "0", "25", "50", "75", "100" }));
+    EXPECT_EQ(chart.y->axis()->min(), 0);
+    EXPECT_EQ(chart.y->axis()->max(), 100);
+
+    ValueAxis rate(*chart.view, ValueAxis::byteLabels(ByteCountFormatter::CountStyle::Memory,
+                                                      ByteCountFormatter::UseBytes | ByteCountFormatter::UseKB
+                                                          | ByteCountFormatter::UseMB,
+                                                      QStringLiteral("/s")));
+    rate.fitTo(0, 2.9 * 1024 * 1024, 4, 1024);
+    EXPECT_EQ(rate.axis()->categoriesLabels(), (QStringList { "Zero KB/s", "1 MB/s", "2 MB/s", "3 MB/s" }));
+    EXPECT_EQ(rate.axis()->max(), 3 * 1024 * 1024);
+
+    rate.setTitle(QStringLiteral("Battery %"));
+    EXPECT_EQ(rate.axis()->titleText(), "Battery %");
+    EXPECT_TRUE(rate.axis()->isTitleVisible());
+}
+
+TEST(RuleMark, StandsAtItsValueAcrossThePlotAndMovesWithIt)
+{
+    Chart chart;
+    chart.x->setSpan(kStart, kStart + 100);
+    RuleStyle style { NamedColor::Orange, 0.8, 1, { 3, 3 } };
+    RuleMark start(*chart.view, kStart + 50, style, QStringLiteral("Incident"), Qt::AlignLeft);
+    RuleMark recovery(*chart.view, kStart + 75, RuleStyle { NamedColor::Green, 0.8, 1, { 3, 3 } },
+                      QStringLiteral("Recovery"), Qt::AlignRight);
+    chart.layout();
+
+    QRectF plot = chart.view->chart()->plotArea();
+    ASSERT_TRUE(start.isShown());
+    EXPECT_NEAR(start.line().x1(), plot.left() + plot.width() / 2, 0.01);
+    EXPECT_EQ(start.line().y1(), plot.top());
+    EXPECT_EQ(start.line().y2(), plot.bottom());
+    // Leading: the text begins just right of the rule; trailing: ends left of it.
+    EXPECT_GT(start.annotationRect().left(), start.line().x1());
+    EXPECT_LT(start.annotationRect().left(), start.line().x1() + 6);
+    EXPECT_LT(recovery.annotationRect().right(), recovery.line().x1());
+    EXPECT_GT(recovery.annotationRect().right(), recovery.line().x1() - 6);
+    // Above the plot, where the chart made room for it.
+    EXPECT_EQ(start.annotationRect().bottom(), plot.top());
+    EXPECT_GE(start.annotationRect().top(), 0);
+
+    // A wider chart moves it; so does another range.
+    chart.view->resize(900, 200);
+    chart.layout();
+    plot = chart.view->chart()->plotArea();
+    EXPECT_NEAR(start.line().x1(), plot.left() + plot.width() / 2, 0.01);
+    chart.x->setSpan(kStart, kStart + 200);
+    EXPECT_NEAR(start.line().x1(), plot.left() + plot.width() / 4, 0.01);
+
+    // Outside the axis it is not drawn at all.
+    start.setX(kStart + 1000);
+    EXPECT_FALSE(start.isShown());
+    start.setX(kStart + 100);
+    EXPECT_TRUE(start.isShown());
+}
+
+TEST(HoverRule, ShowsTheCallersLinesOverTheRuleAndStaysInsideTheChart)
+{
+    Chart chart;
+    chart.x->setSpan(kStart, kStart + 100);
+    HoverRule hover(*chart.view);
+    EXPECT_FALSE(hover.isShown());
+
+    Readout readout;
+    readout.lines = { { QStringLiteral("99%"), 10, QFont::Bold, NamedColor::Primary, std::nullopt },
+                      { QStringLiteral("Mon 3:05 PM"), 8, QFont::Normal, NamedColor::Secondary, std::nullopt } };
+    hover.show(kStart + 50, readout);
+    ASSERT_TRUE(hover.isShown());
+    const QRectF plot = chart.view->chart()->plotArea();
+    const QRectF box = hover.readoutRect();
+    EXPECT_NEAR(hover.ruleLine().x1(), plot.center().x(), 0.01);
+    EXPECT_NEAR(box.center().x(), hover.ruleLine().x1(), 0.01);
+    EXPECT_EQ(box.top(), plot.top());
+    // Two lines, padded 4 all round.
+    const QFontMetricsF big(chart.view->fontOfSize(10, QFont::Bold));
+    const QFontMetricsF small(chart.view->fontOfSize(8));
+    EXPECT_NEAR(box.height(), big.height() + 1 + small.height() + 8, 0.01);
+    EXPECT_EQ(hover.readout(), readout);
+    const RuleStyle rule = HoverRule::ruleStyle();
+    EXPECT_EQ(rule.dash, (QList<qreal> { 5, 5 }));
+    EXPECT_EQ(rule.color, NamedColor::Gray);
+
+    // At the right end the box is pulled back inside the chart.
+    hover.show(kStart + 100, readout);
+    EXPECT_NEAR(hover.ruleLine().x1(), plot.right(), 0.01);
+    EXPECT_LE(hover.readoutRect().right(), chart.view->chart()->rect().right() + 0.01);
+    EXPECT_EQ(hover.readoutRect().width(), box.width());
+
+    hover.hide();
+    EXPECT_FALSE(hover.isShown());
+    EXPECT_TRUE(hover.readoutRect().isEmpty());
+}
+
+TEST(ChartView, PointerOverThePlotGivesItsXValue)
+{
+    Chart chart;
+    chart.x->setSpan(kStart, kStart + 100);
+    QSignalSpy hovered(chart.view.get(), &ChartView::hovered);
+    QSignalSpy ended(chart.view.get(), &ChartView::hoverEnded);
+    const QRectF plot = chart.view->chart()->plotArea();
+    const QPointF inChart(plot.left() + plot.width() / 4, plot.center().y());
+    const QPointF inWidget = chart.view->mapFromScene(chart.view->chart()->mapToScene(inChart));
+
+    auto move = [&](QPointF pos) {
+        QMouseEvent event(QEvent::MouseMove, pos, chart.view->viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(chart.view->viewport(), &event);
+    };
+    move(inWidget);
+    ASSERT_EQ(hovered.size(), 1);
+    EXPECT_NEAR(hovered[0][0].toDouble(), kStart + 25, 0.5);
+    EXPECT_EQ(ended.size(), 0);
+
+    // Out of the plot (over the axis labels): hovering ends, once.
+    move(QPointF(inWidget.x(), chart.view->height() - 1));
+    move(QPointF(inWidget.x(), chart.view->height() - 2));
+    EXPECT_EQ(ended.size(), 1);
+
+    move(inWidget);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(chart.view.get(), &leave);
+    EXPECT_EQ(ended.size(), 2);
+}

@@ -1,0 +1,342 @@
+#include "SeededHistory.h"
+#include "platform/RunningSystem.h"
+#include "views/charts/ChartAxes.h"
+#include "views/charts/HoverRule.h"
+#include "views/charts/SmoothSeries.h"
+#include "views/history/ChartSection.h"
+#include "views/history/HistoryChart.h"
+#include "views/history/HistorySectionHeader.h"
+#include "views/history/HistoryView.h"
+#include "views/history/SessionBanner.h"
+#include "views/history/SessionRow.h"
+#include "views/history/TrendCard.h"
+#include "views/kit/SessionCsvExport.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QLineSeries>
+#include <gtest/gtest.h>
+
+using historyseed::kNow;
+using historytest::SeededHistory;
+
+namespace {
+
+// Answers every save question at once with a fixed path.
+class AnsweringSaveDialog final : public SaveFileDialog {
+public:
+    void ask(QWidget*, const Request& request, std::function<void(const QString&)> done) override
+    {
+        asked = request;
+        done(answer);
+    }
+    QString answer;
+    Request asked;
+};
+
+template <typename T>
+T* child(QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
+// y of a widget in the view's coordinates.
+int topOf(QWidget* view, QWidget* widget)
+{
+    return widget->mapTo(view, QPoint(0, 0)).y();
+}
+
+} // namespace
+
+class HistoryViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SeededHistory::shared(); }
+
+    void open(TimeRange range = TimeRange::hour1)
+    {
+        view.resize(900, 1600);
+        view.show();
+        view.model().waitForLoad();
+        if (range != TimeRange::hour1) {
+            view.model().setSelectedRange(range);
+            view.model().waitForLoad();
+        }
+    }
+
+    SessionRow* row(const QString& name)
+    {
+        for (SessionRow* r : view.findChildren<SessionRow*>())
+            if (r->session().name == name)
+                return r;
+        ADD_FAILURE() << "no row " << name.toStdString();
+        return nullptr;
+    }
+
+    QWidget* page() { return view.findChild<QStackedWidget*>(QStringLiteral("history.content"))->currentWidget(); }
+
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    AnsweringSaveDialog dialog;
+    HistoryView view { HistoryView::Services { SeededHistory::shared().database(), nullptr, &dialog } };
+};
+
+TEST_F(HistoryViewTest, ShowsTheHeaderTrendsFourChartSectionsAndSessionsInOrder)
+{
+    open();
+    EXPECT_EQ(page()->objectName(), QStringLiteral("history.scroll"));
+    EXPECT_EQ(child<QLabel>(&view, "history.title")->text(), QStringLiteral("History & Trends"));
+
+    const char* const order[] = { "history.trendsCard", "history.cpuSection", "history.memorySection",
+                                  "history.networkSection", "history.diskSection", "history.sessionsCard" };
+    int previous = -1;
+    for (const char* name : order) {
+        QWidget* widget = child<QWidget>(&view, name);
+        ASSERT_TRUE(widget);
+        EXPECT_TRUE(widget->isVisibleTo(&view)) << name;
+        EXPECT_GT(topOf(&view, widget), previous) << name;
+        previous = topOf(&view, widget);
+    }
+    const QStringList titles { "CPU", "Estimated Memory Pressure", "Network", "Disk Space (Available)" };
+    const QStringList icons { "cpu", "memorychip", "network", "internaldrive" };
+    for (HoveredChartType type : HoveredChartTypes::allCases) {
+        const auto i = static_cast<qsizetype>(type);
+        EXPECT_EQ(view.chartSection(type)->title(), titles[i]);
+        EXPECT_EQ(view.chartSection(type)->icon(), icons[i]);
+        EXPECT_EQ(view.chart(type)->height(), ChartSection::kContentHeight);
+    }
+    EXPECT_FALSE(child<SessionBanner>(&view, "history.sessionBanner")->isVisibleTo(&view));
+
+    // The hot quarter hour gives one card: CPU rising, high.
+    const QList<TrendCard*> cards = view.findChildren<TrendCard*>();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0]->findChild<QLabel*>(QStringLiteral("trend.metric"))->text(), QStringLiteral("CPU"));
+    EXPECT_EQ(cards[0]->findChild<QLabel*>(QStringLiteral("trend.summary"))->text(),
+              cards[0]->trend().summary());
+    EXPECT_EQ(cards[0]->findChild<HistorySymbol*>(QStringLiteral("trend.arrow"))->name(),
+              QStringLiteral("arrow.up.right"));
+
+    // Sessions newest first; the one still recording has a red dot and no export.
+    auto* header = child<HistorySectionHeader>(&view, "history.sessionsHeader");
+    EXPECT_EQ(header->trailingText(), QStringLiteral("3 sessions"));
+    const QList<SessionRow*> rows = view.findChildren<SessionRow*>();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_LT(topOf(&view, row("Build")), topOf(&view, row("Empty")));
+    EXPECT_LT(topOf(&view, row("Empty")), topOf(&view, row("Night run")));
+    EXPECT_FALSE(row("Build")->exportButton());
+    EXPECT_TRUE(row("Build")->findChild<QWidget*>(QStringLiteral("sessionRow.recordingDot")));
+    ASSERT_TRUE(row("Night run")->exportButton());
+    EXPECT_EQ(row("Night run")->exportButton()->toolTip(), QStringLiteral("Export CSV"));
+    EXPECT_EQ(row("Night run")->findChild<QLabel*>(QStringLiteral("sessionRow.duration"))->text(),
+              QStringLiteral("13m 20s"));
+    EXPECT_EQ(row("Night run")->findChild<QLabel*>(QStringLiteral("sessionRow.samples"))->text(),
+              QStringLiteral("400 samples"));
+}
+
+TEST_F(HistoryViewTest, ChartsPlotTheThinnedRowsAsMonotoneCurvesWithinTheirRanges)
+{
+    for (TimeRange range : { TimeRange::hour1, TimeRange::days30 }) {
+        SCOPED_TRACE(TimeRanges::label(range).toStdString());
+        open(range);
+        const std::vector<SystemSnapshot>& plotted = view.model().plotted();
+        ASSERT_EQ(plotted.size(), 240u);
+        for (HoveredChartType type : HoveredChartTypes::allCases) {
+            HistoryChart* chart = view.chart(type);
+            ASSERT_EQ(chart->series().size(), type == HoveredChartType::network ? 2u : 1u);
+            for (SmoothSeries* series : chart->series()) {
+                // Every plotted row is a point of the curve; the curve adds points between them.
+                EXPECT_EQ(series->points().size(), 240);
+                const QList<QPointF> drawn = series->line()->points();
+                EXPECT_GE(drawn.size(), 240);
+                qsizetype next = 0;
+                for (const QPointF& point : drawn)
+                    if (next < 240 && point.x() == static_cast<double>(plotted[static_cast<size_t>(next)].timestamp))
+                        ++next;
+                EXPECT_EQ(next, 240);
+                ASSERT_TRUE(series->area());
+                EXPECT_TRUE(chart->chart()->series().contains(series->area()));
+            }
+        }
+        // CPU and memory: 0 to 100, the curve never above 100 even between rows at 100.
+        for (HoveredChartType type : { HoveredChartType::cpu, HoveredChartType::memory }) {
+            EXPECT_EQ(view.chart(type)->valueAxis()->ticks().min, 0);
+            EXPECT_EQ(view.chart(type)->valueAxis()->ticks().max, 100);
+        }
+        double cpuTop = 0;
+        for (const QPointF& point : view.chart(HoveredChartType::cpu)->series()[0]->line()->points())
+            cpuTop = std::max(cpuTop, point.y());
+        EXPECT_LE(cpuTop, 100.0);
+        EXPECT_EQ(cpuTop, 100.0);
+        // Network and disk are fitted to their data, from zero.
+        double download = 0;
+        for (const SystemSnapshot& row : plotted)
+            download = std::max(download, row.downloadSpeed);
+        const AxisTicks& network = view.chart(HoveredChartType::network)->valueAxis()->ticks();
+        EXPECT_EQ(network.min, 0);
+        EXPECT_GE(network.max, download);
+        EXPECT_LT(network.max, download * 2);
+        const AxisTicks& disk = view.chart(HoveredChartType::disk)->valueAxis()->ticks();
+        EXPECT_GE(disk.max, plotted.front().diskFree);
+        EXPECT_EQ(view.chart(HoveredChartType::cpu)->dateAxis()->format(),
+                  range == TimeRange::hour1 ? DateAxisFormat::HourMinute : DateAxisFormat::MonthDay);
+    }
+}
+
+TEST_F(HistoryViewTest, HoverShowsTheRuleAndReadOutOnlyOnTheHoveredChart)
+{
+    open(TimeRange::hours24);
+    const SystemSnapshot& target = view.model().snapshots()[1234];
+    struct Case {
+        HoveredChartType type;
+        QStringList lines;
+    };
+    const QString time = HistoryPresentation::hoverTimeLabel(target, view.model().dataSpanSeconds());
+    const Case cases[] = {
+        { HoveredChartType::cpu, { HistoryPresentation::truncatedPercentText(target.cpuUsage), time } },
+        { HoveredChartType::memory,
+          { QStringLiteral("Est. ") + HistoryPresentation::truncatedPercentText(target.memoryPressure),
+            RunningSystem::name() + QStringLiteral(": ") + MemoryPressureLevels::label(target.memoryPressureState),
+            time } },
+        { HoveredChartType::network,
+          { QStringLiteral("↓ ") + HistoryPresentation::rateText(target.downloadSpeed),
+            QStringLiteral("↑ ") + HistoryPresentation::rateText(target.uploadSpeed), time } },
+        { HoveredChartType::disk, { HistoryPresentation::freeSpaceText(target.diskFree), time } },
+    };
+    for (const Case& c : cases) {
+        // A pointer 4 s past the row still snaps to it.
+        view.model().hoverMoved(QDateTime::fromSecsSinceEpoch(target.timestamp + 4), c.type);
+        for (HoveredChartType other : HoveredChartTypes::allCases)
+            EXPECT_EQ(view.chart(other)->hoverRule()->isShown(), other == c.type);
+        HoverRule* rule = view.chart(c.type)->hoverRule();
+        EXPECT_EQ(rule->x(), static_cast<double>(target.timestamp));
+        QStringList shown;
+        for (const ReadoutLine& line : rule->readout().lines)
+            shown << line.text;
+        EXPECT_EQ(shown, c.lines);
+    }
+    EXPECT_EQ(view.chart(HoveredChartType::network)->hoverRule()->readout().lines[0].dot, NamedColor::Cyan);
+    view.model().hoverEnded(HoveredChartType::disk);
+    for (HoveredChartType type : HoveredChartTypes::allCases)
+        EXPECT_FALSE(view.chart(type)->hoverRule()->isShown());
+
+    // A real pointer over the CPU chart's plot, then away.
+    HistoryChart* cpu = view.chart(HoveredChartType::cpu);
+    const QRectF plot = cpu->chart()->plotArea();
+    QTest::mouseMove(cpu->viewport(), cpu->mapFromScene(plot.center()));
+    EXPECT_EQ(view.model().hoveredChart(), HoveredChartType::cpu);
+    EXPECT_TRUE(cpu->hoverRule()->isShown());
+}
+
+TEST_F(HistoryViewTest, ASessionReplacesTheChartsUntilBackToLiveAndAnEmptyOneKeepsItsBanner)
+{
+    open();
+    QTest::mouseClick(row("Night run"), Qt::LeftButton);
+    view.model().waitForLoad();
+    auto* banner = child<SessionBanner>(&view, "history.sessionBanner");
+    EXPECT_TRUE(banner->isVisibleTo(&view));
+    EXPECT_EQ(banner->titleText(), QStringLiteral("Viewing: Night run"));
+    EXPECT_EQ(banner->detailText(), QStringLiteral("13m 20s • 400 samples"));
+    EXPECT_LT(topOf(&view, banner), topOf(&view, view.chartSection(HoveredChartType::cpu)));
+    EXPECT_EQ(view.model().snapshots().size(), 400u);
+
+    // A session without samples: the empty text, with the banner above it.
+    QTest::mouseClick(row("Empty"), Qt::LeftButton);
+    view.model().waitForLoad();
+    EXPECT_EQ(page()->objectName(), QStringLiteral("history.emptyState"));
+    auto* emptyBanner = page()->findChild<SessionBanner*>();
+    ASSERT_TRUE(emptyBanner);
+    EXPECT_TRUE(emptyBanner->isVisibleTo(&view));
+    EXPECT_EQ(emptyBanner->titleText(), QStringLiteral("Viewing: Empty"));
+    auto* text = child<QLabel>(&view, "history.emptyText");
+    EXPECT_EQ(text->text(), QStringLiteral("Not enough historical data collected yet.\nCheck back in a few minutes."));
+    EXPECT_LT(topOf(&view, emptyBanner), topOf(&view, text));
+
+    QTest::mouseClick(emptyBanner->backButton(), Qt::LeftButton);
+    view.model().waitForLoad();
+    EXPECT_FALSE(view.model().selectedSession());
+    EXPECT_EQ(page()->objectName(), QStringLiteral("history.scroll"));
+    EXPECT_FALSE(banner->isVisibleTo(&view));
+    EXPECT_EQ(view.model().snapshots().size(), 361u);
+}
+
+TEST_F(HistoryViewTest, RangePickerAndSectionHeadersDriveTheModel)
+{
+    open();
+    auto* picker = child<QWidget>(&view, "history.rangePicker");
+    EXPECT_EQ(picker->width(), 160);
+    QList<QToolButton*> segments = picker->findChildren<QToolButton*>();
+    ASSERT_EQ(segments.size(), 4);
+    QStringList labels;
+    for (QToolButton* segment : segments)
+        labels << segment->text();
+    EXPECT_EQ(labels, (QStringList { "1h", "24h", "7d", "30d" }));
+    EXPECT_TRUE(segments[0]->isChecked());
+    QTest::mouseClick(segments[2], Qt::LeftButton);
+    EXPECT_EQ(view.model().selectedRange(), TimeRange::days7);
+    view.model().waitForLoad();
+    EXPECT_EQ(view.model().snapshots().front().timestamp, kNow - 604800);
+
+    auto* trends = child<HistorySectionHeader>(&view, "history.trendsHeader");
+    EXPECT_EQ(trends->trailingText(), QStringLiteral("last 15 min vs 1 hr baseline"));
+    QTest::mouseClick(trends, Qt::LeftButton);
+    EXPECT_FALSE(view.model().showTrends());
+    EXPECT_EQ(trends->chevronSymbol(), QStringLiteral("chevron.right"));
+    EXPECT_TRUE(trends->trailingText().isEmpty());
+    EXPECT_FALSE(child<QWidget>(&view, "history.trendsRow")->isVisibleTo(&view));
+
+    auto* sessions = child<HistorySectionHeader>(&view, "history.sessionsHeader");
+    QTest::mouseClick(sessions, Qt::LeftButton);
+    EXPECT_FALSE(child<QWidget>(&view, "history.sessionsList")->isVisibleTo(&view));
+    EXPECT_EQ(sessions->trailingText(), QStringLiteral("3 sessions"));
+    EXPECT_TRUE(child<QWidget>(&view, "history.trendsCard")->isVisibleTo(&view));
+}
+
+TEST_F(HistoryViewTest, ExportWritesTheSessionCsvAndAFailedWriteSaysSoInTheWindow)
+{
+    open();
+    QTemporaryDir folder;
+    dialog.answer = folder.filePath(QStringLiteral("night.csv"));
+    QTest::mouseClick(row("Night run")->exportButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.asked.title, QStringLiteral("Export Session CSV"));
+    EXPECT_EQ(dialog.asked.suggestedName, QStringLiteral("Night run.csv"));
+    QFile written(dialog.answer);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()),
+              SeededHistory::shared().database().exportSessionCSV(SeededHistory::shared().nightRunId));
+    EXPECT_TRUE(view.exportMessage().isEmpty());
+    // Exporting does not choose the session.
+    EXPECT_FALSE(view.model().selectedSession());
+
+    dialog.answer = folder.filePath(QStringLiteral("missing/folder/night.csv"));
+    QTest::mouseClick(row("Empty")->exportButton(), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(dialog.answer));
+    EXPECT_FALSE(view.exportMessage().isEmpty());
+    EXPECT_TRUE(child<QLabel>(&view, "history.exportMessage")->isVisibleTo(&view));
+
+    // Cancelling writes nothing and clears the message.
+    dialog.answer.clear();
+    QTest::mouseClick(row("Night run")->exportButton(), Qt::LeftButton);
+    EXPECT_TRUE(view.exportMessage().isEmpty());
+}
+
+TEST(HistoryViewEmpty, AStoreWithoutHistoryShowsTheEmptyTextAlone)
+{
+    QTemporaryDir folder;
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    DatabaseManager database(folder.filePath(QStringLiteral("history.sqlite")));
+    HistoryView view(HistoryView::Services { database });
+    view.resize(800, 650);
+    view.show();
+    view.model().waitForLoad();
+    auto* pages = view.findChild<QStackedWidget*>(QStringLiteral("history.content"));
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
+    EXPECT_FALSE(view.findChild<SessionBanner*>(QStringLiteral("history.sessionBanner"))->isVisibleTo(&view));
+    EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisibleTo(&view));
+}

@@ -1,0 +1,137 @@
+#include "history/DatabaseManager.h"
+#include "support/FakeClock.h"
+#include "views/kit/SessionCsvExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// Answers every question with a fixed path, remembering what it was asked.
+class FakeSaveDialog final : public SaveFileDialog {
+public:
+    explicit FakeSaveDialog(QString answer) : m_answer(std::move(answer)) { }
+    void ask(QWidget* window, const Request& request, std::function<void(const QString&)> done) override
+    {
+        ++asked;
+        lastWindow = window;
+        lastRequest = request;
+        done(m_answer);
+    }
+    int asked = 0;
+    QWidget* lastWindow = nullptr;
+    Request lastRequest;
+
+private:
+    QString m_answer;
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(SessionCsvExportTest, SuggestedNames)
+{
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("Compile run"), QStringLiteral("Compile run.csv") },
+        { QStringLiteral("  Build  \n"), QStringLiteral("Build.csv") },
+        { QString(), QStringLiteral("Corvanta Session.csv") },
+        { QStringLiteral(" \t "), QStringLiteral("Corvanta Session.csv") },
+        { QStringLiteral("a/b/../c"), QStringLiteral("a-b-..-c.csv") },
+        { QStringLiteral("..hidden"), QStringLiteral("_.hidden.csv") },
+        { QStringLiteral("tab\there\x01"), QStringLiteral("tab-here-.csv") },
+        { QStringLiteral("Session Mar 5, 14:07"), QStringLiteral("Session Mar 5, 14:07.csv") },
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(SessionCsvExport::suggestedFileName(name), expected) << name.toStdString();
+}
+
+TEST(SessionCsvExportTest, SavesTheStoresExportThroughTheDialog)
+{
+    QTemporaryDir dir;
+    testsupport::FakeClock clock;
+    DatabaseManager store(dir.filePath(QStringLiteral("history.sqlite")));
+    const auto id = store.startSession(QStringLiteral("Render, \"final\""));
+    ASSERT_TRUE(id);
+    store.insertSessionSample(42.5, 60, 2e9, 100, 200, 61, MemoryPressureLevel::warning, QStringLiteral("Nominal"),
+                              QStringLiteral("cc1plus, \"x\""), 21.5);
+    store.stopSession();
+    const QString text = store.exportSessionCSV(*id);
+    ASSERT_TRUE(text.startsWith(QStringLiteral("Timestamp,CPU %")));
+
+    QWidget window;
+    auto* child = new QWidget(&window);
+    const QString target = dir.filePath(QStringLiteral("out.csv"));
+    FakeSaveDialog dialog(target);
+    std::optional<SessionCsvExport::Result> result;
+    SessionCsvExport::exportSession(child, QStringLiteral("Render"), text,
+                                    [&](const SessionCsvExport::Result& r) { result = r; }, &dialog);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, SessionCsvExport::Outcome::saved);
+    EXPECT_EQ(contents(target), text.toUtf8()); // UTF-8, no byte-order mark, exactly the store's text
+    EXPECT_EQ(dialog.lastWindow, &window);
+    EXPECT_EQ(dialog.lastRequest.title, QStringLiteral("Export Session CSV"));
+    EXPECT_EQ(dialog.lastRequest.suggestedName, QStringLiteral("Render.csv"));
+    EXPECT_EQ(dialog.lastRequest.nameFilter, QStringLiteral("CSV (*.csv)"));
+
+    // Saving again replaces the file.
+    SessionCsvExport::exportSession(&window, QStringLiteral("Render"), QStringLiteral("No data"), {}, &dialog);
+    EXPECT_EQ(contents(target), QByteArray("No data"));
+}
+
+TEST(SessionCsvExportTest, CancelWritesNothingAndFailuresComeBack)
+{
+    QTemporaryDir dir;
+    QWidget window;
+
+    FakeSaveDialog cancel { QString() };
+    std::optional<SessionCsvExport::Result> result;
+    SessionCsvExport::exportSession(&window, QStringLiteral("x"), QStringLiteral("text"),
+                                    [&](const SessionCsvExport::Result& r) { result = r; }, &cancel);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, SessionCsvExport::Outcome::cancelled);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    // A folder that does not exist: reported, not silently dropped.
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.csv"));
+    auto failed = SessionCsvExport::saveExportedSessionCSV(missing, QStringLiteral("text"));
+    EXPECT_EQ(failed.outcome, SessionCsvExport::Outcome::failed);
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_TRUE(SessionCsvExport::failureMessage(failed).startsWith(QStringLiteral("Could not save \u201Cx.csv\u201D.")));
+
+    // A failed write leaves an existing file as it was.
+    const QString existing = dir.filePath(QStringLiteral("kept.csv"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner); // the folder refuses new files
+    failed = SessionCsvExport::saveExportedSessionCSV(existing, QStringLiteral("new"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (getuid() != 0) {
+        EXPECT_EQ(failed.outcome, SessionCsvExport::Outcome::failed);
+        EXPECT_EQ(contents(existing), QByteArray("old"));
+    }
+}
+
+TEST(SessionCsvExportTest, NoWindowMeansNoDialog)
+{
+    FakeSaveDialog dialog(QStringLiteral("/tmp/never.csv"));
+    std::optional<SessionCsvExport::Result> result;
+    ASSERT_EQ(SessionCsvExport::dialogWindow(nullptr), nullptr); // nothing shown in this test
+    SessionCsvExport::exportSession(nullptr, QStringLiteral("x"), QStringLiteral("text"),
+                                    [&](const SessionCsvExport::Result& r) { result = r; }, &dialog);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, SessionCsvExport::Outcome::noWindow);
+    EXPECT_EQ(dialog.asked, 0);
+}

@@ -1,0 +1,95 @@
+#include "views/kit/ShrinkToFitLabel.h"
+
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+QFont valueFont()
+{
+    return ViewTheme::font(12, QFont::Bold);
+}
+
+qreal widthOf(const QString& text, double scale = 1.0)
+{
+    return QFontMetricsF(ShrinkToFitLabel::scaled(valueFont(), scale)).horizontalAdvance(text);
+}
+
+} // namespace
+
+TEST(ShrinkToFitTest, ShrinksBeforeCuttingOnOneLine)
+{
+    const QString text = QStringLiteral("201.4 GB of 512 GB");
+    const qreal full = widthOf(text);
+
+    // Room enough: full size.
+    auto fit = ShrinkToFitLabel::fit(text, valueFont(), full + 1, 1, 0.65);
+    EXPECT_EQ(fit.scale, 1.0);
+    EXPECT_EQ(fit.lines, QStringList { text });
+    EXPECT_FALSE(fit.truncated);
+
+    // 80 % of the room: shrinks, never cut, and really fits.
+    fit = ShrinkToFitLabel::fit(text, valueFont(), full * 0.8, 1, 0.65);
+    EXPECT_LT(fit.scale, 1.0);
+    EXPECT_GE(fit.scale, 0.65);
+    EXPECT_GT(fit.scale, 0.7); // not shrunk further than needed
+    EXPECT_FALSE(fit.truncated);
+    EXPECT_LE(widthOf(text, fit.scale), full * 0.8);
+
+    // Half the room: the minimum scale, then an ellipsis.
+    fit = ShrinkToFitLabel::fit(text, valueFont(), full * 0.5, 1, 0.65);
+    EXPECT_DOUBLE_EQ(fit.scale, 0.65);
+    EXPECT_TRUE(fit.truncated);
+    EXPECT_TRUE(fit.lines.first().endsWith(QChar(0x2026)));
+    EXPECT_LE(widthOf(fit.lines.first(), 0.65), full * 0.5);
+}
+
+TEST(ShrinkToFitTest, MiddleElisionKeepsBothEnds)
+{
+    const QString name = QStringLiteral("com.example.VeryLongHelperProcessName.Renderer");
+    const auto fit = ShrinkToFitLabel::fit(name, valueFont(), 90, 1, 1.0, Qt::ElideMiddle);
+    ASSERT_EQ(fit.lines.size(), 1);
+    const QString shown = fit.lines.first();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("com"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("rer"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+}
+
+TEST(ShrinkToFitTest, SecondLineBeforeShrinkingAndCutAfterTheLimit)
+{
+    const QString text = QStringLiteral("Charging from the adapter slowly");
+    const qreal full = widthOf(text);
+    auto fit = ShrinkToFitLabel::fit(text, valueFont(), full * 0.6, 2, 0.65);
+    EXPECT_EQ(fit.scale, 1.0);
+    EXPECT_EQ(fit.lines.size(), 2);
+    EXPECT_FALSE(fit.truncated);
+
+    fit = ShrinkToFitLabel::fit(text + text + text + text, valueFont(), full * 0.6, 2, 0.65);
+    EXPECT_EQ(fit.lines.size(), 2);
+    EXPECT_TRUE(fit.truncated);
+    EXPECT_TRUE(fit.lines.last().endsWith(QChar(0x2026)));
+}
+
+TEST(ShrinkToFitTest, OddInputsNeitherCrashNorDrawOutside)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const qreal width : { 0.0, -5.0, nan, std::numeric_limits<double>::infinity() }) {
+        const auto fit = ShrinkToFitLabel::fit(QStringLiteral("12.4 GB"), valueFont(), width, 1, 0.72);
+        ASSERT_EQ(fit.lines.size(), 1);
+    }
+    const auto fit = ShrinkToFitLabel::fit(QStringLiteral("x"), valueFont(), 50, 0, nan);
+    EXPECT_EQ(fit.scale, 1.0);
+    EXPECT_EQ(ShrinkToFitLabel::fit(QString(), valueFont(), 50, 1, 0.5).lines, QStringList { QString() });
+}
+
+TEST(ShrinkToFitTest, LabelShowsMarkupAsText)
+{
+    ShrinkToFitLabel label(QStringLiteral("<img src=x>"));
+    label.setFont(valueFont());
+    label.resize(400, 20);
+    EXPECT_EQ(label.currentFit().lines, QStringList { QStringLiteral("<img src=x>") });
+    label.resize(20, 20);
+    EXPECT_TRUE(label.currentFit().truncated);
+}
