@@ -1,8 +1,9 @@
 #include "app/SettingsWindowManager.h"
 
-#include "app/PlaceholderView.h"
 #include "app/StandaloneWindowActivationCoordinator.h"
 #include "platform/UserDefaults.h"
+#include "services/AIQuotaStore.h"
+#include "views/settings/SettingsView.h"
 
 const QString SettingsWindowManager::selectedTabKey = QStringLiteral("selectedSettingsTab");
 
@@ -28,18 +29,9 @@ SettingsWindowManager::SettingsWindowManager(Services services, QObject* parent)
 
 QWidget* SettingsWindowManager::makeRootView()
 {
-    // SEAM(settings view): the tabbed settings view goes here; it follows
-    // "selectedSettingsTab" by itself. Until then a stand-in names the tab.
-    UserDefaults& defaults = m_services.defaults;
-    auto tabText = [&defaults] {
-        return QStringLiteral("Tab: ") + defaults.string(selectedTabKey).value_or(QStringLiteral("general"));
-    };
-    auto* view = new PlaceholderView(QStringLiteral("Settings"), tabText());
-    connect(&defaults, &UserDefaults::changed, view, [view, tabText](const QString& key) {
-        if (key == selectedTabKey)
-            view->setDetail(tabText());
-    });
-    return view;
+    // The view follows "selectedSettingsTab" by itself.
+    return new SettingsView(SettingsView::Services { m_services.settings, m_services.defaults, AIQuotaStore::shared() },
+                            /*isEmbedded*/ false);
 }
 
 void SettingsWindowManager::showSettings(const std::optional<QString>& tab)

@@ -10,6 +10,7 @@
 #include "app/WindowFrameAutosave.h"
 #include "monitoring/MonitorHarness.h"
 #include "services/SelectedInsight.h"
+#include "views/settings/SettingsView.h"
 
 #include "QtPrinters.h"
 #include "SettingsFixture.h"
@@ -186,22 +187,30 @@ TEST_F(WindowManagersTest, SettingsTabFollowsTheRequest)
 {
     // No tab ever stored: the window opens on general.
     settingsWindows.showSettings(std::nullopt);
-    auto* view = qobject_cast<PlaceholderView*>(settingsWindows.window()->rootView());
+    auto* view = qobject_cast<SettingsView*>(settingsWindows.window()->rootView());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->detail(), QStringLiteral("Tab: general"));
+    EXPECT_FALSE(view->isEmbedded());
+    EXPECT_EQ(view->selectedTab(), QStringLiteral("general"));
+    EXPECT_EQ(view->currentPage()->objectName(), QStringLiteral("settings.page.general"));
     EXPECT_FALSE(fixture.defaults.contains(SettingsWindowManager::selectedTabKey));
 
     // The open window switches to the about tab.
     settingsWindows.showSettings(QStringLiteral("about"));
     EXPECT_EQ(fixture.defaults.string(SettingsWindowManager::selectedTabKey), QStringLiteral("about"));
-    EXPECT_EQ(view->detail(), QStringLiteral("Tab: about"));
+    EXPECT_EQ(settingsWindows.window()->rootView(), view);
+    EXPECT_EQ(view->currentPage()->objectName(), QStringLiteral("settings.page.about"));
 
     // Closed and reopened without a tab: the last stored one.
     settingsWindows.window()->close();
     settle();
     settingsWindows.showSettings(std::nullopt);
-    view = qobject_cast<PlaceholderView*>(settingsWindows.window()->rootView());
-    EXPECT_EQ(view->detail(), QStringLiteral("Tab: about"));
+    view = qobject_cast<SettingsView*>(settingsWindows.window()->rootView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->currentPage()->objectName(), QStringLiteral("settings.page.about"));
+
+    // The menu's settings entry brings it forward on general.
+    settingsWindows.showSettings(QStringLiteral("general"));
+    EXPECT_EQ(view->currentPage()->objectName(), QStringLiteral("settings.page.general"));
 }
 
 TEST_F(WindowManagersTest, ThemeAtBuildForAllButSettings)

@@ -1,0 +1,78 @@
+#include "views/settings/ChoicePicker.h"
+
+#include "views/settings/SegmentedControl.h"
+#include "views/settings/SettingsStyle.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+
+ChoicePicker::ChoicePicker(Style style, const QStringList& texts, int width, QWidget* parent)
+    : QWidget(parent), m_style(style)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (style == Style::segmented) {
+        m_segments = new SegmentedControl(texts, this);
+        layout->addWidget(m_segments, 1);
+        connect(m_segments, &SegmentedControl::activated, this, &ChoicePicker::activated);
+    } else {
+        m_combo = new QComboBox(this);
+        m_combo->setFont(SettingsStyle::font(SettingsStyle::kBody));
+        m_combo->addItems(texts);
+        m_combo->setCurrentIndex(-1);
+        m_combo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+        layout->addWidget(m_combo, 1);
+        connect(m_combo, &QComboBox::activated, this, &ChoicePicker::activated);
+    }
+    setFixedWidth(width);
+    setFocusProxy(control());
+}
+
+QWidget* ChoicePicker::control() const
+{
+    if (m_segments)
+        return m_segments;
+    return m_combo;
+}
+
+QStringList ChoicePicker::texts() const
+{
+    if (m_segments)
+        return m_segments->texts();
+    QStringList result;
+    for (int i = 0; i < m_combo->count(); ++i)
+        result.append(m_combo->itemText(i));
+    return result;
+}
+
+void ChoicePicker::setTexts(const QStringList& texts)
+{
+    if (m_segments) {
+        m_segments->setTexts(texts);
+        return;
+    }
+    m_combo->clear();
+    m_combo->addItems(texts);
+    m_combo->setCurrentIndex(-1);
+}
+
+int ChoicePicker::currentIndex() const
+{
+    return m_segments ? m_segments->currentIndex() : m_combo->currentIndex();
+}
+
+QString ChoicePicker::currentText() const
+{
+    const int index = currentIndex();
+    const QStringList all = texts();
+    return index >= 0 && index < all.size() ? all[index] : QString();
+}
+
+void ChoicePicker::setCurrentIndex(int index)
+{
+    if (m_segments)
+        m_segments->setCurrentIndex(index);
+    else
+        m_combo->setCurrentIndex(index < m_combo->count() ? index : -1);
+}

@@ -1,0 +1,202 @@
+#include "views/settings/MenuBarOrderList.h"
+
+#include "app/SymbolCatalog.h"
+#include "settings/AppSettings.h"
+#include "views/settings/SettingBindings.h"
+#include "views/settings/SettingsLabel.h"
+#include "views/settings/SettingsStyle.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+constexpr int kRowPadding = 4;
+
+// A row: the drag handle in the secondary colour, then the identifier.
+class OrderRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), QFontMetrics(option.font).height() + 2 * kRowPadding + 4);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        // The background and selection as the desktop draws them.
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &plain, painter, widget);
+
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect r = option.rect.adjusted(12, kRowPadding, -12, -kRowPadding);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor secondary = SettingsStyle::color(widget, NamedColor::Secondary);
+        const QColor primary = selected ? option.palette.color(QPalette::HighlightedText)
+                                        : SettingsStyle::color(widget, NamedColor::Primary);
+        const QRectF handle(r.left(), r.center().y() - 6.5, 14, 14);
+        SymbolCatalog::paint(*painter, QStringLiteral("line.3.horizontal"), handle, selected ? primary : secondary);
+        painter->setPen(primary);
+        painter->setFont(option.font);
+        const QRect textRect = r.adjusted(14 + 8, 0, 0, 0);
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                          option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+MenuBarOrderModel::MenuBarOrderModel(AppSettings& settings, QObject* parent)
+    : QAbstractListModel(parent), m_settings(settings), m_order(settings.menuBarOrder.get())
+{
+    SettingBindings::keepWhileAlive(
+        this, settings.menuBarOrder.subscribe([this](const QStringList& order) { follow(order); }));
+}
+
+QStringList MenuBarOrderModel::moved(const QStringList& order, QList<int> offsets, int destination)
+{
+    if (destination < 0 || destination > order.size())
+        return order;
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    offsets.erase(std::remove_if(offsets.begin(), offsets.end(),
+                                 [&](int offset) { return offset < 0 || offset >= order.size(); }),
+                  offsets.end());
+    QStringList moving;
+    QStringList staying;
+    int insertAt = 0;
+    for (int i = 0; i < order.size(); ++i) {
+        if (std::binary_search(offsets.begin(), offsets.end(), i)) {
+            moving.append(order[i]);
+        } else {
+            staying.append(order[i]);
+        }
+        // Entries left standing before the destination come before the moved ones.
+        if (i < destination && !std::binary_search(offsets.begin(), offsets.end(), i))
+            ++insertAt;
+    }
+    QStringList result = staying.mid(0, insertAt);
+    result.append(moving);
+    result.append(staying.mid(insertAt));
+    return result;
+}
+
+void MenuBarOrderModel::move(const QList<int>& offsets, int destination)
+{
+    m_settings.menuBarOrder.modify(
+        [&](QStringList& order) { order = moved(order, offsets, destination); });
+}
+
+void MenuBarOrderModel::follow(const QStringList& order)
+{
+    if (order == m_order)
+        return;
+    beginResetModel();
+    m_order = order;
+    endResetModel();
+}
+
+int MenuBarOrderModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_order.size());
+}
+
+QVariant MenuBarOrderModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_order.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_order[index.row()];
+    return {};
+}
+
+Qt::ItemFlags MenuBarOrderModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    // Entries are dragged between others, never dropped onto one.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+Qt::DropActions MenuBarOrderModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions MenuBarOrderModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+bool MenuBarOrderModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                                 const QModelIndex& destinationParent, int destinationChild)
+{
+    if (sourceParent.isValid() || destinationParent.isValid() || count < 1 || sourceRow < 0
+        || sourceRow + count > m_order.size() || destinationChild < 0 || destinationChild > m_order.size())
+        return false;
+    // Dropped onto its own place: nothing moves.
+    if (destinationChild >= sourceRow && destinationChild <= sourceRow + count)
+        return false;
+    QList<int> offsets;
+    for (int i = 0; i < count; ++i)
+        offsets.append(sourceRow + i);
+    if (!beginMoveRows(QModelIndex(), sourceRow, sourceRow + count - 1, QModelIndex(), destinationChild))
+        return false;
+    m_order = moved(m_order, offsets, destinationChild);
+    endMoveRows();
+    // The store follows; the model already shows the new order.
+    move(offsets, destinationChild);
+    return true;
+}
+
+MenuBarOrderList::MenuBarOrderList(AppSettings& settings, QWidget* parent)
+    : QWidget(parent), m_model(new MenuBarOrderModel(settings, this)), m_list(new QListView(this))
+{
+    setObjectName(QStringLiteral("settings.menuBarOrder"));
+    m_list->setObjectName(QStringLiteral("settings.menuBarOrder.list"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new OrderRowDelegate(m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setFixedHeight(kListHeight);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setDragEnabled(true);
+    m_list->setAcceptDrops(true);
+    m_list->setDropIndicatorShown(true);
+    m_list->setDragDropMode(QAbstractItemView::InternalMove);
+    m_list->setDefaultDropAction(Qt::MoveAction);
+    m_list->setDragDropOverwriteMode(false);
+    m_list->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_list->setFont(SettingsStyle::font(SettingsStyle::kBody));
+    m_list->setAccessibleName(QStringLiteral("Menu bar order"));
+
+    auto* note = new SettingsLabel(QStringLiteral("No metrics selected. Enable at least one above."), 12, QFont::Normal,
+                                   NamedColor::Secondary);
+    note->setObjectName(QStringLiteral("settings.menuBarOrder.empty"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setContentsMargins(0, 16, 0, 16);
+    m_empty = note;
+    note->setParent(this);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->addWidget(m_list);
+    layout->addWidget(m_empty);
+
+    SettingBindings::follow<QStringList>(this, settings.menuBarOrder, [this](const QStringList& order) {
+        m_list->setVisible(!order.isEmpty());
+        m_empty->setVisible(order.isEmpty());
+    });
+}

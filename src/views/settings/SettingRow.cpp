@@ -1,0 +1,117 @@
+#include "views/settings/SettingRow.h"
+
+#include "app/SymbolCatalog.h"
+#include "views/settings/SettingsLabel.h"
+#include "views/settings/SettingsStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kDividerHeight = 1;
+}
+
+SettingRow::SettingRow(const QString& title, const std::optional<QString>& subtitle, const QString& icon,
+                       bool addDivider, QWidget* control, QWidget* parent)
+    : SettingRow(title, subtitle, icon, NamedColor::Accent, addDivider, control, parent)
+{
+}
+
+SettingRow::SettingRow(const QString& title, const std::optional<QString>& subtitle, const QString& icon,
+                       NamedColor color, bool addDivider, QWidget* control, QWidget* parent)
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_color(color)
+    , m_addDivider(addDivider)
+    , m_title(new SettingsLabel(title, SettingsStyle::kBody, QFont::Normal, NamedColor::Primary, this))
+    , m_control(control)
+    , m_tileSpace(new QWidget(this))
+{
+    m_tileSpace->setFixedSize(kTileSize, kTileSize);
+    m_tileSpace->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_title->setObjectName(QStringLiteral("settingRow.title"));
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->addWidget(m_title);
+    if (subtitle) {
+        // A name such as "Debian GNU/Linux" stays on one line.
+        QString shown = *subtitle;
+        shown.replace(QLatin1Char('/'), QStringLiteral("/\u2060"));
+        m_subtitleText = *subtitle;
+        m_subtitle = new SettingsLabel(shown, SettingsStyle::kCaption, QFont::Normal, NamedColor::Secondary, this);
+        m_subtitle->setObjectName(QStringLiteral("settingRow.subtitle"));
+        m_subtitle->setWordWrap(true);
+        texts->addWidget(m_subtitle);
+    }
+
+    // The control sits at the trailing edge of a slot of fixed width.
+    auto* slot = new QWidget(this);
+    slot->setObjectName(QStringLiteral("settingRow.controlSlot"));
+    slot->setFixedWidth(kControlSlotWidth);
+    auto* slotLayout = new QHBoxLayout(slot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    slotLayout->setSpacing(0);
+    slotLayout->addStretch(1);
+    if (m_control) {
+        m_control->setParent(slot);
+        slotLayout->addWidget(m_control, 0, Qt::AlignRight | Qt::AlignVCenter);
+        if (m_control->accessibleName().isEmpty())
+            m_control->setAccessibleName(title);
+    }
+
+    auto* line = new QHBoxLayout;
+    line->setSpacing(kSpacing);
+    line->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    line->addWidget(m_tileSpace, 0, Qt::AlignVCenter);
+    line->addLayout(texts, 1);
+    line->addWidget(slot, 0, Qt::AlignVCenter);
+
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, m_addDivider ? kDividerHeight : 0);
+    column->addLayout(line);
+    // Texts vertically centred on the tile when they are shorter than it.
+    line->setAlignment(texts, Qt::AlignVCenter);
+}
+
+QString SettingRow::title() const
+{
+    return m_title->text();
+}
+
+std::optional<QString> SettingRow::subtitle() const
+{
+    if (!m_subtitle)
+        return std::nullopt;
+    return m_subtitleText;
+}
+
+QRect SettingRow::tileRect() const
+{
+    return m_tileSpace->geometry();
+}
+
+void SettingRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF tile = QRectF(tileRect());
+    QPainterPath shape;
+    shape.addRoundedRect(tile, 6, 6);
+    painter.fillPath(shape, SettingsStyle::color(this, m_color));
+    const QRectF glyph(tile.center().x() - 8, tile.center().y() - 8, 16, 16);
+    SymbolCatalog::paint(painter, m_icon, glyph, Qt::white);
+
+    if (m_addDivider) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(QRect(kDividerIndent, height() - kDividerHeight, width() - kDividerIndent, kDividerHeight),
+                         SettingsStyle::color(this, NamedColor::Separator));
+    }
+}

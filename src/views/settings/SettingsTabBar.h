@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <vector>
+
+struct SettingsTab;
+
+// The row of tab items above the settings pages: each a symbol over its
+// label. At most one is selected; none while the stored tab names no tab.
+class SettingsTabBar final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsTabBar(QWidget* parent = nullptr);
+
+    // -1 selects none. Silent.
+    void setCurrentIndex(int index);
+    int currentIndex() const { return m_current; }
+    QAbstractButton* button(int index) const;
+    int count() const { return static_cast<int>(m_buttons.size()); }
+
+signals:
+    // The user chose the tab at this position.
+    void tabClicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<QAbstractButton*> m_buttons;
+    int m_current = -1;
+};

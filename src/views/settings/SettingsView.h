@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+class AIQuotaStore;
+class AppSettings;
+class QStackedWidget;
+class SettingsTabBar;
+class UserDefaults;
+
+// The tabbed settings: General, Menu Bar, Advanced, Notifications, AI and
+// About. The selected tab is the one stored under "selectedSettingsTab"
+// ("general" while nothing is stored): choosing a tab stores it, and a tab
+// stored elsewhere (the settings window manager, the other settings view)
+// is shown at once. Opening the view or a tab writes nothing. A stored id
+// that names no tab selects none and shows an empty page.
+//
+// Standalone it is exactly 800 x 680; embedded it fills its place.
+class SettingsView final : public QWidget {
+    Q_OBJECT
+public:
+    static const QString selectedTabKey; // "selectedSettingsTab"
+    static constexpr QSize standaloneSize { 800, 680 };
+
+    struct Services {
+        AppSettings& settings;
+        UserDefaults& defaults;
+        AIQuotaStore& quotaStore;
+
+        // The process-wide ones.
+        static Services shared();
+    };
+
+    explicit SettingsView(bool isEmbedded = false, QWidget* parent = nullptr);
+    SettingsView(Services services, bool isEmbedded, QWidget* parent = nullptr);
+
+    bool isEmbedded() const { return m_isEmbedded; }
+    // The stored id, as stored.
+    QString selectedTab() const { return m_selectedTab; }
+    // The page shown; null while the stored id names no tab.
+    QWidget* currentPage() const;
+    // The page of a tab once it has been shown; null before.
+    QWidget* page(const QString& id) const;
+    SettingsTabBar* tabBar() const { return m_tabBar; }
+
+private:
+    void showStoredTab();
+    void showTab(const QString& id);
+    QWidget* makePage(int index);
+
+    Services m_services;
+    bool m_isEmbedded;
+    QString m_selectedTab;
+    SettingsTabBar* m_tabBar;
+    QStackedWidget* m_pages;
+    QWidget* m_noPage;
+    std::array<QPointer<QWidget>, 6> m_builtPages;
+};
