@@ -160,7 +160,11 @@ TEST_F(WindowManagersTest, OpenWindowsGetFreshViewsOrTheirFrameBack)
     processes.window()->setGeometry(100, 100, 500, 400);
     processes.show(monitor);
     EXPECT_EQ(processes.window()->rootView(), view);
-    EXPECT_EQ(processes.window()->frameGeometry(), screen->availableGeometry());
+    // The test screen is narrower than the window's minimum: it starts at the
+    // usable area's corner and covers it.
+    EXPECT_EQ(processes.window()->frameGeometry().topLeft(), screen->availableGeometry().topLeft());
+    EXPECT_GE(processes.window()->frameGeometry().width(), screen->availableGeometry().width());
+    EXPECT_GE(processes.window()->frameGeometry().height(), screen->availableGeometry().height());
 
     // The AI insight and weekly report windows get a new view, frame unchanged.
     const SelectedInsight request(InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,
