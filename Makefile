@@ -2,6 +2,8 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# Clones in other folders share the compiler cache.
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: deps configure build run test bench clean
 

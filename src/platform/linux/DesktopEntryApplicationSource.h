@@ -9,14 +9,14 @@
 // Linux: a process's program is the file name of /proc/<pid>/exe; the
 // applications are the desktop entries (Type=Application) under the
 // "applications" folders of the XDG data folders, the first entry of a file
-// name winning as the specification of desktop entries says.
+// name winning, as desktop entries have it.
 class DesktopEntryApplicationSource final : public RunningApplicationSource {
 public:
     // `procRoot` holds the /proc tree; `dataDirs` the XDG data folders in
     // order of precedence.
     DesktopEntryApplicationSource(QString procRoot, QStringList dataDirs);
 
-    // $XDG_DATA_HOME then $XDG_DATA_DIRS (defaults as the specification gives them).
+    // $XDG_DATA_HOME then $XDG_DATA_DIRS (with the freedesktop defaults).
     static QStringList xdgDataDirs();
 
     std::optional<QString> programOf(std::int64_t pid) const override;
