@@ -58,7 +58,7 @@ void BM_Range24h(benchmark::State& state)
     HistoryView& view = *month().view;
     for (auto _ : state)
         showRange(view, TimeRange::hours24);
-    state.counters["rows"] = static_cast<double>(view.model().snapshots().size());
+    state.counters["rows"] = static_cast<double>(view.model().rowCount());
 }
 BENCHMARK(BM_Range24h)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -67,7 +67,7 @@ void BM_Range30d(benchmark::State& state)
     HistoryView& view = *month().view;
     for (auto _ : state)
         showRange(view, TimeRange::days30);
-    state.counters["rows"] = static_cast<double>(view.model().snapshots().size());
+    state.counters["rows"] = static_cast<double>(view.model().rowCount());
 }
 BENCHMARK(BM_Range30d)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -60,7 +60,10 @@ void DatabaseManager::open()
 
     sqlite3* db = nullptr;
     const QByteArray path = QFile::encodeName(m_dbPath);
-    int rc = sqlite3_open(path.constData(), &db);
+    // Every call holds m_lock for its whole length, so the connection needs
+    // no lock of its own around each step and column read.
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, 3000);
         // The open itself reads nothing; a file that is no database (or whose

@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -108,6 +109,20 @@ public:
 
     // Rows of the last `lastSeconds` seconds, oldest first.
     std::vector<SystemSnapshot> fetchHistory(int64_t lastSeconds = 86400);
+
+    // The rows of the last `lastSeconds` seconds as a chart of a long span
+    // needs them: the time and id of every row, oldest first (in the order of
+    // fetchHistory), read from the time index alone, and the whole rows at
+    // the positions that `pick` chooses from the number of rows, in its order.
+    struct HistoryOutline {
+        std::vector<int64_t> timestamps;
+        std::vector<int64_t> ids;
+        std::vector<SystemSnapshot> picked;
+    };
+    using RowPicker = std::function<std::vector<size_t>(size_t rowCount)>;
+    HistoryOutline fetchHistoryOutline(int64_t lastSeconds, const RowPicker& pick);
+    // One whole row by its id; none once it is no longer stored.
+    std::optional<SystemSnapshot> fetchHistoryRow(int64_t id);
     // One column's non-NULL values, oldest first; only the six metric
     // columns are accepted, any other name gives an empty list.
     std::vector<double> fetchMetricValues(const QString& column, int64_t lastSeconds);

@@ -144,6 +144,65 @@ std::vector<SystemSnapshot> DatabaseManager::fetchHistory(int64_t lastSeconds)
                          nowSeconds() - lastSeconds);
 }
 
+DatabaseManager::HistoryOutline DatabaseManager::fetchHistoryOutline(int64_t lastSeconds, const RowPicker& pick)
+{
+    HistoryOutline outline;
+    Lock lock(m_lock); // the picked rows belong to the times read
+    if (!m_db)
+        return outline;
+    // The time index holds every row's time and id: no row is read here.
+    Statement keys(m_db, "SELECT id, timestamp FROM metrics_history WHERE timestamp >= ? ORDER BY timestamp ASC, id ASC;");
+    if (!keys)
+        return outline;
+    keys.bindInt64(1, nowSeconds() - lastSeconds);
+    // A row is stored at most every 10 s (more only when the clock went
+    // back): room for that many spares growing the lists row by row.
+    const auto expected = static_cast<size_t>(std::clamp<int64_t>(lastSeconds / 10 + 2, 0, 1 << 22));
+    outline.ids.reserve(expected);
+    outline.timestamps.reserve(expected);
+    while (keys.step() == SQLITE_ROW) {
+        outline.ids.push_back(keys.columnInt64(0));
+        outline.timestamps.push_back(keys.columnInt64(1));
+    }
+    if (outline.ids.empty() || !pick)
+        return outline;
+    static const QByteArray sql = QByteArray(kSnapshotColumns) + "FROM metrics_history WHERE id = ?;";
+    Statement row(m_db, sql);
+    if (!row)
+        return outline;
+    const std::vector<size_t> positions = pick(outline.ids.size());
+    outline.picked.reserve(positions.size());
+    RecentTexts thermalTexts;
+    RecentTexts processTexts;
+    for (const size_t position : positions) {
+        if (position >= outline.ids.size())
+            continue;
+        row.bindInt64(1, outline.ids[position]);
+        if (row.step() == SQLITE_ROW)
+            outline.picked.push_back(snapshotFromRow(row, thermalTexts, processTexts));
+        row.resetAndClear();
+    }
+    return outline;
+}
+
+std::optional<SystemSnapshot> DatabaseManager::fetchHistoryRow(int64_t id)
+{
+    Lock lock(m_lock);
+    if (!m_db)
+        return std::nullopt;
+    // Read at every move of the pointer over a chart: kept prepared.
+    static const QByteArray sql = QByteArray(kSnapshotColumns) + "FROM metrics_history WHERE id = ?;";
+    Statement row = keptStatement(sql.constData());
+    if (!row)
+        return std::nullopt;
+    row.bindInt64(1, id);
+    if (row.step() != SQLITE_ROW)
+        return std::nullopt;
+    RecentTexts thermalTexts;
+    RecentTexts processTexts;
+    return snapshotFromRow(row, thermalTexts, processTexts);
+}
+
 std::vector<double> DatabaseManager::fetchMetricValues(const QString& column, int64_t lastSeconds)
 {
     const char* allowed = nullptr;

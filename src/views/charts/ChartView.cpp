@@ -5,6 +5,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <QEvent>
+#include <QGraphicsItem>
 #include <QGraphicsLayout>
 #include <QMouseEvent>
 
@@ -141,6 +142,24 @@ void ChartView::changeEvent(QEvent* event)
             emit appearanceChanged();
         }
     }
+}
+
+namespace {
+void cacheItems(QGraphicsItem* item)
+{
+    for (QGraphicsItem* child : item->childItems()) {
+        if (child->cacheMode() != QGraphicsItem::DeviceCoordinateCache)
+            child->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        cacheItems(child);
+    }
+}
+} // namespace
+
+void ChartView::paintEvent(QPaintEvent* event)
+{
+    // Items come and go with the axes' labels: look them over at each paint.
+    cacheItems(chart());
+    QChartView::paintEvent(event);
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* event)

@@ -62,6 +62,10 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Every item of the chart paints into a cache of its own, so a repaint
+    // that moves the hover rule blits the series, axes and grid instead of
+    // drawing them again; an item that changes drops its cache.
+    void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

@@ -4,16 +4,35 @@
 
 HistoryLoader historyLoader(DatabaseManager& database)
 {
-    return [&database](const HistoryLoadRequest& request) {
+    HistoryLoader loader;
+    loader.load = [&database](const HistoryLoadRequest& request) {
         HistoryLoadResult result;
-        if (request.sessionId)
-            result.snapshots = database.fetchSessionSamples(*request.sessionId);
-        else
-            result.snapshots = database.fetchHistory(TimeRanges::rawValue(request.range));
-        result.plotted = HistoryPresentation::downsampled(result.snapshots);
+        if (request.sessionId) {
+            result.rows = database.fetchSessionSamples(*request.sessionId);
+            result.timestamps.reserve(result.rows.size());
+            for (const SystemSnapshot& row : result.rows)
+                result.timestamps.push_back(row.timestamp);
+            result.plottedIndices = HistoryPresentation::downsampledIndices(result.rows.size());
+            result.plotted.reserve(result.plottedIndices.size());
+            for (const size_t index : result.plottedIndices)
+                result.plotted.push_back(result.rows[index]);
+        } else {
+            std::vector<size_t> picked;
+            DatabaseManager::HistoryOutline outline = database.fetchHistoryOutline(
+                TimeRanges::rawValue(request.range), [&picked](size_t count) {
+                    picked = HistoryPresentation::downsampledIndices(count);
+                    return picked;
+                });
+            result.timestamps = std::move(outline.timestamps);
+            result.rowIds = std::move(outline.ids);
+            result.plotted = std::move(outline.picked);
+            result.plottedIndices = std::move(picked);
+        }
         // Trends always describe the live history, also while a session is shown.
         result.trends = database.detectTrends();
         result.sessions = database.allSessions();
         return result;
     };
+    loader.readRow = [&database](int64_t id) { return database.fetchHistoryRow(id); };
+    return loader;
 }

@@ -17,15 +17,27 @@ struct HistoryLoadRequest {
     std::optional<int64_t> sessionId; // set in session mode
 };
 
+// What a reload brings back. Every stored time comes back (the hover looks
+// up the nearest of them all), but whole rows only as far as the screen
+// draws them: a month of live history is 259,200 rows, of which the charts
+// plot 240 and the pointer reads one at a time.
 struct HistoryLoadResult {
-    std::vector<SystemSnapshot> snapshots; // oldest first
+    std::vector<int64_t> timestamps;       // every row, oldest first
     std::vector<SystemSnapshot> plotted;   // the thinned rows the charts draw
+    std::vector<size_t> plottedIndices;    // their positions in `timestamps`
+    std::vector<SystemSnapshot> rows;      // session mode: every row, whole
+    std::vector<int64_t> rowIds;           // live mode: the id of every row
     std::vector<DatabaseManager::TrendResult> trends;
     std::vector<RecordingSession> sessions; // newest first
 };
 
-// Runs a request; called off the main thread.
-using HistoryLoader = std::function<HistoryLoadResult(const HistoryLoadRequest&)>;
+struct HistoryLoader {
+    // Runs a request; called off the main thread.
+    std::function<HistoryLoadResult(const HistoryLoadRequest&)> load;
+    // Reads one live row by its id; called on the main thread when the
+    // pointer lands on a row the charts do not plot. None once it is gone.
+    std::function<std::optional<SystemSnapshot>(int64_t id)> readRow;
+};
 
 // The loader that reads the given store (which must outlive every load).
 HistoryLoader historyLoader(DatabaseManager& database);

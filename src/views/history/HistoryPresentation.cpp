@@ -13,30 +13,41 @@ namespace HistoryPresentation {
 using Direction = DatabaseManager::TrendResult::TrendDirection;
 using Severity = DatabaseManager::TrendResult::TrendSeverity;
 
-std::vector<SystemSnapshot> downsampled(const std::vector<SystemSnapshot>& snapshots, int maxPoints)
+std::vector<size_t> downsampledIndices(size_t count, int maxPoints)
 {
-    const size_t n = snapshots.size();
     maxPoints = std::max(maxPoints, 2);
-    if (n <= static_cast<size_t>(maxPoints))
-        return snapshots;
-    const double stride = static_cast<double>(n - 1) / static_cast<double>(maxPoints - 1);
-    std::vector<SystemSnapshot> result;
-    result.reserve(static_cast<size_t>(maxPoints));
-    result.push_back(snapshots.front());
-    for (int i = 1; i <= maxPoints - 2; ++i) {
-        const auto index = std::min(n - 1, static_cast<size_t>(stride * static_cast<double>(i)));
-        result.push_back(snapshots[index]);
+    std::vector<size_t> result;
+    if (count <= static_cast<size_t>(maxPoints)) {
+        result.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            result[i] = i;
+        return result;
     }
-    result.push_back(snapshots.back());
+    const double stride = static_cast<double>(count - 1) / static_cast<double>(maxPoints - 1);
+    result.reserve(static_cast<size_t>(maxPoints));
+    result.push_back(0);
+    for (int i = 1; i <= maxPoints - 2; ++i)
+        result.push_back(std::min(count - 1, static_cast<size_t>(stride * static_cast<double>(i))));
+    result.push_back(count - 1);
     return result;
 }
 
-int64_t dataSpanSeconds(const std::vector<SystemSnapshot>& snapshots)
+std::vector<SystemSnapshot> downsampled(const std::vector<SystemSnapshot>& snapshots, int maxPoints)
 {
-    if (snapshots.empty())
+    std::vector<SystemSnapshot> result;
+    const std::vector<size_t> indices = downsampledIndices(snapshots.size(), maxPoints);
+    result.reserve(indices.size());
+    for (const size_t index : indices)
+        result.push_back(snapshots[index]);
+    return result;
+}
+
+int64_t dataSpanSeconds(const std::vector<int64_t>& timestamps)
+{
+    if (timestamps.empty())
         return 0;
-    const int64_t first = snapshots.front().timestamp;
-    const int64_t last = snapshots.back().timestamp;
+    const int64_t first = timestamps.front();
+    const int64_t last = timestamps.back();
     // As an unsigned distance, so extreme stored times cannot overflow.
     const uint64_t distance = last >= first ? static_cast<uint64_t>(last) - static_cast<uint64_t>(first)
                                             : static_cast<uint64_t>(first) - static_cast<uint64_t>(last);
@@ -63,9 +74,9 @@ QString hoverTimeLabel(const SystemSnapshot& snapshot, int64_t spanSeconds)
     return hoverTimeLabel(snapshot, spanSeconds, QLocale());
 }
 
-std::optional<size_t> closestSnapshotIndex(const std::vector<SystemSnapshot>& snapshots, const QDateTime& date)
+std::optional<size_t> closestSnapshotIndex(const std::vector<int64_t>& timestamps, const QDateTime& date)
 {
-    if (snapshots.empty() || !date.isValid())
+    if (timestamps.empty() || !date.isValid())
         return std::nullopt;
     const int64_t target = date.toMSecsSinceEpoch() / 1000; // toward zero
     const auto distance = [target](int64_t timestamp) {
@@ -73,15 +84,35 @@ std::optional<size_t> closestSnapshotIndex(const std::vector<SystemSnapshot>& sn
                                    : static_cast<uint64_t>(target) - static_cast<uint64_t>(timestamp);
     };
     size_t best = 0;
-    uint64_t bestDistance = distance(snapshots.front().timestamp);
-    for (size_t i = 1; i < snapshots.size(); ++i) {
-        const uint64_t d = distance(snapshots[i].timestamp);
+    uint64_t bestDistance = distance(timestamps.front());
+    for (size_t i = 1; i < timestamps.size(); ++i) {
+        const uint64_t d = distance(timestamps[i]);
         if (d < bestDistance) {
             best = i;
             bestDistance = d;
         }
     }
     return best;
+}
+
+std::optional<size_t> closestSortedSnapshotIndex(const std::vector<int64_t>& timestamps, const QDateTime& date)
+{
+    if (timestamps.empty() || !date.isValid())
+        return std::nullopt;
+    const int64_t target = date.toMSecsSinceEpoch() / 1000; // toward zero
+    const auto distance = [target](int64_t timestamp) {
+        return timestamp >= target ? static_cast<uint64_t>(timestamp) - static_cast<uint64_t>(target)
+                                   : static_cast<uint64_t>(target) - static_cast<uint64_t>(timestamp);
+    };
+    // The nearest is the first time at or after the target, or the first of
+    // the times just before it; of two equally near, the earlier.
+    const auto after = std::lower_bound(timestamps.begin(), timestamps.end(), target);
+    if (after == timestamps.begin())
+        return 0;
+    const auto before = std::lower_bound(timestamps.begin(), after, *(after - 1));
+    if (after == timestamps.end() || distance(*before) <= distance(*after))
+        return static_cast<size_t>(before - timestamps.begin());
+    return static_cast<size_t>(after - timestamps.begin());
 }
 
 QString missingValueText()

@@ -20,13 +20,15 @@ namespace HistoryPresentation {
 
 inline constexpr int kMaxChartPoints = 240;
 
-// At most `maxPoints` rows of the list, in order, the first and the last
-// included: index i of the result is floor((n - 1) / (maxPoints - 1) * i).
+// The positions of at most `maxPoints` of `count` rows, increasing, the first
+// and the last included: position i is floor((count - 1) / (maxPoints - 1) * i).
+std::vector<size_t> downsampledIndices(size_t count, int maxPoints = kMaxChartPoints);
+// The rows at those positions.
 std::vector<SystemSnapshot> downsampled(const std::vector<SystemSnapshot>& snapshots,
                                         int maxPoints = kMaxChartPoints);
 
-// Whole seconds between the first and the last row; 0 for fewer than two.
-int64_t dataSpanSeconds(const std::vector<SystemSnapshot>& snapshots);
+// Whole seconds between the first and the last stored time; 0 for fewer than two.
+int64_t dataSpanSeconds(const std::vector<int64_t>& timestamps);
 
 // The fields of the charts' time-axis labels, chosen by the span: hour and
 // minute up to 6 hours, weekday and hour up to 36 hours, month and day beyond.
@@ -36,9 +38,12 @@ DateAxisFormat xAxisDateFormat(int64_t spanSeconds);
 QString hoverTimeLabel(const SystemSnapshot& snapshot, int64_t spanSeconds, const QLocale& locale);
 QString hoverTimeLabel(const SystemSnapshot& snapshot, int64_t spanSeconds);
 
-// The index of the row nearest to the date (its seconds truncated toward
-// zero); of equally near rows the earliest wins; none for an empty list.
-std::optional<size_t> closestSnapshotIndex(const std::vector<SystemSnapshot>& snapshots, const QDateTime& date);
+// The index of the stored time nearest to the date (its seconds truncated
+// toward zero); of equally near times the earliest wins; none for an empty list.
+std::optional<size_t> closestSnapshotIndex(const std::vector<int64_t>& timestamps, const QDateTime& date);
+// The same for times in increasing order, by bisection instead of a walk
+// over every time: the hover of a month of rows.
+std::optional<size_t> closestSortedSnapshotIndex(const std::vector<int64_t>& timestamps, const QDateTime& date);
 
 // The date of a stored time, in the local time zone.
 QDateTime snapshotDate(const SystemSnapshot& snapshot);

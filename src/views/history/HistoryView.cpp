@@ -7,6 +7,7 @@
 #include "views/history/HistoryPanel.h"
 #include "views/history/HistorySectionHeader.h"
 #include "views/history/HistoryStyle.h"
+#include "views/history/SectionCollapse.h"
 #include "views/history/SessionBanner.h"
 #include "views/history/SessionRow.h"
 #include "views/history/TrendCard.h"
@@ -160,7 +161,8 @@ HistoryView::HistoryView(Services services, QWidget* parent)
     root->addWidget(m_pages, 1);
 
     connect(&m_model, &HistoryViewModel::contentChanged, this, &HistoryView::contentChanged);
-    connect(&m_model, &HistoryViewModel::sectionsChanged, this, &HistoryView::sectionsChanged);
+    // A header click animates its section; a reload shows the state as it is.
+    connect(&m_model, &HistoryViewModel::sectionsChanged, this, [this] { applySections(true); });
     m_pages->setCurrentWidget(m_loadingPage);
 }
 
@@ -290,6 +292,8 @@ HistoryPanel* HistoryView::buildTrendsCard()
     auto* row = new QHBoxLayout(m_trendsRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
+    m_trendsCollapse = new SectionCollapse(m_trendsRow, this);
+    m_trendsCollapse->setObjectName(QStringLiteral("history.trendsCollapse"));
     return collapsibleCard(QStringLiteral("history.trendsCard"), m_trendsHeader, m_trendsRow);
 }
 
@@ -303,6 +307,8 @@ HistoryPanel* HistoryView::buildSessionsCard()
     auto* list = new QVBoxLayout(m_sessionsList);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(8);
+    m_sessionsCollapse = new SectionCollapse(m_sessionsList, this);
+    m_sessionsCollapse->setObjectName(QStringLiteral("history.sessionsCollapse"));
     return collapsibleCard(QStringLiteral("history.sessionsCard"), m_sessionsHeader, m_sessionsList);
 }
 
@@ -339,7 +345,7 @@ void HistoryView::contentChanged()
     m_banner->setVisible(session.has_value());
     m_emptyBanner->setVisible(session.has_value());
 
-    if (m_model.snapshots().empty()) {
+    if (m_model.timestamps().empty()) {
         m_pages->setCurrentWidget(m_emptyPage);
     } else {
         for (HistoryChart* chart : m_charts)
@@ -348,7 +354,7 @@ void HistoryView::contentChanged()
         rebuildSessions();
         m_pages->setCurrentWidget(m_scroll);
     }
-    sectionsChanged();
+    applySections(false);
 }
 
 void HistoryView::rebuildTrends()
@@ -372,13 +378,13 @@ void HistoryView::rebuildSessions()
     m_sessionsCard->setVisible(!m_model.sessions().empty());
 }
 
-void HistoryView::sectionsChanged()
+void HistoryView::applySections(bool animated)
 {
     m_trendsHeader->setExpanded(m_model.showTrends());
     m_trendsHeader->setTrailingText(m_model.showTrends() ? QStringLiteral("last 15 min vs 1 hr baseline") : QString());
-    m_trendsRow->setVisible(m_model.showTrends());
+    m_trendsCollapse->setExpanded(m_model.showTrends(), animated);
     m_sessionsHeader->setExpanded(m_model.showSessions());
-    m_sessionsList->setVisible(m_model.showSessions());
+    m_sessionsCollapse->setExpanded(m_model.showSessions(), animated);
 }
 
 void HistoryView::exportSession(const RecordingSession& session)

@@ -18,6 +18,7 @@ class QStackedWidget;
 class QThreadPool;
 class QVBoxLayout;
 class SaveFileDialog;
+class SectionCollapse;
 class SessionBanner;
 
 // The history screen: stored history over one hour to 30 days in four
@@ -43,6 +44,9 @@ public:
     HistoryViewModel& model() { return m_model; }
     HistoryChart* chart(HoveredChartType type) const;
     ChartSection* chartSection(HoveredChartType type) const;
+    // The expand and collapse of the trends and sessions cards.
+    SectionCollapse* trendsCollapse() const { return m_trendsCollapse; }
+    SectionCollapse* sessionsCollapse() const { return m_sessionsCollapse; }
     // The line a failed export leaves in the window (empty: none).
     QString exportMessage() const;
 
@@ -57,7 +61,8 @@ private:
     HistoryPanel* buildTrendsCard();
     HistoryPanel* buildSessionsCard();
     void contentChanged();
-    void sectionsChanged();
+    // Header states at once; the bodies slide when `animated`.
+    void applySections(bool animated);
     void rebuildTrends();
     void rebuildSessions();
     void exportSession(const RecordingSession& session);
@@ -81,6 +86,8 @@ private:
     HistoryPanel* m_sessionsCard = nullptr;
     HistorySectionHeader* m_sessionsHeader = nullptr;
     QWidget* m_sessionsList = nullptr;
+    SectionCollapse* m_trendsCollapse = nullptr;
+    SectionCollapse* m_sessionsCollapse = nullptr;
     std::array<HistoryChart*, 4> m_charts {};
     std::array<ChartSection*, 4> m_sections {};
 };

@@ -1,6 +1,7 @@
 #include "views/history/HistoryViewModel.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -49,18 +50,32 @@ QString HistoryViewModel::hoverTimeLabel(const SystemSnapshot& snapshot) const
     return HistoryPresentation::hoverTimeLabel(snapshot, m_span);
 }
 
+std::optional<SystemSnapshot> HistoryViewModel::snapshotAt(size_t index) const
+{
+    if (index >= m_timestamps.size())
+        return std::nullopt;
+    if (index < m_rows.size())
+        return m_rows[index];
+    const auto plotted = std::lower_bound(m_plottedIndices.begin(), m_plottedIndices.end(), index);
+    if (plotted != m_plottedIndices.end() && *plotted == index)
+        return m_plotted[static_cast<size_t>(plotted - m_plottedIndices.begin())];
+    if (index < m_rowIds.size() && m_loader.readRow)
+        return m_loader.readRow(m_rowIds[index]);
+    return std::nullopt;
+}
+
 std::optional<SystemSnapshot> HistoryViewModel::closestSnapshot(const QDateTime& date) const
 {
-    if (auto index = HistoryPresentation::closestSnapshotIndex(m_snapshots, date))
-        return m_snapshots[*index];
+    if (auto index = closestIndex(date))
+        return snapshotAt(*index);
     return std::nullopt;
 }
 
 std::optional<SystemSnapshot> HistoryViewModel::hoveredSnapshot(HoveredChartType chart) const
 {
-    if (m_hoveredChart != chart || !m_hoveredIndex)
+    if (m_hoveredChart != chart)
         return std::nullopt;
-    return m_snapshots[*m_hoveredIndex];
+    return m_hoveredRow;
 }
 
 void HistoryViewModel::refresh()
@@ -78,24 +93,28 @@ void HistoryViewModel::refresh()
         if (watcher != m_pending)
             return; // superseded: its reply is dropped
         m_pending = nullptr;
-        apply(watcher->result());
+        apply(watcher->future().takeResult()); // a month of times: moved, not copied
         Q_EMIT loadingChanged(false);
     });
-    watcher->setFuture(QtConcurrent::run(m_pool, [loader = m_loader, request] { return loader(request); }));
+    watcher->setFuture(QtConcurrent::run(m_pool, [load = m_loader.load, request] { return load(request); }));
     if (!wasLoading)
         Q_EMIT loadingChanged(true);
 }
 
 void HistoryViewModel::apply(HistoryLoadResult result)
 {
-    m_snapshots = std::move(result.snapshots);
+    m_timestamps = std::move(result.timestamps);
+    m_rows = std::move(result.rows);
+    m_rowIds = std::move(result.rowIds);
     m_plotted = std::move(result.plotted);
+    m_plottedIndices = std::move(result.plottedIndices);
     m_trends = std::move(result.trends);
     m_sessions = std::move(result.sessions);
-    m_span = HistoryPresentation::dataSpanSeconds(m_snapshots);
+    m_span = HistoryPresentation::dataSpanSeconds(m_timestamps);
+    m_timesInOrder = std::is_sorted(m_timestamps.begin(), m_timestamps.end());
     m_hasLoaded = true;
     // The hover stays; its date is looked up again in the new rows.
-    updateHoveredIndex();
+    updateHoveredIndex(true);
     Q_EMIT contentChanged();
     Q_EMIT hoverChanged();
 }
@@ -137,7 +156,7 @@ void HistoryViewModel::hoverMoved(const QDateTime& date, HoveredChartType chart)
         return;
     m_hoveredDate = date;
     m_hoveredChart = chart;
-    updateHoveredIndex();
+    updateHoveredIndex(false);
     Q_EMIT hoverChanged();
 }
 
@@ -148,14 +167,26 @@ void HistoryViewModel::hoverEnded(HoveredChartType chart)
     m_hoveredDate.reset();
     m_hoveredChart.reset();
     m_hoveredIndex.reset();
+    m_hoveredRow.reset();
     Q_EMIT hoverChanged();
 }
 
-void HistoryViewModel::updateHoveredIndex()
+std::optional<size_t> HistoryViewModel::closestIndex(const QDateTime& date) const
 {
-    m_hoveredIndex.reset();
+    return m_timesInOrder ? HistoryPresentation::closestSortedSnapshotIndex(m_timestamps, date)
+                          : HistoryPresentation::closestSnapshotIndex(m_timestamps, date);
+}
+
+void HistoryViewModel::updateHoveredIndex(bool rowsChanged)
+{
+    std::optional<size_t> index;
     if (m_hoveredDate && m_hoveredChart)
-        m_hoveredIndex = HistoryPresentation::closestSnapshotIndex(m_snapshots, *m_hoveredDate);
+        index = closestIndex(*m_hoveredDate);
+    // The pointer mostly moves within one row's reach: read a row only when
+    // the nearest one changes.
+    if (index != m_hoveredIndex || rowsChanged)
+        m_hoveredRow = index ? snapshotAt(*index) : std::nullopt;
+    m_hoveredIndex = index;
 }
 
 void HistoryViewModel::waitForLoad()

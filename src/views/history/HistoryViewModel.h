@@ -26,7 +26,13 @@ public:
     ~HistoryViewModel() override;
 
     // --- State ------------------------------------------------------------
-    const std::vector<SystemSnapshot>& snapshots() const { return m_snapshots; }
+    // The rows on screen, oldest first: the live history of the range or the
+    // samples of the session. Every stored time is held; a whole row is read
+    // when asked for (see HistoryLoadResult).
+    const std::vector<int64_t>& timestamps() const { return m_timestamps; }
+    size_t rowCount() const { return m_timestamps.size(); }
+    // The whole row at a position; none past the end or once it is no longer stored.
+    std::optional<SystemSnapshot> snapshotAt(size_t index) const;
     // The thinned rows the charts plot (at most 240).
     const std::vector<SystemSnapshot>& plotted() const { return m_plotted; }
     TimeRange selectedRange() const { return m_selectedRange; }
@@ -80,14 +86,19 @@ signals:
 
 private:
     void apply(HistoryLoadResult result);
-    void updateHoveredIndex();
+    std::optional<size_t> closestIndex(const QDateTime& date) const;
+    // Finds the row nearest to the hovered date; `rowsChanged` after a reload.
+    void updateHoveredIndex(bool rowsChanged);
 
     HistoryLoader m_loader;
     QThreadPool* m_pool;
     QPointer<QFutureWatcher<HistoryLoadResult>> m_pending;
 
-    std::vector<SystemSnapshot> m_snapshots;
+    std::vector<int64_t> m_timestamps;
+    std::vector<SystemSnapshot> m_rows;   // session mode
+    std::vector<int64_t> m_rowIds;        // live mode
     std::vector<SystemSnapshot> m_plotted;
+    std::vector<size_t> m_plottedIndices; // into m_timestamps
     TimeRange m_selectedRange = TimeRange::hour1;
     std::optional<QDateTime> m_hoveredDate;
     std::optional<HoveredChartType> m_hoveredChart;
@@ -98,5 +109,7 @@ private:
     std::optional<RecordingSession> m_selectedSession;
     bool m_hasLoaded = false;
     int64_t m_span = 0;
-    std::optional<size_t> m_hoveredIndex; // into m_snapshots
+    bool m_timesInOrder = true;
+    std::optional<size_t> m_hoveredIndex; // into m_timestamps
+    std::optional<SystemSnapshot> m_hoveredRow;
 };

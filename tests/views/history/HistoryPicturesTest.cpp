@@ -43,8 +43,8 @@ TEST_F(HistoryPicturesTest, OneHourWithAHoveredChart)
 {
     HistoryView view(HistoryView::Services { SeededHistory::shared().database() });
     load(view, TimeRange::hour1);
-    const SystemSnapshot& row = view.model().snapshots()[200];
-    view.model().hoverMoved(QDateTime::fromSecsSinceEpoch(row.timestamp), HoveredChartType::network);
+    const int64_t row = view.model().timestamps()[200];
+    view.model().hoverMoved(QDateTime::fromSecsSinceEpoch(row), HoveredChartType::network);
     expectPainted(testsupport::renderPicture(&view, QStringLiteral("history-1h"), kSize));
 }
 
@@ -52,8 +52,8 @@ TEST_F(HistoryPicturesTest, ThirtyDays)
 {
     HistoryView view(HistoryView::Services { SeededHistory::shared().database() });
     load(view, TimeRange::days30);
-    const SystemSnapshot& row = view.model().snapshots()[1000];
-    view.model().hoverMoved(QDateTime::fromSecsSinceEpoch(row.timestamp), HoveredChartType::memory);
+    const int64_t row = view.model().timestamps()[1000];
+    view.model().hoverMoved(QDateTime::fromSecsSinceEpoch(row), HoveredChartType::memory);
     expectPainted(testsupport::renderPicture(&view, QStringLiteral("history-30d"), kSize));
 }
 

@@ -80,8 +80,8 @@ TEST(HistoryThinning, KeepsAtMost240RowsByTheStrideRule)
 TEST(HistorySpan, ChoosesAxisAndHoverFormatsByTheSpan)
 {
     EXPECT_EQ(dataSpanSeconds({}), 0);
-    EXPECT_EQ(dataSpanSeconds(rowsAt({ 500 })), 0);
-    EXPECT_EQ(dataSpanSeconds(rowsAt({ 100, 50, 700 })), 600);
+    EXPECT_EQ(dataSpanSeconds({ 500 }), 0);
+    EXPECT_EQ(dataSpanSeconds({ 100, 50, 700 }), 600);
 
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     SystemSnapshot row;
@@ -109,7 +109,7 @@ TEST(HistorySpan, ChoosesAxisAndHoverFormatsByTheSpan)
 
 TEST(HistoryNearest, PicksTheNearestStoredTimeAndTheEarliestOfATie)
 {
-    const std::vector<SystemSnapshot> rows = rowsAt({ 100, 110, 130, 130, 200 });
+    const std::vector<int64_t> rows { 100, 110, 130, 130, 200 };
     struct Case {
         double seconds;
         size_t index;
@@ -126,11 +126,15 @@ TEST(HistoryNearest, PicksTheNearestStoredTimeAndTheEarliestOfATie)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
+        // The walk over every time and the bisection of times in order agree.
         EXPECT_EQ(closestSnapshotIndex(rows, at(c.seconds)), c.index);
+        EXPECT_EQ(closestSortedSnapshotIndex(rows, at(c.seconds)), c.index);
     }
     EXPECT_FALSE(closestSnapshotIndex({}, at(100)));
+    EXPECT_FALSE(closestSortedSnapshotIndex({}, at(100)));
     // Extreme stored times do not overflow the distance.
-    EXPECT_EQ(closestSnapshotIndex(rowsAt({ INT64_MIN, INT64_MAX }), at(1)), 1u);
+    EXPECT_EQ(closestSnapshotIndex({ INT64_MIN, INT64_MAX }, at(1)), 1u);
+    EXPECT_EQ(closestSortedSnapshotIndex({ INT64_MIN, INT64_MAX }, at(1)), 1u);
 }
 
 TEST(HistoryReadouts, ShowTruncatedWholeNumbersAndByteFormatsOrADash)
@@ -228,7 +232,7 @@ TEST_F(HistoryViewModelTest, StartsEmptyAndLoadsEachRangeWithItsTrendsAndSession
 {
     HistoryViewModel model(historyLoader(database()));
     EXPECT_EQ(model.selectedRange(), TimeRange::hour1);
-    EXPECT_TRUE(model.snapshots().empty());
+    EXPECT_TRUE(model.timestamps().empty());
     EXPECT_TRUE(model.showTrends());
     EXPECT_TRUE(model.showSessions());
     EXPECT_FALSE(model.selectedSession());
@@ -251,11 +255,19 @@ TEST_F(HistoryViewModelTest, StartsEmptyAndLoadsEachRangeWithItsTrendsAndSession
         EXPECT_TRUE(model.isLoading());
         model.waitForLoad();
         EXPECT_FALSE(model.isLoading());
-        ASSERT_EQ(model.snapshots().size(), c.rows);
-        EXPECT_EQ(model.snapshots().front().timestamp, c.first);
-        EXPECT_EQ(model.snapshots().back().timestamp, kNow);
-        EXPECT_EQ(model.plotted(), downsampled(model.snapshots()));
+        // Every stored time, but whole rows only for the thinned ones: the
+        // same rows as thinning everything the store holds for the range.
+        const std::vector<SystemSnapshot> stored = database().fetchHistory(TimeRanges::rawValue(c.range));
+        ASSERT_EQ(model.rowCount(), c.rows);
+        EXPECT_EQ(model.timestamps(), timestampsOf(stored));
+        EXPECT_EQ(model.timestamps().front(), c.first);
+        EXPECT_EQ(model.timestamps().back(), kNow);
+        EXPECT_EQ(model.plotted(), downsampled(stored));
         EXPECT_EQ(model.plotted().size(), 240u);
+        // A row that is not plotted is read when asked for.
+        EXPECT_EQ(model.snapshotAt(1), stored[1]);
+        EXPECT_EQ(model.snapshotAt(stored.size() - 1), stored.back());
+        EXPECT_FALSE(model.snapshotAt(stored.size()));
         EXPECT_EQ(model.dataSpanSeconds(), kNow - c.first);
     }
     EXPECT_EQ(model.xAxisDateFormat(), DateAxisFormat::MonthDay);
@@ -279,26 +291,30 @@ TEST_F(HistoryViewModelTest, SessionModeShowsTheSessionUntilBackToLiveAndKeepsAR
     model.selectSession(session(seeded().nightRunId));
     model.waitForLoad();
     ASSERT_TRUE(model.selectedSession());
-    EXPECT_EQ(model.snapshots(), database().fetchSessionSamples(seeded().nightRunId));
-    EXPECT_EQ(model.snapshots().size(), 400u);
+    const std::vector<SystemSnapshot> samples = database().fetchSessionSamples(seeded().nightRunId);
+    ASSERT_EQ(model.rowCount(), 400u);
+    EXPECT_EQ(model.timestamps(), timestampsOf(samples));
+    for (size_t i : { size_t(0), size_t(1), size_t(399) })
+        EXPECT_EQ(model.snapshotAt(i), samples[i]);
+    EXPECT_EQ(model.plotted(), downsampled(samples));
     EXPECT_EQ(model.plotted().size(), 240u);
     EXPECT_EQ(model.trends(), liveTrends); // trends describe the live history
 
     model.setSelectedRange(TimeRange::days7);
     model.waitForLoad();
     EXPECT_EQ(model.selectedRange(), TimeRange::days7);
-    EXPECT_EQ(model.snapshots().size(), 400u);
+    EXPECT_EQ(model.rowCount(), 400u);
 
     // A session without samples is accepted and leaves nothing on screen.
     model.selectSession(session(seeded().emptyRunId));
     model.waitForLoad();
-    EXPECT_TRUE(model.snapshots().empty());
+    EXPECT_TRUE(model.timestamps().empty());
     EXPECT_EQ(model.selectedSession()->name, QStringLiteral("Empty"));
 
     model.backToLive();
     model.waitForLoad();
     EXPECT_FALSE(model.selectedSession());
-    EXPECT_EQ(model.snapshots().front().timestamp, kNow - 604800);
+    EXPECT_EQ(model.timestamps().front(), kNow - 604800);
 }
 
 TEST_F(HistoryViewModelTest, ALaterRequestDropsTheReplyOfAnEarlierOne)
@@ -306,10 +322,11 @@ TEST_F(HistoryViewModelTest, ALaterRequestDropsTheReplyOfAnEarlierOne)
     // A 30-day load waits until it is released, so the later hour comes first.
     QSemaphore releaseFirst;
     const HistoryLoader real = historyLoader(database());
-    HistoryLoader gated = [&](const HistoryLoadRequest& request) {
+    HistoryLoader gated = real;
+    gated.load = [&](const HistoryLoadRequest& request) {
         if (request.range == TimeRange::days30)
             releaseFirst.acquire();
-        return real(request);
+        return real.load(request);
     };
     QThreadPool pool;
     pool.setMaxThreadCount(2);
@@ -320,13 +337,13 @@ TEST_F(HistoryViewModelTest, ALaterRequestDropsTheReplyOfAnEarlierOne)
         model.setSelectedRange(TimeRange::hour1);
         model.waitForLoad();
         EXPECT_EQ(content.count(), 1);
-        EXPECT_EQ(model.snapshots().size(), 361u);
+        EXPECT_EQ(model.rowCount(), 361u);
 
         releaseFirst.release();
         pool.waitForDone();
         QCoreApplication::processEvents();
         EXPECT_EQ(content.count(), 1);
-        EXPECT_EQ(model.snapshots().size(), 361u);
+        EXPECT_EQ(model.rowCount(), 361u);
 
         // A view model that goes while its load runs takes no reply with it.
         model.setSelectedRange(TimeRange::days30);

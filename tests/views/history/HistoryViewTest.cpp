@@ -6,6 +6,7 @@
 #include "views/history/ChartSection.h"
 #include "views/history/HistoryChart.h"
 #include "views/history/HistorySectionHeader.h"
+#include "views/history/SectionCollapse.h"
 #include "views/history/HistoryView.h"
 #include "views/history/SessionBanner.h"
 #include "views/history/SessionRow.h"
@@ -192,7 +193,7 @@ TEST_F(HistoryViewTest, ChartsPlotTheThinnedRowsAsMonotoneCurvesWithinTheirRange
 TEST_F(HistoryViewTest, HoverShowsTheRuleAndReadOutOnlyOnTheHoveredChart)
 {
     open(TimeRange::hours24);
-    const SystemSnapshot& target = view.model().snapshots()[1234];
+    const SystemSnapshot target = *view.model().snapshotAt(1234);
     struct Case {
         HoveredChartType type;
         QStringList lines;
@@ -244,7 +245,7 @@ TEST_F(HistoryViewTest, ASessionReplacesTheChartsUntilBackToLiveAndAnEmptyOneKee
     EXPECT_EQ(banner->titleText(), QStringLiteral("Viewing: Night run"));
     EXPECT_EQ(banner->detailText(), QStringLiteral("13m 20s • 400 samples"));
     EXPECT_LT(topOf(&view, banner), topOf(&view, view.chartSection(HoveredChartType::cpu)));
-    EXPECT_EQ(view.model().snapshots().size(), 400u);
+    EXPECT_EQ(view.model().rowCount(), 400u);
 
     // A session without samples: the empty text, with the banner above it.
     QTest::mouseClick(row("Empty"), Qt::LeftButton);
@@ -263,7 +264,7 @@ TEST_F(HistoryViewTest, ASessionReplacesTheChartsUntilBackToLiveAndAnEmptyOneKee
     EXPECT_FALSE(view.model().selectedSession());
     EXPECT_EQ(page()->objectName(), QStringLiteral("history.scroll"));
     EXPECT_FALSE(banner->isVisibleTo(&view));
-    EXPECT_EQ(view.model().snapshots().size(), 361u);
+    EXPECT_EQ(view.model().rowCount(), 361u);
 }
 
 TEST_F(HistoryViewTest, RangePickerAndSectionHeadersDriveTheModel)
@@ -281,18 +282,41 @@ TEST_F(HistoryViewTest, RangePickerAndSectionHeadersDriveTheModel)
     QTest::mouseClick(segments[2], Qt::LeftButton);
     EXPECT_EQ(view.model().selectedRange(), TimeRange::days7);
     view.model().waitForLoad();
-    EXPECT_EQ(view.model().snapshots().front().timestamp, kNow - 604800);
+    EXPECT_EQ(view.model().timestamps().front(), kNow - 604800);
 
     auto* trends = child<HistorySectionHeader>(&view, "history.trendsHeader");
     EXPECT_EQ(trends->trailingText(), QStringLiteral("last 15 min vs 1 hr baseline"));
+    auto* row = child<QWidget>(&view, "history.trendsRow");
+    const int fullHeight = row->height();
     QTest::mouseClick(trends, Qt::LeftButton);
     EXPECT_FALSE(view.model().showTrends());
     EXPECT_EQ(trends->chevronSymbol(), QStringLiteral("chevron.right"));
     EXPECT_TRUE(trends->trailingText().isEmpty());
-    EXPECT_FALSE(child<QWidget>(&view, "history.trendsRow")->isVisibleTo(&view));
+    // The cards slide away over 0.15 s, then leave the card.
+    SectionCollapse* collapse = view.trendsCollapse();
+    ASSERT_TRUE(collapse->isRunning());
+    EXPECT_EQ(collapse->duration(), 150);
+    EXPECT_NEAR(collapse->easingCurve().valueForProgress(0.5), 0.5, 1e-3);
+    EXPECT_LT(collapse->easingCurve().valueForProgress(0.1), 0.1);
+    EXPECT_TRUE(row->isVisibleTo(&view));
+    collapse->finish();
+    EXPECT_FALSE(row->isVisibleTo(&view));
+    // And come back to their full height; a click mid-way turns round.
+    QTest::mouseClick(trends, Qt::LeftButton);
+    QTest::mouseClick(trends, Qt::LeftButton);
+    QTest::mouseClick(trends, Qt::LeftButton);
+    ASSERT_TRUE(collapse->isRunning());
+    EXPECT_TRUE(row->isVisibleTo(&view));
+    EXPECT_LT(row->maximumHeight(), fullHeight);
+    collapse->finish();
+    EXPECT_TRUE(view.model().showTrends());
+    EXPECT_EQ(row->maximumHeight(), QWIDGETSIZE_MAX);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row->height(), fullHeight);
 
     auto* sessions = child<HistorySectionHeader>(&view, "history.sessionsHeader");
     QTest::mouseClick(sessions, Qt::LeftButton);
+    view.sessionsCollapse()->finish();
     EXPECT_FALSE(child<QWidget>(&view, "history.sessionsList")->isVisibleTo(&view));
     EXPECT_EQ(sessions->trailingText(), QStringLiteral("3 sessions"));
     EXPECT_TRUE(child<QWidget>(&view, "history.trendsCard")->isVisibleTo(&view));
