@@ -1,5 +1,6 @@
 #include "views/center/CenterMetricCard.h"
 
+#include "app/SymbolCatalog.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/ShrinkToFitLabel.h"
 
@@ -61,7 +62,11 @@ void CenterMetricCard::setModel(const CenterMetricCardModel& model)
         || model.detail != m_model.detail;
     m_model = model;
     setObjectName(QStringLiteral("center.metricCard.") + model.id);
-    m_symbol->setSymbol(model.systemImage);
+    // The charging battery ships under the menu bar's name for it.
+    const bool shipped = SymbolCatalog::contains(model.systemImage);
+    m_symbol->setSymbol(!shipped && model.systemImage == QStringLiteral("battery.100percent.bolt")
+                            ? QStringLiteral("battery.100.bolt")
+                            : model.systemImage);
     m_symbol->setColor(model.color);
     m_title->setText(model.title);
     m_value->setText(model.value);
