@@ -1,13 +1,12 @@
 #include "platform/linux/LinuxStatusItem.h"
 
+#include "platform/ReducedMotion.h"
 #include "platform/linux/StatusItemToolTip.h"
 #include "platform/linux/StatusItemWindow.h"
 
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -184,10 +183,5 @@ qreal LinuxStatusItem::devicePixelRatio() const
 
 bool LinuxStatusItem::prefersReducedMotion() const
 {
-    // GTK desktops keep the switch in the toolkit settings.
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/gtk-3.0/settings.ini");
-    const QSettings gtk(path, QSettings::IniFormat);
-    const QString value = gtk.value(QStringLiteral("Settings/gtk-enable-animations")).toString().trimmed().toLower();
-    return value == QLatin1String("false") || value == QLatin1String("0");
+    return ReducedMotion::preferred();
 }

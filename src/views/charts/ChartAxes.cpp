@@ -93,6 +93,9 @@ ValueAxis::ValueAxis(ChartView& view, LabelText labelText)
 {
     if (!m_labelText)
         m_labelText = [](double v) { return NumberFormat::fixed(v, std::fabs(v - std::round(v)) < 1e-9 ? 0 : 1); };
+    // Value labels are short ("100", "2.0 MB/s"): the axis makes room for
+    // them whole, never cutting one to "…" in a low chart.
+    m_axis->setTruncateLabels(false);
     apply(AxisTickRules::fixedTicks(0, 100, kDesiredCount));
 }
 

@@ -69,8 +69,6 @@ HistoryChart::HistoryChart(HistoryViewModel& model, HoveredChartType type, QWidg
     m_valueAxis = new ValueAxis(*this, labelsOf(type));
     if (fixedPercentRange(type))
         m_valueAxis->setFixedRange(0, 100, ValueAxis::kDesiredCount);
-    else
-        m_valueAxis->axis()->setTruncateLabels(false); // byte labels are short; never cut them to "…"
 
     for (const SeriesSpec& spec : seriesOf(type)) {
         SmoothSeriesStyle style;

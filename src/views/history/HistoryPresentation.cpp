@@ -74,15 +74,31 @@ QString hoverTimeLabel(const SystemSnapshot& snapshot, int64_t spanSeconds)
     return hoverTimeLabel(snapshot, spanSeconds, QLocale());
 }
 
-std::optional<size_t> closestSnapshotIndex(const std::vector<int64_t>& timestamps, const QDateTime& date)
+namespace {
+
+// The date's seconds toward zero; none for no times or no date.
+std::optional<int64_t> lookupTarget(const std::vector<int64_t>& timestamps, const QDateTime& date)
 {
     if (timestamps.empty() || !date.isValid())
         return std::nullopt;
-    const int64_t target = date.toMSecsSinceEpoch() / 1000; // toward zero
-    const auto distance = [target](int64_t timestamp) {
-        return timestamp >= target ? static_cast<uint64_t>(timestamp) - static_cast<uint64_t>(target)
-                                   : static_cast<uint64_t>(target) - static_cast<uint64_t>(timestamp);
-    };
+    return date.toMSecsSinceEpoch() / 1000;
+}
+
+// As an unsigned distance, so extreme stored times cannot overflow.
+uint64_t distanceBetween(int64_t timestamp, int64_t target)
+{
+    return timestamp >= target ? static_cast<uint64_t>(timestamp) - static_cast<uint64_t>(target)
+                               : static_cast<uint64_t>(target) - static_cast<uint64_t>(timestamp);
+}
+
+} // namespace
+
+std::optional<size_t> closestSnapshotIndex(const std::vector<int64_t>& timestamps, const QDateTime& date)
+{
+    const std::optional<int64_t> target = lookupTarget(timestamps, date);
+    if (!target)
+        return std::nullopt;
+    const auto distance = [target = *target](int64_t timestamp) { return distanceBetween(timestamp, target); };
     size_t best = 0;
     uint64_t bestDistance = distance(timestamps.front());
     for (size_t i = 1; i < timestamps.size(); ++i) {
@@ -97,13 +113,11 @@ std::optional<size_t> closestSnapshotIndex(const std::vector<int64_t>& timestamp
 
 std::optional<size_t> closestSortedSnapshotIndex(const std::vector<int64_t>& timestamps, const QDateTime& date)
 {
-    if (timestamps.empty() || !date.isValid())
+    const std::optional<int64_t> found = lookupTarget(timestamps, date);
+    if (!found)
         return std::nullopt;
-    const int64_t target = date.toMSecsSinceEpoch() / 1000; // toward zero
-    const auto distance = [target](int64_t timestamp) {
-        return timestamp >= target ? static_cast<uint64_t>(timestamp) - static_cast<uint64_t>(target)
-                                   : static_cast<uint64_t>(target) - static_cast<uint64_t>(timestamp);
-    };
+    const int64_t target = *found;
+    const auto distance = [target](int64_t timestamp) { return distanceBetween(timestamp, target); };
     // The nearest is the first time at or after the target, or the first of
     // the times just before it; of two equally near, the earlier.
     const auto after = std::lower_bound(timestamps.begin(), timestamps.end(), target);

@@ -31,7 +31,7 @@ HistoryViewModel::HistoryViewModel(HistoryLoader loader, QThreadPool* pool, QObj
 
 HistoryViewModel::~HistoryViewModel()
 {
-    for (auto* watcher : findChildren<QFutureWatcher<HistoryLoadResult>*>())
+    for (auto* watcher : findChildren<QFutureWatcher<LoadReply>*>())
         watcher->waitForFinished();
 }
 
@@ -86,17 +86,18 @@ void HistoryViewModel::refresh()
         request.sessionId = m_selectedSession->id;
 
     const bool wasLoading = isLoading();
-    auto* watcher = new QFutureWatcher<HistoryLoadResult>(this);
+    auto* watcher = new QFutureWatcher<LoadReply>(this);
     m_pending = watcher; // any earlier load still running is now superseded
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         if (watcher != m_pending)
             return; // superseded: its reply is dropped
         m_pending = nullptr;
-        apply(watcher->future().takeResult()); // a month of times: moved, not copied
+        apply(std::move(*watcher->result())); // a month of times: moved, not copied
         Q_EMIT loadingChanged(false);
     });
-    watcher->setFuture(QtConcurrent::run(m_pool, [load = m_loader.load, request] { return load(request); }));
+    watcher->setFuture(QtConcurrent::run(
+        m_pool, [load = m_loader.load, request] { return std::make_shared<HistoryLoadResult>(load(request)); }));
     if (!wasLoading)
         Q_EMIT loadingChanged(true);
 }
@@ -192,7 +193,7 @@ void HistoryViewModel::updateHoveredIndex(bool rowsChanged)
 void HistoryViewModel::waitForLoad()
 {
     while (m_pending) {
-        QFutureWatcher<HistoryLoadResult>* watcher = m_pending;
+        QFutureWatcher<LoadReply>* watcher = m_pending;
         watcher->waitForFinished();
         QCoreApplication::sendPostedEvents(watcher);
         QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,7 +93,9 @@ private:
 
     HistoryLoader m_loader;
     QThreadPool* m_pool;
-    QPointer<QFutureWatcher<HistoryLoadResult>> m_pending;
+    // Shared, so the reply is handed over without copying its lists.
+    using LoadReply = std::shared_ptr<HistoryLoadResult>;
+    QPointer<QFutureWatcher<LoadReply>> m_pending;
 
     std::vector<int64_t> m_timestamps;
     std::vector<SystemSnapshot> m_rows;   // session mode

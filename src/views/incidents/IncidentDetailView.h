@@ -46,6 +46,12 @@ public:
                     std::vector<IncidentTimelineSample> samples, bool reduceMotion = false);
     std::optional<std::int64_t> incidentID() const;
 
+    // The desktop asks for reduced motion: every change of the page then
+    // takes effect at once. The page runs no animation of its own (its
+    // charts draw without one, the copy confirmation swaps its label at
+    // once), so the page keeps to it either way.
+    bool reduceMotion() const { return m_reduceMotion; }
+
     // The copy confirmation: true for two seconds after a copy.
     bool copiedSummary() const { return m_copiedSummary; }
     static constexpr int copyConfirmationMs = 2000;

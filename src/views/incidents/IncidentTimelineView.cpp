@@ -3,6 +3,7 @@
 #include "app/SymbolCatalog.h"
 #include "common/Clock.h"
 #include "history/DatabaseManager.h"
+#include "platform/ReducedMotion.h"
 #include "platform/RunningSystem.h"
 #include "settings/AppSettings.h"
 #include "views/incidents/IncidentDetailView.h"
@@ -486,7 +487,8 @@ void IncidentTimelineView::render()
     if (!group) {
         m_detailPane->setCurrentWidget(m_detailPlaceholder);
     } else if (m_model->samplesIncidentID() == group->id()) {
-        m_detail->setContent(group->representative, *group, m_model->samples());
+        m_detail->setContent(group->representative, *group, m_model->samples(),
+                             m_reduceMotion ? m_reduceMotion() : ReducedMotion::preferred());
         m_detailPane->setCurrentWidget(m_detail);
     }
     // Otherwise the new group's samples are on their way: the pane keeps

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class AppSettings;
@@ -44,6 +45,11 @@ public:
     IncidentDetailView* detailView() const { return m_detail; }
     // The view's clock: set when made and on every refresh tick.
     QDateTime currentTime() const { return m_currentTime; }
+
+    // The desktop's reduce-motion switch, read each time the evidence page
+    // is given a group and handed on to it. Tests replace the reading.
+    using ReduceMotionSource = std::function<bool()>;
+    void setReduceMotionSource(ReduceMotionSource source) { m_reduceMotion = std::move(source); }
 
     static constexpr int refreshIntervalMs = 10'000;
     QTimer* refreshTimer() const { return m_refreshTimer; }
@@ -103,4 +109,5 @@ private:
     IncidentDetailView* m_detail = nullptr;
     QWidget* m_detailPlaceholder = nullptr;
     bool m_syncingSelection = false;
+    ReduceMotionSource m_reduceMotion;
 };

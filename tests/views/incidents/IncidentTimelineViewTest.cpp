@@ -272,6 +272,13 @@ TEST_F(TimelineView, CopyPutsPlainTextAndEndsItsConfirmationWithTheView)
     seedCpuIncident(kNow - kHour, kNow - kHour + 300);
     auto& view = open();
     IncidentDetailView* detail = view.detailView();
+    // The page is handed the desktop's reduce-motion switch as it reads now;
+    // with it on, the confirmation below still shows at once.
+    for (const bool reduced : { false, true }) {
+        view.setReduceMotionSource([reduced] { return reduced; });
+        view.render();
+        EXPECT_EQ(detail->reduceMotion(), reduced);
+    }
     auto* copy = detail->findChild<QPushButton*>("detail.copyButton");
     EXPECT_EQ(copy->text(), "Copy incident summary");
     QTest::mouseClick(copy, Qt::LeftButton);
