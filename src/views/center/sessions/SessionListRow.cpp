@@ -1,0 +1,81 @@
+#include "views/center/sessions/SessionListRow.h"
+
+#include "views/center/sessions/SessionsPresentation.h"
+#include "views/incidents/TintedLabel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The red dot of a session that is still being recorded.
+class RecordingDot final : public QWidget {
+public:
+    RecordingDot()
+    {
+        setFixedSize(7, 7);
+        setAccessibleName(SessionsPresentation::recordingAccessibleName());
+        ViewTheme::onAppearanceChange(this, [this](bool) { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ViewTheme::color(this, NamedColor::Red));
+        p.drawEllipse(QRectF(rect()));
+    }
+};
+
+} // namespace
+
+SessionListRow::SessionListRow(const RecordingSession& session, QWidget* parent)
+    : QWidget(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("sessions.row"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 5, 8, 5);
+    layout->setSpacing(5);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    m_name = new TintedLabel(session.name, 12, QFont::DemiBold);
+    m_name->setObjectName(QStringLiteral("sessions.rowName"));
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // one line, cut at the row's edge
+    top->addWidget(m_name, 1);
+    if (!session.endedAt) {
+        m_dot = new RecordingDot;
+        m_dot->setObjectName(QStringLiteral("sessions.recordingDot"));
+        top->addWidget(m_dot, 0, Qt::AlignVCenter);
+    }
+    layout->addLayout(top);
+
+    m_start = new TintedLabel(SessionsPresentation::rowStartText(session), 10, QFont::Normal, NamedColor::Secondary);
+    m_start->setObjectName(QStringLiteral("sessions.rowStart"));
+    layout->addWidget(m_start);
+
+    m_detail = new TintedLabel(SessionsPresentation::rowDetailText(session), 10, QFont::Medium,
+                               NamedColor::Secondary, ViewTheme::FontDesign::monospaced);
+    m_detail->setObjectName(QStringLiteral("sessions.rowDetail"));
+    layout->addWidget(m_detail);
+
+    setAccessibleName(session.name);
+}
+
+QString SessionListRow::nameText() const
+{
+    return m_name->text();
+}
+
+QString SessionListRow::startText() const
+{
+    return m_start->text();
+}
+
+QString SessionListRow::detailText() const
+{
+    return m_detail->text();
+}
