@@ -30,6 +30,28 @@ protected:
     }
 };
 
+// A one-line label that ends its text with "…" when the row is too narrow.
+class ElidedLabel final : public TintedLabel {
+public:
+    ElidedLabel(const QString& text, double points, QFont::Weight weight)
+        : TintedLabel(text, points, weight), m_full(text)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(ViewTheme::plainToolTip(text));
+    }
+    const QString& fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        TintedLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
+
 } // namespace
 
 SessionListRow::SessionListRow(const RecordingSession& session, QWidget* parent)
@@ -37,14 +59,13 @@ SessionListRow::SessionListRow(const RecordingSession& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("sessions.row"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 5, 8, 5);
+    layout->setContentsMargins(14, 5, 14, 5);
     layout->setSpacing(5);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
-    m_name = new TintedLabel(session.name, 12, QFont::DemiBold);
+    m_name = new ElidedLabel(session.name, 12, QFont::DemiBold);
     m_name->setObjectName(QStringLiteral("sessions.rowName"));
-    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // one line, cut at the row's edge
     top->addWidget(m_name, 1);
     if (!session.endedAt) {
         m_dot = new RecordingDot;
@@ -67,7 +88,7 @@ SessionListRow::SessionListRow(const RecordingSession& session, QWidget* parent)
 
 QString SessionListRow::nameText() const
 {
-    return m_name->text();
+    return static_cast<ElidedLabel*>(m_name)->fullText();
 }
 
 QString SessionListRow::startText() const
