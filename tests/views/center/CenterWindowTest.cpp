@@ -216,6 +216,14 @@ TEST_F(CenterWindowTest, SidebarRowsSelectTheirSectionAndDeselectingShowsTheOver
     EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::overview);
     EXPECT_EQ(root->detailBuildCount(), builds);
 
+    // The arrow keys move between rows, over the group headers.
+    center.show(monitor, CorvantaCenterSection::sessions);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::processes);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::sessions);
+
     // Deselected from incidents: no row highlighted, the overview shown.
     center.show(monitor, CorvantaCenterSection::incidents);
     QListWidgetItem* incidents = root->sidebar()->item(CorvantaCenterSection::incidents);
@@ -225,7 +233,7 @@ TEST_F(CenterWindowTest, SidebarRowsSelectTheirSectionAndDeselectingShowsTheOver
     EXPECT_NE(qobject_cast<CorvantaCenterOverviewView*>(root->detailView()), nullptr);
     // None and the overview are one branch.
     center.show(monitor, CorvantaCenterSection::overview);
-    EXPECT_EQ(root->detailBuildCount(), builds + 2);
+    EXPECT_EQ(root->detailBuildCount(), builds + 5);
 }
 
 TEST_F(CenterWindowTest, SidebarFooterAndWidths)
