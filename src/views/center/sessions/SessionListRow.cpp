@@ -4,31 +4,9 @@
 #include "views/incidents/TintedLabel.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
-
-// The red dot of a session that is still being recorded.
-class RecordingDot final : public QWidget {
-public:
-    RecordingDot()
-    {
-        setFixedSize(7, 7);
-        setAccessibleName(SessionsPresentation::recordingAccessibleName());
-        ViewTheme::onAppearanceChange(this, [this](bool) { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ViewTheme::color(this, NamedColor::Red));
-        p.drawEllipse(QRectF(rect()));
-    }
-};
 
 // A one-line label that ends its text with "…" when the row is too narrow.
 class ElidedLabel final : public TintedLabel {
@@ -68,7 +46,8 @@ SessionListRow::SessionListRow(const RecordingSession& session, QWidget* parent)
     m_name->setObjectName(QStringLiteral("sessions.rowName"));
     top->addWidget(m_name, 1);
     if (!session.endedAt) {
-        m_dot = new RecordingDot;
+        m_dot = new SymbolView(QStringLiteral("circle.fill"), 7, NamedColor::Red);
+        m_dot->setAccessibleName(SessionsPresentation::recordingAccessibleName());
         m_dot->setObjectName(QStringLiteral("sessions.recordingDot"));
         top->addWidget(m_dot, 0, Qt::AlignVCenter);
     }
