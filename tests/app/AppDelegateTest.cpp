@@ -14,6 +14,7 @@
 #include "app/DashboardPopover.h"
 #include "app/MenuBarController.h"
 #include "views/center/CorvantaCenterView.h"
+#include "views/dashboard/DashboardNavigator.h"
 #include "app/SettingsWindowManager.h"
 #include "app/SoftwareUpdateController.h"
 #include "platform/UserDefaults.h"
@@ -238,15 +239,36 @@ TEST_F(AppDelegateTest, ThemeReachesThePopoverAndTheWindows)
 {
     launch();
     SettingsWindowManager::shared().showSettings(std::nullopt);
+    delegate->showCorvantaCenter();
     settings().theme = AppTheme::dark;
     settle();
     const auto dark = [](QWidget* w) { return w->palette().color(QPalette::Window).lightness() < 128; };
     EXPECT_TRUE(dark(delegate->popover()));
     EXPECT_TRUE(dark(SettingsWindowManager::shared().window()));
+    EXPECT_TRUE(dark(CorvantaCenterWindowManager::shared().window()));
     settings().theme = AppTheme::light;
     settle();
     EXPECT_FALSE(dark(delegate->popover()));
     EXPECT_FALSE(dark(SettingsWindowManager::shared().window()));
+    EXPECT_FALSE(dark(CorvantaCenterWindowManager::shared().window()));
+}
+
+TEST_F(AppDelegateTest, DashboardOpensTheCenterOnTheSectionItAsksFor)
+{
+    launch();
+    auto& center = CorvantaCenterWindowManager::shared();
+    for (const char* section : { "incidents", "history", "overview" }) {
+        SCOPED_TRACE(section);
+        DashboardNavigator::shell().showCenter(delegate->monitor(), QString::fromLatin1(section));
+        ASSERT_NE(center.rootView(), nullptr);
+        EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSections::fromRawValue(QString::fromLatin1(section)));
+        EXPECT_EQ(center.rootView()->shownSection(), CorvantaCenterSections::fromRawValue(QString::fromLatin1(section)));
+    }
+    // The alert banner's destinations go the same way; the Center stays one window.
+    StandaloneWindow* window = center.window();
+    DashboardNavigator::shell().go(delegate->monitor(), DashboardPresenter::footerDestination(0));
+    EXPECT_EQ(center.window(), window);
+    EXPECT_EQ(center.rootView()->shownSection(), CorvantaCenterSection::incidents);
 }
 
 TEST_F(AppDelegateTest, NotificationPermissionOnlyWhileNotificationsAreOn)

@@ -15,6 +15,7 @@
 #include "views/kit/AdaptiveGridLayout.h"
 #include "views/kit/VisualEffectView.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -105,7 +106,6 @@ QWidget* CorvantaCenterOverviewView::buildHeader()
 
     m_refresh = new QPushButton(CenterOverviewPresenter::refreshTitle());
     m_refresh->setObjectName(QStringLiteral("center.overview.refresh"));
-    m_refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_refresh->setToolTip(CenterOverviewPresenter::refreshHelp());
     m_refresh->setAccessibleName(CenterOverviewPresenter::refreshTitle());
     m_refresh->setAutoDefault(false);
@@ -116,6 +116,12 @@ QWidget* CorvantaCenterOverviewView::buildHeader()
     ViewTheme::onAppearanceChange(m_refresh, applyIcon);
     applyIcon(ViewTheme::isDark(m_refresh));
     connect(m_refresh, &QPushButton::clicked, this, &CorvantaCenterOverviewView::reloadLocalSummary);
+    // Ctrl+R reloads at once (a button's own shortcut would click it later).
+    auto* refreshShortcut = new QAction(this);
+    refreshShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    refreshShortcut->setShortcutContext(Qt::WindowShortcut);
+    connect(refreshShortcut, &QAction::triggered, this, &CorvantaCenterOverviewView::reloadLocalSummary);
+    addAction(refreshShortcut);
     row->addWidget(m_refresh, 0, Qt::AlignVCenter);
     return header;
 }

@@ -34,7 +34,7 @@ class CenterPicturesTest : public CenterFixture {
 protected:
     void SetUp() override
     {
-        const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+        const std::int64_t now = kNow;
         seed().begin();
         for (int i = 0; i < 360; ++i) {
             testsupport::SeedSample sample;

@@ -4,6 +4,7 @@
 #include "history/DatabaseManager.h"
 #include "monitoring/MonitorHarness.h"
 #include "services/AIQuotaStore.h"
+#include "support/FakeClock.h"
 #include "support/IncidentHistorySeed.h"
 #include "views/center/CenterOverviewModel.h"
 #include "views/center/CorvantaCenterServices.h"
@@ -35,7 +36,7 @@ inline void waitLoaded(CenterOverviewModel& model)
     ASSERT_TRUE(loaded.wait(5000)) << "the overview's load did not finish";
 }
 
-// Settings of their own, a monitor on fake samplers, a history store on a
+// A shared clock standing at kNow, settings of their own, a monitor on fake samplers, a history store on a
 // fresh temporary file with a seed connection to it, and a load pool that
 // finishes its work before the store goes.
 class CenterFixture : public ::testing::Test {
@@ -50,6 +51,7 @@ protected:
     testsupport::IncidentHistorySeed& seed() { return *m_seed; }
     QString storePath() const { return m_folder.filePath(QStringLiteral("history.sqlite")); }
 
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
     SettingsFixture m_settings;
     QTemporaryDir m_folder;
     std::unique_ptr<DatabaseManager> m_store = std::make_unique<DatabaseManager>(storePath());
