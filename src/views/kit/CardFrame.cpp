@@ -3,51 +3,12 @@
 #include "views/kit/ViewTheme.h"
 
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-
-void drawSurface(QPainter& p, const QRectF& surface, qreal r, bool dark)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    if (!dark) {
-        // A soft shadow 2 points down: a few widening, fading layers.
-        const qreal alphas[] = { 0.022, 0.018, 0.014 };
-        for (int i = 0; i < 3; ++i) {
-            const qreal grow = 0.5 * i;
-            p.setBrush(QColor::fromRgbF(0, 0, 0, float(alphas[i])));
-            p.drawRoundedRect(surface.translated(0, 1 + 0.5 * i).adjusted(-grow, 0, grow, grow), r + grow, r + grow);
-        }
-    }
-    p.setBrush(dark ? ViewTheme::color(NamedColor::Primary, true, 0.04) : QColor::fromRgbF(1, 1, 1, 0.72f));
-    p.drawRoundedRect(surface, r, r);
-
-    QLinearGradient border(surface.topLeft(), surface.bottomLeft());
-    if (dark) {
-        border.setColorAt(0, ViewTheme::color(NamedColor::Primary, true, 0.13));
-        border.setColorAt(1, ViewTheme::color(NamedColor::Primary, true, 0.06));
-    } else {
-        border.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.075f));
-        border.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.035f));
-    }
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QBrush(border), 1));
-    const QRectF inner = surface.adjusted(0.5, 0.5, -0.5, -0.5);
-    p.drawRoundedRect(inner, std::max(0.0, r - 0.5), std::max(0.0, r - 0.5));
-}
-
-bool whole(qreal value)
-{
-    return value == std::floor(value);
-}
-
-} // namespace
 
 CardFrame::CardFrame(qreal cornerRadius, QWidget* parent) : QWidget(parent), m_cornerRadius(cornerRadius)
 {
@@ -76,46 +37,85 @@ QPainterPath CardFrame::shape(const QRectF& surface, qreal cornerRadius)
     return path;
 }
 
+namespace {
+
+void paintSurfaceDirectly(QPainter& p, const QRectF& surface, qreal cornerRadius, bool dark);
+
+} // namespace
+
 void CardFrame::paintSurface(QPainter& p, const QRectF& surface, qreal cornerRadius, bool dark)
 {
     if (surface.isEmpty())
         return;
-    const qreal r = std::clamp(cornerRadius, 0.0, std::min(surface.width(), surface.height()) / 2);
-    // Every dashboard opening paints the same cards again: each look is drawn
-    // once into a pixmap and copied after that. Only a copy to whole pixels
-    // matches a fresh drawing; anything else is drawn directly.
+    // The surface looks the same at every refresh: it is drawn once for each
+    // size, radius and appearance and then reused. Surfaces off the pixel grid
+    // or under a scaling transform are drawn directly.
     const QTransform& transform = p.worldTransform();
-    const QPointF origin = transform.map(surface.topLeft());
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const bool cacheable = transform.type() <= QTransform::TxTranslate && whole(origin.x()) && whole(origin.y())
-        && whole(surface.width()) && whole(surface.height()) && surface.width() * surface.height() <= 600 * 400;
-    if (!cacheable) {
-        p.save();
-        drawSurface(p, surface, r, dark);
-        p.restore();
+    const bool onGrid = transform.type() <= QTransform::TxTranslate && surface.topLeft() == surface.topLeft().toPoint()
+        && surface.size() == surface.size().toSize();
+    if (!onGrid || !p.device()) {
+        paintSurfaceDirectly(p, surface, cornerRadius, dark);
         return;
     }
-    // The shadow reaches 1 point to each side and 3 below.
-    const QRect area(-1, 0, int(surface.width()) + 2, int(surface.height()) + 3);
+    // The shadow reaches a point to each side and three below.
+    const QRect bounds = surface.toRect().adjusted(-1, 0, 1, 3);
+    const qreal ratio = p.device()->devicePixelRatioF();
     const QString key = QStringLiteral("corvanta.card:%1x%2:%3:%4:%5")
-                            .arg(surface.width())
-                            .arg(surface.height())
-                            .arg(r)
+                            .arg(bounds.width())
+                            .arg(bounds.height())
+                            .arg(cornerRadius)
                             .arg(dark ? 1 : 0)
-                            .arg(dpr);
+                            .arg(ratio);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap((QSizeF(area.size()) * dpr).toSize());
-        pixmap.setDevicePixelRatio(dpr);
+        pixmap = QPixmap((QSizeF(bounds.size()) * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
-        QPainter cache(&pixmap);
-        cache.translate(-area.topLeft());
-        drawSurface(cache, QRectF(QPointF(0, 0), surface.size()), r, dark);
-        cache.end();
+        QPainter layer(&pixmap);
+        paintSurfaceDirectly(layer, surface.translated(-bounds.topLeft()), cornerRadius, dark);
+        layer.end();
         QPixmapCache::insert(key, pixmap);
     }
-    p.drawPixmap(surface.topLeft() + area.topLeft(), pixmap);
+    p.drawPixmap(bounds.topLeft(), pixmap);
 }
+
+namespace {
+
+void paintSurfaceDirectly(QPainter& p, const QRectF& surface, qreal cornerRadius, bool dark)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const qreal r = std::clamp(cornerRadius, 0.0, std::min(surface.width(), surface.height()) / 2);
+    if (!dark) {
+        // A soft shadow 2 points down: a few widening, fading layers.
+        const qreal alphas[] = { 0.022, 0.018, 0.014 };
+        for (int i = 0; i < 3; ++i) {
+            const qreal grow = 0.5 * i;
+            p.setBrush(QColor::fromRgbF(0, 0, 0, float(alphas[i])));
+            p.drawRoundedRect(surface.translated(0, 1 + 0.5 * i).adjusted(-grow, 0, grow, grow), r + grow, r + grow);
+        }
+    }
+    p.setBrush(dark ? ViewTheme::color(NamedColor::Primary, true, 0.04)
+                    : QColor::fromRgbF(1, 1, 1, 0.72f));
+    p.drawRoundedRect(surface, r, r);
+
+    QLinearGradient border(surface.topLeft(), surface.bottomLeft());
+    if (dark) {
+        border.setColorAt(0, ViewTheme::color(NamedColor::Primary, true, 0.13));
+        border.setColorAt(1, ViewTheme::color(NamedColor::Primary, true, 0.06));
+    } else {
+        border.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.075f));
+        border.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.035f));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QBrush(border), 1));
+    const QRectF inner = surface.adjusted(0.5, 0.5, -0.5, -0.5);
+    p.drawRoundedRect(inner, std::max(0.0, r - 0.5), std::max(0.0, r - 0.5));
+    p.restore();
+}
+
+} // namespace
 
 void CardFrame::paintEvent(QPaintEvent*)
 {
