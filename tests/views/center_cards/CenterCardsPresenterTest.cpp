@@ -1,83 +1,25 @@
-// The decisions of the overview's cards: score bands, the health texts, the
-// incident subtitle and status words, the network scale and the process rows.
+// The decisions of the overview's cards: the health texts, the incident
+// subtitle and status words, the network scale and the process rows.
 #include "views/center/overview/CenterCardsPresenter.h"
 
 #include "platform/RunningSystem.h"
+#include "CenterCardsSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace P = CenterCardsPresenter;
+using centercards::incident;
+using centercards::process;
+using centercards::report;
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-WeeklyReport report(std::int64_t samples, double days, int score = 72)
-{
-    WeeklyReport r;
-    r.sampleCount = samples;
-    r.daysOfData = days;
-    r.healthScore = score;
-    r.headline = QStringLiteral("Healthy week");
-    return r;
-}
-
-PerformanceIncident incident(std::int64_t id, IncidentKind kind, IncidentSeverity severity, bool ended,
-                             bool recoveryStarted)
-{
-    PerformanceIncident i;
-    i.id = id;
-    i.kind = kind;
-    i.severity = severity;
-    i.startedAt = QDateTime::fromSecsSinceEpoch(1'760'000'000 + id * 3600, Qt::UTC);
-    if (ended)
-        i.endedAt = i.startedAt.addSecs(600);
-    if (recoveryStarted)
-        i.recoveryStartedAt = i.startedAt.addSecs(300);
-    return i;
-}
-
-ProcessDetail process(std::int64_t pid, const QString& name, double cpu, double ram)
-{
-    ProcessDetail p;
-    p.id = pid;
-    p.name = name;
-    p.cpuUsage = cpu;
-    p.ramUsage = ram;
-    return p;
-}
-
 } // namespace
-
-TEST(CenterCardsPresenter, ScoreBandsRingAndText)
-{
-    struct Case {
-        double score;
-        NamedColor band;
-        double fraction;
-        const char* text;
-    };
-    const Case cases[] = {
-        { 100, NamedColor::Green, 1.0, "100" }, { 85, NamedColor::Green, 0.85, "85" },
-        { 84, NamedColor::Blue, 0.84, "84" },   { 65, NamedColor::Blue, 0.65, "65" },
-        { 64, NamedColor::Orange, 0.64, "64" }, { 50, NamedColor::Orange, 0.5, "50" },
-        { 40, NamedColor::Orange, 0.4, "40" },  { 39, NamedColor::Red, 0.39, "39" },
-        { 0, NamedColor::Red, 0.0, "0" },
-        // Out of range: the arc stays within the ring.
-        { 140, NamedColor::Green, 1.0, "140" }, { -5, NamedColor::Red, 0.0, "-5" },
-        // Not finite: no figure, no arc.
-        { kNaN, NamedColor::Secondary, 0.0, "\u2014" }, { kInf, NamedColor::Secondary, 0.0, "\u2014" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.score);
-        EXPECT_EQ(P::scoreBandColor(c.score), c.band);
-        EXPECT_DOUBLE_EQ(P::scoreFraction(c.score), c.fraction);
-        EXPECT_EQ(P::scoreText(c.score), QString::fromUtf8(c.text));
-    }
-}
 
 TEST(CenterCardsPresenter, HealthSubtitleAndDetailFollowTheSampleCount)
 {

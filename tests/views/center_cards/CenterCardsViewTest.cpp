@@ -1,5 +1,6 @@
 // The overview's cards as widgets: what each state shows, where clicks go,
 // rows that keep their widget across refreshes, and the pictures.
+#include "CenterCardsSamples.h"
 #include "monitoring/MonitorHarness.h"
 #include "support/ViewPictures.h"
 #include "views/center/CenterChartCard.h"
@@ -25,32 +26,11 @@
 
 namespace {
 
+using centercards::incident;
+using centercards::process;
+using centercards::report;
+
 constexpr int kCardWidth = 560;
-
-WeeklyReport report(std::int64_t samples, double days, int score, const QString& headline)
-{
-    WeeklyReport r;
-    r.sampleCount = samples;
-    r.daysOfData = days;
-    r.healthScore = score;
-    r.headline = headline;
-    return r;
-}
-
-PerformanceIncident incident(std::int64_t id, IncidentKind kind, IncidentSeverity severity, bool ended,
-                             bool recoveryStarted)
-{
-    PerformanceIncident i;
-    i.id = id;
-    i.kind = kind;
-    i.severity = severity;
-    i.startedAt = QDateTime::fromSecsSinceEpoch(1'765'700'000 - (10 - id) * 5400, Qt::UTC);
-    if (ended)
-        i.endedAt = i.startedAt.addSecs(420);
-    if (recoveryStarted)
-        i.recoveryStartedAt = i.startedAt.addSecs(240);
-    return i;
-}
 
 // Newest first: an active critical CPU incident, an interrupted memory one,
 // a recovered thermal one, then two older ones.
@@ -63,16 +43,6 @@ std::vector<PerformanceIncident> fiveIncidents()
         incident(2, IncidentKind::combined, IncidentSeverity::critical, true, true),
         incident(1, IncidentKind::cpu, IncidentSeverity::warning, true, true),
     };
-}
-
-ProcessDetail process(std::int64_t pid, const QString& name, double cpu, double ram)
-{
-    ProcessDetail p;
-    p.id = pid;
-    p.name = name;
-    p.cpuUsage = cpu;
-    p.ramUsage = ram;
-    return p;
 }
 
 template <typename T = QWidget>
@@ -136,6 +106,7 @@ TEST(CenterWeeklyHealthCard, ShowsLoadingThenTheScoreWithItsTexts)
     card.setReport(report(4032, 6.96, 58, QStringLiteral("Memory pressure ran high")));
     EXPECT_EQ(header->subtitle(), QStringLiteral("Based on locally stored history"));
     EXPECT_EQ(text(&card, "centerHealth.detail"), QStringLiteral("4032 samples across 7.0 days"));
+    EXPECT_EQ(child<CenterScoreRing>(&card, "centerHealth.ring")->bandColor(), NamedColor::Orange);
 
     // Ring beside the texts; the link under the detail line.
     QWidget* ring = child(&card, "centerHealth.ring");
@@ -147,6 +118,37 @@ TEST(CenterWeeklyHealthCard, ShowsLoadingThenTheScoreWithItsTexts)
     EXPECT_LT(at(headline).y(), at(detail).y());
     EXPECT_LT(at(detail).y(), at(open).y());
     EXPECT_EQ(ring->size(), QSize(78, 78));
+}
+
+// Whether the ring's pixel at (x, y) is the band colour itself rather than
+// its faint track.
+bool arcAt(const QImage& image, int x, int y, NamedColor band)
+{
+    const QColor pixel = image.pixelColor(x, y);
+    const QColor full = ViewTheme::color(band, false);
+    return std::abs(pixel.red() - full.red()) + std::abs(pixel.green() - full.green())
+        + std::abs(pixel.blue() - full.blue()) < 40;
+}
+
+TEST(CenterWeeklyHealthCard, TheArcRunsClockwiseFromTheTop)
+{
+    CenterScoreRing ring;
+    // Points on the ring's centre line: top, right, bottom, left.
+    const int mid = CenterScoreRing::kSide / 2, edge = 5, far = CenterScoreRing::kSide - 5;
+    ring.setScore(50);
+    QImage half = testsupport::renderWidget(&ring, false);
+    EXPECT_TRUE(arcAt(half, mid, edge, NamedColor::Orange));
+    EXPECT_TRUE(arcAt(half, far, mid, NamedColor::Orange));
+    EXPECT_FALSE(arcAt(half, edge, mid, NamedColor::Orange));
+    ring.setScore(25);
+    QImage quarter = testsupport::renderWidget(&ring, false);
+    EXPECT_TRUE(arcAt(quarter, 63, 15, NamedColor::Red));
+    EXPECT_FALSE(arcAt(quarter, mid, far, NamedColor::Red));
+    ring.setScore(100);
+    QImage full = testsupport::renderWidget(&ring, false);
+    for (QPoint p : { QPoint(mid, edge), QPoint(far, mid), QPoint(mid, far), QPoint(edge, mid) })
+        EXPECT_TRUE(arcAt(full, p.x(), p.y(), NamedColor::Green)) << p.x() << "," << p.y();
+    EXPECT_EQ(ring.accessibleName(), QStringLiteral("100"));
 }
 
 TEST(CenterWeeklyHealthCard, OpenFullReportAsksForTheReport)

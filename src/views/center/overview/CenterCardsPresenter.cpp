@@ -13,33 +13,6 @@ namespace {
 const QString kDash = QStringLiteral("\u2014");
 }
 
-NamedColor scoreBandColor(double score)
-{
-    if (!std::isfinite(score))
-        return NamedColor::Secondary;
-    if (score >= 85)
-        return NamedColor::Green;
-    if (score >= 65)
-        return NamedColor::Blue;
-    if (score >= 40)
-        return NamedColor::Orange;
-    return NamedColor::Red;
-}
-
-double scoreFraction(double score)
-{
-    if (!std::isfinite(score))
-        return 0;
-    return std::clamp(score / 100.0, 0.0, 1.0);
-}
-
-QString scoreText(double score)
-{
-    if (!std::isfinite(score))
-        return kDash;
-    return NumberFormat::fixed(score, 0);
-}
-
 QString healthSubtitle(const std::optional<WeeklyReport>& report)
 {
     if (report && report->hasSufficientData())

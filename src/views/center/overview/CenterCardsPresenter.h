@@ -17,15 +17,9 @@
 namespace CenterCardsPresenter {
 
 // --- Weekly health -----------------------------------------------------
+// (The score's band colour and arc share are the weekly report's own:
+// WeeklyReportPresenter::scoreColor and scoreFraction.)
 
-// The colour of the ring and its track: green from 85, blue from 65, orange
-// from 40, red below; a score that is not finite has no band (secondary).
-NamedColor scoreBandColor(double score);
-// How much of the ring the arc covers: the score over 100, within 0...1;
-// 0 for a score that is not finite.
-double scoreFraction(double score);
-// The score in whole digits; "—" when it is not finite.
-QString scoreText(double score);
 // "Based on locally stored history" with enough samples, else (also before
 // the first load) "Building a trustworthy baseline".
 QString healthSubtitle(const std::optional<WeeklyReport>& report);

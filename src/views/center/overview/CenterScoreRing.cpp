@@ -1,6 +1,8 @@
 #include "views/center/overview/CenterScoreRing.h"
 
-#include "views/center/overview/CenterCardsPresenter.h"
+#include "common/NumberFormat.h"
+#include "views/kit/ViewTheme.h"
+#include "views/report/WeeklyReportPresenter.h"
 
 #include <QPainter>
 #include <cmath>
@@ -9,16 +11,21 @@ CenterScoreRing::CenterScoreRing(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("centerHealth.ring"));
     setFixedSize(kSide, kSide);
-    setAccessibleName(CenterCardsPresenter::scoreText(m_score));
+    setAccessibleName(NumberFormat::integer(m_score));
 }
 
-void CenterScoreRing::setScore(double score)
+void CenterScoreRing::setScore(int score)
 {
     if (score == m_score)
         return;
     m_score = score;
-    setAccessibleName(CenterCardsPresenter::scoreText(score));
+    setAccessibleName(NumberFormat::integer(score));
     update();
+}
+
+NamedColor CenterScoreRing::bandColor() const
+{
+    return WeeklyReportPresenter::scoreColor(m_score);
 }
 
 void CenterScoreRing::paintEvent(QPaintEvent*)
@@ -26,14 +33,14 @@ void CenterScoreRing::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = ViewTheme::isDark(this);
-    const NamedColor band = CenterCardsPresenter::scoreBandColor(m_score);
+    const NamedColor band = bandColor();
     // The stroke is centred on the circle: keep half of it inside the frame.
     const qreal inset = kLineWidth / 2;
     const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(ViewTheme::color(band, dark, kTrackOpacity), kLineWidth));
     p.drawEllipse(ring);
-    const double fraction = CenterCardsPresenter::scoreFraction(m_score);
+    const double fraction = WeeklyReportPresenter::scoreFraction(m_score);
     if (fraction > 0) {
         p.setPen(QPen(ViewTheme::color(band, dark), kLineWidth, Qt::SolidLine, Qt::RoundCap));
         if (fraction >= 1)
@@ -43,5 +50,5 @@ void CenterScoreRing::paintEvent(QPaintEvent*)
     }
     p.setFont(ViewTheme::font(23, QFont::Bold, ViewTheme::FontDesign::rounded));
     p.setPen(ViewTheme::color(NamedColor::Primary, dark));
-    p.drawText(rect(), Qt::AlignCenter, CenterCardsPresenter::scoreText(m_score));
+    p.drawText(rect(), Qt::AlignCenter, NumberFormat::integer(m_score));
 }

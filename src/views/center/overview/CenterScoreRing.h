@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/NamedColor.h"
+
 #include <QWidget>
 
 // The weekly health score in a ring, 78 points square: a full track in the
 // band colour at 16 %, an arc of the band colour from the top, clockwise,
 // over score / 100 of the ring (9 points wide, round ends), and the score
-// in the middle (23 points, bold).
+// in the middle (23 points, bold). The bands and the arc's share are the
+// weekly report's (WeeklyReportPresenter).
 class CenterScoreRing : public QWidget {
     Q_OBJECT
 public:
@@ -15,8 +18,9 @@ public:
 
     explicit CenterScoreRing(QWidget* parent = nullptr);
 
-    double score() const { return m_score; }
-    void setScore(double score);
+    int score() const { return m_score; }
+    void setScore(int score);
+    NamedColor bandColor() const;
 
     QSize sizeHint() const override { return { kSide, kSide }; }
 
@@ -24,5 +28,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    double m_score = 0;
+    int m_score = 0;
 };
