@@ -65,6 +65,28 @@ QString text(const QWidget* parent, const char* name)
     return label ? label->text() : QString();
 }
 
+// Close to a colour as drawn on the light window colour (its own alpha
+// blended in).
+bool sameColour(const QColor& pixel, const QColor& colour)
+{
+    const QColor window = ViewTheme::color(NamedColor::ControlBackground, false);
+    const auto blend = [&colour](int c, int w) { return int(c * colour.alphaF() + w * (1 - colour.alphaF())); };
+    return std::abs(pixel.red() - blend(colour.red(), window.red()))
+        + std::abs(pixel.green() - blend(colour.green(), window.green()))
+        + std::abs(pixel.blue() - blend(colour.blue(), window.blue())) < 40;
+}
+
+// Whether any pixel inside the rectangle is drawn in the colour.
+bool drawsColour(const QImage& image, const QRect& rect, NamedColor colour)
+{
+    const QColor wanted = ViewTheme::color(colour, false);
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (sameColour(image.pixelColor(x, y), wanted))
+                return true;
+    return false;
+}
+
 void clickAt(QWidget* widget, QPoint where)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, where);
@@ -124,10 +146,7 @@ TEST(CenterWeeklyHealthCard, ShowsLoadingThenTheScoreWithItsTexts)
 // its faint track.
 bool arcAt(const QImage& image, int x, int y, NamedColor band)
 {
-    const QColor pixel = image.pixelColor(x, y);
-    const QColor full = ViewTheme::color(band, false);
-    return std::abs(pixel.red() - full.red()) + std::abs(pixel.green() - full.green())
-        + std::abs(pixel.blue() - full.blue()) < 40;
+    return sameColour(image.pixelColor(x, y), ViewTheme::color(band, false));
 }
 
 TEST(CenterWeeklyHealthCard, TheArcRunsClockwiseFromTheTop)
@@ -196,6 +215,9 @@ TEST(CenterRecentIncidentsCard, FiveIncidentsShowTheThreeNewestAndEveryClickLead
     EXPECT_EQ(symbol(rows[0])->color(), ViewColor(NamedColor::Red));
     EXPECT_EQ(status(rows[0])->text(), QStringLiteral("Active"));
     EXPECT_EQ(status(rows[0])->color(), ViewColor(NamedColor::Orange));
+    // As drawn: the row's texts keep their colours inside the button.
+    const QImage drawn = testsupport::renderWidget(rows[0], false);
+    EXPECT_TRUE(drawsColour(drawn, status(rows[0])->geometry(), NamedColor::Orange));
     EXPECT_EQ(symbol(rows[1])->color(), ViewColor(NamedColor::Orange));
     EXPECT_EQ(status(rows[1])->text(), QStringLiteral("Monitoring ended"));
     EXPECT_EQ(status(rows[1])->color(), ViewColor(NamedColor::Secondary));

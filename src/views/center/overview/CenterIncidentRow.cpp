@@ -16,6 +16,10 @@ CenterIncidentRow::CenterIncidentRow(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A button's children would take the button's text colour role; the
+    // labels keep the window's, which carries their own colours.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     m_symbol->setObjectName(QStringLiteral("centerIncidents.rowSymbol"));
     m_symbol->setBoxWidth(18);
     m_label->setObjectName(QStringLiteral("centerIncidents.rowLabel"));

@@ -35,9 +35,12 @@ CenterWeeklyHealthCard::CenterWeeklyHealthCard(QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(6);
+    // Centred beside the ring, at their own heights.
+    texts->addStretch(1);
     texts->addWidget(m_headline);
     texts->addWidget(m_detail);
     texts->addWidget(m_openReport, 0, Qt::AlignLeft);
+    texts->addStretch(1);
 
     auto* row = new QHBoxLayout(m_content);
     row->setContentsMargins(0, 0, 0, 0);
