@@ -5,7 +5,7 @@
 #include "alerts/WeeklyReportEngine.h"
 #include "app/AIInsightWindowManager.h"
 #include "app/AppAppearance.h"
-#include "app/CenterPlaceholderWindowManager.h"
+#include "app/CorvantaCenterWindowManager.h"
 #include "app/DashboardPopover.h"
 #include "app/ExtendedProcessWindowManager.h"
 #include "app/HistoryWindowManager.h"
@@ -402,8 +402,7 @@ void AppDelegate::updateTheme()
         &SettingsWindowManager::shared(),  &ExtendedProcessWindowManager::shared(),
         &AIInsightWindowManager::shared(), &WeeklyReportWindowManager::shared(),
         &HistoryWindowManager::shared(),   &IncidentTimelineWindowManager::shared(),
-        // SEAM(center window): the Center window's manager.
-        &CenterPlaceholderWindowManager::shared(),
+        &CorvantaCenterWindowManager::shared(),
     };
     for (const StandaloneWindowManager* manager : managers)
         if (StandaloneWindow* window = manager->window())
@@ -437,8 +436,7 @@ void AppDelegate::checkForUpdates()
 
 void AppDelegate::showCorvantaCenter()
 {
-    // SEAM(center window): CorvantaCenterWindowManager::shared().show(*m_monitor, CorvantaCenterSection::overview).
-    CenterPlaceholderWindowManager::shared().show(m_monitor);
+    CorvantaCenterWindowManager::shared().show(*m_monitor, CorvantaCenterSection::overview);
 }
 
 void AppDelegate::showAllProcesses()

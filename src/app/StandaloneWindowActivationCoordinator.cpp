@@ -5,14 +5,12 @@
 
 #include <cstdlib>
 
-namespace {
-void requireMainThread()
+void StandaloneWindowActivationCoordinator::requireMainThread()
 {
     const auto* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         std::abort();
 }
-} // namespace
 
 StandaloneWindowActivationCoordinator& StandaloneWindowActivationCoordinator::shared()
 {

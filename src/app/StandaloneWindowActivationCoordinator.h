@@ -21,6 +21,9 @@ public:
 
     StandaloneWindowActivationCoordinator() = default;
 
+    // Stops the program unless called on the main thread.
+    static void requireMainThread();
+
     void opened(const QObject* window);
     void closed(const QObject* window);
 

@@ -8,12 +8,13 @@
 #include "QuietBluetooth.h"
 #include "monitoring/MonitorHarness.h"
 #include "QtPrinters.h"
-#include "app/CenterPlaceholderWindowManager.h"
+#include "app/CorvantaCenterWindowManager.h"
 #include "app/ExtendedProcessWindowManager.h"
 #include "app/WeeklyReportWindowManager.h"
 #include "app/DashboardPopover.h"
 #include "app/MenuBarController.h"
-#include "app/PlaceholderView.h"
+#include "views/center/CorvantaCenterView.h"
+#include "views/dashboard/DashboardNavigator.h"
 #include "app/SettingsWindowManager.h"
 #include "app/SoftwareUpdateController.h"
 #include "platform/UserDefaults.h"
@@ -56,7 +57,7 @@ protected:
     {
         delegate.reset();
         for (StandaloneWindowManager* manager :
-             std::initializer_list<StandaloneWindowManager*> { &CenterPlaceholderWindowManager::shared(),
+             std::initializer_list<StandaloneWindowManager*> { &CorvantaCenterWindowManager::shared(),
                                                                 &SettingsWindowManager::shared() })
             if (manager->window())
                 manager->window()->close();
@@ -181,27 +182,28 @@ TEST_F(AppDelegateTest, MenuCommandsOpenTheirWindows)
     EXPECT_EQ(UserDefaults::standard().string(SettingsWindowManager::selectedTabKey), QStringLiteral("general"));
 
     delegate->menu()->actions().at(4)->trigger();
-    ASSERT_NE(CenterPlaceholderWindowManager::shared().window(), nullptr);
+    ASSERT_NE(CorvantaCenterWindowManager::shared().window(), nullptr);
 }
 
 TEST_F(AppDelegateTest, OpenCenterArgumentOpensTheCenterOnItsOverviewAfterTheTitle)
 {
     launch({ "corvanta", "--verbose", "--open-center" });
-    EXPECT_EQ(CenterPlaceholderWindowManager::shared().window(), nullptr);
+    EXPECT_EQ(CorvantaCenterWindowManager::shared().window(), nullptr);
     EXPECT_EQ(item->titleCommits, 1);
     settle();
-    StandaloneWindow* center = CenterPlaceholderWindowManager::shared().window();
+    StandaloneWindow* center = CorvantaCenterWindowManager::shared().window();
     ASSERT_NE(center, nullptr);
-    auto* view = qobject_cast<PlaceholderView*>(center->rootView());
+    auto* view = qobject_cast<CorvantaCenterView*>(center->rootView());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->detail(), QStringLiteral("Section: overview"));
+    EXPECT_EQ(view->shownSection(), CorvantaCenterSection::overview);
+    EXPECT_EQ(CorvantaCenterWindowManager::shared().navigation().selection.get(), CorvantaCenterSection::overview);
 }
 
 TEST_F(AppDelegateTest, OtherArgumentsOpenNothing)
 {
     launch({ "corvanta", "--open-centre", "open-center" });
     settle();
-    EXPECT_EQ(CenterPlaceholderWindowManager::shared().window(), nullptr);
+    EXPECT_EQ(CorvantaCenterWindowManager::shared().window(), nullptr);
 }
 
 TEST_F(AppDelegateTest, SettingChangesRedrawThroughTheGateAndResizeOnlyAClosedPopover)
@@ -237,15 +239,36 @@ TEST_F(AppDelegateTest, ThemeReachesThePopoverAndTheWindows)
 {
     launch();
     SettingsWindowManager::shared().showSettings(std::nullopt);
+    delegate->showCorvantaCenter();
     settings().theme = AppTheme::dark;
     settle();
     const auto dark = [](QWidget* w) { return w->palette().color(QPalette::Window).lightness() < 128; };
     EXPECT_TRUE(dark(delegate->popover()));
     EXPECT_TRUE(dark(SettingsWindowManager::shared().window()));
+    EXPECT_TRUE(dark(CorvantaCenterWindowManager::shared().window()));
     settings().theme = AppTheme::light;
     settle();
     EXPECT_FALSE(dark(delegate->popover()));
     EXPECT_FALSE(dark(SettingsWindowManager::shared().window()));
+    EXPECT_FALSE(dark(CorvantaCenterWindowManager::shared().window()));
+}
+
+TEST_F(AppDelegateTest, DashboardOpensTheCenterOnTheSectionItAsksFor)
+{
+    launch();
+    auto& center = CorvantaCenterWindowManager::shared();
+    for (const char* section : { "incidents", "history", "overview" }) {
+        SCOPED_TRACE(section);
+        DashboardNavigator::shell().showCenter(delegate->monitor(), QString::fromLatin1(section));
+        ASSERT_NE(center.rootView(), nullptr);
+        EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSections::fromRawValue(QString::fromLatin1(section)));
+        EXPECT_EQ(center.rootView()->shownSection(), CorvantaCenterSections::fromRawValue(QString::fromLatin1(section)));
+    }
+    // The alert banner's destinations go the same way; the Center stays one window.
+    StandaloneWindow* window = center.window();
+    DashboardNavigator::shell().go(delegate->monitor(), DashboardPresenter::footerDestination(0));
+    EXPECT_EQ(center.window(), window);
+    EXPECT_EQ(center.rootView()->shownSection(), CorvantaCenterSection::incidents);
 }
 
 TEST_F(AppDelegateTest, NotificationPermissionOnlyWhileNotificationsAreOn)
@@ -394,9 +417,9 @@ TEST_F(AppDelegateTest, LaterStartOnTheSessionBusOpensTheCenterOrThePopover)
         EXPECT_EQ(later.readAllStandardOutput() + later.readAllStandardError(), QByteArray());
     };
 
-    ASSERT_EQ(CenterPlaceholderWindowManager::shared().window(), nullptr);
+    ASSERT_EQ(CorvantaCenterWindowManager::shared().window(), nullptr);
     startAgain({ QStringLiteral("--open-center") });
-    EXPECT_TRUE(QTest::qWaitFor([] { return CenterPlaceholderWindowManager::shared().window() != nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return CorvantaCenterWindowManager::shared().window() != nullptr; }, 5000));
 
     ASSERT_FALSE(delegate->popover()->isShown());
     startAgain({});

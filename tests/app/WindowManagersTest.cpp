@@ -1,14 +1,15 @@
 #include "app/AIInsightWindowManager.h"
-#include "app/CenterPlaceholderWindowManager.h"
+#include "app/CorvantaCenterWindowManager.h"
 #include "app/ExtendedProcessWindowManager.h"
 #include "app/HistoryWindowManager.h"
 #include "app/IncidentTimelineWindowManager.h"
-#include "app/PlaceholderView.h"
 #include "app/SettingsWindowManager.h"
 #include "app/StandaloneWindowActivationCoordinator.h"
 #include "app/WeeklyReportWindowManager.h"
 #include "app/WindowFrameAutosave.h"
+#include "history/DatabaseManager.h"
 #include "monitoring/MonitorHarness.h"
+#include "services/AIQuotaStore.h"
 #include "services/SelectedInsight.h"
 #include "views/settings/SettingsView.h"
 
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,7 +53,11 @@ protected:
     SettingsWindowManager settingsWindows { services };
     HistoryWindowManager history { services };
     IncidentTimelineWindowManager timeline { services };
-    CenterPlaceholderWindowManager center { services };
+    QTemporaryDir historyFolder;
+    DatabaseManager historyStore { historyFolder.filePath(QStringLiteral("history.sqlite")) };
+    CorvantaCenterWindowManager center { services,
+                                         CorvantaCenterServices { historyStore, *fixture.settings, fixture.defaults,
+                                                                  AIQuotaStore::shared(), nullptr, {} } };
     ExtendedProcessWindowManager processes { services };
     AIInsightWindowManager insight { services };
     WeeklyReportWindowManager report { services };
@@ -90,7 +96,7 @@ TEST_F(WindowManagersTest, EachManagerOpensOneWindowBringsItForwardAndForgetsItO
           "Corvanta: Settings" },
         { "history", &history, [this] { history.show(); }, "System History" },
         { "incident timeline", &timeline, [this] { timeline.show(); }, "Corvanta: Incident Timeline" },
-        { "center", &center, [this] { center.show(nullptr); }, "Corvanta Center" },
+        { "center", &center, [this] { center.show(monitor); }, "Corvanta Center" },
         { "all processes", &processes, [this] { processes.show(monitor); }, "Corvanta: All Processes" },
         { "AI insight", &insight,
           [this] {
@@ -140,7 +146,7 @@ TEST_F(WindowManagersTest, SizesAndPlacement)
     EXPECT_EQ(settingsWindows.window()->minimumSize(), settingsWindows.window()->maximumSize());
     timeline.show();
     EXPECT_EQ(timeline.window()->size(), QSize(1120, 760));
-    center.show(nullptr);
+    center.show(monitor);
     EXPECT_EQ(center.window()->size(), QSize(1280, 820));
     EXPECT_EQ(center.window()->minimumSize(), QSize(1180, 720));
     history.show();

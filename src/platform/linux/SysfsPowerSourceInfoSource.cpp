@@ -10,29 +10,6 @@ namespace {
 
 const QString kSupplyFolder = QStringLiteral("sys/class/power_supply");
 
-struct Supply {
-    QString folder;
-    QByteArray type;
-    QByteArray scope;
-};
-
-std::vector<Supply> supplies(const QString& root)
-{
-    const QDir dir(KernelFile::path(root, kSupplyFolder));
-    std::vector<Supply> result;
-    // Entries are symbolic links to the device folders.
-    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names) {
-        const QString folder = dir.filePath(name);
-        Supply supply;
-        supply.folder = folder;
-        supply.type = KernelFile::readLine(folder + QStringLiteral("/type")).value_or(QByteArray());
-        supply.scope = KernelFile::readLine(folder + QStringLiteral("/scope")).value_or(QByteArray());
-        result.push_back(std::move(supply));
-    }
-    return result;
-}
-
 std::optional<qint64> integer(const QString& folder, const char* file)
 {
     return KernelFile::readInteger(folder + QLatin1Char('/') + QLatin1String(file));
@@ -199,39 +176,55 @@ PowerSourceDescription describeBatteries(const std::vector<Pack>& packs)
 
 } // namespace
 
+PowerSupplyFolders::PowerSupplyFolders(const QString& root)
+    : m_base(KernelFile::path(root, kSupplyFolder))
+{
+}
+
+std::optional<PowerSupplyFolders::Listing> PowerSupplyFolders::list()
+{
+    const QDir dir(m_base);
+    if (!dir.exists())
+        return std::nullopt;
+    // Entries are symbolic links to the device folders.
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (m_kinds.size() > names.size() * 2 + 8)
+        m_kinds.clear(); // forget supplies long gone
+    Listing listing;
+    for (const QString& name : names) {
+        const QString folder = dir.filePath(name);
+        auto known = m_kinds.constFind(name);
+        if (known == m_kinds.cend()) {
+            const auto type = KernelFile::readLine(folder + QStringLiteral("/type"));
+            if (!type || type->isEmpty())
+                continue; // not ready yet: asked again next time
+            const QByteArray scope = KernelFile::readLine(folder + QStringLiteral("/scope")).value_or(QByteArray());
+            const Kind kind = scope == "Device" ? Kind::other
+                : *type == "Battery"            ? Kind::battery
+                                                : Kind::externalPower;
+            known = m_kinds.insert(name, kind);
+        }
+        if (*known == Kind::battery)
+            listing.batteries.append(folder);
+        else if (*known == Kind::externalPower)
+            listing.externalPower.append(folder);
+    }
+    return listing;
+}
+
 SysfsPowerSourceInfoSource::SysfsPowerSourceInfoSource(QString root)
-    : m_root(std::move(root))
+    : m_folders(root)
 {
-}
-
-QStringList SysfsPowerSourceInfoSource::batteryFolders(const QString& root)
-{
-    QStringList folders;
-    for (const Supply& supply : supplies(root)) {
-        if (supply.type == "Battery" && supply.scope != "Device")
-            folders.append(supply.folder);
-    }
-    return folders;
-}
-
-QStringList SysfsPowerSourceInfoSource::externalPowerFolders(const QString& root)
-{
-    QStringList folders;
-    for (const Supply& supply : supplies(root)) {
-        if (!supply.type.isEmpty() && supply.type != "Battery" && supply.scope != "Device")
-            folders.append(supply.folder);
-    }
-    return folders;
 }
 
 std::optional<std::vector<PowerSourceDescription>> SysfsPowerSourceInfoSource::powerSources()
 {
-    const QString base = KernelFile::path(m_root, kSupplyFolder);
-    if (!QDir(base).exists())
+    const auto listing = m_folders.list();
+    if (!listing)
         return std::nullopt;
 
     std::optional<QString> powerState;
-    for (const QString& folder : externalPowerFolders(m_root)) {
+    for (const QString& folder : listing->externalPower) {
         const auto online = integer(folder, "online");
         if (!online)
             continue;
@@ -243,7 +236,7 @@ std::optional<std::vector<PowerSourceDescription>> SysfsPowerSourceInfoSource::p
     }
 
     std::vector<Pack> packs;
-    for (const QString& folder : batteryFolders(m_root))
+    for (const QString& folder : listing->batteries)
         packs.push_back(readPack(folder));
     std::vector<PowerSourceDescription> sources;
     if (packs.empty())
@@ -256,9 +249,10 @@ std::optional<std::vector<PowerSourceDescription>> SysfsPowerSourceInfoSource::p
 
 std::optional<BatteryControllerInfo> SysfsPowerSourceInfoSource::batteryController()
 {
-    const QStringList batteries = batteryFolders(m_root);
-    if (batteries.isEmpty())
+    const auto listing = m_folders.list();
+    if (!listing || listing->batteries.isEmpty())
         return std::nullopt;
+    const QStringList& batteries = listing->batteries;
     BatteryControllerInfo info;
     // Several packs: the most worn pack's cycles, the health of all together.
     for (const QString& folder : batteries) {

@@ -2,7 +2,31 @@
 
 #include "platform/PowerSourceInfoSource.h"
 
+#include <QHash>
 #include <QStringList>
+#include <optional>
+
+// The supply folders of /sys/class/power_supply by kind. The folder is listed
+// on every call (supplies come and go with hot-plug), but a supply's type and
+// scope are read once for as long as its folder is listed.
+class PowerSupplyFolders {
+public:
+    struct Listing {
+        QStringList batteries;     // the machine's battery packs, by name
+        QStringList externalPower; // adapters and USB power, by name
+    };
+
+    explicit PowerSupplyFolders(const QString& root);
+
+    // None while the supply folder itself is missing.
+    std::optional<Listing> list();
+
+private:
+    enum class Kind { battery, externalPower, other };
+
+    QString m_base;
+    QHash<QString, Kind> m_kinds;
+};
 
 // Power sources from /sys/class/power_supply. The supplies of type "Battery"
 // whose scope is not "Device" (those belong to peripherals) are the machine's
@@ -24,11 +48,6 @@ public:
     std::optional<std::vector<PowerSourceDescription>> powerSources() override;
     std::optional<BatteryControllerInfo> batteryController() override;
 
-    // The supply folders, sorted by name, that are the machine's batteries
-    // and that are its external power (adapters, USB power).
-    static QStringList batteryFolders(const QString& root);
-    static QStringList externalPowerFolders(const QString& root);
-
 private:
-    QString m_root;
+    PowerSupplyFolders m_folders;
 };

@@ -23,6 +23,7 @@ UPowerPowerSourceChangeSource::UPowerPowerSourceChangeSource(QDBusConnection con
                                                              int pollIntervalMs)
     : m_connection(std::move(connection))
     , m_root(std::move(root))
+    , m_supplies(m_root)
 {
     m_poll.setInterval(pollIntervalMs);
     connect(&m_poll, &QTimer::timeout, this, &UPowerPowerSourceChangeSource::pollOnlineFiles);
@@ -109,10 +110,13 @@ void UPowerPowerSourceChangeSource::onPropertiesChanged(const QDBusMessage& mess
         notify();
 }
 
-QMap<QString, qint64> UPowerPowerSourceChangeSource::readOnlineFiles() const
+QMap<QString, qint64> UPowerPowerSourceChangeSource::readOnlineFiles()
 {
     QMap<QString, qint64> online;
-    for (const QString& folder : SysfsPowerSourceInfoSource::externalPowerFolders(m_root)) {
+    const auto listing = m_supplies.list();
+    if (!listing)
+        return online;
+    for (const QString& folder : listing->externalPower) {
         if (const auto value = KernelFile::readInteger(folder + QStringLiteral("/online")))
             online.insert(folder, *value);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PowerSourceChangeSource.h"
+#include "platform/linux/SysfsPowerSourceInfoSource.h"
 
 #include <QDBusConnection>
 #include <QMap>
@@ -42,11 +43,12 @@ private slots:
 
 private:
     void startPolling();
-    QMap<QString, qint64> readOnlineFiles() const;
+    QMap<QString, qint64> readOnlineFiles();
     void notify();
 
     QDBusConnection m_connection;
     QString m_root;
+    PowerSupplyFolders m_supplies;
     std::function<void()> m_onChange;
     QTimer m_poll;
     QMap<QString, qint64> m_lastOnline;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "views/dashboard/HoverFade.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QAbstractButton>
 
 // A header button of the dashboard: a symbol in a 28 by 28 tile with
 // corners of radius 8, whose symbol colour and tile opacity change while the
-// pointer is over it.
+// pointer is over it (easing over kHoverSeconds; at once while pressed).
 class DashboardIconButton final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -21,7 +22,9 @@ public:
 
     explicit DashboardIconButton(const Look& look, QWidget* parent = nullptr);
 
-    bool isHovered() const { return m_hovered; }
+    static constexpr double kHoverSeconds = 0.18;
+    bool isHovered() const { return m_fade.isHovered(); }
+    HoverFade& hoverFade() { return m_fade; }
     QSize sizeHint() const override { return { 28, 28 }; }
 
 protected:
@@ -31,5 +34,5 @@ protected:
 
 private:
     Look m_look;
-    bool m_hovered = false;
+    HoverFade m_fade { this, kHoverSeconds };
 };

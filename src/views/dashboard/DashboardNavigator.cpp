@@ -2,7 +2,7 @@
 
 #include "app/AIInsightWindowManager.h"
 #include "app/AppDelegate.h"
-#include "app/CenterPlaceholderWindowManager.h"
+#include "app/CorvantaCenterWindowManager.h"
 #include "app/DashboardPopover.h"
 #include "app/SettingsWindowManager.h"
 
@@ -17,8 +17,8 @@ public:
     }
     void showCenter(SystemMonitor& monitor, const QString& section) override
     {
-        // SEAM(center window): CorvantaCenterWindowManager::shared().show(monitor, section).
-        CenterPlaceholderWindowManager::shared().show(&monitor, section);
+        CorvantaCenterWindowManager::shared().show(
+            monitor, CorvantaCenterSections::fromRawValue(section).value_or(CorvantaCenterSection::overview));
     }
     void showInsight(SystemMonitor& monitor, const SelectedInsight& insight) override
     {

@@ -13,12 +13,22 @@
 #include "views/dashboard/DashboardStatusStrip.h"
 #include "views/dashboard/DashboardSymbol.h"
 #include "views/dashboard/HoverButton.h"
+#include "views/dashboard/HoverFade.h"
 #include "views/dashboard/PlainButton.h"
 #include "views/dashboard/SessionRecordingBar.h"
+#include "views/dashboard/SlidingRow.h"
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/CardFrame.h"
+#include "views/kit/DashboardActionLabel.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/MemoryStatView.h"
+#include "views/kit/MetricCard.h"
+#include "views/kit/PremiumGauge.h"
+#include "views/kit/PressureIndicator.h"
+#include "views/kit/ProcessRow.h"
 #include "views/kit/ShrinkToFitLabel.h"
+#include "views/kit/SmartAlertBanner.h"
+#include "views/kit/SparklineView.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QHBoxLayout>
@@ -103,17 +113,67 @@ QWidget* chartHeader(const QString& title, ShrinkToFitLabel** seconds)
     return row;
 }
 
-// Placeholder of a kit piece that has not landed yet: keeps the piece's room.
-QWidget* slot(QSize size, const QString& name = {})
+PremiumGauge* makeGauge(const GaugeModel& model, const QString& name)
 {
-    auto* widget = new QWidget;
-    if (size.width() > 0)
-        widget->setFixedWidth(size.width());
-    if (size.height() > 0)
-        widget->setMinimumHeight(size.height());
-    if (!name.isEmpty())
-        widget->setObjectName(name);
-    return widget;
+    auto* gauge = new PremiumGauge(model.progress, viewColor(model.color), model.title, model.subtitle, model.unit,
+                                   model.detail, model.diameter);
+    gauge->setObjectName(name);
+    return gauge;
+}
+
+void applyGauge(PremiumGauge* gauge, const GaugeModel& model)
+{
+    gauge->setProgress(model.progress);
+    const ViewColor color = viewColor(model.color);
+    if (!(gauge->color() == color))
+        gauge->setColor(color);
+    if (gauge->title() != model.title || gauge->subtitle() != model.subtitle || gauge->unit() != model.unit
+        || gauge->detail() != model.detail)
+        gauge->setTexts(model.title, model.subtitle, model.unit, model.detail);
+}
+
+// The network card's value: large figures, small units, one line per direction.
+StyledText styledNetworkValue(const std::vector<NetworkValueRun>& runs)
+{
+    static const QFont figure = ViewTheme::font(11, QFont::Bold, ViewTheme::FontDesign::rounded);
+    static const QFont unit = ViewTheme::font(8.5, QFont::DemiBold, ViewTheme::FontDesign::rounded);
+    StyledText text;
+    for (const NetworkValueRun& run : runs) {
+        switch (run.style) {
+        case NetworkValueRun::Style::lineBreak: text.append({ QStringLiteral("\n"), figure, NamedColor::Primary }); break;
+        case NetworkValueRun::Style::figure: text.append({ run.text, figure, NamedColor::Primary }); break;
+        case NetworkValueRun::Style::unit: text.append({ run.text, unit, NamedColor::Secondary }); break;
+        }
+    }
+    return text;
+}
+
+MetricCard::Content cardContent(const MetricCardModel& model)
+{
+    MetricCard::Content content;
+    content.icon = model.icon;
+    content.iconColor = viewColor(model.iconColor);
+    content.value = model.value;
+    content.label = model.label;
+    content.valueLineLimit = model.valueLineLimit;
+    if (!model.attributedValue.empty())
+        content.attributedValue = styledNetworkValue(model.attributedValue);
+    content.statusSymbols = model.statusSymbols;
+    if (model.statusSymbolColor)
+        content.statusSymbolColor = viewColor(*model.statusSymbolColor);
+    content.accent = model.accent;
+    content.detail = model.detail;
+    content.detailColor = viewColor(model.detailColor);
+    content.progress = model.progress;
+    content.progressColor = viewColor(model.progressColor);
+    content.showSmartVerified = model.showSmartVerified;
+    content.showSmartFailing = model.showSmartFailing;
+    return content;
+}
+
+bool hasSymbol(const QString& name)
+{
+    return SymbolCatalog::contains(name);
 }
 
 } // namespace
@@ -122,35 +182,35 @@ QWidget* slot(QSize size, const QString& name = {})
 struct DashboardView::Live {
     CapsuleBadge* healthBadge = nullptr;
     DashboardStatusStrip* statusStrip = nullptr;
-    QWidget* statusStripRow = nullptr;
-    QWidget* alertBannerRow = nullptr;
-    QVBoxLayout* alertBannerLayout = nullptr;
-    QWidget* alertBanner = nullptr;
+    SlidingRow* statusStripRow = nullptr;
+    SlidingRow* alertBannerRow = nullptr;
+    SmartAlertBanner* alertBanner = nullptr;
     QString alertBannerKey;
-    QWidget* cpuGauge = nullptr;
-    QWidget* ramGauge = nullptr;
-    QWidget* pressure = nullptr;
-    std::vector<ShrinkToFitLabel*> memoryValues;
-    QWidget* diskCard = nullptr;
-    QWidget* batteryCard = nullptr;
-    QWidget* networkCard = nullptr;
+    PremiumGauge* cpuGauge = nullptr;
+    PremiumGauge* ramGauge = nullptr;
+    PressureIndicator* pressure = nullptr;
+    std::vector<MemoryStatView*> memoryStats;
+    MetricCard* diskCard = nullptr;
+    MetricCard* batteryCard = nullptr;
+    MetricCard* networkCard = nullptr;
+    std::optional<MetricCardModel> cards[3];
     QWidget* bluetoothCard = nullptr;
     QHBoxLayout* bluetoothItems = nullptr;
     QString bluetoothKey;
     ShrinkToFitLabel* cpuSeconds = nullptr;
     ShrinkToFitLabel* cpuCaption = nullptr;
-    QWidget* cpuSparkline = nullptr;
+    SparklineView* cpuSparkline = nullptr;
     ShrinkToFitLabel* networkSeconds = nullptr;
     QWidget* networkWaiting = nullptr;
-    QWidget* networkSparkline = nullptr;
+    NetworkSparklineView* networkSparkline = nullptr;
     QWidget* networkCaptionRow = nullptr;
     ShrinkToFitLabel* uploadCaption = nullptr;
     ShrinkToFitLabel* downloadCaption = nullptr;
     QVBoxLayout* processRows[2] = { nullptr, nullptr };
     QWidget* processSpinner[2] = { nullptr, nullptr };
-    std::vector<QWidget*> processRowWidgets[2];
-    QString processKey[2];
-    ShrinkToFitLabel* incidentsSubtitle = nullptr;
+    std::vector<ProcessRow*> processRowWidgets[2];
+    std::vector<ProcessRowModel> processModels[2]; // what the rows show, for their clicks
+    DashboardActionLabel* incidentsLabel = nullptr;
     ShrinkToFitLabel* footnote = nullptr;
 };
 
@@ -182,6 +242,10 @@ DashboardView::DashboardView(SystemMonitor& monitor, Services services, QWidget*
     m_column->setSpacing(0);
     m_column->addStretch(1);
     m_recordingBar = new SessionRecordingBar(m_database, m_saveDialog);
+    m_alertTransition.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&m_alertTransition, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { alertTransitionStep(value.toDouble()); });
+    connect(&m_alertTransition, &QVariantAnimation::finished, this, &DashboardView::alertTransitionFinished);
 
     m_state = DashboardState::read(m_monitor, m_settings, m_alerts, m_bluetooth);
     build();
@@ -270,6 +334,7 @@ void DashboardView::refresh()
 void DashboardView::build()
 {
     ++m_buildCount;
+    m_alertTransition.stop();
     const DashboardPresenter presenter(m_state);
     m_builtStyle = m_state.style;
 
@@ -370,10 +435,15 @@ QWidget* DashboardView::buildHeader()
 
 QWidget* DashboardView::buildAlertBanner()
 {
-    auto* row = new QWidget;
+    auto* banner = new SmartAlertBanner;
+    banner->setObjectName(QStringLiteral("dashboard.alertBanner"));
+    // As tall as its two-line message needs at the row's width.
+    banner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // It leaves through the top edge, fading, when the user dismisses it.
+    auto* row = new SlidingRow(banner, QMargins(kPad, 0, kPad, 8), SlidingRow::Motion::slideAndFade);
     row->setObjectName(QStringLiteral("dashboard.alertBannerRow"));
-    m_live->alertBannerLayout = new QVBoxLayout(row);
-    m_live->alertBannerLayout->setContentsMargins(kPad, 0, kPad, 8);
+    row->setVisible(false);
+    m_live->alertBanner = banner;
     m_live->alertBannerRow = row;
     return row;
 }
@@ -384,7 +454,7 @@ QWidget* DashboardView::buildStatusStrip()
     connect(m_live->statusStrip, &QAbstractButton::clicked, this, [this] {
         m_navigator.go(m_monitor, { DashboardDestination::Kind::center, QStringLiteral("overview"), {}, true });
     });
-    m_live->statusStripRow = padded(m_live->statusStrip, kPad, 0, kPad, 8);
+    m_live->statusStripRow = new SlidingRow(m_live->statusStrip, QMargins(kPad, 0, kPad, 8), SlidingRow::Motion::fade);
     return m_live->statusStripRow;
 }
 
@@ -394,12 +464,14 @@ QWidget* DashboardView::buildGauges(const DashboardPresenter& presenter)
     auto* card = new CardFrame(12);
     card->setObjectName(QStringLiteral("dashboard.gauges"));
     auto* row = new QHBoxLayout(card);
-    const int vertical = detailed ? 15 : 13;
+    // The gauge widgets carry room for the ring's outer half and its glow
+    // around their frame; the paddings are measured from the frame.
+    const int outer = int(PremiumGauge::kOuterMargin);
+    const int vertical = (detailed ? 15 : 13) - outer;
     row->setContentsMargins(0, vertical, 0, vertical + CardFrame::kShadowSpace);
-    row->setSpacing(18);
-    const int diameter = detailed ? 94 : 80;
-    m_live->cpuGauge = slot(QSize(diameter, diameter), QStringLiteral("dashboard.gauges.cpu"));
-    m_live->ramGauge = slot(QSize(diameter, diameter), QStringLiteral("dashboard.gauges.ram"));
+    row->setSpacing(18 - outer);
+    m_live->cpuGauge = makeGauge(presenter.cpuGauge(), QStringLiteral("dashboard.gauges.cpu"));
+    m_live->ramGauge = makeGauge(presenter.ramGauge(), QStringLiteral("dashboard.gauges.ram"));
     row->addStretch(1);
     row->addWidget(m_live->cpuGauge);
     row->addStretch(1);
@@ -412,7 +484,8 @@ QWidget* DashboardView::buildGauges(const DashboardPresenter& presenter)
 
 QWidget* DashboardView::buildMemoryPressure()
 {
-    m_live->pressure = slot(QSize(0, 66));
+    m_live->pressure = new PressureIndicator;
+    m_live->pressure->setObjectName(QStringLiteral("dashboard.memoryPressure.indicator"));
     auto* button = new PlainButton(m_live->pressure);
     button->setObjectName(QStringLiteral("dashboard.memoryPressure"));
     button->setToolTip(QStringLiteral("Explain memory pressure"));
@@ -433,21 +506,10 @@ QWidget* DashboardView::buildMemoryBreakdown()
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0)
             row->addWidget(padded(new Divider(Qt::Vertical), 0, 4, 0, 4));
-        auto* stat = new QWidget;
-        auto* lines = new QVBoxLayout(stat);
-        lines->setContentsMargins(2, 0, 2, 0);
-        lines->setSpacing(2);
-        auto* value = text(items[i].value, ViewTheme::font(11, QFont::Bold, ViewTheme::FontDesign::rounded),
-                           items[i].color);
-        value->setMinimumScale(0.72);
-        value->setAlignment(Qt::AlignCenter);
-        auto* caption = text(items[i].label, ViewTheme::font(9, QFont::Medium), NamedColor::Secondary);
-        caption->setMinimumScale(0.8);
-        caption->setAlignment(Qt::AlignCenter);
-        lines->addWidget(value);
-        lines->addWidget(caption);
+        auto* stat = new MemoryStatView(items[i].label, items[i].value, items[i].color);
+        stat->setObjectName(QStringLiteral("dashboard.memoryBreakdown.") + items[i].label.toLower());
         row->addWidget(stat, 1);
-        m_live->memoryValues.push_back(value);
+        m_live->memoryStats.push_back(stat);
     }
     return card;
 }
@@ -460,8 +522,10 @@ QWidget* DashboardView::buildMetricCards(const DashboardPresenter& presenter)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(7);
     row->setMinimumHeight(presenter.isDetailed() ? 98 : 92);
-    m_live->diskCard = slot({}, QStringLiteral("dashboard.metricCards.disk"));
-    m_live->batteryCard = slot({});
+    m_live->diskCard = new MetricCard;
+    m_live->diskCard->setObjectName(QStringLiteral("dashboard.metricCards.disk"));
+    m_live->batteryCard = new MetricCard;
+    m_live->batteryCard->setObjectName(QStringLiteral("dashboard.metricCards.battery.card"));
     auto* battery = new PlainButton(m_live->batteryCard);
     battery->setObjectName(QStringLiteral("dashboard.metricCards.battery"));
     battery->setToolTip(QStringLiteral("Explain battery state"));
@@ -471,7 +535,8 @@ QWidget* DashboardView::buildMetricCards(const DashboardPresenter& presenter)
         if (const std::optional<SelectedInsight> insight = DashboardPresenter(m_state).batteryInsight())
             m_navigator.showInsight(m_monitor, *insight);
     });
-    m_live->networkCard = slot({}, QStringLiteral("dashboard.metricCards.network"));
+    m_live->networkCard = new MetricCard;
+    m_live->networkCard->setObjectName(QStringLiteral("dashboard.metricCards.network"));
     layout->addWidget(m_live->diskCard, 1);
     layout->addWidget(battery, 1);
     layout->addWidget(m_live->networkCard, 1);
@@ -515,7 +580,8 @@ QWidget* DashboardView::buildActivityCharts()
 
     auto [cpu, cpuColumn] = panel(QStringLiteral("dashboard.activityCharts.cpu"));
     cpuColumn->addWidget(chartHeader(QStringLiteral("CPU History"), &m_live->cpuSeconds));
-    m_live->cpuSparkline = slot(QSize(0, 30));
+    m_live->cpuSparkline = new SparklineView(NamedColor::Blue, 100);
+    m_live->cpuSparkline->setObjectName(QStringLiteral("dashboard.activityCharts.cpuSparkline"));
     m_live->cpuSparkline->setFixedHeight(30);
     cpuColumn->addWidget(m_live->cpuSparkline);
     m_live->cpuCaption = text({}, captionFont, NamedColor::Blue, QStringLiteral("dashboard.activityCharts.cpuCaption"));
@@ -530,7 +596,8 @@ QWidget* DashboardView::buildActivityCharts()
     static_cast<ShrinkToFitLabel*>(m_live->networkWaiting)->setAlignment(Qt::AlignCenter);
     m_live->networkWaiting->setFixedHeight(30);
     networkColumn->addWidget(m_live->networkWaiting);
-    m_live->networkSparkline = slot(QSize(0, 30));
+    m_live->networkSparkline = new NetworkSparklineView;
+    m_live->networkSparkline->setObjectName(QStringLiteral("dashboard.activityCharts.networkSparkline"));
     m_live->networkSparkline->setFixedHeight(30);
     networkColumn->addWidget(m_live->networkSparkline);
     m_live->networkCaptionRow = new QWidget;
@@ -609,26 +676,10 @@ QWidget* DashboardView::buildFooter()
         button->setToolTip(item.toolTip);
         if (item.accessibleName)
             button->setAccessibleName(*item.accessibleName);
-        // The action label: icon and title, with a subtitle below.
-        auto* label = new QWidget;
-        auto* lines = new QVBoxLayout(label);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(2);
-        auto* titleRow = new QHBoxLayout;
-        titleRow->setSpacing(5);
-        titleRow->addStretch(1);
-        titleRow->addWidget(new DashboardSymbol(item.icon, 12, item.labelColor));
-        titleRow->addWidget(text(item.title, ViewTheme::font(10.5, QFont::DemiBold), NamedColor::Primary));
-        titleRow->addStretch(1);
-        lines->addLayout(titleRow);
-        if (item.subtitle) {
-            auto* subtitle = text(*item.subtitle, ViewTheme::font(8.5, QFont::Medium), NamedColor::Secondary,
-                                  item.objectName + QStringLiteral(".subtitle"));
-            subtitle->setAlignment(Qt::AlignCenter);
-            lines->addWidget(subtitle);
-            if (i == 0)
-                m_live->incidentsSubtitle = subtitle;
-        }
+        auto* label = new DashboardActionLabel(item.icon, item.labelColor, item.title, item.subtitle);
+        label->setObjectName(item.objectName + QStringLiteral(".label"));
+        if (i == 0)
+            m_live->incidentsLabel = label;
         button->setContent(label);
         const int index = int(i);
         connect(button, &QAbstractButton::clicked, this,
@@ -673,18 +724,40 @@ void DashboardView::refreshLiveParts(const DashboardPresenter& p)
     live.healthBadge->setToolTip(p.healthReason());
     live.healthBadge->setAccessibleName(p.healthAccessibleName());
 
-    // Alert banner or status strip.
+    // Alert banner or status strip; a banner on its way out keeps the rows
+    // as they are until it is gone.
+    const bool leaving = isAlertLeaving();
     updateAlertBanner(p);
     if (live.statusStripRow) {
-        live.statusStripRow->setVisible(shows(DashboardSection::statusStrip));
+        if (!leaving)
+            live.statusStripRow->setVisible(shows(DashboardSection::statusStrip));
         live.statusStrip->setMessage(p.statusMessage());
     }
 
     // Gauges, pressure, breakdown, cards.
-    if (!live.memoryValues.empty()) {
+    applyGauge(live.cpuGauge, p.cpuGauge());
+    applyGauge(live.ramGauge, p.ramGauge());
+    if (live.pressure->systemLevel() != m_state.memoryPressureLevel
+        || live.pressure->estimatedLevel() != m_state.estimatedMemoryPressureLevel
+        || live.pressure->estimatedPercentage() != m_state.memoryPressurePercentage)
+        live.pressure->setReadings(m_state.memoryPressureLevel, m_state.estimatedMemoryPressureLevel,
+                                   m_state.memoryPressurePercentage);
+    if (!live.memoryStats.empty()) {
         const std::vector<MemoryStatModel> items = p.memoryBreakdown();
-        for (std::size_t i = 0; i < items.size() && i < live.memoryValues.size(); ++i)
-            live.memoryValues[i]->setText(items[i].value);
+        for (std::size_t i = 0; i < items.size() && i < live.memoryStats.size(); ++i) {
+            if (live.memoryStats[i]->value() != items[i].value)
+                live.memoryStats[i]->setValues(items[i].label, items[i].value, items[i].color);
+        }
+    }
+    if (live.diskCard) {
+        MetricCard* cards[3] = { live.diskCard, live.batteryCard, live.networkCard };
+        const MetricCardModel models[3] = { p.diskCard(), p.batteryCard(hasSymbol), p.networkCard() };
+        for (int i = 0; i < 3; ++i) {
+            if (live.cards[i] == models[i])
+                continue;
+            live.cards[i] = models[i];
+            cards[i]->setContent(cardContent(models[i]));
+        }
     }
 
     // Bluetooth, charts, processes.
@@ -697,6 +770,9 @@ void DashboardView::refreshLiveParts(const DashboardPresenter& p)
         const bool waiting = m_state.networkHistory.isEmpty();
         live.networkWaiting->setVisible(waiting);
         live.networkSparkline->setVisible(!waiting);
+        live.cpuSparkline->setData(m_state.cpuHistory);
+        if (!waiting)
+            live.networkSparkline->setData(m_state.networkHistory, p.networkChartScale());
         live.uploadCaption->setText(waiting ? QStringLiteral(" ")
                                             : QStringLiteral("\u2191 ") + m_state.formattedUpload);
         live.downloadCaption->setText(waiting ? QString() : QStringLiteral("\u2193 ") + m_state.formattedDownload);
@@ -707,8 +783,11 @@ void DashboardView::refreshLiveParts(const DashboardPresenter& p)
     }
 
     // Footer and footnote.
-    if (live.incidentsSubtitle)
-        live.incidentsSubtitle->setText(*p.footerItems().front().subtitle);
+    if (live.incidentsLabel) {
+        const FooterItemModel incidents = p.footerItems().front();
+        if (live.incidentsLabel->subtitle() != incidents.subtitle)
+            live.incidentsLabel->setValues(incidents.icon, incidents.labelColor, incidents.title, incidents.subtitle);
+    }
     if (live.footnote)
         live.footnote->setText(p.footnote());
 }
@@ -719,29 +798,42 @@ void DashboardView::updateAlertBanner(const DashboardPresenter& p)
     // A stop outcome belongs to the alert it was asked for.
     if (m_stopOutcome && m_state.alertMessage != m_stopOutcomeMessage)
         m_stopOutcome.reset();
+    // The banner on its way out keeps what it showed.
+    if (isAlertLeaving())
+        return;
 
     const std::optional<AlertBannerModel> model = p.alertBanner(m_processExists);
     live.alertBannerRow->setVisible(model.has_value());
     if (!model) {
-        if (live.alertBanner) {
-            delete live.alertBanner;
-            live.alertBanner = nullptr;
-            live.alertBannerKey.clear();
-        }
+        live.alertBannerKey.clear();
         return;
     }
-    // Rebuilt only when what it shows changes.
+    // Set again only when what it shows changes.
     const QString key = model->title + QLatin1Char('\n') + model->message + QLatin1Char('\n') + model->systemImage
         + QLatin1Char('\n') + QString::number(int(model->color)) + QLatin1Char('\n')
         + (model->stopProcess ? QString::number(model->stopProcess->id) : QString()) + QLatin1Char('\n')
-        + model->detailTitle + QLatin1Char('\n') + (model->hasDetail ? QStringLiteral("detail") : QString())
-        + QLatin1Char('\n') + m_stopOutcome.value_or(QString());
-    if (key == live.alertBannerKey && live.alertBanner)
+        + model->detailTitle + QLatin1Char('\n') + model->viewHelp.value_or(QString()) + QLatin1Char('\n')
+        + (model->hasDetail ? QStringLiteral("detail") : QString()) + QLatin1Char('\n')
+        + m_stopOutcome.value_or(QString());
+    if (key == live.alertBannerKey)
         return;
     live.alertBannerKey = key;
-    delete live.alertBanner;
-    live.alertBanner = slot(QSize(0, 48), QStringLiteral("dashboard.alertBanner"));
-    live.alertBannerLayout->addWidget(live.alertBanner);
+
+    SmartAlertBanner::Content content;
+    content.title = model->title;
+    // A stop that did not go through says why in place of the message.
+    content.message = m_stopOutcome.value_or(model->message);
+    content.systemImage = model->systemImage;
+    content.color = model->color;
+    content.stopHelp = model->stopHelp;
+    if (model->stopProcess)
+        content.onStop = [this] { stopAlertProcess(); };
+    content.detailTitle = model->detailTitle;
+    content.viewHelp = model->viewHelp;
+    if (model->hasDetail)
+        content.onView = [this] { openAlertDetail(); };
+    content.onDismiss = [this] { dismissAlert(); };
+    live.alertBanner->setContent(content);
 }
 
 void DashboardView::updateBluetooth(const DashboardPresenter& p)
@@ -779,24 +871,33 @@ void DashboardView::updateProcessColumn(int column, const DashboardPresenter& p)
 {
     Live& live = *m_live;
     const bool isCPU = column == 0;
-    const std::vector<ProcessRowModel> rows = p.processRows(isCPU);
+    std::vector<ProcessRowModel> rows = p.processRows(isCPU);
     live.processSpinner[column]->setVisible(rows.empty());
-    QString key;
-    for (const ProcessRowModel& row : rows)
-        key += QString::number(row.process.id) + QLatin1Char('|') + row.process.name + QLatin1Char('|') + row.usage
-            + QLatin1Char('\n');
-    if (key == live.processKey[column])
+    if (rows == live.processModels[column])
         return;
-    live.processKey[column] = key;
-    for (QWidget* old : live.processRowWidgets[column])
-        delete old;
-    live.processRowWidgets[column].clear();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        QWidget* widget = slot(QSize(0, 18));
-        widget->setObjectName(QStringLiteral("dashboard.processRow"));
-        live.processRows[column]->addWidget(widget);
-        live.processRowWidgets[column].push_back(widget);
+    std::vector<ProcessRow*>& widgets = live.processRowWidgets[column];
+    // Rows stay in place and take their new process; only a change of count
+    // adds or removes some.
+    while (widgets.size() > rows.size()) {
+        delete widgets.back();
+        widgets.pop_back();
     }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ProcessRowModel& row = rows[i];
+        if (i < widgets.size()) {
+            ProcessRow* widget = widgets[i];
+            if (widget->rank() != row.rank || widget->pid() != row.process.id || widget->name() != row.process.name
+                || widget->usage() != row.usage)
+                widget->setProcess(row.rank, row.process.id, row.process.name, row.usage);
+            continue;
+        }
+        auto* widget = new ProcessRow(row.rank, row.process.id, row.process.name, row.usage);
+        widget->setObjectName(QStringLiteral("dashboard.processRow"));
+        connect(widget, &QAbstractButton::clicked, this, [this, column, i] { openProcessRow(column, i); });
+        live.processRows[column]->addWidget(widget);
+        widgets.push_back(widget);
+    }
+    live.processModels[column] = std::move(rows);
 }
 
 // --- Actions ------------------------------------------------------------------------
@@ -816,14 +917,78 @@ void DashboardView::stopAlertProcess()
         ? ProcessControl::explanation(*outcome.refusal)
         : ProcessControl::failureMessage(process->name, outcome.code);
     m_stopOutcomeMessage = m_state.alertMessage;
-    refresh();
+    // After the click has returned: the banner's actions are being run.
+    scheduleRefresh();
 }
 
 void DashboardView::dismissAlert()
 {
     m_stopOutcome.reset();
+    const bool bannerShown = m_live->alertBannerRow->isVisible();
     m_alerts.dismissAlert();
+    if (bannerShown)
+        startAlertLeaving();
+    scheduleRefresh();
+}
+
+void DashboardView::startAlertLeaving()
+{
+    // The banner leaves through the top edge, fading, while the status strip
+    // (outside the minimal style) fades in where it was.
+    m_alertTransition.stop();
+    m_alertTransition.setDuration(int(kAlertTransitionSeconds * 1000));
+    m_alertTransition.setStartValue(0.0);
+    m_alertTransition.setEndValue(1.0);
+    if (m_live->statusStripRow) {
+        m_live->statusStripRow->setReveal(0);
+        m_live->statusStripRow->setVisible(true);
+    }
+    m_alertTransition.start();
+}
+
+bool DashboardView::isAlertLeaving() const
+{
+    return m_alertTransition.state() == QAbstractAnimation::Running;
+}
+
+void DashboardView::alertTransitionStep(double t)
+{
+    if (!m_live)
+        return;
+    m_live->alertBannerRow->setReveal(1.0 - t);
+    if (m_live->statusStripRow)
+        m_live->statusStripRow->setReveal(t);
+}
+
+void DashboardView::alertTransitionFinished()
+{
+    if (!m_live)
+        return;
+    m_live->alertBannerRow->setVisible(false);
+    m_live->alertBannerRow->setReveal(1.0);
+    m_live->alertBannerKey.clear();
+    if (m_live->statusStripRow)
+        m_live->statusStripRow->setReveal(1.0);
     refresh();
+}
+
+void DashboardView::finishAnimations()
+{
+    if (isAlertLeaving())
+        m_alertTransition.setCurrentTime(m_alertTransition.duration());
+    for (PremiumGauge* gauge : findChildren<PremiumGauge*>())
+        gauge->finishAnimation();
+    for (HoverFade* fade : findChildren<HoverFade*>())
+        fade->finish();
+}
+
+void DashboardView::openProcessRow(int column, std::size_t index)
+{
+    const std::vector<ProcessRowModel>& rows = m_live->processModels[column];
+    if (index >= rows.size())
+        return;
+    // The popover stays open.
+    m_navigator.showInsight(m_monitor, DashboardPresenter::processInsight(rows[index], column == 0));
 }
 
 void DashboardView::openAlertDetail()

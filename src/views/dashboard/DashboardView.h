@@ -4,6 +4,7 @@
 #include "views/dashboard/DashboardState.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -61,6 +62,14 @@ public:
 
     SessionRecordingBar* recordingBar() const { return m_recordingBar; }
 
+    // How long a dismissed alert banner takes to leave (and the status strip
+    // to come in its place).
+    static constexpr double kAlertTransitionSeconds = 0.35;
+    bool isAlertLeaving() const;
+    // Jumps every running animation (gauges, hover tints, the banner
+    // leaving) to its end.
+    void finishAnimations();
+
     QSize sizeHint() const override;
 
 protected:
@@ -97,6 +106,10 @@ private:
     void stopAlertProcess();
     void dismissAlert();
     void openAlertDetail();
+    void openProcessRow(int column, std::size_t index);
+    void startAlertLeaving();
+    void alertTransitionStep(double t);
+    void alertTransitionFinished();
 
     SystemMonitor& m_monitor;
     AppSettings& m_settings;
@@ -121,4 +134,5 @@ private:
     QWidget* m_sectionsHost = nullptr;
     SessionRecordingBar* m_recordingBar = nullptr;
     std::unique_ptr<Live> m_live;
+    QVariantAnimation m_alertTransition;
 };

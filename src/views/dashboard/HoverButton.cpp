@@ -29,7 +29,7 @@ void HoverButton::setContent(QWidget* content)
 
 double HoverButton::currentOpacity() const
 {
-    return m_hovered || isDown() ? m_hoverOpacity : m_defaultOpacity;
+    return isDown() ? m_hoverOpacity : m_fade.mix(m_defaultOpacity, m_hoverOpacity);
 }
 
 QSize HoverButton::sizeHint() const
@@ -45,15 +45,13 @@ QSize HoverButton::minimumSizeHint() const
 
 void HoverButton::enterEvent(QEnterEvent* event)
 {
-    m_hovered = true;
-    update();
+    m_fade.setHovered(true);
     QAbstractButton::enterEvent(event);
 }
 
 void HoverButton::leaveEvent(QEvent* event)
 {
-    m_hovered = false;
-    update();
+    m_fade.setHovered(false);
     QAbstractButton::leaveEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/dashboard/HoverFade.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QAbstractButton>
@@ -17,9 +18,12 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
 
-    bool isHovered() const { return m_hovered; }
-    // The tint's opacity now.
+    bool isHovered() const { return m_fade.isHovered(); }
+    // The tint's opacity now: the hover opacity at once while pressed, else
+    // easing between the two over kHoverSeconds as the pointer comes and goes.
     double currentOpacity() const;
+    static constexpr double kHoverSeconds = 0.15;
+    HoverFade& hoverFade() { return m_fade; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -34,5 +38,5 @@ private:
     double m_hoverOpacity;
     ViewColor m_color;
     QWidget* m_content = nullptr;
-    bool m_hovered = false;
+    HoverFade m_fade { this, kHoverSeconds };
 };

@@ -108,8 +108,9 @@ SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDial
         palette.setColor(QPalette::PlaceholderText, ViewTheme::color(NamedColor::Secondary, dark));
         field->setPalette(palette);
     };
-    ViewTheme::onAppearanceChange(m_nameField, tintField);
-    tintField(ViewTheme::isDark(m_nameField));
+    // The field's style sheet fixes its own palette: the bar tells light from dark.
+    ViewTheme::onAppearanceChange(this, tintField);
+    tintField(ViewTheme::isDark(this));
     idle->addWidget(m_nameField, 1);
     m_recordButton = new DashboardPillButton(
         QStringLiteral("Record"),

@@ -1,5 +1,7 @@
 #include "views/kit/PressureIndicator.h"
 
+#include "platform/RunningSystem.h"
+
 #include "app/SymbolCatalog.h"
 #include "views/kit/CardFrame.h"
 
@@ -53,21 +55,23 @@ PressureIndicator::LevelText PressureIndicator::levelText(MemoryPressureLevel sy
              MemoryPressureLevels::color(estimatedLevel) };
 }
 
-QString PressureIndicator::explanation(MemoryPressureLevel systemLevel)
+QString PressureIndicator::explanation(MemoryPressureLevel systemLevel, const QString& systemName)
 {
     switch (systemLevel) {
-    case MemoryPressureLevel::unavailable: return QStringLiteral("Counter estimate until macOS reports a pressure event.");
-    case MemoryPressureLevel::normal: return QStringLiteral("macOS reports normal memory pressure.");
-    case MemoryPressureLevel::warning: return QStringLiteral("macOS reports elevated memory pressure.");
-    case MemoryPressureLevel::critical: return QStringLiteral("macOS reports critical memory pressure.");
+    case MemoryPressureLevel::unavailable:
+        return QStringLiteral("Counter estimate until ") + systemName + QStringLiteral(" reports a pressure event.");
+    case MemoryPressureLevel::normal: return systemName + QStringLiteral(" reports normal memory pressure.");
+    case MemoryPressureLevel::warning: return systemName + QStringLiteral(" reports elevated memory pressure.");
+    case MemoryPressureLevel::critical: return systemName + QStringLiteral(" reports critical memory pressure.");
     }
     return QString();
 }
 
 QString PressureIndicator::accessibilityLabel(MemoryPressureLevel systemLevel, MemoryPressureLevel estimatedLevel,
-                                              double estimatedPercentage)
+                                              double estimatedPercentage, const QString& systemName)
 {
-    QString label = QStringLiteral("Memory pressure. macOS ") + MemoryPressureLevels::label(systemLevel)
+    QString label = QStringLiteral("Memory pressure. ") + systemName + QLatin1Char(' ')
+        + MemoryPressureLevels::label(systemLevel)
         + QStringLiteral(". Counter estimate ") + MemoryPressureLevels::label(estimatedLevel);
     if (const auto n = roundedEstimate(estimatedPercentage))
         label += QStringLiteral(", ") + QString::number(*n) + QStringLiteral(" percent.");
@@ -91,10 +95,10 @@ std::array<qreal, 3> PressureIndicator::segmentWidths(qreal scaleWidth)
     return { room * kWeights[0], room * kWeights[1], room * kWeights[2] };
 }
 
-PressureIndicator::PressureIndicator(QWidget* parent) : QWidget(parent)
+PressureIndicator::PressureIndicator(QWidget* parent) : QWidget(parent), m_systemName(RunningSystem::name())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(accessibilityLabel(m_system, m_estimated, m_percentage));
+    setAccessibleName(accessibilityLabel(m_system, m_estimated, m_percentage, m_systemName));
 }
 
 void PressureIndicator::setReadings(MemoryPressureLevel systemLevel, MemoryPressureLevel estimatedLevel,
@@ -103,7 +107,7 @@ void PressureIndicator::setReadings(MemoryPressureLevel systemLevel, MemoryPress
     m_system = systemLevel;
     m_estimated = estimatedLevel;
     m_percentage = estimatedPercentage;
-    setAccessibleName(accessibilityLabel(m_system, m_estimated, m_percentage));
+    setAccessibleName(accessibilityLabel(m_system, m_estimated, m_percentage, m_systemName));
     update();
 }
 
@@ -191,5 +195,5 @@ void PressureIndicator::paintEvent(QPaintEvent*)
     p.setFont(explanationFont());
     p.setPen(ViewTheme::color(NamedColor::Secondary, dark));
     p.drawText(explanationRow, int(Qt::AlignLeft | Qt::AlignVCenter),
-               explanationMetrics.elidedText(explanation(m_system), Qt::ElideRight, inner.width() + 0.5));
+               explanationMetrics.elidedText(explanation(m_system, m_systemName), Qt::ElideRight, inner.width() + 0.5));
 }

@@ -37,9 +37,11 @@ public:
     };
     static LevelText levelText(MemoryPressureLevel systemLevel, MemoryPressureLevel estimatedLevel,
                                double estimatedPercentage);
-    static QString explanation(MemoryPressureLevel systemLevel);
+    // `systemName` names the running system ("Debian GNU/Linux"), which
+    // reports the level.
+    static QString explanation(MemoryPressureLevel systemLevel, const QString& systemName);
     static QString accessibilityLabel(MemoryPressureLevel systemLevel, MemoryPressureLevel estimatedLevel,
-                                      double estimatedPercentage);
+                                      double estimatedPercentage, const QString& systemName);
     // Left edge of the marker on a scale `scaleWidth` wide: linear in the
     // percentage, kept inside the scale (0 when not finite).
     static qreal markerX(double estimatedPercentage, qreal scaleWidth);
@@ -64,6 +66,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString m_systemName;
     MemoryPressureLevel m_system = MemoryPressureLevel::unavailable;
     MemoryPressureLevel m_estimated = MemoryPressureLevel::normal;
     double m_percentage = 0;

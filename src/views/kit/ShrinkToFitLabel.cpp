@@ -141,6 +141,11 @@ void ShrinkToFitLabel::setMinimumScale(double scale)
 void ShrinkToFitLabel::setMaximumLines(int lines)
 {
     m_maximumLines = std::max(1, lines);
+    // A layout holds a Fixed widget to its size hint, which is one line
+    // high: with more lines allowed, the height for the width decides.
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(m_maximumLines > 1 ? QSizePolicy::Minimum : QSizePolicy::Fixed);
+    setSizePolicy(policy);
     textChanged();
 }
 

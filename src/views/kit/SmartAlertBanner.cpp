@@ -113,12 +113,12 @@ void SmartAlertBanner::setContent(const Content& content)
     m_content = content;
     m_title->setText(content.title);
     m_message->setText(content.message);
-    m_stop->setVisible(bool(content.onStop));
     m_stop->setToolTip(stopToolTip(content.stopHelp));
-    m_view->setVisible(bool(content.onView));
     m_view->setText(content.detailTitle);
     m_view->setToolTip(viewToolTip(content.viewHelp));
-    m_view->updateGeometry();
+    // Shown after their texts are set: showing lays the row out at once.
+    m_stop->setVisible(bool(content.onStop));
+    m_view->setVisible(bool(content.onView));
     setAccessibleName(content.title);
     m_icon->update();
     update();

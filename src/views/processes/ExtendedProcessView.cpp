@@ -1,8 +1,8 @@
 #include "views/processes/ExtendedProcessView.h"
 
-#include "app/SymbolCatalog.h"
 #include "monitoring/SystemMonitor.h"
 #include "views/insight/InsightWidgets.h"
+#include "views/kit/ProcessIconView.h"
 #include "views/kit/ViewTheme.h"
 #include "views/processes/ExtendedInsightView.h"
 #include "views/processes/ProcessDialogs.h"
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -55,11 +56,8 @@ public:
         switch (key) {
         case ProcessSortKey::name: {
             const QRectF icon(rect.left(), rect.center().y() - kIconSize / 2.0 + 1, kIconSize, kIconSize);
-            // Processes have no application icons here: the gear stands for every one.
-            SymbolCatalog::paint(*painter, QStringLiteral("gearshape.fill"), icon,
-                                 ViewTheme::color(widget, NamedColor::Secondary, 0.5))
-                || SymbolCatalog::paint(*painter, QStringLiteral("gearshape"), icon,
-                                        ViewTheme::color(widget, NamedColor::Secondary, 0.5));
+            ProcessIconView::paintIcon(*painter, icon, iconOf(index.data(ProcessTableModel::PidRole).toLongLong(), widget),
+                                       ViewTheme::isDark(widget));
             painter->setFont(ViewTheme::font(13, QFont::Medium));
             painter->setPen(colorOf(NamedColor::Primary));
             const QRect textRect = rect.adjusted(kIconSize + 6, 0, 0, 0);
@@ -104,7 +102,29 @@ public:
     }
 
 private:
+    // The row's application icon: the gear until its lookup ends. Each pid
+    // is looked up once; the answer repaints the table.
+    QIcon iconOf(qint64 pid, const QWidget* widget) const
+    {
+        if (const auto known = m_icons.constFind(pid); known != m_icons.cend())
+            return *known;
+        if (m_icons.size() >= kMaxIcons)
+            m_icons.clear(); // pids come and go; keep the table bounded
+        m_icons.insert(pid, QIcon());
+        QPointer<QWidget> viewport;
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(widget))
+            viewport = view->viewport();
+        ProcessIcons::shared().request(pid, const_cast<ProcessCellDelegate*>(this), [this, pid, viewport](const QIcon& icon) {
+            m_icons.insert(pid, icon);
+            if (viewport && !icon.isNull())
+                viewport->update();
+        });
+        return {};
+    }
+
+    static constexpr qsizetype kMaxIcons = 4096;
     const ProcessTableModel* m_model;
+    mutable QHash<qint64, QIcon> m_icons;
 };
 
 // A table whose right click opens the row menu without selecting the row

@@ -80,7 +80,7 @@ QList<InfoCell> systemInformation(const SystemMonitor& monitor, const MachineFac
         { QStringLiteral("memorychip"), QStringLiteral("Memory"),
           NumberFormat::fixed(monitor.ramTotal.get() / 1073741824.0, 0) + QStringLiteral(" GB") },
         { QStringLiteral("cpu"), QStringLiteral("Cores"), QString::number(facts.physicalCores) + QStringLiteral(" Cores") },
-        { QStringLiteral("apple.logo"), facts.systemName, facts.systemVersion },
+        { QStringLiteral("desktopcomputer"), facts.systemName, facts.systemVersion },
     };
     if (facts.screen)
         cells.append({ QStringLiteral("display"), QStringLiteral("Display"),

@@ -1,20 +1,10 @@
 #include "views/settings/AISettingsView.h"
 
 #include "services/AIQuotaStore.h"
+#include "views/kit/AIQuotaMeterView.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-// The large allowance meter over the store. The shared meter of the kit
-// takes this place; while the build has none, the page holds no meter.
-QWidget* makeHeroMeter(AIQuotaStore&)
-{
-    return nullptr;
-}
-
-} // namespace
 
 AISettingsView::AISettingsView(AIQuotaStore& quotaStore, QWidget* parent)
     : SettingsPage(parent), m_quotaStore(quotaStore)
@@ -22,11 +12,9 @@ AISettingsView::AISettingsView(AIQuotaStore& quotaStore, QWidget* parent)
     setObjectName(QStringLiteral("settings.page.ai"));
     QVBoxLayout* layout = contentLayout();
     layout->setSpacing(20);
-    m_meter = makeHeroMeter(quotaStore);
-    if (m_meter) {
-        m_meter->setObjectName(QStringLiteral("settings.ai.meter"));
-        layout->insertWidget(0, m_meter);
-    }
+    m_meter = new AIQuotaMeterView(AIQuotaMeterView::Style::hero, quotaStore, this);
+    m_meter->setObjectName(QStringLiteral("settings.ai.meter"));
+    layout->insertWidget(0, m_meter);
 }
 
 void AISettingsView::showEvent(QShowEvent* event)

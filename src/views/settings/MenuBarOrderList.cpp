@@ -169,6 +169,7 @@ MenuBarOrderList::MenuBarOrderList(AppSettings& settings, QWidget* parent)
     m_list->setItemDelegate(new OrderRowDelegate(m_list));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setFixedHeight(kListHeight);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setDragEnabled(true);
     m_list->setAcceptDrops(true);

@@ -1,5 +1,6 @@
 // A sheet of the chart helpers as the history, incident and session charts
 // use them, in light and dark, kept under <build>/pictures/ to look at.
+#include "support/ViewPictures.h"
 #include "app/AppAppearance.h"
 #include "views/charts/ChartAxes.h"
 #include "views/charts/ChartView.h"
@@ -10,7 +11,6 @@
 #include <QtCharts/QLegend>
 
 #include <QApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -48,11 +48,10 @@ QList<QPointF> wave(std::int64_t first, std::int64_t step, int count, double (*f
     return out;
 }
 
-QWidget* sheet(bool dark)
+QWidget* sheet()
 {
     auto* root = new QWidget;
     root->setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-    root->setPalette(AppAppearance::palette(dark));
     root->setAutoFillBackground(true);
     auto* grid = new QGridLayout(root);
     grid->setSpacing(12);
@@ -157,19 +156,14 @@ QWidget* sheet(bool dark)
 
 TEST(ChartPictures, SheetInLightAndDark)
 {
-    const QString folder = QStringLiteral(CORVANTA_BINARY_DIR) + QStringLiteral("/pictures");
-    QDir().mkpath(folder);
-    for (const bool dark : { false, true }) {
-        std::unique_ptr<QWidget> root(sheet(dark));
-        root->show();
+    std::unique_ptr<QWidget> root(sheet());
+    // The charts follow the window's appearance as it changes.
+    for (const bool dark : { true, false }) {
+        root->setPalette(AppAppearance::palette(dark));
         QApplication::processEvents();
-        for (ChartView* view : root->findChildren<ChartView*>()) {
-            view->chart()->resize(view->size());
+        for (ChartView* view : root->findChildren<ChartView*>())
             EXPECT_EQ(view->isDark(), dark);
-        }
-        QApplication::processEvents();
-        const QImage image = root->grab().toImage();
-        const QString path = folder + (dark ? QStringLiteral("/views-charts-dark.png") : QStringLiteral("/views-charts-light.png"));
-        ASSERT_TRUE(image.save(path)) << path.toStdString();
     }
+    const testsupport::Pictures pictures = testsupport::renderPicture(root.get(), QStringLiteral("views-charts"), QSize(960, 540));
+    EXPECT_NE(pictures.light, pictures.dark);
 }

@@ -9,6 +9,7 @@
 #include "app/QtPrinters.h"
 #include "history/DatabaseManager.h"
 #include "monitoring/MonitorHarness.h"
+#include "monitoring/ProcessControl.h"
 #include "platform/ProcessSignaller.h"
 #include "support/FakeClock.h"
 #include "support/ViewPictures.h"
@@ -16,19 +17,28 @@
 #include "views/dashboard/DashboardStatusStrip.h"
 #include "views/dashboard/HoverButton.h"
 #include "views/dashboard/SessionRecordingBar.h"
+#include "views/dashboard/DashboardIconButton.h"
 #include "views/kit/CapsuleBadge.h"
+#include "views/kit/DashboardActionLabel.h"
+#include "views/kit/MetricCard.h"
+#include "views/kit/PremiumGauge.h"
+#include "views/kit/ProcessRow.h"
 #include "views/kit/SessionCsvExport.h"
 #include "views/kit/ShrinkToFitLabel.h"
+#include "views/kit/SmartAlertBanner.h"
+#include "views/kit/SparklineView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 namespace {
@@ -201,6 +211,34 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A CPU alert naming `top`, after a minute of high load.
+    void raiseCpuAlert(const ProcessDetail& top)
+    {
+        for (int i = 0; i < 2; ++i) {
+            alerts.checkSystemState(95, MemoryPressureLevel::normal, top, std::nullopt, monitor.allProcesses);
+            clock.advance(61);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    ProcessDetail running(const QString& name) const
+    {
+        for (const ProcessDetail& p : monitor.allProcesses.get())
+            if (p.name == name)
+                return p;
+        return {};
+    }
+
+    std::vector<ProcessRow*> rows(const char* column) const
+    {
+        std::vector<ProcessRow*> found;
+        for (ProcessRow* row : find(column)->findChildren<ProcessRow*>(QStringLiteral("dashboard.processRow")))
+            if (row->isVisibleTo(view.get()))
+                found.push_back(row);
+        std::sort(found.begin(), found.end(), [](ProcessRow* a, ProcessRow* b) { return a->y() < b->y(); });
+        return found;
+    }
+
     testsupport::FakeClock clock;
     monitortest::MonitorHarness harness;
     SystemMonitor& monitor = harness.start(false);
@@ -279,7 +317,8 @@ TEST_F(DashboardViewTest, SectionsOrderAndWidthFollowStyleAlertAndBluetooth)
                     EXPECT_EQ(rows, devices ? 4 : 5);
                 }
                 // Subtitles only in the detailed style.
-                EXPECT_EQ(shown("dashboard.footer.incidents.subtitle"), detailed);
+                EXPECT_EQ(find<DashboardActionLabel>("dashboard.footer.incidents.label")->subtitle().has_value(),
+                          detailed);
             }
         }
     }
@@ -400,10 +439,188 @@ TEST_F(DashboardViewTest, MemoryPressureAndBatteryOpenLiveInsightsWithoutClosing
     EXPECT_EQ(navigator.calls.size(), 2);
 }
 
+TEST_F(DashboardViewTest, LivePiecesShowThePresentersValuesAndFollowEachPublication)
+{
+    monitor.cpuUsage = 30;
+    DashboardView& v = makeView(DashboardStyle::detailed);
+    v.finishAnimations();
+    auto* cpu = find<PremiumGauge>("dashboard.gauges.cpu");
+    auto* disk = find<MetricCard>("dashboard.metricCards.disk");
+    auto* network = find<MetricCard>("dashboard.metricCards.network");
+    auto* sparkline = find<SparklineView>("dashboard.activityCharts.cpuSparkline");
+    ASSERT_TRUE(cpu && disk && network && sparkline);
+    EXPECT_EQ(cpu->title(), "70%"); // remaining mode
+    EXPECT_EQ(cpu->detail(), "Free \u00B7 Nominal");
+    EXPECT_DOUBLE_EQ(cpu->animatedProgress(), 0.7);
+    EXPECT_EQ(find<PremiumGauge>("dashboard.gauges.ram")->subtitle(), "RAM");
+    EXPECT_EQ(disk->content().label, "Disk Available");
+    EXPECT_TRUE(disk->content().showSmartVerified);
+    ASSERT_TRUE(network->content().attributedValue);
+    const QString networkText = StyledTexts::plainText(*network->content().attributedValue);
+    EXPECT_TRUE(networkText.startsWith("\u2191") && networkText.contains("\n\u2193")) << networkText.toStdString();
+    EXPECT_FALSE(networkText.contains("/s"));
+    EXPECT_EQ(network->content().valueLineLimit, 2);
+    EXPECT_EQ(sparkline->data().size(), 60);
+
+    // One publication: the same widgets take the new values.
+    monitor.cpuUsage = 80;
+    QList<double> history = monitor.cpuHistory;
+    history.append(80);
+    monitor.cpuHistory = history;
+    monitor.diskFree = 20e9;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find<PremiumGauge>("dashboard.gauges.cpu"), cpu);
+    EXPECT_EQ(cpu->title(), "20%");
+    EXPECT_EQ(cpu->detail(), "Free \u00B7 Elevated");
+    // The arc glides to the new value in 0.3 s.
+    EXPECT_DOUBLE_EQ(cpu->runningAnimationSeconds(), PremiumGauge::kGlideSeconds);
+    v.finishAnimations();
+    EXPECT_DOUBLE_EQ(cpu->animatedProgress(), 0.2);
+    EXPECT_EQ(disk->content().iconColor, ViewColor(NamedColor::Red));
+    EXPECT_EQ(sparkline->data().size(), 61);
+}
+
+TEST_F(DashboardViewTest, GaugesSweepUpOnOpeningAndButtonsEaseIntoTheirHoverTint)
+{
+    DashboardView& v = makeView(DashboardStyle::compact);
+    auto* cpu = find<PremiumGauge>("dashboard.gauges.cpu");
+    EXPECT_DOUBLE_EQ(cpu->runningAnimationSeconds(), PremiumGauge::kFirstSweepSeconds);
+    EXPECT_LT(cpu->animatedProgress(), 0.625);
+
+    auto* footer = find<HoverButton>("dashboard.footer.history");
+    auto* header = find<DashboardIconButton>("dashboard.header.settings");
+    ASSERT_TRUE(footer && header);
+    const double away = footer->currentOpacity();
+    for (QWidget* button : { static_cast<QWidget*>(footer), static_cast<QWidget*>(header) }) {
+        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QApplication::sendEvent(button, &enter);
+    }
+    EXPECT_DOUBLE_EQ(footer->hoverFade().seconds(), 0.15);
+    EXPECT_DOUBLE_EQ(header->hoverFade().seconds(), 0.18);
+    EXPECT_TRUE(footer->hoverFade().isRunning());
+    EXPECT_TRUE(header->hoverFade().isRunning());
+    EXPECT_LT(footer->currentOpacity(), 0.13);
+
+    v.finishAnimations();
+    EXPECT_DOUBLE_EQ(cpu->animatedProgress(), 0.625);
+    EXPECT_DOUBLE_EQ(footer->currentOpacity(), 0.13);
+    EXPECT_DOUBLE_EQ(header->hoverFade().value(), 1.0);
+
+    // Leaving eases back; pressing shows the hover tint at once.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(footer, &leave);
+    v.finishAnimations();
+    EXPECT_DOUBLE_EQ(footer->currentOpacity(), away);
+    footer->setDown(true);
+    EXPECT_DOUBLE_EQ(footer->currentOpacity(), 0.13);
+}
+
+TEST_F(DashboardViewTest, AlertBannerStopsExplainsAndDismissesAndTheNextAlertComes)
+{
+    DashboardView& v = makeView(DashboardStyle::compact);
+    const ProcessDetail firefox = running(QStringLiteral("firefox-esr"));
+    raiseCpuAlert(firefox);
+    ASSERT_TRUE(shown("dashboard.alertBanner"));
+    EXPECT_FALSE(shown("dashboard.statusStrip"));
+    auto* banner = find<SmartAlertBanner>("dashboard.alertBanner");
+    EXPECT_EQ(banner->content().title, "High CPU detected");
+    EXPECT_TRUE(shown("smartAlertBanner.stop"));
+    EXPECT_EQ(find("smartAlertBanner.stop")->toolTip(), "Ask firefox-esr (PID 2101) to quit");
+    EXPECT_EQ(find<QAbstractButton>("smartAlertBanner.detail")->text(), "Explain");
+
+    // Explain: closes the popover, then the recorded snapshot.
+    click("smartAlertBanner.detail");
+    EXPECT_EQ(navigator.calls, (QStringList { "close", "insight" }));
+    EXPECT_EQ(navigator.insights.back().type(), InsightMetricType::processCPU("firefox-esr"));
+    EXPECT_EQ(navigator.insights.back().contextMode(), InsightContextMode::historicalSnapshot);
+
+    // A stop that fails keeps the alert and says why in the banner.
+    signaller.sendError = ESRCH;
+    click("smartAlertBanner.stop");
+    EXPECT_TRUE(alerts.activeAlertMessage.get());
+    EXPECT_EQ(banner->content().message, ProcessControl::failureMessage("firefox-esr", ESRCH));
+    EXPECT_TRUE(shown("dashboard.alertBanner"));
+
+    // A stop that goes through signals the process and the banner leaves.
+    signaller.sendError = 0;
+    signaller.sent.clear();
+    click("smartAlertBanner.stop");
+    EXPECT_EQ(signaller.sent, (std::vector<std::pair<std::int64_t, int>> { { 2101, 15 } }));
+    EXPECT_FALSE(alerts.activeAlertMessage.get());
+    EXPECT_TRUE(v.isAlertLeaving());
+    EXPECT_TRUE(shown("dashboard.alertBanner")); // on its way out
+    v.finishAnimations();
+    EXPECT_FALSE(shown("dashboard.alertBanner"));
+    EXPECT_TRUE(shown("dashboard.statusStrip"));
+
+    // The next alert comes, and Dismiss clears it without signalling.
+    raiseCpuAlert(firefox);
+    ASSERT_TRUE(shown("dashboard.alertBanner"));
+    signaller.sent.clear();
+    navigator.calls.clear();
+    click("smartAlertBanner.dismiss");
+    EXPECT_TRUE(signaller.sent.empty());
+    EXPECT_TRUE(navigator.calls.isEmpty()); // the popover stays open
+    v.finishAnimations();
+    EXPECT_FALSE(shown("dashboard.alertBanner"));
+
+    // And after it another kind of alert comes too.
+    raiseAlert(800);
+    ASSERT_TRUE(shown("dashboard.alertBanner"));
+    EXPECT_EQ(banner->content().title, "Battery needs attention");
+    // Its two-line message is shown whole.
+    QCoreApplication::processEvents();
+    auto* message = find<ShrinkToFitLabel>("smartAlertBanner.message");
+    EXPECT_EQ(message->currentFit().lines.size(), 2);
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_GE(find("dashboard.alertBannerRow")->height(), banner->height());
+    EXPECT_FALSE(shown("smartAlertBanner.stop"));
+    EXPECT_FALSE(shown("smartAlertBanner.detail"));
+}
+
+TEST_F(DashboardViewTest, ProcessRowsOpenTheirInsightAndShowOutsideNamesAsPlainText)
+{
+    makeView(DashboardStyle::detailed);
+    const std::vector<ProcessRow*> cpuRows = rows("dashboard.processCards.cpu");
+    const std::vector<ProcessRow*> ramRows = rows("dashboard.processCards.ram");
+    ASSERT_EQ(cpuRows.size(), 5u);
+    ASSERT_EQ(ramRows.size(), 5u);
+    EXPECT_EQ(cpuRows[2]->name(), "<b>x</b>");
+    EXPECT_EQ(cpuRows[2]->rank(), 3);
+    EXPECT_EQ(cpuRows[2]->accessibleName(), "3. <b>x</b>, " + cpuRows[2]->usage());
+
+    // A row opens its process's insight and leaves the popover open.
+    QTest::mouseClick(ramRows[0], Qt::LeftButton, {}, ramRows[0]->rect().center());
+    QTest::mouseClick(cpuRows[2], Qt::LeftButton, {}, cpuRows[2]->rect().center());
+    EXPECT_EQ(navigator.calls, (QStringList { "insight", "insight" }));
+    ASSERT_EQ(navigator.insights.size(), 2u);
+    EXPECT_EQ(navigator.insights[0].type(), InsightMetricType::processRAM("firefox-esr"));
+    EXPECT_EQ(navigator.insights[0].usageString(), monitor.topRAM.get().front().memoryString());
+    EXPECT_EQ(navigator.insights[1].type(), InsightMetricType::processCPU("<b>x</b>"));
+    EXPECT_EQ(navigator.insights[1].contextMode(), InsightContextMode::live);
+
+    // A publication moves the processes through the same rows.
+    QList<ProcessDetail> top = monitor.topCPU;
+    std::reverse(top.begin(), top.end());
+    monitor.topCPU = top;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows("dashboard.processCards.cpu"), cpuRows);
+    EXPECT_EQ(cpuRows[0]->name(), top.front().name);
+
+    // The same name in an alert: the stop button's tip shows it literally.
+    raiseCpuAlert(running(QStringLiteral("<b>x</b>")));
+    const QString tip = find("smartAlertBanner.stop")->toolTip();
+    EXPECT_TRUE(tip.contains("&lt;b&gt;x&lt;/b&gt;")) << tip.toStdString();
+    EXPECT_TRUE(find<SmartAlertBanner>("dashboard.alertBanner")->content().message.contains("<b>x</b>"));
+    for (QLabel* label : view->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
 TEST_F(DashboardViewTest, PicturesOfTheThreeStyles)
 {
     for (const DashboardStyle style : DashboardStyles::allCases) {
         DashboardView& v = makeView(style);
+        v.finishAnimations();
         const QString name = QStringLiteral("dashboard-") + DashboardStyles::rawValue(style).toLower();
         const testsupport::Pictures pictures = testsupport::renderPicture(&v, name);
         EXPECT_FALSE(pictures.light.isNull());
@@ -413,5 +630,7 @@ TEST_F(DashboardViewTest, PicturesOfTheThreeStyles)
     raiseAlert(812);
     settings.showBluetoothDevices = true;
     bluetooth.monitor->connectedDevices = QList<BluetoothDevice> { { "Keyboard K380", 64, true }, { "MX Master 3", 18, true } };
-    testsupport::renderPicture(&makeView(DashboardStyle::detailed), QStringLiteral("dashboard-detailed-alert"));
+    DashboardView& alerted = makeView(DashboardStyle::detailed);
+    alerted.finishAnimations();
+    testsupport::renderPicture(&alerted, QStringLiteral("dashboard-detailed-alert"));
 }

@@ -13,16 +13,7 @@ class AIInsightViewModelTest : public ::testing::Test, public AIServiceFixture {
 protected:
     std::unique_ptr<AIInsightViewModel> make(const SelectedInsight& insight)
     {
-        AIInsightViewModel::Dependencies deps;
-        deps.explainer = explainer.get();
-        deps.quotaStore = &quotaStore;
-        deps.systemFacts = [] {
-            AIInsightPresenter::SystemContextFacts facts;
-            facts.cpuModel = QStringLiteral("Board, Test CPU");
-            facts.uptimeSeconds = 7200;
-            facts.systemName = QStringLiteral("TestOS");
-            return facts;
-        };
+        AIInsightViewModel::Dependencies deps = insightDependencies(7200);
         deps.showProcesses = [this](SystemMonitor& m) {
             shownFor = &m;
             ++shown;

@@ -23,18 +23,7 @@ class AIInsightWindowViewTest : public ::testing::Test, public AIServiceFixture 
 protected:
     std::unique_ptr<AIInsightWindowView> make(const SelectedInsight& insight)
     {
-        AIInsightViewModel::Dependencies deps;
-        deps.explainer = explainer.get();
-        deps.quotaStore = &quotaStore;
-        deps.systemFacts = [] {
-            AIInsightPresenter::SystemContextFacts facts;
-            facts.cpuModel = QStringLiteral("Board, Test CPU");
-            facts.uptimeSeconds = 3600;
-            facts.systemName = QStringLiteral("TestOS");
-            return facts;
-        };
-        deps.showProcesses = [](SystemMonitor&) {};
-        auto view = std::make_unique<AIInsightWindowView>(monitor, insight, deps);
+        auto view = std::make_unique<AIInsightWindowView>(monitor, insight, insightDependencies(3600));
         view->resize(900, 700);
         return view;
     }

@@ -6,6 +6,7 @@
 #include "services/TelemetryService.h"
 #include "support/FakeClock.h"
 #include "support/LocalHttpServer.h"
+#include "views/insight/AIInsightViewModel.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -51,6 +52,24 @@ struct AIServiceFixture {
             { "detailed", detailed },
             { "ai_usage", QJsonObject { { "used", used }, { "limit", limit } } },
         };
+    }
+
+    // What the insight window needs, on this fixture's client and store and a
+    // test machine up for the given time; showing the processes does nothing.
+    AIInsightViewModel::Dependencies insightDependencies(qint64 uptimeSeconds)
+    {
+        AIInsightViewModel::Dependencies deps;
+        deps.explainer = explainer.get();
+        deps.quotaStore = &quotaStore;
+        deps.systemFacts = [uptimeSeconds] {
+            AIInsightPresenter::SystemContextFacts facts;
+            facts.cpuModel = QStringLiteral("Board, Test CPU");
+            facts.uptimeSeconds = uptimeSeconds;
+            facts.systemName = QStringLiteral("TestOS");
+            return facts;
+        };
+        deps.showProcesses = [](SystemMonitor&) {};
+        return deps;
     }
 
     QList<testsupport::RecordedRequest> explanations() const

@@ -30,25 +30,25 @@ TEST(PressureIndicatorTest, TextFollowsTheSystemLevelElseTheEstimate)
     };
     const Case cases[] = {
         { L::unavailable, L::warning, 62.4, "Est. Warning (62%)", NamedColor::Orange,
-          "Counter estimate until macOS reports a pressure event." },
+          "Counter estimate until Debian GNU/Linux reports a pressure event." },
         { L::unavailable, L::normal, 12.5, "Est. Normal (13%)", NamedColor::Green,
-          "Counter estimate until macOS reports a pressure event." },
+          "Counter estimate until Debian GNU/Linux reports a pressure event." },
         { L::unavailable, L::critical, kNaN, "Est. Critical (\u2014)", NamedColor::Red,
-          "Counter estimate until macOS reports a pressure event." },
-        { L::critical, L::normal, 30, "Critical", NamedColor::Red, "macOS reports critical memory pressure." },
-        { L::normal, L::warning, 55, "Normal", NamedColor::Green, "macOS reports normal memory pressure." },
-        { L::warning, L::warning, 55, "Warning", NamedColor::Orange, "macOS reports elevated memory pressure." },
+          "Counter estimate until Debian GNU/Linux reports a pressure event." },
+        { L::critical, L::normal, 30, "Critical", NamedColor::Red, "Debian GNU/Linux reports critical memory pressure." },
+        { L::normal, L::warning, 55, "Normal", NamedColor::Green, "Debian GNU/Linux reports normal memory pressure." },
+        { L::warning, L::warning, 55, "Warning", NamedColor::Orange, "Debian GNU/Linux reports elevated memory pressure." },
     };
     for (const Case& c : cases) {
         const auto text = PressureIndicator::levelText(c.system, c.estimated, c.percentage);
         EXPECT_EQ(text.text, QString::fromUtf8(c.text));
         EXPECT_EQ(text.color, c.color) << c.text;
-        EXPECT_EQ(PressureIndicator::explanation(c.system), QString::fromUtf8(c.explanation));
+        EXPECT_EQ(PressureIndicator::explanation(c.system, QStringLiteral("Debian GNU/Linux")), QString::fromUtf8(c.explanation));
     }
-    EXPECT_EQ(PressureIndicator::accessibilityLabel(L::normal, L::warning, 62.4),
-              QStringLiteral("Memory pressure. macOS Normal. Counter estimate Warning, 62 percent."));
-    EXPECT_EQ(PressureIndicator::accessibilityLabel(L::unavailable, L::normal, kNaN),
-              QStringLiteral("Memory pressure. macOS Unavailable. Counter estimate Normal."));
+    EXPECT_EQ(PressureIndicator::accessibilityLabel(L::normal, L::warning, 62.4, QStringLiteral("Debian GNU/Linux")),
+              QStringLiteral("Memory pressure. Debian GNU/Linux Normal. Counter estimate Warning, 62 percent."));
+    EXPECT_EQ(PressureIndicator::accessibilityLabel(L::unavailable, L::normal, kNaN, QStringLiteral("Debian GNU/Linux")),
+              QStringLiteral("Memory pressure. Debian GNU/Linux Unavailable. Counter estimate Normal."));
 }
 
 TEST(PressureIndicatorTest, MarkerStaysOnTheScale)

@@ -1,6 +1,7 @@
 // The AI tab asks for the allowance once each time it comes on screen.
 #include "SettingsViewFixture.h"
 
+#include "views/kit/AIQuotaMeterView.h"
 #include "views/settings/AISettingsView.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,12 @@ TEST(AISettingsTest, RefreshesEachTimeItIsShown)
     EXPECT_EQ(fixture.server.requests().first().target, "/api/?action=ai.usage");
     ASSERT_TRUE(fixture.quotaStore->quota());
     EXPECT_EQ(fixture.quotaStore->quota()->used, 3);
+    // The tab's large meter draws the stored allowance.
+    auto* meter = qobject_cast<AIQuotaMeterView*>(page->meter());
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->style(), AIQuotaMeterView::Style::hero);
+    ASSERT_TRUE(meter->shownQuota());
+    EXPECT_EQ(meter->shownQuota()->used, 3);
 
     // Staying on the tab asks nothing more; coming back asks again.
     QTest::qWait(20);

@@ -1,0 +1,300 @@
+// The Center window on a seeded history (30 days of rows every 10 s and 500
+// incidents): opening it on the overview to its first paint, switching to
+// each section, the overview's refresh after one publication of the monitor,
+// and the whole application's processor time with the Center open.
+#include "../tests/support/IncidentHistorySeed.h"
+
+#include "app/AppDelegate.h"
+#include "app/CorvantaCenterWindowManager.h"
+#include "app/StandaloneWindowActivationCoordinator.h"
+#include "history/DatabaseManager.h"
+#include "monitoring/SystemMonitor.h"
+#include "platform/LoginItem.h"
+#include "platform/UserDefaults.h"
+#include "services/AIQuotaStore.h"
+#include "settings/AppSettings.h"
+#include "views/center/CorvantaCenterOverviewView.h"
+#include "views/center/CorvantaCenterView.h"
+#include "views/incidents/IncidentTimelineView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
+
+// Samplers that answer at once: the benchmark publishes by hand.
+class StillSamplers final : public MonitoringSamplers {
+public:
+    double cpuUsage() override { return 0; }
+    RAMMonitor::RAMDetails ramUsage() override { return {}; }
+    DiskMonitor::DiskUsage diskUsage(double) override { return {}; }
+    std::optional<BatteryMonitor::BatteryDetails> batteryUsage(double) override { return std::nullopt; }
+    NetworkMonitor::NetworkSpeed networkSpeed() override { return {}; }
+    QList<ProcessDetail> processes(double) override { return {}; }
+    void invalidateBatteryCache() override { }
+    void invalidateDiskUsageCache() override { }
+    DiskMonitor::SMARTStatus smartStatus() override { return DiskMonitor::SMARTStatus::verified; }
+    QString diskModel() override { return QStringLiteral("SSD"); }
+    MemoryPressureLevel kernelMemoryPressureLevel() override { return MemoryPressureLevel::normal; }
+    int thermalState() override { return 0; }
+};
+
+class NoLoginItem final : public LoginItem {
+public:
+    bool isEnabled() const override { return false; }
+    Outcome registerItem() override { return Outcome::success(); }
+    Outcome unregisterItem() override { return Outcome::success(); }
+};
+
+// One cycle's readings of a busy machine; `step` moves the values.
+SystemMonitor::CycleResults readings(int step)
+{
+    SystemMonitor::CycleResults r;
+    r.cpuUsage = 40 + 30 * std::sin(step / 5.0);
+    r.ram.total = 16 * GiB;
+    r.ram.available = 6 * GiB + step % 7 * 1e8;
+    r.ram.active = 5 * GiB;
+    r.ram.estimatedPressurePercentage = 35;
+    r.ram.estimatedPressureLevel = MemoryPressureLevel::normal;
+    r.disk.total = 494e9;
+    r.disk.free = 187e9;
+    BatteryMonitor::BatteryDetails battery;
+    battery.percentage = 82;
+    r.battery = battery;
+    r.network.upload = 1e5 * (step % 13);
+    r.network.download = 2e6 + 1e5 * (step % 11);
+    for (int i = 0; i < 350; ++i) {
+        ProcessDetail p;
+        p.id = 1000 + i;
+        p.name = QStringLiteral("process-%1").arg(i);
+        p.cpuUsage = std::fmod(i * 7.3 + step, 50.0);
+        p.ramUsage = std::fmod(i * 3.1, 9.0);
+        p.residentBytes = std::uint64_t(i) * 3'000'000;
+        p.kind = QStringLiteral("User");
+        r.processes << p;
+    }
+    return r;
+}
+
+struct Fixture {
+    Fixture()
+    {
+        const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+        store = std::make_unique<DatabaseManager>(path);
+        testsupport::IncidentHistorySeed seed(path);
+        seed.begin();
+        const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+        static const char* const kinds[] = { "cpu", "memory", "thermal", "combined" };
+        static const char* const processes[] = { "cc1plus", "firefox", "java", "python3", "Xorg" };
+        for (std::int64_t t = now - 30 * 86'400; t <= now; t += 10)
+            seed.sample({ .timestamp = t, .cpu = static_cast<double>(t % 100),
+                          .memoryPressure = static_cast<double>(t % 80), .upload = 1000,
+                          .download = static_cast<double>(t % 5000) * 100, .thermalState = QStringLiteral("Nominal"),
+                          .battery = static_cast<int>(100 - t % 60), .charging = false,
+                          .topCPUProcess = QString::fromLatin1(processes[t % 5]), .topCPUUsage = 50,
+                          .topRAMProcess = QString::fromLatin1(processes[(t + 1) % 5]),
+                          .topRAMBytes = 2'000'000'000 });
+        for (int i = 0; i < 500; ++i) {
+            const std::int64_t start = now - 29 * 86'400 + i * 5000;
+            seed.incident({ .startedAt = start, .endedAt = start + 300,
+                            .recoveryStartedAt = i % 3 ? std::optional(start + 210) : std::nullopt,
+                            .kind = kinds[i % 4], .severity = 1 + i % 2,
+                            .dismissedAt = i % 17 == 0 ? std::optional(now) : std::nullopt,
+                            .topCPUProcess = QString::fromLatin1(processes[i % 5]), .topCPUUsage = 80 });
+        }
+        seed.commit();
+
+        SystemMonitor::Dependencies dependencies;
+        dependencies.samplers = std::make_unique<StillSamplers>();
+        dependencies.settings = &settings;
+        dependencies.defaults = &defaults;
+        dependencies.startMonitoring = false;
+        monitor = std::make_unique<SystemMonitor>(std::move(dependencies));
+        for (int i = 0; i < 60; ++i)
+            monitor->publish(readings(i));
+        manager = std::make_unique<CorvantaCenterWindowManager>(
+            StandaloneWindowManager::Services { coordinator, settings, defaults },
+            CorvantaCenterServices { *store, settings, defaults, AIQuotaStore::shared(), &pool, {} });
+    }
+
+    // Lets every load of the open sections come back.
+    void settle()
+    {
+        pool.waitForDone();
+        QCoreApplication::processEvents();
+        if (CorvantaCenterView* root = manager->rootView())
+            if (auto* timeline = qobject_cast<IncidentTimelineView*>(root->detailView())) {
+                QElapsedTimer timer;
+                timer.start();
+                while (timeline->viewModel().isLoading() && timer.elapsed() < 10'000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+        pool.waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void paint()
+    {
+        QPainter painter(&image);
+        manager->window()->render(&painter);
+        benchmark::DoNotOptimize(image.bits());
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<DatabaseManager> store;
+    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
+    NoLoginItem loginItem;
+    AppSettings settings { defaults, loginItem };
+    QThreadPool pool;
+    std::unique_ptr<SystemMonitor> monitor;
+    StandaloneWindowActivationCoordinator coordinator;
+    std::unique_ptr<CorvantaCenterWindowManager> manager;
+    QImage image { 1280, 820, QImage::Format_ARGB32_Premultiplied };
+};
+
+Fixture& fixture()
+{
+    static Fixture shared;
+    return shared;
+}
+
+void OpenOnOverviewToFirstPaint(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        f.manager->show(*f.monitor, CorvantaCenterSection::overview);
+        f.paint();
+        state.PauseTiming();
+        f.settle(); // the weekly report fills in after the first paint
+        f.manager->window()->close();
+        f.settle();
+        state.ResumeTiming();
+    }
+}
+
+void SwitchSection(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const auto target = CorvantaCenterSections::allCases[static_cast<std::size_t>(state.range(0))];
+    const auto from = target == CorvantaCenterSection::overview ? CorvantaCenterSection::incidents
+                                                                : CorvantaCenterSection::overview;
+    f.manager->show(*f.monitor, from);
+    f.settle();
+    for (auto _ : state) {
+        f.manager->navigation().selection = target;
+        f.paint();
+        state.PauseTiming();
+        f.settle();
+        f.manager->navigation().selection = from;
+        f.settle();
+        state.ResumeTiming();
+    }
+    state.SetLabel(CorvantaCenterSections::rawValue(target).toStdString());
+    f.manager->window()->close();
+    f.settle();
+}
+
+void OverviewRefreshOnOnePublication(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.manager->show(*f.monitor, CorvantaCenterSection::overview);
+    f.settle();
+    auto* overview = qobject_cast<CorvantaCenterOverviewView*>(f.manager->rootView()->detailView());
+    int step = 60;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.monitor->publish(readings(++step));
+        state.ResumeTiming();
+        // The queued refresh that the publication scheduled.
+        QCoreApplication::sendPostedEvents(overview, QEvent::MetaCall);
+    }
+    f.manager->window()->close();
+    f.settle();
+}
+
+double processSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop, sleeping while nothing happens.
+void runEventLoop(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(qint64(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double runSeconds()
+{
+    if (const char* text = std::getenv("CORVANTA_BENCH_SECONDS")) {
+        const double value = std::strtod(text, nullptr);
+        if (value >= 5)
+            return value;
+    }
+    return 30;
+}
+
+// The application in this process at the 2 s refresh, with the Center open
+// on its overview; the figure is the whole process's processor time as a
+// share of one core.
+void WholeProgramWithTheCenterOpen(benchmark::State& state)
+{
+    static AppDelegate* delegate = [] {
+        auto* d = new AppDelegate;
+        d->applicationDidFinishLaunching({});
+        runEventLoop(5); // start-up
+        return d;
+    }();
+    for (auto _ : state) {
+        delegate->showCorvantaCenter();
+        runEventLoop(3);
+        const double seconds = runSeconds();
+        const double before = processSeconds();
+        runEventLoop(seconds);
+        const double used = processSeconds() - before;
+        state.counters["core_percent"] = used / seconds * 100.0;
+        state.counters["center_open"] = CorvantaCenterWindowManager::shared().window() ? 1 : 0;
+    }
+}
+
+} // namespace
+
+BENCHMARK(OpenOnOverviewToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(SwitchSection)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(OverviewRefreshOnOnePublication)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeProgramWithTheCenterOpen)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    // A home of its own, at the default 2 s refresh.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    QDir().mkpath(home.filePath(QStringLiteral("config/com.corvanta.app")));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

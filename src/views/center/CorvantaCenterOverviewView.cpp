@@ -1,0 +1,255 @@
+#include "views/center/CorvantaCenterOverviewView.h"
+
+#include "alerts/WeeklyReportEngine.h"
+#include "app/SymbolCatalog.h"
+#include "monitoring/SystemMonitor.h"
+#include "platform/RunningSystem.h"
+#include "settings/AppSettings.h"
+#include "views/center/CenterMetricCard.h"
+#include "views/center/CenterOverviewModel.h"
+#include "views/center/CenterOverviewPresenter.h"
+#include "views/center/CenterStatusCapsule.h"
+#include "views/center/CorvantaCenterNavigationModel.h"
+#include "views/history/HistoryPanel.h"
+#include "views/incidents/TintedLabel.h"
+#include "views/kit/AdaptiveGridLayout.h"
+#include "views/kit/VisualEffectView.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kGridMinimum = 185;
+constexpr int kGridMaximum = 260;
+constexpr int kGridSpacing = 14;
+
+// Holds the place of a section whose widget is not part of the overview yet.
+QWidget* standIn(const QString& name, int height)
+{
+    auto* panel = new HistoryPanel(NamedColor::ControlBackground, ViewColor(NamedColor::Separator), 13);
+    panel->setObjectName(name);
+    panel->setFixedHeight(height);
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return panel;
+}
+
+} // namespace
+
+CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
+                                                       CorvantaCenterNavigationModel& navigation,
+                                                       CorvantaCenterServices services, QWidget* parent)
+    : QWidget(parent)
+    , m_monitor(monitor)
+    , m_navigation(navigation)
+    , m_services(std::move(services))
+    , m_model(new CenterOverviewModel(m_services.database, m_services.loadPool, this))
+{
+    setObjectName(QStringLiteral("center.overview"));
+    connect(m_model, &CenterOverviewModel::summaryLoaded, this, &CorvantaCenterOverviewView::summaryLoaded);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("center.overview.scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto* page = new VisualEffectView;
+    page->setObjectName(QStringLiteral("center.overview.page"));
+    auto* pageLayout = new QHBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    // The column keeps at most its width and stands in the middle.
+    pageLayout->addStretch(1);
+    pageLayout->addWidget(buildColumn(), 1000);
+    pageLayout->addStretch(1);
+    m_scroll->setWidget(page);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+
+    refreshLive();
+}
+
+CorvantaCenterOverviewView::~CorvantaCenterOverviewView() = default;
+
+QWidget* CorvantaCenterOverviewView::buildHeader()
+{
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("center.overview.header"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(18);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    auto* title = new TintedLabel(CenterOverviewPresenter::title(), 28, QFont::Bold, NamedColor::Primary,
+                                  ViewTheme::FontDesign::rounded);
+    title->setObjectName(QStringLiteral("center.overview.title"));
+    auto* subtitle = new TintedLabel(CenterOverviewPresenter::subtitle(RunningSystem::machineNoun()), 13,
+                                     QFont::Normal, NamedColor::Secondary);
+    subtitle->setObjectName(QStringLiteral("center.overview.subtitle"));
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    row->addLayout(texts);
+    row->addStretch(1);
+
+    m_capsule = new CenterStatusCapsule;
+    m_capsule->setObjectName(QStringLiteral("center.overview.status"));
+    row->addWidget(m_capsule, 0, Qt::AlignVCenter);
+
+    m_refresh = new QPushButton(CenterOverviewPresenter::refreshTitle());
+    m_refresh->setObjectName(QStringLiteral("center.overview.refresh"));
+    m_refresh->setToolTip(CenterOverviewPresenter::refreshHelp());
+    m_refresh->setAccessibleName(CenterOverviewPresenter::refreshTitle());
+    m_refresh->setAutoDefault(false);
+    auto applyIcon = [this](bool dark) {
+        m_refresh->setIcon(SymbolCatalog::icon(QStringLiteral("arrow.clockwise"),
+                                               ViewTheme::color(NamedColor::Primary, dark)));
+    };
+    ViewTheme::onAppearanceChange(m_refresh, applyIcon);
+    applyIcon(ViewTheme::isDark(m_refresh));
+    connect(m_refresh, &QPushButton::clicked, this, &CorvantaCenterOverviewView::reloadLocalSummary);
+    // Ctrl+R reloads at once (a button's own shortcut would click it later).
+    auto* refreshShortcut = new QAction(this);
+    refreshShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    refreshShortcut->setShortcutContext(Qt::WindowShortcut);
+    connect(refreshShortcut, &QAction::triggered, this, &CorvantaCenterOverviewView::reloadLocalSummary);
+    addAction(refreshShortcut);
+    row->addWidget(m_refresh, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget* CorvantaCenterOverviewView::buildColumn()
+{
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("center.overview.column"));
+    column->setMaximumWidth(columnMaximumWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
+    layout->setSpacing(20);
+
+    layout->addWidget(buildHeader());
+
+    auto* grid = new QWidget;
+    grid->setObjectName(QStringLiteral("center.overview.metrics"));
+    auto* gridLayout = new AdaptiveGridLayout(kGridMinimum, kGridSpacing, kGridMaximum, grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setVerticalSpacing(kGridSpacing);
+    gridLayout->setCellAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (auto& card : m_cards) {
+        card = new CenterMetricCard;
+        gridLayout->addWidget(card);
+    }
+    layout->addWidget(grid);
+
+    m_activity = standIn(QStringLiteral("center.overview.activity"), 160);
+    layout->addWidget(m_activity);
+
+    auto* summaryRow = new QWidget;
+    summaryRow->setObjectName(QStringLiteral("center.overview.summaryRow"));
+    auto* summaryLayout = new QHBoxLayout(summaryRow);
+    summaryLayout->setContentsMargins(0, 0, 0, 0);
+    summaryLayout->setSpacing(16);
+    m_weeklyHealth = standIn(QStringLiteral("center.overview.weeklyHealth"), 180);
+    m_recentIncidents = standIn(QStringLiteral("center.overview.recentIncidents"), 180);
+    summaryLayout->addWidget(m_weeklyHealth, 1, Qt::AlignTop);
+    summaryLayout->addWidget(m_recentIncidents, 1, Qt::AlignTop);
+    layout->addWidget(summaryRow);
+
+    m_topProcesses = standIn(QStringLiteral("center.overview.topProcesses"), 220);
+    layout->addWidget(m_topProcesses);
+    layout->addStretch(1);
+    return column;
+}
+
+void CorvantaCenterOverviewView::reloadLocalSummary()
+{
+    m_model->reloadLocalSummary(WeeklyReportEngine::stateOf(m_monitor));
+}
+
+void CorvantaCenterOverviewView::refreshLive()
+{
+    const CenterOverviewState state = CenterOverviewState::read(m_monitor);
+    m_capsule->setStatus(state.statusSentence, CenterOverviewPresenter::overallStatusColor(state));
+    const auto cards = CenterOverviewPresenter::liveMetricCards(state);
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        m_cards[i]->setModel(cards[i]);
+    applySections();
+}
+
+void CorvantaCenterOverviewView::applySections()
+{
+    m_activity->setVisible(m_services.settings.centerShowActivityCharts.get());
+    m_weeklyHealth->setVisible(m_services.settings.centerShowHealthSummary.get());
+    m_topProcesses->setVisible(m_services.settings.centerShowTopProcesses.get());
+}
+
+void CorvantaCenterOverviewView::summaryLoaded()
+{
+    // The cards that show the stored state take it from the model here.
+}
+
+void CorvantaCenterOverviewView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    follow();
+    if (!m_loadedOnce) {
+        m_loadedOnce = true;
+        reloadLocalSummary();
+    }
+}
+
+void CorvantaCenterOverviewView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        unfollow();
+}
+
+void CorvantaCenterOverviewView::follow()
+{
+    if (!m_connections.empty())
+        return;
+    m_connections.push_back(connect(&m_monitor, &ObservableObject::objectWillChange, this,
+                                    &CorvantaCenterOverviewView::scheduleRefresh));
+    m_connections.push_back(connect(&m_services.settings, &ObservableObject::objectWillChange, this,
+                                    &CorvantaCenterOverviewView::scheduleRefresh));
+    // What changed while hidden.
+    refreshLive();
+}
+
+void CorvantaCenterOverviewView::unfollow()
+{
+    for (const auto& connection : m_connections)
+        disconnect(connection);
+    m_connections.clear();
+    m_refreshPending = false;
+}
+
+void CorvantaCenterOverviewView::scheduleRefresh()
+{
+    // A publication assigns many values one after another: refresh once,
+    // after the last of them.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_refreshPending)
+                return;
+            m_refreshPending = false;
+            refreshLive();
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "views/center/CorvantaCenterServices.h"
+
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class CenterMetricCard;
+class CenterOverviewModel;
+class CenterStatusCapsule;
+class CorvantaCenterNavigationModel;
+class QPushButton;
+class QScrollArea;
+class SystemMonitor;
+class TintedLabel;
+
+// The Center's first section: a header with the status and Refresh, six live
+// metric cards, the live activity charts, the weekly health and recent
+// incidents cards, and the top processes.
+//
+// The stored parts (incidents, weekly report) load when the overview first
+// comes on screen and on Refresh (Ctrl+R), off the main thread; the live
+// parts follow each publication of the monitor in place while the overview
+// is shown, and the three overview settings show or hide their sections at
+// once. Hidden, it follows nothing.
+class CorvantaCenterOverviewView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int columnMaximumWidth = 1180;
+    static constexpr int pagePadding = 24;
+
+    CorvantaCenterOverviewView(SystemMonitor& monitor, CorvantaCenterNavigationModel& navigation,
+                               CorvantaCenterServices services, QWidget* parent = nullptr);
+    ~CorvantaCenterOverviewView() override;
+
+    CenterOverviewModel& model() { return *m_model; }
+
+    // Starts a reload of the incidents and the weekly report.
+    void reloadLocalSummary();
+    // Reads the monitor's values into the header and the live cards, and
+    // the settings into the sections shown (what a publication does).
+    void refreshLive();
+
+    CenterStatusCapsule* statusCapsule() const { return m_capsule; }
+    QPushButton* refreshButton() const { return m_refresh; }
+    const std::array<CenterMetricCard*, 6>& metricCards() const { return m_cards; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildColumn();
+    void follow();
+    void unfollow();
+    void scheduleRefresh();
+    void applySections();
+    void summaryLoaded();
+
+    SystemMonitor& m_monitor;
+    CorvantaCenterNavigationModel& m_navigation;
+    CorvantaCenterServices m_services;
+    CenterOverviewModel* m_model;
+
+    QScrollArea* m_scroll = nullptr;
+    CenterStatusCapsule* m_capsule = nullptr;
+    QPushButton* m_refresh = nullptr;
+    std::array<CenterMetricCard*, 6> m_cards {};
+    QWidget* m_activity = nullptr;
+    QWidget* m_weeklyHealth = nullptr;
+    QWidget* m_recentIncidents = nullptr;
+    QWidget* m_topProcesses = nullptr;
+
+    std::vector<QMetaObject::Connection> m_connections;
+    bool m_refreshPending = false;
+    bool m_loadedOnce = false;
+};

@@ -1,0 +1,110 @@
+#include "views/center/CorvantaCenterView.h"
+
+#include "views/center/CenterSidebar.h"
+#include "views/center/CorvantaCenterNavigationModel.h"
+#include "views/center/CorvantaCenterOverviewView.h"
+#include "views/history/HistoryView.h"
+#include "views/incidents/IncidentTimelineView.h"
+#include "views/incidents/TintedLabel.h"
+#include "views/kit/VisualEffectView.h"
+#include "views/processes/ExtendedProcessView.h"
+#include "views/settings/SettingsView.h"
+
+#include <QSplitter>
+#include <QVBoxLayout>
+
+CorvantaCenterView::CorvantaCenterView(SystemMonitor& monitor, CorvantaCenterNavigationModel& navigation,
+                                       CorvantaCenterServices services, QWidget* parent)
+    : QWidget(parent)
+    , m_monitor(monitor)
+    , m_navigation(navigation)
+    , m_services(std::move(services))
+    , m_split(new QSplitter(Qt::Horizontal, this))
+    , m_sidebar(new CenterSidebar)
+    , m_detailPane(new VisualEffectView)
+{
+    setObjectName(QStringLiteral("center.view"));
+    setMinimumSize(minimumContentSize);
+    ensureIncidentSymbols();
+
+    m_detailPane->setObjectName(QStringLiteral("center.detail"));
+    auto* paneLayout = new QVBoxLayout(m_detailPane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+
+    m_split->setObjectName(QStringLiteral("center.split"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(1);
+    m_split->addWidget(m_sidebar);
+    m_split->addWidget(m_detailPane);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({ CenterSidebar::idealColumnWidth, minimumContentSize.width() - CenterSidebar::idealColumnWidth });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_split);
+
+    const auto selection = m_navigation.selection.get();
+    m_sidebar->setSelection(selection);
+    m_shown = selection.value_or(CorvantaCenterSection::overview);
+    showSection(m_shown);
+
+    connect(m_sidebar, &CenterSidebar::selectionChosen, this,
+            [this](std::optional<CorvantaCenterSection> section) { m_navigation.selection = section; });
+    m_selectionWatch = m_navigation.selection.subscribe(
+        [this](const std::optional<CorvantaCenterSection>& section) { selectionChanged(section); });
+}
+
+CorvantaCenterView::~CorvantaCenterView() = default;
+
+void CorvantaCenterView::selectionChanged(const std::optional<CorvantaCenterSection>& selection)
+{
+    if (m_sidebar->selection() != selection)
+        m_sidebar->setSelection(selection);
+    const CorvantaCenterSection section = selection.value_or(CorvantaCenterSection::overview);
+    if (section == m_shown)
+        return;
+    m_shown = section;
+    showSection(section);
+}
+
+void CorvantaCenterView::showSection(CorvantaCenterSection section)
+{
+    if (m_detail) {
+        // Possibly the sender of this change: let it finish first.
+        m_detail->hide();
+        m_detailPane->layout()->removeWidget(m_detail);
+        m_detail->deleteLater();
+    }
+    m_detail = makeDetail(section);
+    ++m_builds;
+    m_detailPane->layout()->addWidget(m_detail);
+    m_detail->show();
+}
+
+QWidget* CorvantaCenterView::makeDetail(CorvantaCenterSection section)
+{
+    switch (section) {
+    case CorvantaCenterSection::overview:
+        return new CorvantaCenterOverviewView(m_monitor, m_navigation, m_services);
+    case CorvantaCenterSection::incidents:
+        return new IncidentTimelineView(m_services.database, m_services.settings);
+    case CorvantaCenterSection::history:
+        return new HistoryView(HistoryView::Services { m_services.database, m_services.loadPool, nullptr });
+    case CorvantaCenterSection::sessions: {
+        auto* standIn = new QWidget;
+        standIn->setObjectName(QStringLiteral("center.sessions"));
+        auto* layout = new QVBoxLayout(standIn);
+        auto* note = new TintedLabel(QStringLiteral("Sessions"), 15, QFont::DemiBold, NamedColor::Secondary);
+        note->setAlignment(Qt::AlignCenter);
+        layout->addWidget(note);
+        return standIn;
+    }
+    case CorvantaCenterSection::processes: return new ExtendedProcessView(m_monitor);
+    case CorvantaCenterSection::settings:
+        return new SettingsView(
+            SettingsView::Services { m_services.settings, m_services.defaults, m_services.quotaStore }, true);
+    }
+    return new QWidget;
+}

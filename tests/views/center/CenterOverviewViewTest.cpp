@@ -1,0 +1,185 @@
+// The overview: its load against a real history store, off the main thread,
+// Refresh and Ctrl+R, the live cards and the three section switches.
+#include "views/center/CenterMetricCard.h"
+#include "views/center/CenterStatusCapsule.h"
+#include "views/center/CorvantaCenterNavigationModel.h"
+#include "views/center/CorvantaCenterOverviewView.h"
+
+#include "CenterTestSupport.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+
+namespace {
+
+using namespace centertest;
+
+class CenterOverviewViewTest : public CenterFixture {
+protected:
+    std::unique_ptr<CorvantaCenterOverviewView> makeView()
+    {
+        auto view = std::make_unique<CorvantaCenterOverviewView>(monitor, navigation, services());
+        view->resize(1065, 820);
+        return view;
+    }
+
+    // Keeps the load pool's only thread busy until the returned semaphore is released.
+    std::shared_ptr<QSemaphore> blockPool()
+    {
+        m_pool.setMaxThreadCount(1);
+        auto gate = std::make_shared<QSemaphore>(0);
+        m_pool.start([gate] { gate->acquire(); });
+        return gate;
+    }
+
+    CorvantaCenterNavigationModel navigation { CorvantaCenterSection::overview };
+};
+
+TEST_F(CenterOverviewViewTest, LoadsTheNewestHundredIncidentsWithoutTheDismissedOnes)
+{
+    // 105 stored: the newest 100 hold 3 dismissed ones; the oldest five are past the limit.
+    std::vector<std::int64_t> ids;
+    seed().begin();
+    for (int i = 0; i < 105; ++i) {
+        testsupport::SeedIncident incident;
+        incident.startedAt = kNow - 60'000 + i * 500;
+        incident.endedAt = incident.startedAt + 200;
+        if (i == 104 || i == 50 || i == 5)
+            incident.dismissedAt = kNow;
+        ids.push_back(seed().incident(incident));
+    }
+    seed().commit();
+
+    const auto summary = CenterOverviewModel::load(store(), std::nullopt);
+    ASSERT_EQ(summary.incidents.size(), 97u);
+    EXPECT_EQ(summary.incidents.front().id, ids[103]);
+    EXPECT_EQ(summary.incidents.back().id, ids[6]);
+    for (std::size_t i = 1; i < summary.incidents.size(); ++i)
+        EXPECT_GT(summary.incidents[i - 1].startedAt, summary.incidents[i].startedAt);
+
+    // The view loads the same once it is shown, and not before.
+    auto view = makeView();
+    EXPECT_EQ(view->model().reloadCount(), 0);
+    EXPECT_FALSE(view->model().weeklyReport());
+    view->show();
+    EXPECT_EQ(view->model().reloadCount(), 1);
+    waitLoaded(view->model());
+    EXPECT_EQ(view->model().incidents().size(), 97u);
+    ASSERT_TRUE(view->model().weeklyReport());
+    EXPECT_FALSE(view->model().weeklyReport()->hasSufficientData());
+}
+
+TEST_F(CenterOverviewViewTest, TheLoadRunsOffTheMainThreadAndALateReplyIsDropped)
+{
+    auto view = makeView();
+    QSignalSpy loaded(&view->model(), &CenterOverviewModel::summaryLoaded);
+    auto gate = blockPool();
+    view->show();
+    // The main thread goes on while the pool is busy: nothing has come back.
+    settle();
+    EXPECT_TRUE(view->model().isLoading());
+    EXPECT_EQ(loaded.count(), 0);
+
+    // A second request supersedes the first: one reply arrives.
+    view->reloadLocalSummary();
+    gate->release();
+    m_pool.waitForDone();
+    settle();
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_FALSE(view->model().isLoading());
+
+    // The view goes while its load runs: the reply finds nothing.
+    gate = blockPool();
+    view->reloadLocalSummary();
+    view.reset();
+    gate->release();
+    m_pool.waitForDone();
+    settle();
+}
+
+TEST_F(CenterOverviewViewTest, RefreshAndCtrlRLoadAgainWithAFreshReport)
+{
+    auto view = makeView();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    waitLoaded(view->model());
+    const QDateTime first = view->model().weeklyReport()->generatedAt;
+    clock.advance(60);
+
+    QApplication::setActiveWindow(view.get());
+    QTest::keyClick(view.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(view->model().reloadCount(), 2);
+    waitLoaded(view->model());
+    EXPECT_GT(view->model().weeklyReport()->generatedAt, first);
+
+    QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
+    EXPECT_EQ(view->model().reloadCount(), 3);
+    EXPECT_EQ(view->refreshButton()->toolTip(), "Refresh incidents, sessions, and weekly health");
+    waitLoaded(view->model());
+}
+
+TEST_F(CenterOverviewViewTest, LiveCardsFollowEachPublicationWhileShown)
+{
+    auto view = makeView();
+    view->show();
+    waitLoaded(view->model());
+    const auto& cards = view->metricCards();
+    EXPECT_EQ(cards[0]->model().color, NamedColor::Blue);
+    EXPECT_EQ(view->statusCapsule()->color(), NamedColor::Green);
+
+    monitor.cpuUsage = 85;
+    monitor.thermalState = QStringLiteral("Serious");
+    settle();
+    EXPECT_EQ(cards[0]->model().color, NamedColor::Red);
+    EXPECT_EQ(cards[0]->valueText(), monitor.formattedCPU());
+    EXPECT_EQ(cards[5]->detailText(), "Performance may be reduced");
+    EXPECT_EQ(view->statusCapsule()->color(), NamedColor::Orange);
+    EXPECT_FALSE(view->statusCapsule()->sentence().isEmpty());
+    EXPECT_EQ(cards[2]->secondaryText(), QStringLiteral("\u2193 ") + monitor.formattedDownload());
+
+    // Hidden, it follows nothing; shown again, it catches up.
+    view->hide();
+    monitor.cpuUsage = 10;
+    settle();
+    EXPECT_EQ(cards[0]->model().color, NamedColor::Red);
+    view->show();
+    EXPECT_EQ(cards[0]->model().color, NamedColor::Blue);
+    // Shown again, it does not load again.
+    EXPECT_EQ(view->model().reloadCount(), 1);
+}
+
+TEST_F(CenterOverviewViewTest, SectionSwitchesApplyAtOnceWithoutAReload)
+{
+    auto view = makeView();
+    view->show();
+    waitLoaded(view->model());
+    auto visible = [&](const char* name) {
+        auto* widget = view->findChild<QWidget*>(QString::fromLatin1(name));
+        return widget && widget->isVisibleTo(view.get());
+    };
+    EXPECT_TRUE(visible("center.overview.activity"));
+    EXPECT_TRUE(visible("center.overview.weeklyHealth"));
+    EXPECT_TRUE(visible("center.overview.topProcesses"));
+
+    settings().centerShowActivityCharts = false;
+    settle();
+    EXPECT_FALSE(visible("center.overview.activity"));
+    EXPECT_TRUE(visible("center.overview.weeklyHealth"));
+    settings().centerShowHealthSummary = false;
+    settings().centerShowTopProcesses = false;
+    settle();
+    EXPECT_FALSE(visible("center.overview.weeklyHealth"));
+    EXPECT_FALSE(visible("center.overview.topProcesses"));
+    EXPECT_TRUE(visible("center.overview.header"));
+    EXPECT_TRUE(visible("center.overview.metrics"));
+    EXPECT_TRUE(visible("center.overview.recentIncidents"));
+    EXPECT_EQ(view->model().reloadCount(), 1);
+
+    settings().centerShowTopProcesses = true;
+    settle();
+    EXPECT_TRUE(visible("center.overview.topProcesses"));
+}
+
+} // namespace

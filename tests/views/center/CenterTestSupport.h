@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/SettingsFixture.h"
+#include "history/DatabaseManager.h"
+#include "monitoring/MonitorHarness.h"
+#include "services/AIQuotaStore.h"
+#include "support/FakeClock.h"
+#include "support/IncidentHistorySeed.h"
+#include "views/center/CenterOverviewModel.h"
+#include "views/center/CorvantaCenterServices.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace centertest {
+
+inline constexpr std::int64_t kNow = 1'760'000'000;
+
+inline void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Waits until the overview's load has come back.
+inline void waitLoaded(CenterOverviewModel& model)
+{
+    if (!model.isLoading())
+        return;
+    QSignalSpy loaded(&model, &CenterOverviewModel::summaryLoaded);
+    ASSERT_TRUE(loaded.wait(5000)) << "the overview's load did not finish";
+}
+
+// A shared clock standing at kNow, settings of their own, a monitor on fake samplers, a history store on a
+// fresh temporary file with a seed connection to it, and a load pool that
+// finishes its work before the store goes.
+class CenterFixture : public ::testing::Test {
+protected:
+    CorvantaCenterServices services()
+    {
+        return CorvantaCenterServices { *m_store, *m_settings.settings, m_settings.defaults, AIQuotaStore::shared(),
+                                        &m_pool, [this](SystemMonitor&) { ++weeklyReportsOpened; } };
+    }
+    AppSettings& settings() { return *m_settings.settings; }
+    DatabaseManager& store() { return *m_store; }
+    testsupport::IncidentHistorySeed& seed() { return *m_seed; }
+    QString storePath() const { return m_folder.filePath(QStringLiteral("history.sqlite")); }
+
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    SettingsFixture m_settings;
+    QTemporaryDir m_folder;
+    std::unique_ptr<DatabaseManager> m_store = std::make_unique<DatabaseManager>(storePath());
+    std::unique_ptr<testsupport::IncidentHistorySeed> m_seed =
+        std::make_unique<testsupport::IncidentHistorySeed>(storePath());
+    QThreadPool m_pool;
+    monitortest::MonitorHarness m_harness;
+    SystemMonitor& monitor = m_harness.start(false);
+    int weeklyReportsOpened = 0;
+};
+
+} // namespace centertest
