@@ -415,17 +415,26 @@ TEST_F(CenterLiveSections, Pictures)
         sheet.addRow(QStringLiteral("None; five (three newest shown)"), fixWidth({ none, five }), cardWidth);
         sheet.render(QStringLiteral("center-cards-recent-incidents"));
     }
-    CenterActivitySection activity;
-    activity.refresh(monitor);
-    testsupport::renderPicture(&activity, QStringLiteral("center-cards-activity"), QSize(1132, activity.sizeHint().height()));
-
-    CenterTopProcessesSection processes;
-    processes.refresh(monitor);
-    testsupport::renderPicture(&processes, QStringLiteral("center-cards-top-processes"),
-                               QSize(1132, processes.sizeHint().height()));
-    monitortest::MonitorHarness idle;
-    CenterTopProcessesSection waiting;
-    waiting.refresh(idle.start(false));
-    testsupport::renderPicture(&waiting, QStringLiteral("center-cards-top-processes-waiting"),
-                               QSize(1132, waiting.sizeHint().height()));
+    {
+        // The live sections at the column's width (1180 less the page's padding).
+        testsupport::PictureSheet sheet;
+        auto* activity = new CenterActivitySection;
+        activity->refresh(monitor);
+        activity->setFixedWidth(1132);
+        sheet.addRow(QStringLiteral("42 samples, a download burst"), { activity });
+        sheet.render(QStringLiteral("center-cards-activity"));
+    }
+    {
+        testsupport::PictureSheet sheet;
+        auto* processes = new CenterTopProcessesSection;
+        processes->refresh(monitor);
+        monitortest::MonitorHarness idle;
+        auto* waiting = new CenterTopProcessesSection;
+        waiting->refresh(idle.start(false));
+        for (QWidget* section : { processes, waiting })
+            section->setFixedWidth(1132);
+        sheet.addRow(QStringLiteral("Six processes sampled"), { processes });
+        sheet.addRow(QStringLiteral("No process sample yet"), { waiting });
+        sheet.render(QStringLiteral("center-cards-top-processes"));
+    }
 }
