@@ -87,7 +87,7 @@ CenterSidebar::CenterSidebar(QWidget* parent) : QWidget(parent), m_list(new QLis
     m_list->setFocusPolicy(Qt::StrongFocus);
     for (const auto& group : CorvantaCenterSections::sidebarGroups()) {
         auto* header = new QListWidgetItem(group.title, m_list);
-        header->setFlags(Qt::ItemIsEnabled);
+        header->setFlags(Qt::NoItemFlags); // never current, skipped by the arrow keys
         for (CorvantaCenterSection section : group.sections) {
             auto* row = new QListWidgetItem(CorvantaCenterSections::title(section), m_list);
             row->setData(kSectionRole, CorvantaCenterSections::rawValue(section));

@@ -3,7 +3,10 @@
 #include "views/kit/ViewTheme.h"
 
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include <algorithm>
 
@@ -34,10 +37,52 @@ QPainterPath CardFrame::shape(const QRectF& surface, qreal cornerRadius)
     return path;
 }
 
+namespace {
+
+void paintSurfaceDirectly(QPainter& p, const QRectF& surface, qreal cornerRadius, bool dark);
+
+} // namespace
+
 void CardFrame::paintSurface(QPainter& p, const QRectF& surface, qreal cornerRadius, bool dark)
 {
     if (surface.isEmpty())
         return;
+    // The surface looks the same at every refresh: it is drawn once for each
+    // size, radius and appearance and then reused. Surfaces off the pixel grid
+    // or under a scaling transform are drawn directly.
+    const QTransform& transform = p.worldTransform();
+    const bool onGrid = transform.type() <= QTransform::TxTranslate && surface.topLeft() == surface.topLeft().toPoint()
+        && surface.size() == surface.size().toSize();
+    if (!onGrid || !p.device()) {
+        paintSurfaceDirectly(p, surface, cornerRadius, dark);
+        return;
+    }
+    // The shadow reaches a point to each side and three below.
+    const QRect bounds = surface.toRect().adjusted(-1, 0, 1, 3);
+    const qreal ratio = p.device()->devicePixelRatioF();
+    const QString key = QStringLiteral("corvanta.card:%1x%2:%3:%4:%5")
+                            .arg(bounds.width())
+                            .arg(bounds.height())
+                            .arg(cornerRadius)
+                            .arg(dark ? 1 : 0)
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap((QSizeF(bounds.size()) * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter layer(&pixmap);
+        paintSurfaceDirectly(layer, surface.translated(-bounds.topLeft()), cornerRadius, dark);
+        layer.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    p.drawPixmap(bounds.topLeft(), pixmap);
+}
+
+namespace {
+
+void paintSurfaceDirectly(QPainter& p, const QRectF& surface, qreal cornerRadius, bool dark)
+{
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -69,6 +114,8 @@ void CardFrame::paintSurface(QPainter& p, const QRectF& surface, qreal cornerRad
     p.drawRoundedRect(inner, std::max(0.0, r - 0.5), std::max(0.0, r - 0.5));
     p.restore();
 }
+
+} // namespace
 
 void CardFrame::paintEvent(QPaintEvent*)
 {

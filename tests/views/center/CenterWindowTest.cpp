@@ -4,6 +4,7 @@
 #include "app/CorvantaCenterWindowManager.h"
 #include "app/StandaloneWindowActivationCoordinator.h"
 #include "app/WindowFrameAutosave.h"
+#include "views/center/CenterOverviewModel.h"
 #include "views/center/CenterSidebar.h"
 #include "views/center/CorvantaCenterOverviewView.h"
 #include "views/center/CorvantaCenterView.h"
@@ -92,8 +93,15 @@ TEST_F(CenterWindowTest, OpensBringsForwardWithoutRebuildingAndKeepsTheSelection
     EXPECT_EQ(coordinator.activationPolicy(), ActivationPolicy::regular);
     QPointer<CorvantaCenterView> root = center.rootView();
     ASSERT_NE(root, nullptr);
-    EXPECT_NE(qobject_cast<CorvantaCenterOverviewView*>(root->detailView()), nullptr);
+    auto* overview = qobject_cast<CorvantaCenterOverviewView*>(root->detailView());
+    ASSERT_NE(overview, nullptr);
     EXPECT_EQ(root->detailBuildCount(), 1);
+    EXPECT_EQ(overview->model().reloadCount(), 1);
+
+    // The overview again: it stays and does not load again.
+    center.show(monitor, CorvantaCenterSection::overview);
+    EXPECT_EQ(root->detailView(), overview);
+    EXPECT_EQ(overview->model().reloadCount(), 1);
 
     // Again on history: the same window and root view, only the detail changes.
     window->setGeometry(60, 70, 1200, 760);
@@ -208,6 +216,14 @@ TEST_F(CenterWindowTest, SidebarRowsSelectTheirSectionAndDeselectingShowsTheOver
     EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::overview);
     EXPECT_EQ(root->detailBuildCount(), builds);
 
+    // The arrow keys move between rows, over the group headers.
+    center.show(monitor, CorvantaCenterSection::sessions);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::processes);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::sessions);
+
     // Deselected from incidents: no row highlighted, the overview shown.
     center.show(monitor, CorvantaCenterSection::incidents);
     QListWidgetItem* incidents = root->sidebar()->item(CorvantaCenterSection::incidents);
@@ -217,7 +233,7 @@ TEST_F(CenterWindowTest, SidebarRowsSelectTheirSectionAndDeselectingShowsTheOver
     EXPECT_NE(qobject_cast<CorvantaCenterOverviewView*>(root->detailView()), nullptr);
     // None and the overview are one branch.
     center.show(monitor, CorvantaCenterSection::overview);
-    EXPECT_EQ(root->detailBuildCount(), builds + 2);
+    EXPECT_EQ(root->detailBuildCount(), builds + 5);
 }
 
 TEST_F(CenterWindowTest, SidebarFooterAndWidths)
