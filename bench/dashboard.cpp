@@ -11,10 +11,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -169,12 +170,14 @@ double runSeconds()
     return 30;
 }
 
+// Runs the event loop for a while, sleeping between events as the
+// application does. (processEvents with a time limit never sleeps: it would
+// measure its own polling.)
 void runEventLoop(double seconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < qint64(seconds * 1000))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void WholeProgramAtOneSecond(benchmark::State& state, bool popoverShown)

@@ -138,7 +138,7 @@ private:
             return;
         MenuBarTitle::Run run;
         run.content = MenuBarTitle::Text { text, color };
-        run.width = MenuBarTitleComposer::metrics(Font::base).horizontalAdvance(text);
+        run.width = MenuBarTitleComposer::advance(Font::base, text);
         m_title.width += run.width;
         m_title.string += text;
         m_title.runs.push_back(std::move(run));
@@ -299,14 +299,11 @@ private:
         else if (includeIcon)
             image.leadWidth = 19;
 
-        const QFontMetricsF& values = MenuBarTitleComposer::metrics(Font::value);
         const bool hasReference = metric == QLatin1String("CPU") || metric == QLatin1String("RAM")
             || metric == QLatin1String("Battery");
-        const double reference = hasReference ? values.horizontalAdvance(QStringLiteral("100%")) : 0.0;
-        image.captionWidth = image.caption.isEmpty()
-            ? 0.0
-            : MenuBarTitleComposer::metrics(Font::caption).horizontalAdvance(image.caption);
-        image.valueWidth = text.isEmpty() ? 0.0 : values.horizontalAdvance(text);
+        const double reference = hasReference ? MenuBarTitleComposer::advance(Font::value, QStringLiteral("100%")) : 0.0;
+        image.captionWidth = image.caption.isEmpty() ? 0.0 : MenuBarTitleComposer::advance(Font::caption, image.caption);
+        image.valueWidth = text.isEmpty() ? 0.0 : MenuBarTitleComposer::advance(Font::value, text);
         image.textWidth = std::ceil(std::max({ image.captionWidth, image.valueWidth, reference }));
         image.padding = image.isClassic ? 6 : 2;
         const double stateWidth = stateSymbols.isEmpty() ? 0 : 8;
@@ -326,9 +323,8 @@ private:
             net.downArrow = m_isSignature ? named(NamedColor::Blue) : named(NamedColor::Secondary);
             net.text = m_isSignature ? gray(0.76) : named(NamedColor::Secondary);
             net.padding = m_isSignature ? 0 : 6;
-            const QFontMetricsF& metrics = MenuBarTitleComposer::metrics(Font::network);
-            net.upWidth = metrics.horizontalAdvance(QStringLiteral("\u2191") + net.up);
-            net.downWidth = metrics.horizontalAdvance(QStringLiteral("\u2193") + net.down);
+            net.upWidth = MenuBarTitleComposer::advance(Font::network, QStringLiteral("\u2191") + net.up);
+            net.downWidth = MenuBarTitleComposer::advance(Font::network, QStringLiteral("\u2193") + net.down);
             const double m = std::max(net.upWidth, net.downWidth);
             const double width = std::max(2 * net.padding + std::ceil(m), 2 * net.padding + 44);
             attach(std::move(net), width, MenuBarTitle::metricImageHeight);
@@ -522,6 +518,21 @@ const QFont& MenuBarTitleComposer::font(Font which)
     case Font::network: return network;
     }
     return base;
+}
+
+double MenuBarTitleComposer::advance(Font which, const QString& text)
+{
+    // Per thread, so titles composed anywhere never share a table.
+    constexpr qsizetype kLimit = 512;
+    thread_local QHash<QString, double> widths[4];
+    QHash<QString, double>& table = widths[static_cast<int>(which) & 3];
+    if (const auto known = table.constFind(text); known != table.cend())
+        return *known;
+    if (table.size() >= kLimit)
+        table.clear(); // values that came and went; start again
+    const double width = metrics(which).horizontalAdvance(text);
+    table.insert(text, width);
+    return width;
 }
 
 const QFontMetricsF& MenuBarTitleComposer::metrics(Font which)

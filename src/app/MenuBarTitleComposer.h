@@ -43,4 +43,7 @@ public:
     enum class Font { base, caption, value, network };
     static const QFont& font(Font which);
     static const QFontMetricsF& metrics(Font which);
+    // The width of a text in one of the fonts. Titles repeat the same few
+    // texts cycle after cycle, so widths are kept per font and text.
+    static double advance(Font which, const QString& text);
 };

@@ -321,11 +321,10 @@ void MenuBarTitlePainter::paintStackedNetwork(QPainter& painter, const MenuBarTi
     const double height = kImageHeight;
     const double m = std::max(network.upWidth, network.downWidth);
     const double x = network.padding + std::max((width - 2 * network.padding - m) / 2.0, 1.0);
-    const QFontMetricsF& metrics = MenuBarTitleComposer::metrics(Font::network);
-    const double arrowWidth = metrics.horizontalAdvance(QStringLiteral("\u2191"));
+    const double arrowWidth = MenuBarTitleComposer::advance(Font::network, QStringLiteral("\u2191"));
     drawLine(painter, Font::network, QStringLiteral("\u2191"), network.upArrow, x, 10, height);
     drawLine(painter, Font::network, network.up, network.text, x + arrowWidth, 10, height);
-    const double downArrowWidth = metrics.horizontalAdvance(QStringLiteral("\u2193"));
+    const double downArrowWidth = MenuBarTitleComposer::advance(Font::network, QStringLiteral("\u2193"));
     drawLine(painter, Font::network, QStringLiteral("\u2193"), network.downArrow, x, 0, height);
     drawLine(painter, Font::network, network.down, network.text, x + downArrowWidth, 0, height);
 }

@@ -3,6 +3,7 @@
 #include "views/center/CenterSidebar.h"
 #include "views/center/CorvantaCenterNavigationModel.h"
 #include "views/center/CorvantaCenterOverviewView.h"
+#include "views/center/sessions/CorvantaSessionsView.h"
 #include "views/history/HistoryView.h"
 #include "views/incidents/IncidentTimelineView.h"
 #include "views/incidents/TintedLabel.h"
@@ -92,15 +93,8 @@ QWidget* CorvantaCenterView::makeDetail(CorvantaCenterSection section)
         return new IncidentTimelineView(m_services.database, m_services.settings);
     case CorvantaCenterSection::history:
         return new HistoryView(HistoryView::Services { m_services.database, m_services.loadPool, nullptr });
-    case CorvantaCenterSection::sessions: {
-        auto* standIn = new QWidget;
-        standIn->setObjectName(QStringLiteral("center.sessions"));
-        auto* layout = new QVBoxLayout(standIn);
-        auto* note = new TintedLabel(QStringLiteral("Sessions"), 15, QFont::DemiBold, NamedColor::Secondary);
-        note->setAlignment(Qt::AlignCenter);
-        layout->addWidget(note);
-        return standIn;
-    }
+    case CorvantaCenterSection::sessions:
+        return new CorvantaSessionsView(CorvantaSessionsView::Services { m_services.database, m_services.loadPool });
     case CorvantaCenterSection::processes: return new ExtendedProcessView(m_monitor);
     case CorvantaCenterSection::settings:
         return new SettingsView(

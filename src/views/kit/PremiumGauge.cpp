@@ -66,8 +66,15 @@ PremiumGauge::PremiumGauge(double progress, const ViewColor& color, const QStrin
     m_animation.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_animated = value.toDouble();
-        update();
+        // The ring is small: a repaint every other screen frame is smooth
+        // enough and halves what a glide costs.
+        if (!m_lastFrame.isValid() || m_lastFrame.elapsed() >= 1000 / kFramesPerSecond
+            || m_animated == m_animation.endValue().toDouble()) {
+            m_lastFrame.start();
+            update();
+        }
     });
+    connect(&m_animation, &QVariantAnimation::finished, this, [this] { update(); });
     updateAccessibleName();
 }
 
@@ -86,6 +93,13 @@ void PremiumGauge::animateToProgress()
     // value drawn now.
     m_animation.stop();
     const double target = animationTarget(m_progress);
+    // A step smaller than a pixel or two of the ring is not worth a glide:
+    // the arc takes it at once.
+    if (std::abs(target - m_animated) < kSmallestGlide) {
+        m_animated = target;
+        update();
+        return;
+    }
     m_animation.setDuration(int(std::lround(animationSeconds(m_animated) * 1000)));
     m_animation.setStartValue(m_animated);
     m_animation.setEndValue(target);
@@ -109,7 +123,7 @@ void PremiumGauge::finishAnimation()
 void PremiumGauge::setColor(const ViewColor& color)
 {
     m_color = color;
-    update();
+    invalidateStill();
 }
 
 void PremiumGauge::setTexts(const QString& title, const QString& subtitle, std::optional<QString> unit,
@@ -120,13 +134,19 @@ void PremiumGauge::setTexts(const QString& title, const QString& subtitle, std::
     m_unit = std::move(unit);
     m_detail = std::move(detail);
     updateAccessibleName();
-    update();
+    invalidateStill();
 }
 
 void PremiumGauge::setDiameter(qreal diameter)
 {
     m_diameter = std::max<qreal>(0, diameter);
     updateGeometry();
+    invalidateStill();
+}
+
+void PremiumGauge::invalidateStill()
+{
+    m_stillKey.clear();
     update();
 }
 
@@ -170,7 +190,22 @@ void PremiumGauge::paintEvent(QPaintEvent*)
     const bool dark = ViewTheme::isDark(this);
     const QRectF frame(QPointF(width() / 2.0 - m_diameter / 2, height() / 2.0 - m_diameter / 2),
                        QSizeF(m_diameter, m_diameter));
-    const QColor color = m_color.resolve(dark);
+
+    // Track and texts, from the kept picture while nothing they show changed.
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QString::number(width()) + QLatin1Char('x') + QString::number(height()) + QLatin1Char(':')
+        + QString::number(dpr) + (dark ? QStringLiteral(":d") : QStringLiteral(":l"));
+    if (key != m_stillKey || m_still.isNull()) {
+        m_still = QPixmap((QSizeF(size()) * dpr).toSize());
+        m_still.setDevicePixelRatio(dpr);
+        m_still.fill(Qt::transparent);
+        QPainter still(&m_still);
+        still.setRenderHint(QPainter::Antialiasing);
+        paintStill(still, frame, dark);
+        still.end();
+        m_stillKey = key;
+    }
+    p.drawPixmap(0, 0, m_still);
 
     auto ringPen = [](const QColor& c, qreal width) {
         QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
@@ -178,9 +213,6 @@ void PremiumGauge::paintEvent(QPaintEvent*)
         return pen;
     };
     p.setBrush(Qt::NoBrush);
-    p.setPen(ringPen(m_color.resolve(dark, 0.18), kLineWidth));
-    p.drawEllipse(frame);
-
     const double fraction = arcFraction(m_animated);
     if (fraction > 0) {
         const int start = 90 * 16; // 12 o'clock
@@ -195,12 +227,21 @@ void PremiumGauge::paintEvent(QPaintEvent*)
                 p.drawArc(frame, start, span);
             }
         }
-        p.setPen(ringPen(color, kLineWidth));
+        p.setPen(ringPen(m_color.resolve(dark), kLineWidth));
         if (fraction >= 1.0)
             p.drawEllipse(frame);
         else
             p.drawArc(frame, start, span);
     }
+}
+
+void PremiumGauge::paintStill(QPainter& p, const QRectF& frame, bool dark) const
+{
+    QPen track(m_color.resolve(dark, 0.18), kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    track.setMiterLimit(10);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(track);
+    p.drawEllipse(frame);
 
     // The text block: subtitle, figure (+ unit), detail; 2 points apart.
     const qreal textWidth = m_diameter - 2 * (kLineWidth + 4);

@@ -2,6 +2,8 @@
 
 #include "views/kit/ViewTheme.h"
 
+#include <QElapsedTimer>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QVariantAnimation>
@@ -18,7 +20,9 @@
 // The gauge's frame is `diameter` square; the widget adds room around it for
 // the half of the line that lies outside the frame and for the glow
 // (kOuterMargin on every side). The arc animates only while the gauge is
-// shown; finishAnimation() jumps to the end for tests. Texts are plain text.
+// shown (at most kFramesPerSecond repaints a second; a change smaller than
+// kSmallestGlide is taken at once); finishAnimation() jumps to the end for
+// tests. Texts are plain text.
 class PremiumGauge : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +30,9 @@ public:
     static constexpr qreal kOuterMargin = 6; // half the line and the glow
     static constexpr double kFirstSweepSeconds = 0.6;
     static constexpr double kGlideSeconds = 0.3;
+    // Changes of the drawn fraction below this are taken without a glide.
+    static constexpr double kSmallestGlide = 0.01;
+    static constexpr int kFramesPerSecond = 30;
 
     // The fraction of the ring the arc covers: clamped to 0...1, 0 when not finite.
     static double arcFraction(double animatedProgress);
@@ -70,6 +77,8 @@ protected:
 private:
     void animateToProgress();
     void updateAccessibleName();
+    void paintStill(QPainter& p, const QRectF& frame, bool dark) const;
+    void invalidateStill();
 
     double m_progress;
     ViewColor m_color;
@@ -80,4 +89,9 @@ private:
     qreal m_diameter;
     double m_animated = 0;
     QVariantAnimation m_animation;
+    // The track and the texts change once a publication, the arc on every
+    // frame of a glide: the still part is kept as a picture.
+    QPixmap m_still;
+    QString m_stillKey;
+    QElapsedTimer m_lastFrame;
 };

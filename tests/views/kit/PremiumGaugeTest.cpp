@@ -58,6 +58,11 @@ TEST(PremiumGaugeTest, SweepsFromEmptyOnAppearingThenGlides)
     gauge.finishAnimation();
     EXPECT_DOUBLE_EQ(gauge.animatedProgress(), 0.9);
 
+    // A step too small to see on the ring is taken at once.
+    gauge.setProgress(0.905);
+    EXPECT_EQ(gauge.runningAnimationSeconds(), 0);
+    EXPECT_DOUBLE_EQ(gauge.animatedProgress(), 0.905);
+
     // Out-of-range and non-finite values animate to the clamped arc.
     gauge.setProgress(kNaN);
     gauge.finishAnimation();

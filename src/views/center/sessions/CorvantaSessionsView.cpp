@@ -1,0 +1,488 @@
+#include "views/center/sessions/CorvantaSessionsView.h"
+
+#include "app/SymbolCatalog.h"
+#include "history/DatabaseManager.h"
+#include "platform/RunningSystem.h"
+#include "views/center/CenterPanel.h"
+#include "views/center/CenterSectionHeader.h"
+#include "views/center/sessions/SessionListRow.h"
+#include "views/center/sessions/SessionSummaryTile.h"
+#include "views/center/sessions/SessionTimelineChart.h"
+#include "views/center/sessions/SessionsPresentation.h"
+#include "views/incidents/TintedLabel.h"
+#include "views/kit/SessionCsvExport.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kListMinWidth = 245;
+constexpr int kListIdealWidth = 280;
+constexpr int kListMaxWidth = 330;
+constexpr int kSessionRole = Qt::UserRole + 1;
+
+// A button with a symbol that follows the appearance.
+QPushButton* symbolButton(QWidget* owner, const QString& text, const QString& symbol, const char* name)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(QLatin1String(name));
+    button->setFont(ViewTheme::font(12));
+    button->setIconSize(QSize(13, 13));
+    const auto tint = [button, symbol](bool dark) {
+        button->setIcon(SymbolCatalog::icon(symbol, ViewTheme::color(NamedColor::Primary, dark)));
+    };
+    tint(ViewTheme::isDark(owner));
+    ViewTheme::onAppearanceChange(button, tint);
+    return button;
+}
+
+// Rows are widgets of their own: the list paints only the chosen row's
+// rounded highlight under them.
+class RowHighlightDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        if (!(option.state & QStyle::State_Selected))
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ViewTheme::color(option.widget, NamedColor::Accent, 0.22));
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(6, 1, -6, -1), 6, 6);
+        painter->restore();
+    }
+};
+
+// The list pane's background: the control background, as a sidebar-like column.
+class ListPane final : public QWidget {
+public:
+    ListPane()
+    {
+        setAttribute(Qt::WA_StyledBackground, false);
+        ViewTheme::onAppearanceChange(this, [this](bool) { update(); });
+    }
+    QSize sizeHint() const override { return { kListIdealWidth, QWidget::sizeHint().height() }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), ViewTheme::color(this, NamedColor::ControlBackground));
+    }
+};
+
+} // namespace
+
+CorvantaSessionsView::CorvantaSessionsView(QWidget* parent)
+    : CorvantaSessionsView(Services { DatabaseManager::shared() }, parent)
+{
+}
+
+CorvantaSessionsView::CorvantaSessionsView(Services services, QWidget* parent)
+    : QWidget(parent)
+    , m_database(services.database)
+    , m_saveDialog(services.saveDialog)
+    , m_model(SessionsSource::of(services.database), services.loadPool)
+{
+    ensureIncidentSymbols();
+    setObjectName(QStringLiteral("sessions.view"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(buildHeader());
+    root->addWidget(new SeparatorLine);
+
+    m_content = new QStackedWidget;
+    m_content->setObjectName(QStringLiteral("sessions.content"));
+    m_emptyState = buildEmptyState();
+    m_content->addWidget(m_emptyState);
+
+    m_split = new QSplitter(Qt::Horizontal);
+    m_split->setObjectName(QStringLiteral("sessions.split"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(1);
+
+    auto* listPane = new ListPane;
+    listPane->setMinimumWidth(kListMinWidth);
+    listPane->setMaximumWidth(kListMaxWidth);
+    auto* listLayout = new QVBoxLayout(listPane);
+    listLayout->setContentsMargins(0, 10, 0, 0);
+    listLayout->setSpacing(4);
+    auto* sectionTitle = new TintedLabel(SessionsPresentation::listSectionTitle(), 11, QFont::DemiBold,
+                                         NamedColor::Secondary);
+    sectionTitle->setObjectName(QStringLiteral("sessions.listTitle"));
+    sectionTitle->setContentsMargins(14, 0, 14, 0);
+    listLayout->addWidget(sectionTitle);
+    m_list = new QListWidget;
+    m_list->setObjectName(QStringLiteral("sessions.list"));
+    m_list->setAccessibleName(SessionsPresentation::listSectionTitle());
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_list->setItemDelegate(new RowHighlightDelegate(m_list));
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &CorvantaSessionsView::listSelectionChanged);
+    listLayout->addWidget(m_list, 1);
+    m_split->addWidget(listPane);
+    m_split->addWidget(buildDetail());
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_content->addWidget(m_split);
+    root->addWidget(m_content, 1);
+
+    connect(&m_model, &SessionsViewModel::sessionsChanged, this, &CorvantaSessionsView::sessionsChanged);
+    connect(&m_model, &SessionsViewModel::selectionChanged, this, &CorvantaSessionsView::selectionChanged);
+    connect(&m_model, &SessionsViewModel::samplesChanged, this, &CorvantaSessionsView::samplesChanged);
+    sessionsChanged();
+}
+
+CorvantaSessionsView::~CorvantaSessionsView() = default;
+
+QSize CorvantaSessionsView::sizeHint() const
+{
+    return { 1000, 760 };
+}
+
+QSize CorvantaSessionsView::minimumSizeHint() const
+{
+    return { 920, 680 };
+}
+
+QString CorvantaSessionsView::exportMessage() const
+{
+    return m_exportMessage->isHidden() ? QString() : m_exportMessage->text();
+}
+
+QWidget* CorvantaSessionsView::buildHeader()
+{
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("sessions.header"));
+    auto* layout = new QHBoxLayout(header);
+    layout->setContentsMargins(22, 16, 22, 16);
+    layout->setSpacing(12);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    auto* title = new TintedLabel(SessionsPresentation::title(), 22, QFont::Bold, NamedColor::Primary,
+                                  ViewTheme::FontDesign::rounded);
+    title->setObjectName(QStringLiteral("sessions.title"));
+    texts->addWidget(title);
+    auto* subtitle = new TintedLabel(SessionsPresentation::subtitle(), 11, QFont::Normal, NamedColor::Secondary);
+    subtitle->setObjectName(QStringLiteral("sessions.subtitle"));
+    texts->addWidget(subtitle);
+    layout->addLayout(texts);
+    layout->addStretch(1);
+
+    m_count = new TintedLabel(QString(), 11, QFont::Medium, NamedColor::Secondary);
+    m_count->setObjectName(QStringLiteral("sessions.count"));
+    layout->addWidget(m_count);
+
+    QPushButton* refresh = symbolButton(this, QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"),
+                                        "sessions.refreshButton");
+    refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    refresh->setToolTip(QStringLiteral("Refresh (Ctrl+R)"));
+    connect(refresh, &QPushButton::clicked, &m_model, &SessionsViewModel::reload);
+    layout->addWidget(refresh);
+    return header;
+}
+
+QWidget* CorvantaSessionsView::buildEmptyState()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("sessions.emptyState"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    auto* symbol = new SymbolView(QStringLiteral("record.circle"), 42, NamedColor::Purple);
+    layout->addWidget(symbol, 0, Qt::AlignHCenter);
+    auto* title = new TintedLabel(SessionsPresentation::emptyTitle(), 18, QFont::DemiBold);
+    title->setObjectName(QStringLiteral("sessions.emptyTitle"));
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+    auto* body = new TintedLabel(SessionsPresentation::emptyBody(), 12, QFont::Normal, NamedColor::Secondary);
+    body->setObjectName(QStringLiteral("sessions.emptyBody"));
+    body->setWordWrap(true);
+    body->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    body->setFixedWidth(440);
+    body->setMinimumHeight(body->heightForWidth(440)); // all of its lines, also when centred
+    layout->addWidget(body, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* CorvantaSessionsView::buildDetail()
+{
+    m_detail = new QStackedWidget;
+    m_detail->setObjectName(QStringLiteral("sessions.detail"));
+
+    // Nothing chosen.
+    m_placeholder = new QWidget;
+    m_placeholder->setObjectName(QStringLiteral("sessions.placeholder"));
+    auto* placeholder = new QVBoxLayout(m_placeholder);
+    placeholder->setSpacing(10);
+    placeholder->addStretch(1);
+    placeholder->addWidget(new SymbolView(QStringLiteral("record.circle"), 36, NamedColor::Secondary), 0,
+                           Qt::AlignHCenter);
+    auto* placeholderTitle = new TintedLabel(SessionsPresentation::placeholderTitle(), 15, QFont::DemiBold);
+    placeholder->addWidget(placeholderTitle, 0, Qt::AlignHCenter);
+    auto* placeholderBody = new TintedLabel(SessionsPresentation::placeholderBody(), 11, QFont::Normal,
+                                            NamedColor::Secondary);
+    placeholderBody->setWordWrap(true);
+    placeholderBody->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    placeholderBody->setFixedWidth(360);
+    placeholderBody->setMinimumHeight(placeholderBody->heightForWidth(360));
+    placeholder->addWidget(placeholderBody, 0, Qt::AlignHCenter);
+    placeholder->addStretch(1);
+    m_detail->addWidget(m_placeholder);
+
+    // A chosen session.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("sessions.detailScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_detailScroll = scroll;
+
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(22, 22, 22, 22);
+    stack->setSpacing(18);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    auto* headerTexts = new QVBoxLayout;
+    headerTexts->setSpacing(4);
+    m_detailName = new TintedLabel(QString(), 24, QFont::Bold, NamedColor::Primary, ViewTheme::FontDesign::rounded);
+    m_detailName->setObjectName(QStringLiteral("sessions.detailName"));
+    m_detailName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    headerTexts->addWidget(m_detailName);
+    m_detailSubtitle = new TintedLabel(QString(), 11, QFont::Normal, NamedColor::Secondary);
+    m_detailSubtitle->setObjectName(QStringLiteral("sessions.detailSubtitle"));
+    headerTexts->addWidget(m_detailSubtitle);
+    header->addLayout(headerTexts, 1);
+    m_export = symbolButton(this, QStringLiteral("Export CSV"), QStringLiteral("square.and.arrow.up"),
+                            "sessions.exportButton");
+    connect(m_export, &QPushButton::clicked, this, &CorvantaSessionsView::exportSelected);
+    header->addWidget(m_export, 0, Qt::AlignVCenter);
+    stack->addLayout(header);
+
+    m_exportMessage = new TintedLabel(QString(), 11, QFont::Normal, NamedColor::Red);
+    m_exportMessage->setObjectName(QStringLiteral("sessions.exportMessage"));
+    m_exportMessage->setWordWrap(true);
+    m_exportMessage->hide();
+    stack->addWidget(m_exportMessage);
+
+    // Summary: two columns of two tiles.
+    auto* grid = new QGridLayout;
+    grid->setObjectName(QStringLiteral("sessions.summaryGrid"));
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(12);
+    static const char* const tileNames[] = { "sessions.averageCPUTile", "sessions.peakCPUTile",
+                                             "sessions.peakEstimateTile", "sessions.peakNetworkTile" };
+    for (int i = 0; i < 4; ++i) {
+        m_tiles[i] = new SessionSummaryTile;
+        m_tiles[i]->setObjectName(QLatin1String(tileNames[i]));
+        grid->addWidget(m_tiles[i], i / 2, i % 2);
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    stack->addLayout(grid);
+
+    // Timeline.
+    auto* timeline = new CenterPanel;
+    timeline->setObjectName(QStringLiteral("sessions.timelinePanel"));
+    timeline->contentLayout()->setSpacing(10);
+    timeline->contentLayout()->addWidget(
+        new CenterSectionHeader(SessionsPresentation::timelineTitle(), SessionsPresentation::timelineSubtitle()));
+    m_timeline = new QStackedWidget;
+    m_noSamples = new TintedLabel(SessionsPresentation::noSamplesText(), 11, QFont::Normal, NamedColor::Secondary);
+    m_noSamples->setObjectName(QStringLiteral("sessions.noSamples"));
+    m_noSamples->setAlignment(Qt::AlignCenter);
+    m_noSamples->setMinimumHeight(180);
+    m_timeline->addWidget(m_noSamples);
+    m_chartBox = new QWidget;
+    auto* chartLayout = new QVBoxLayout(m_chartBox);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->setSpacing(6);
+    m_chart = new SessionTimelineChart;
+    m_chart->setFixedHeight(220);
+    chartLayout->addWidget(m_chart);
+    // The legend: which colour is which series.
+    auto* legend = new QHBoxLayout;
+    legend->setContentsMargins(4, 0, 0, 0);
+    legend->setSpacing(14);
+    const std::pair<QString, NamedColor> entries[] = { { QStringLiteral("CPU"), NamedColor::Blue },
+                                                        { QStringLiteral("Estimated pressure"), NamedColor::Purple } };
+    for (const auto& [name, color] : entries) {
+        auto* entry = new QHBoxLayout;
+        entry->setSpacing(5);
+        entry->addWidget(new SymbolView(QStringLiteral("circle.fill"), 7, color), 0, Qt::AlignVCenter);
+        entry->addWidget(new TintedLabel(name, 10, QFont::Normal, NamedColor::Secondary));
+        legend->addLayout(entry);
+    }
+    legend->addStretch(1);
+    chartLayout->addLayout(legend);
+    m_timeline->addWidget(m_chartBox);
+    timeline->contentLayout()->addWidget(m_timeline);
+    stack->addWidget(timeline);
+
+    // Evidence.
+    auto* evidence = new CenterPanel;
+    evidence->setObjectName(QStringLiteral("sessions.evidencePanel"));
+    evidence->contentLayout()->setSpacing(12);
+    evidence->contentLayout()->addWidget(
+        new CenterSectionHeader(SessionsPresentation::evidenceTitle(), SessionsPresentation::evidenceSubtitle()));
+    static const char* const evidenceNames[] = { "sessions.evidenceTopProcess", "sessions.evidencePressure",
+                                                 "sessions.evidenceThermal" };
+    for (int i = 0; i < 3; ++i) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(8);
+        m_evidenceSymbols[i] = new SymbolView(QString(), 11, NamedColor::Primary);
+        m_evidenceSymbols[i]->setBoxWidth(16);
+        line->addWidget(m_evidenceSymbols[i], 0, Qt::AlignTop);
+        m_evidence[i] = new TintedLabel(QString(), 11);
+        m_evidence[i]->setObjectName(QLatin1String(evidenceNames[i]));
+        m_evidence[i]->setWordWrap(true);
+        line->addWidget(m_evidence[i], 1);
+        evidence->contentLayout()->addLayout(line);
+    }
+    stack->addWidget(evidence);
+    stack->addStretch(1);
+
+    scroll->setWidget(content);
+    m_detail->addWidget(scroll);
+    return m_detail;
+}
+
+void CorvantaSessionsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Every appearance reloads; a window coming back from the dock does not.
+    if (!event->spontaneous())
+        m_model.reload();
+}
+
+void CorvantaSessionsView::sessionsChanged()
+{
+    const std::vector<RecordingSession>& sessions = m_model.sessions();
+    m_count->setText(SessionsPresentation::sessionCountText(sessions.size()));
+    m_content->setCurrentWidget(sessions.empty() ? m_emptyState : static_cast<QWidget*>(m_split));
+
+    m_fillingList = true;
+    m_list->clear();
+    for (const RecordingSession& session : sessions) {
+        auto* item = new QListWidgetItem(m_list);
+        item->setData(kSessionRole, QVariant::fromValue<qlonglong>(session.id));
+        item->setData(Qt::AccessibleTextRole, session.name);
+        auto* row = new SessionListRow(session);
+        item->setSizeHint(row->sizeHint());
+        m_list->setItemWidget(item, row);
+    }
+    m_fillingList = false;
+    selectionChanged();
+}
+
+void CorvantaSessionsView::selectionChanged()
+{
+    const std::optional<int64_t> id = m_model.selectedSessionId();
+    m_fillingList = true;
+    QListWidgetItem* current = nullptr;
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        const bool chosen = id && item->data(kSessionRole).toLongLong() == *id;
+        item->setSelected(chosen);
+        if (chosen)
+            current = item;
+    }
+    if (current)
+        m_list->scrollToItem(current);
+    m_fillingList = false;
+
+    m_exportMessage->hide();
+    const std::optional<RecordingSession> session = m_model.selectedSession();
+    if (!session) {
+        m_detail->setCurrentWidget(m_placeholder);
+    } else {
+        m_detailName->setText(session->name);
+        m_detailName->setToolTip(ViewTheme::plainToolTip(session->name));
+        m_detailSubtitle->setText(SessionsPresentation::detailSubtitle(*session));
+        m_detail->setCurrentWidget(m_detailScroll);
+    }
+    samplesChanged();
+}
+
+void CorvantaSessionsView::samplesChanged()
+{
+    const std::vector<SystemSnapshot>& samples = m_model.samples();
+    m_export->setEnabled(m_model.canExport());
+
+    const std::array<SessionsPresentation::Tile, 4> tiles
+        = SessionsPresentation::tiles(SessionsPresentation::summary(samples));
+    for (size_t i = 0; i < tiles.size(); ++i)
+        m_tiles[i]->setTile(tiles[i]);
+
+    const std::vector<SystemSnapshot> displayed = SessionsPresentation::displayedSamples(samples);
+    m_chart->setSamples(displayed);
+    m_timeline->setCurrentWidget(displayed.empty() ? static_cast<QWidget*>(m_noSamples) : m_chartBox);
+    // While the samples are on their way, say nothing rather than "no samples".
+    m_noSamples->setText(m_model.samplesLoaded() ? SessionsPresentation::noSamplesText() : QString());
+
+    const std::array<SessionsPresentation::EvidenceLine, 3> lines
+        = SessionsPresentation::evidenceLines(SessionsPresentation::evidence(samples), RunningSystem::name());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        m_evidenceSymbols[i]->setSymbol(lines[i].symbol);
+        m_evidence[i]->setText(lines[i].text);
+    }
+}
+
+void CorvantaSessionsView::listSelectionChanged()
+{
+    if (m_fillingList)
+        return;
+    const QList<QListWidgetItem*> chosen = m_list->selectedItems();
+    if (chosen.isEmpty())
+        m_model.select(std::nullopt);
+    else
+        m_model.select(chosen.first()->data(kSessionRole).toLongLong());
+}
+
+void CorvantaSessionsView::exportSelected()
+{
+    const std::optional<RecordingSession> session = m_model.selectedSession();
+    if (!session || !m_model.canExport())
+        return;
+    m_exportMessage->hide();
+    const QString text = m_database.exportSessionCSV(session->id);
+    QPointer<CorvantaSessionsView> self(this);
+    SessionCsvExport::exportSession(
+        this, session->name, text,
+        [self](const SessionCsvExport::Result& result) {
+            if (!self)
+                return;
+            if (result.outcome == SessionCsvExport::Outcome::failed) {
+                self->m_exportMessage->setText(SessionCsvExport::failureMessage(result));
+                self->m_exportMessage->show();
+            }
+        },
+        m_saveDialog);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "views/center/sessions/SessionsViewModel.h"
+
+#include <QWidget>
+#include <array>
+
+class CenterPanel;
+class DatabaseManager;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QThreadPool;
+class SaveFileDialog;
+class SessionListRow;
+class SessionSummaryTile;
+class SessionTimelineChart;
+class TintedLabel;
+class SymbolView;
+
+// The Center's recorded-sessions section: every stored session in a list,
+// and for the chosen one its summary figures, a CPU and estimated-pressure
+// timeline, the evidence stored with it and its CSV export. It reloads each
+// time it is shown and on Refresh (Ctrl+R), never on its own.
+class CorvantaSessionsView final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        DatabaseManager& database;
+        QThreadPool* loadPool = nullptr;      // null: the shared low-priority pool
+        SaveFileDialog* saveDialog = nullptr; // null: the real file dialog
+    };
+
+    // On the process-wide history store.
+    explicit CorvantaSessionsView(QWidget* parent = nullptr);
+    explicit CorvantaSessionsView(Services services, QWidget* parent = nullptr);
+    ~CorvantaSessionsView() override;
+
+    SessionsViewModel& model() { return m_model; }
+    // The line a failed export leaves in the window (empty: none).
+    QString exportMessage() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildEmptyState();
+    QWidget* buildDetail();
+    void sessionsChanged();
+    void selectionChanged();
+    void samplesChanged();
+    void listSelectionChanged();
+    void exportSelected();
+
+    DatabaseManager& m_database;
+    SaveFileDialog* m_saveDialog;
+    SessionsViewModel m_model;
+    bool m_fillingList = false;
+
+    TintedLabel* m_count = nullptr;
+    QStackedWidget* m_content = nullptr;
+    QWidget* m_emptyState = nullptr;
+    QSplitter* m_split = nullptr;
+    QListWidget* m_list = nullptr;
+    QStackedWidget* m_detail = nullptr;
+    QWidget* m_placeholder = nullptr;
+    QWidget* m_detailScroll = nullptr;
+    TintedLabel* m_detailName = nullptr;
+    TintedLabel* m_detailSubtitle = nullptr;
+    QPushButton* m_export = nullptr;
+    TintedLabel* m_exportMessage = nullptr;
+    std::array<SessionSummaryTile*, 4> m_tiles {};
+    QStackedWidget* m_timeline = nullptr;
+    TintedLabel* m_noSamples = nullptr;
+    QWidget* m_chartBox = nullptr;
+    SessionTimelineChart* m_chart = nullptr;
+    std::array<TintedLabel*, 3> m_evidence {};
+    std::array<SymbolView*, 3> m_evidenceSymbols {};
+};

@@ -1,0 +1,208 @@
+#include "views/center/sessions/SessionsPresentation.h"
+
+#include "common/NumberFormat.h"
+#include "settings/NetworkSpeedFormatter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SessionsPresentation {
+
+namespace {
+
+const QString kMiddleDot = QStringLiteral(" \u00B7 ");
+
+// A whole percentage as "%.0f%%" prints it; "—" when it has no such form.
+QString percentText(double percent, int decimals = 0)
+{
+    if (!std::isfinite(percent))
+        return QStringLiteral("\u2014");
+    return NumberFormat::fixed(percent, decimals) + QLatin1Char('%');
+}
+
+} // namespace
+
+std::optional<int64_t> keptSelection(const std::vector<RecordingSession>& sessions, std::optional<int64_t> current)
+{
+    if (current && sessionWithId(sessions, current))
+        return current;
+    if (sessions.empty())
+        return std::nullopt;
+    return sessions.front().id;
+}
+
+std::optional<RecordingSession> sessionWithId(const std::vector<RecordingSession>& sessions,
+                                              std::optional<int64_t> id)
+{
+    if (!id)
+        return std::nullopt;
+    const auto found = std::find_if(sessions.begin(), sessions.end(),
+                                    [&](const RecordingSession& session) { return session.id == *id; });
+    if (found == sessions.end())
+        return std::nullopt;
+    return *found;
+}
+
+QString title() { return QStringLiteral("Recorded Sessions"); }
+QString subtitle() { return QStringLiteral("Focused captures for reproducing and comparing performance problems"); }
+QString emptyTitle() { return QStringLiteral("No sessions recorded yet"); }
+QString emptyBody()
+{
+    return QStringLiteral("Open the detailed menu-bar dashboard, give the session an optional name, and press Record "
+                          "when you want to capture a problem.");
+}
+QString listSectionTitle() { return QStringLiteral("Session history"); }
+QString placeholderTitle() { return QStringLiteral("Select a recorded session"); }
+QString placeholderBody()
+{
+    return QStringLiteral("You\u2019ll see its timeline, peaks, process evidence, and export controls here.");
+}
+QString noSamplesText() { return QStringLiteral("No samples were stored for this session."); }
+QString timelineTitle() { return QStringLiteral("Session Timeline"); }
+QString timelineSubtitle() { return QStringLiteral("CPU and estimated memory pressure, both on a 0\u2013100% scale"); }
+QString timelineAccessibleName() { return QStringLiteral("CPU and estimated memory pressure session timeline"); }
+QString evidenceTitle() { return QStringLiteral("Captured Evidence"); }
+QString evidenceSubtitle() { return QStringLiteral("Facts stored with the session\u2014not an AI conclusion"); }
+QString recordingAccessibleName() { return QStringLiteral("Recording"); }
+
+QString sessionCountText(size_t count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" session") : QStringLiteral(" sessions"));
+}
+
+QString rowDetailText(const RecordingSession& session)
+{
+    return session.durationString() + kMiddleDot + QString::number(session.sampleCount) + QStringLiteral(" samples");
+}
+
+QString rowStartText(const RecordingSession& session, const QLocale& locale)
+{
+    if (!session.startedAt.isValid())
+        return QStringLiteral("\u2014");
+    const QDateTime local = session.startedAt.toLocalTime();
+    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ")
+        + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString detailSubtitle(const RecordingSession& session, const QLocale& locale)
+{
+    QString start = QStringLiteral("\u2014");
+    if (session.startedAt.isValid()) {
+        const QDateTime local = session.startedAt.toLocalTime();
+        start = locale.toString(local.date(), QStringLiteral("MMMM d, yyyy")) + QStringLiteral(" at ")
+            + locale.toString(local.time(), QLocale::ShortFormat);
+    }
+    return start + kMiddleDot + session.durationString();
+}
+
+std::vector<size_t> displayedIndices(size_t count)
+{
+    std::vector<size_t> indices;
+    if (count <= kMaxTimelinePoints) {
+        indices.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            indices.push_back(i);
+        return indices;
+    }
+    indices.reserve(kMaxTimelinePoints);
+    const double step = static_cast<double>(count - 1) / static_cast<double>(kMaxTimelinePoints - 1);
+    for (size_t i = 0; i < kMaxTimelinePoints; ++i) {
+        // Truncated toward zero as the product comes out, never rounded up
+        // to the last sample.
+        const auto picked = static_cast<size_t>(step * static_cast<double>(i));
+        indices.push_back(std::min(picked, count - 1));
+    }
+    return indices;
+}
+
+std::vector<SystemSnapshot> displayedSamples(const std::vector<SystemSnapshot>& samples)
+{
+    if (samples.size() <= kMaxTimelinePoints)
+        return samples;
+    std::vector<SystemSnapshot> picked;
+    picked.reserve(kMaxTimelinePoints);
+    for (size_t index : displayedIndices(samples.size()))
+        picked.push_back(samples[index]);
+    return picked;
+}
+
+Summary summary(const std::vector<SystemSnapshot>& samples)
+{
+    Summary result;
+    if (samples.empty())
+        return result;
+    double sum = 0;
+    result.peakCPU = samples.front().cpuUsage;
+    result.peakPressure = samples.front().memoryPressure;
+    result.peakNetwork = samples.front().uploadSpeed + samples.front().downloadSpeed;
+    for (const SystemSnapshot& sample : samples) {
+        sum += sample.cpuUsage;
+        result.peakCPU = std::max(result.peakCPU, sample.cpuUsage);
+        result.peakPressure = std::max(result.peakPressure, sample.memoryPressure);
+        result.peakNetwork = std::max(result.peakNetwork, sample.uploadSpeed + sample.downloadSpeed);
+    }
+    result.averageCPU = sum / static_cast<double>(samples.size());
+    return result;
+}
+
+std::array<Tile, 4> tiles(const Summary& summary)
+{
+    return { {
+        { QStringLiteral("Average CPU"), percentText(summary.averageCPU), QStringLiteral("cpu"), NamedColor::Blue },
+        { QStringLiteral("Peak CPU"), percentText(summary.peakCPU), QStringLiteral("gauge.high"), NamedColor::Orange },
+        { QStringLiteral("Peak estimate"), percentText(summary.peakPressure), QStringLiteral("memorychip"),
+          NamedColor::Purple },
+        { QStringLiteral("Peak network"), NetworkSpeedFormatter::string(summary.peakNetwork, NetworkFormat::auto_),
+          QStringLiteral("network"), NamedColor::Cyan },
+    } };
+}
+
+bool codePointLess(const QString& a, const QString& b)
+{
+    const QList<uint> left = a.toUcs4();
+    const QList<uint> right = b.toUcs4();
+    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
+}
+
+Evidence evidence(const std::vector<SystemSnapshot>& samples)
+{
+    Evidence result;
+    std::vector<QString> states;
+    for (const SystemSnapshot& sample : samples) {
+        // A later sample wins only with a strictly larger value: ties keep the earliest.
+        if (!result.topCPUSample || sample.topCPUUsage > result.topCPUSample->topCPUUsage)
+            result.topCPUSample = sample;
+        if (MemoryPressureLevels::rawValue(sample.memoryPressureState)
+            > MemoryPressureLevels::rawValue(result.worstPressure))
+            result.worstPressure = sample.memoryPressureState;
+        if (sample.thermalState)
+            states.push_back(*sample.thermalState);
+    }
+    std::sort(states.begin(), states.end(), codePointLess);
+    states.erase(std::unique(states.begin(), states.end()), states.end());
+    if (states.empty()) {
+        result.thermalStates = QStringLiteral("Unavailable");
+    } else {
+        QStringList joined(states.begin(), states.end());
+        result.thermalStates = joined.join(QStringLiteral(", "));
+    }
+    return result;
+}
+
+std::array<EvidenceLine, 3> evidenceLines(const Evidence& evidence, const QString& systemName)
+{
+    QString top = QStringLiteral("Top CPU process was unavailable");
+    if (evidence.topCPUSample) {
+        top = QStringLiteral("Top observed CPU process: ")
+            + evidence.topCPUSample->topCPUProcess.value_or(QStringLiteral("Unavailable")) + QStringLiteral(" at ")
+            + percentText(evidence.topCPUSample->topCPUUsage, 1);
+    }
+    return { {
+        { QStringLiteral("cpu"), top },
+        { QStringLiteral("memorychip"), QStringLiteral("Worst ") + systemName + QStringLiteral(" memory-pressure state: ")
+                                            + MemoryPressureLevels::label(evidence.worstPressure) },
+        { QStringLiteral("thermometer.medium"), QStringLiteral("Thermal states observed: ") + evidence.thermalStates },
+    } };
+}
+
+} // namespace SessionsPresentation

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "common/NamedColor.h"
+#include "history/RecordingSession.h"
+#include "history/SystemSnapshot.h"
+#include "monitoring/MemoryPressureLevel.h"
+
+#include <QLocale>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// What the Center's sessions section shows, decided without any widget: the
+// selection kept or reset on a reload, the texts of the list and the detail
+// header, the thinning of the timeline, the four summary figures and the
+// captured evidence.
+namespace SessionsPresentation {
+
+// --- Selection ------------------------------------------------------------
+
+// The selection after a reload: the current one while a session of the list
+// still has its id, else the first (newest) session, else none.
+std::optional<int64_t> keptSelection(const std::vector<RecordingSession>& sessions,
+                                     std::optional<int64_t> current);
+
+// The session of the list with that id; none without an id or a match.
+std::optional<RecordingSession> sessionWithId(const std::vector<RecordingSession>& sessions,
+                                              std::optional<int64_t> id);
+
+// --- Fixed texts ----------------------------------------------------------
+
+QString title();          // "Recorded Sessions"
+QString subtitle();
+QString emptyTitle();     // "No sessions recorded yet"
+QString emptyBody();
+QString listSectionTitle(); // "Session history"
+QString placeholderTitle(); // "Select a recorded session"
+QString placeholderBody();
+QString noSamplesText();  // "No samples were stored for this session."
+QString timelineTitle();
+QString timelineSubtitle();
+QString timelineAccessibleName();
+QString evidenceTitle();
+QString evidenceSubtitle();
+QString recordingAccessibleName(); // "Recording"
+
+// --- List and header texts ------------------------------------------------
+
+// "0 sessions", "1 session", "2 sessions".
+QString sessionCountText(size_t count);
+// "<duration> · <n> samples", the word plural for every count.
+QString rowDetailText(const RecordingSession& session);
+// The start as an abbreviated date with a short time: "Dec 14, 2026, 9:41 PM".
+QString rowStartText(const RecordingSession& session, const QLocale& locale = QLocale());
+// The start as a long date with a short time, then " · " and the duration:
+// "December 14, 2026 at 9:41 PM · 5m 3s".
+QString detailSubtitle(const RecordingSession& session, const QLocale& locale = QLocale());
+
+// --- Timeline -------------------------------------------------------------
+
+inline constexpr size_t kMaxTimelinePoints = 300;
+
+// The indices of the samples the timeline draws out of n: all of them up to
+// 300; beyond, 300 picks at trunc(step × i) with step = (n − 1) / 299, each
+// at most n − 1. The product is taken as it comes out in double precision,
+// so some lengths end one short of the last sample (343 ends at 341).
+std::vector<size_t> displayedIndices(size_t count);
+std::vector<SystemSnapshot> displayedSamples(const std::vector<SystemSnapshot>& samples);
+
+// --- Summary --------------------------------------------------------------
+
+struct Summary {
+    double averageCPU = 0;   // percent
+    double peakCPU = 0;      // percent
+    double peakPressure = 0; // estimated memory pressure, percent
+    double peakNetwork = 0;  // upload + download of one sample, bytes per second
+
+    bool operator==(const Summary&) const = default;
+};
+
+// Over every sample in stored order; all 0 without samples.
+Summary summary(const std::vector<SystemSnapshot>& samples);
+
+struct Tile {
+    QString title;
+    QString value;
+    QString symbol;
+    NamedColor color = NamedColor::Primary;
+
+    bool operator==(const Tile&) const = default;
+};
+
+// "Average CPU", "Peak CPU", "Peak estimate" (whole percentages as printf
+// rounds them; "—" for a figure that is not finite) and "Peak network" in
+// the automatic network unit, whatever the user's network format.
+std::array<Tile, 4> tiles(const Summary& summary);
+
+// --- Evidence -------------------------------------------------------------
+
+struct Evidence {
+    // The sample with the largest top-process share; of equal shares the earliest.
+    std::optional<SystemSnapshot> topCPUSample;
+    // The highest level by raw value; of equal levels the earliest.
+    MemoryPressureLevel worstPressure = MemoryPressureLevel::unavailable;
+    // Every distinct thermal state once, in code point order, joined by ", ";
+    // "Unavailable" when no sample has one.
+    QString thermalStates;
+};
+
+Evidence evidence(const std::vector<SystemSnapshot>& samples);
+
+// Code point order of two texts (not UTF-16 unit order: a character beyond
+// the basic plane sorts after every character inside it).
+bool codePointLess(const QString& a, const QString& b);
+
+struct EvidenceLine {
+    QString symbol;
+    QString text;
+
+    bool operator==(const EvidenceLine&) const = default;
+};
+
+// The three lines of the evidence panel; `systemName` names the running
+// operating system in the memory-pressure line.
+std::array<EvidenceLine, 3> evidenceLines(const Evidence& evidence, const QString& systemName);
+
+} // namespace SessionsPresentation

@@ -1,0 +1,233 @@
+#include "SessionsFixture.h"
+#include "platform/RunningSystem.h"
+#include "support/ViewPictures.h"
+#include "views/center/sessions/CorvantaSessionsView.h"
+#include "views/center/sessions/SessionListRow.h"
+#include "views/center/sessions/SessionSummaryTile.h"
+#include "views/center/sessions/SessionTimelineChart.h"
+#include "views/charts/SmoothSeries.h"
+#include "views/kit/SessionCsvExport.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace sessionstest;
+
+namespace {
+
+// Answers every save question at once with a fixed path.
+class AnsweringSaveDialog final : public SaveFileDialog {
+public:
+    void ask(QWidget*, const Request& request, std::function<void(const QString&)> done) override
+    {
+        asked = request;
+        ++count;
+        done(answer);
+    }
+    QString answer;
+    Request asked;
+    int count = 0;
+};
+
+template <typename T = QWidget>
+T* child(QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
+QString text(QWidget* parent, const char* name)
+{
+    auto* label = child<QLabel>(parent, name);
+    return label ? label->text() : QString();
+}
+
+// A session with the spread of a real capture: a rising and falling load,
+// every thermal state, pressure levels and a few process names.
+std::vector<Sample> busySamples(int count)
+{
+    static const char* const thermal[] = { "Nominal", "Fair", "Serious", "Nominal" };
+    static const char* const names[] = { "cc1plus", "ld", "make", "ninja" };
+    std::vector<Sample> samples;
+    for (int i = 0; i < count; ++i) {
+        Sample s;
+        s.cpu = 45 + 40 * std::sin(i / 18.0) + (i % 7);
+        s.pressure = 30 + 25 * std::sin(i / 40.0 + 1);
+        s.upload = (i % 13) * 900.0;
+        s.download = (i % 29) * 41000.0;
+        s.level = i % 97 == 50 ? MemoryPressureLevel::warning : MemoryPressureLevel::normal;
+        s.thermal = QLatin1String(thermal[(i / 60) % 4]);
+        s.topProcess = QLatin1String(names[i % 4]);
+        s.topUsage = std::fmod(i * 7.3, 96.5);
+        samples.push_back(s);
+    }
+    return samples;
+}
+
+class CorvantaSessionsViewTest : public ::testing::Test {
+protected:
+    void open()
+    {
+        view.resize(1000, 760);
+        view.show();
+        view.model().waitForLoad();
+    }
+
+    SessionListRow* row(const QString& name)
+    {
+        for (SessionListRow* r : view.findChildren<SessionListRow*>())
+            if (r->session().name == name)
+                return r;
+        ADD_FAILURE() << "no row " << name.toStdString();
+        return nullptr;
+    }
+
+    void choose(const QString& name)
+    {
+        SessionListRow* r = row(name);
+        ASSERT_TRUE(r);
+        QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(20, 10));
+        view.model().waitForLoad();
+    }
+
+    QWidget* page(const char* stack) { return child<QStackedWidget>(&view, stack)->currentWidget(); }
+
+    SessionsFixture store;
+    AnsweringSaveDialog dialog;
+    CorvantaSessionsView view { CorvantaSessionsView::Services { store.database, nullptr, &dialog } };
+};
+
+} // namespace
+
+TEST_F(CorvantaSessionsViewTest, WithoutSessionsTheHeaderStaysOverTheEmptyState)
+{
+    open();
+    EXPECT_EQ(text(&view, "sessions.title"), QStringLiteral("Recorded Sessions"));
+    EXPECT_EQ(text(&view, "sessions.count"), QStringLiteral("0 sessions"));
+    EXPECT_EQ(page("sessions.content")->objectName(), QStringLiteral("sessions.emptyState"));
+    EXPECT_EQ(text(&view, "sessions.emptyTitle"), QStringLiteral("No sessions recorded yet"));
+    EXPECT_TRUE(child(&view, "sessions.refreshButton")->isVisible());
+}
+
+TEST_F(CorvantaSessionsViewTest, ListsSessionsNewestFirstAndShowsTheChosenOnesFiguresTimelineAndEvidence)
+{
+    store.record(QStringLiteral("Night run"), busySamples(343));
+    store.record(QStringLiteral("Empty"), {});
+    store.record(QStringLiteral("Build"), samplesOfCPU({ 10, 30, 50 }), false);
+    open();
+
+    EXPECT_EQ(text(&view, "sessions.count"), QStringLiteral("3 sessions"));
+    const QList<SessionListRow*> rows = view.findChildren<SessionListRow*>();
+    ASSERT_EQ(rows.size(), 3);
+    auto* list = child<QListWidget>(&view, "sessions.list");
+    QStringList order;
+    for (int i = 0; i < list->count(); ++i)
+        order << static_cast<SessionListRow*>(list->itemWidget(list->item(i)))->nameText();
+    EXPECT_EQ(order, (QStringList { "Build", "Empty", "Night run" }));
+    // Only the session still being recorded has the red dot.
+    ASSERT_TRUE(row("Build")->recordingDot());
+    EXPECT_EQ(row("Build")->recordingDot()->accessibleName(), QStringLiteral("Recording"));
+    EXPECT_FALSE(row("Night run")->recordingDot());
+    EXPECT_TRUE(row("Night run")->detailText().endsWith(QStringLiteral(" \u00B7 343 samples")));
+
+    // The newest is chosen on appear; it can be exported while it records.
+    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Build"));
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    EXPECT_TRUE(child(&view, "sessions.exportButton")->isEnabled());
+    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.averageCPUTile")->valueText(), QStringLiteral("30%"));
+    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.peakCPUTile")->valueText(), QStringLiteral("50%"));
+
+    // The long session: 300 timeline points, the evidence in the running system's words.
+    choose(QStringLiteral("Night run"));
+    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Night run"));
+    auto* chart = child<SessionTimelineChart>(&view, "sessions.timelineChart");
+    EXPECT_TRUE(chart->isVisible());
+    ASSERT_EQ(chart->cpuSeries()->points().size(), 300);
+    EXPECT_EQ(chart->pressureSeries()->points().size(), 300);
+    const std::vector<SystemSnapshot>& samples = view.model().samples();
+    EXPECT_EQ(chart->cpuSeries()->points().back().x(), static_cast<double>(samples[341].timestamp));
+    EXPECT_EQ(chart->pressureSeries()->points().back().y(), samples[341].memoryPressure);
+    EXPECT_EQ(chart->cpuSeries()->style().color, NamedColor::Blue);
+    EXPECT_EQ(chart->pressureSeries()->style().color, NamedColor::Purple);
+    EXPECT_TRUE(text(&view, "sessions.evidencePressure")
+                    .startsWith(QStringLiteral("Worst ") + RunningSystem::name() + QStringLiteral(" memory-pressure")));
+    EXPECT_EQ(text(&view, "sessions.evidenceThermal"), QStringLiteral("Thermal states observed: Fair, Nominal, Serious"));
+
+    // A session without samples: no export, the texts for no samples.
+    choose(QStringLiteral("Empty"));
+    EXPECT_FALSE(child(&view, "sessions.exportButton")->isEnabled());
+    EXPECT_TRUE(child(&view, "sessions.noSamples")->isVisible());
+    EXPECT_EQ(text(&view, "sessions.noSamples"), QStringLiteral("No samples were stored for this session."));
+    EXPECT_EQ(text(&view, "sessions.evidenceTopProcess"), QStringLiteral("Top CPU process was unavailable"));
+    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.peakNetworkTile")->valueText(), QStringLiteral("0 B/s"));
+
+    // Refresh keeps the choice; clearing it leaves the placeholder.
+    QTest::mouseClick(child<QPushButton>(&view, "sessions.refreshButton"), Qt::LeftButton);
+    view.model().waitForLoad();
+    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Empty"));
+    list->clearSelection();
+    EXPECT_EQ(page("sessions.detail")->objectName(), QStringLiteral("sessions.placeholder"));
+    EXPECT_FALSE(view.model().selectedSessionId());
+}
+
+TEST_F(CorvantaSessionsViewTest, ExportWritesTheStoredCsvAndAFailedWriteSaysSoInTheWindow)
+{
+    const int64_t id = store.record(QStringLiteral("Night/run"), samplesOfCPU({ 12, 34 }), false);
+    open();
+    QTemporaryDir folder;
+    dialog.answer = folder.filePath(QStringLiteral("night.csv"));
+    QTest::mouseClick(child<QPushButton>(&view, "sessions.exportButton"), Qt::LeftButton);
+    EXPECT_EQ(dialog.asked.title, QStringLiteral("Export Session CSV"));
+    EXPECT_EQ(dialog.asked.suggestedName, QStringLiteral("Night-run.csv"));
+    QFile written(dialog.answer);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), store.database.exportSessionCSV(id));
+    EXPECT_TRUE(view.exportMessage().isEmpty());
+
+    dialog.answer = folder.filePath(QStringLiteral("missing/folder/night.csv"));
+    QTest::mouseClick(child<QPushButton>(&view, "sessions.exportButton"), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(dialog.answer));
+    EXPECT_TRUE(view.exportMessage().startsWith(QStringLiteral("Could not save \u201Cnight.csv\u201D.")));
+    EXPECT_TRUE(child(&view, "sessions.exportMessage")->isVisible());
+
+    // Cancelling writes nothing and clears the message.
+    dialog.answer.clear();
+    QTest::mouseClick(child<QPushButton>(&view, "sessions.exportButton"), Qt::LeftButton);
+    EXPECT_EQ(dialog.count, 3);
+    EXPECT_TRUE(view.exportMessage().isEmpty());
+}
+
+TEST_F(CorvantaSessionsViewTest, Pictures)
+{
+    view.resize(1000, 760);
+    view.show();
+    view.model().waitForLoad();
+    testsupport::Pictures empty = testsupport::renderPicture(&view, QStringLiteral("center-sessions-empty"));
+    EXPECT_NE(empty.light.pixel(500, 400), empty.dark.pixel(500, 400));
+
+    // A session chosen and then cleared: the detail's placeholder.
+    store.record(QStringLiteral("Quick check"), samplesOfCPU({ 5, 8, 6 }));
+    view.model().reload();
+    view.model().waitForLoad();
+    child<QListWidget>(&view, "sessions.list")->clearSelection();
+    testsupport::renderPicture(&view, QStringLiteral("center-sessions-placeholder"));
+
+    store.clock.advance(-86400);
+    store.record(QStringLiteral("Afternoon slowdown"), busySamples(420));
+    store.clock.advance(3600);
+    store.record(QStringLiteral("Video call with screen sharing and a very long name"), busySamples(140), false);
+    view.model().reload();
+    view.model().waitForLoad();
+    choose(QStringLiteral("Afternoon slowdown"));
+    view.resize(1000, 960); // tall enough for the evidence panel
+    testsupport::Pictures chosen = testsupport::renderPicture(&view, QStringLiteral("center-sessions-chosen"));
+    EXPECT_NE(chosen.light.pixel(500, 400), chosen.dark.pixel(500, 400));
+}

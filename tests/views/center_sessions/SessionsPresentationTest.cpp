@@ -1,0 +1,203 @@
+#include "views/center/sessions/SessionsPresentation.h"
+
+#include "support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace SessionsPresentation;
+
+namespace {
+
+SystemSnapshot sampleAt(int64_t timestamp)
+{
+    SystemSnapshot s;
+    s.timestamp = timestamp;
+    return s;
+}
+
+RecordingSession session(int64_t id, const QString& name = QStringLiteral("Run"))
+{
+    RecordingSession s;
+    s.id = id;
+    s.name = name;
+    s.startedAt = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
+    s.endedAt = s.startedAt.addSecs(303);
+    return s;
+}
+
+} // namespace
+
+TEST(SessionsThinning, KeepsAtMost300PicksByTruncatedSteps)
+{
+    struct Case {
+        size_t count;
+        std::vector<size_t> head;
+        std::vector<size_t> tail;
+    };
+    const Case cases[] = {
+        { 0, {}, {} },
+        { 1, { 0 }, { 0 } },
+        { 300, { 0, 1, 2 }, { 297, 298, 299 } },
+        // Only index 299 is left out.
+        { 301, { 0, 1, 2 }, { 298, 300 } },
+        // 341.99999999999994 truncates: the last sample is not drawn.
+        { 343, { 0, 1, 2, 3 }, { 340, 341 } },
+        { 1000, { 0, 3, 6, 10, 13 }, { 985, 988, 992, 995, 999 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const std::vector<size_t> picks = displayedIndices(c.count);
+        ASSERT_EQ(picks.size(), std::min<size_t>(c.count, 300));
+        ASSERT_GE(picks.size(), c.head.size());
+        EXPECT_TRUE(std::equal(c.head.begin(), c.head.end(), picks.begin()));
+        EXPECT_TRUE(std::equal(c.tail.rbegin(), c.tail.rend(), picks.rbegin()));
+        EXPECT_TRUE(std::adjacent_find(picks.begin(), picks.end(), std::greater_equal<size_t>()) == picks.end());
+    }
+    const std::vector<size_t> at301 = displayedIndices(301);
+    EXPECT_EQ(std::find(at301.begin(), at301.end(), 299u), at301.end());
+
+    // The samples drawn are the picked ones, in order.
+    std::vector<SystemSnapshot> samples;
+    for (int64_t i = 0; i < 343; ++i)
+        samples.push_back(sampleAt(1000 + i));
+    const std::vector<SystemSnapshot> drawn = displayedSamples(samples);
+    ASSERT_EQ(drawn.size(), 300u);
+    EXPECT_EQ(drawn.front().timestamp, 1000);
+    EXPECT_EQ(drawn.back().timestamp, 1341);
+    samples.resize(300);
+    EXPECT_EQ(displayedSamples(samples), samples);
+}
+
+TEST(SessionsSummary, AveragesAndPeaksOverEverySampleAsTiles)
+{
+    auto sample = [](double cpu, double pressure, double up, double down) {
+        SystemSnapshot s;
+        s.cpuUsage = cpu;
+        s.memoryPressure = pressure;
+        s.uploadSpeed = up;
+        s.downloadSpeed = down;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::vector<SystemSnapshot> samples;
+        std::array<QString, 4> values;
+    };
+    const Case cases[] = {
+        { "no samples", {}, { "0%", "0%", "0%", "0 B/s" } },
+        { "average and peak CPU", { sample(10, 5, 0, 0), sample(30, 60, 0, 0), sample(50, 20, 0, 0) },
+          { "30%", "50%", "60%", "0 B/s" } },
+        // Both directions of one sample count together.
+        { "peak network", { sample(0, 0, 1000, 2500), sample(0, 0, 3000, 0) }, { "0%", "0%", "0%", "3.50 KB/s" } },
+        // printf rounds half to even on the binary value.
+        { "printf rounding", { sample(2.5, 0.5, 0, 0), sample(2.5, 0.4, 0, 0) }, { "2%", "2%", "0%", "0 B/s" } },
+        { "not finite", { sample(NAN, 0, 0, 0) }, { "\u2014", "\u2014", "0%", "0 B/s" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<Tile, 4> shown = tiles(summary(c.samples));
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(shown[i].value, c.values[i]) << i;
+    }
+    const std::array<Tile, 4> shown = tiles(Summary {});
+    EXPECT_EQ(shown[0], (Tile { "Average CPU", "0%", "cpu", NamedColor::Blue }));
+    EXPECT_EQ(shown[1], (Tile { "Peak CPU", "0%", "gauge.high", NamedColor::Orange }));
+    EXPECT_EQ(shown[2], (Tile { "Peak estimate", "0%", "memorychip", NamedColor::Purple }));
+    EXPECT_EQ(shown[3], (Tile { "Peak network", "0 B/s", "network", NamedColor::Cyan }));
+}
+
+TEST(SessionsEvidence, NamesTheEarliestTopSampleTheWorstLevelAndSortedThermalStates)
+{
+    auto sample = [](std::optional<QString> process, double usage, MemoryPressureLevel level,
+                     std::optional<QString> thermal) {
+        SystemSnapshot s;
+        s.topCPUProcess = std::move(process);
+        s.topCPUUsage = usage;
+        s.memoryPressureState = level;
+        s.thermalState = std::move(thermal);
+        return s;
+    };
+    using L = MemoryPressureLevel;
+    struct Case {
+        const char* name;
+        std::vector<SystemSnapshot> samples;
+        std::array<QString, 3> lines;
+    };
+    const Case cases[] = {
+        { "no samples",
+          {},
+          { "Top CPU process was unavailable", "Worst Linux memory-pressure state: Unavailable",
+            "Thermal states observed: Unavailable" } },
+        { "a tie goes to the earliest, the highest raw level wins",
+          { sample("make", 12.25, L::normal, "Serious"), sample("cc1plus", 80.04, L::critical, "Nominal"),
+            sample("ld", 80.04, L::warning, "Serious"), sample("make", 3, L::normal, "Fair") },
+          { "Top observed CPU process: cc1plus at 80.0%", "Worst Linux memory-pressure state: Critical",
+            "Thermal states observed: Fair, Nominal, Serious" } },
+        { "a top sample without a name, no thermal state",
+          { sample(std::nullopt, 40, L::unavailable, std::nullopt), sample("bash", 39, L::unavailable, std::nullopt) },
+          { "Top observed CPU process: Unavailable at 40.0%", "Worst Linux memory-pressure state: Unavailable",
+            "Thermal states observed: Unavailable" } },
+        // Code point order, not UTF-16 unit order: U+1F525 sorts after U+FF21.
+        { "code point order",
+          { sample("a", 0, L::normal, QString::fromUtf8("\xF0\x9F\x94\xA5")), sample("a", 0, L::normal, "Unknown"),
+            sample("a", 0, L::normal, QString::fromUtf8("\xEF\xBC\xA1")), sample("a", 0, L::normal, "Critical") },
+          { "Top observed CPU process: a at 0.0%", "Worst Linux memory-pressure state: Normal",
+            QString::fromUtf8("Thermal states observed: Critical, Unknown, \xEF\xBC\xA1, \xF0\x9F\x94\xA5") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<EvidenceLine, 3> lines = evidenceLines(evidence(c.samples), QStringLiteral("Linux"));
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(lines[i].text, c.lines[i]) << i;
+    }
+    const std::array<EvidenceLine, 3> lines = evidenceLines(evidence({}), QStringLiteral("Linux"));
+    EXPECT_EQ(lines[0].symbol, QStringLiteral("cpu"));
+    EXPECT_EQ(lines[1].symbol, QStringLiteral("memorychip"));
+    EXPECT_EQ(lines[2].symbol, QStringLiteral("thermometer.medium"));
+}
+
+TEST(SessionsSelection, KeepsAStoredSessionElseTakesTheNewest)
+{
+    const std::vector<RecordingSession> list { session(7), session(5), session(2) };
+    struct Case {
+        std::vector<RecordingSession> sessions;
+        std::optional<int64_t> current;
+        std::optional<int64_t> expected;
+    };
+    const Case cases[] = {
+        { list, 5, 5 },
+        { list, std::nullopt, 7 },
+        { list, 4, 7 },
+        { {}, 5, std::nullopt },
+        { {}, std::nullopt, std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keptSelection(c.sessions, c.current), c.expected);
+    EXPECT_EQ(sessionWithId(list, 2)->id, 2);
+    EXPECT_FALSE(sessionWithId(list, 3));
+    EXPECT_FALSE(sessionWithId(list, std::nullopt));
+}
+
+TEST(SessionsTexts, CountsDurationsAndDates)
+{
+    EXPECT_EQ(sessionCountText(0), QStringLiteral("0 sessions"));
+    EXPECT_EQ(sessionCountText(1), QStringLiteral("1 session"));
+    EXPECT_EQ(sessionCountText(2), QStringLiteral("2 sessions"));
+
+    RecordingSession one = session(1);
+    one.sampleCount = 1;
+    EXPECT_EQ(rowDetailText(one), QStringLiteral("5m 3s \u00B7 1 samples"));
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString time = english.toString(QTime(8, 53), QLocale::ShortFormat);
+    EXPECT_EQ(rowStartText(one, english), QStringLiteral("Oct 9, 2025, ") + time);
+    EXPECT_EQ(detailSubtitle(one, english), QStringLiteral("October 9, 2025 at ") + time + QStringLiteral(" \u00B7 5m 3s"));
+
+    // A session still being recorded measures up to now.
+    testsupport::FakeClock clock { one.startedAt.addSecs(45) };
+    RecordingSession running = one;
+    running.endedAt.reset();
+    EXPECT_TRUE(detailSubtitle(running, english).endsWith(QStringLiteral(" \u00B7 45s")));
+}

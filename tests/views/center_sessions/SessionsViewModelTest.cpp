@@ -1,0 +1,149 @@
+#include "SessionsFixture.h"
+#include "views/center/sessions/SessionsViewModel.h"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+using namespace sessionstest;
+
+namespace {
+
+std::vector<double> cpuOf(const std::vector<SystemSnapshot>& samples)
+{
+    std::vector<double> loads;
+    for (const SystemSnapshot& s : samples)
+        loads.push_back(s.cpuUsage);
+    return loads;
+}
+
+} // namespace
+
+TEST(SessionsViewModel, ReloadKeepsAStoredSelectionElseTakesTheNewest)
+{
+    SessionsFixture store;
+    SessionsViewModel model(SessionsSource::of(store.database));
+
+    // Nothing stored: no selection, no samples.
+    model.reload();
+    model.waitForLoad();
+    EXPECT_TRUE(model.hasLoaded());
+    EXPECT_TRUE(model.sessions().empty());
+    EXPECT_FALSE(model.selectedSessionId());
+    EXPECT_FALSE(model.canExport());
+
+    const int64_t older = store.record(QStringLiteral("Older"), samplesOfCPU({ 10, 20 }));
+    const int64_t newer = store.record(QStringLiteral("Newer"), samplesOfCPU({ 30, 40, 50 }));
+    model.reload();
+    model.waitForLoad();
+    ASSERT_EQ(model.sessions().size(), 2u);
+    EXPECT_EQ(model.selectedSessionId(), newer);
+    EXPECT_EQ(cpuOf(model.samples()), (std::vector<double> { 30, 40, 50 }));
+
+    // The user's choice survives a reload that still finds it, and its samples
+    // are read again: a session still being recorded shows its newest ones.
+    model.select(older);
+    model.waitForLoad();
+    EXPECT_EQ(model.selectedSession()->name, QStringLiteral("Older"));
+    EXPECT_EQ(cpuOf(model.samples()), (std::vector<double> { 10, 20 }));
+    const int64_t running = store.record(QStringLiteral("Running"), samplesOfCPU({ 60 }), false);
+    model.reload();
+    model.waitForLoad();
+    EXPECT_EQ(model.selectedSessionId(), older);
+    model.select(running);
+    model.waitForLoad();
+    EXPECT_TRUE(model.canExport()); // also while it is being recorded
+    store.addSample(samplesOfCPU({ 70 }).front());
+    model.reload();
+    model.waitForLoad();
+    EXPECT_EQ(model.selectedSessionId(), running);
+    EXPECT_EQ(cpuOf(model.samples()), (std::vector<double> { 60, 70 }));
+    EXPECT_EQ(model.sessions().front().sampleCount, 2);
+
+    // A chosen session that is gone gives way to the newest.
+    store.database.stopSession();
+    model.select(older);
+    model.waitForLoad();
+    store.remove(older);
+    model.reload();
+    model.waitForLoad();
+    EXPECT_EQ(model.selectedSessionId(), running);
+    EXPECT_EQ(cpuOf(model.samples()), (std::vector<double> { 60, 70 }));
+
+    // Clearing the choice empties the samples; the next reload chooses the newest again.
+    model.select(std::nullopt);
+    EXPECT_FALSE(model.selectedSession());
+    EXPECT_TRUE(model.samples().empty());
+    model.reload();
+    model.waitForLoad();
+    EXPECT_EQ(model.selectedSessionId(), running);
+
+    // When every session is gone, so are the selection and the samples.
+    store.remove(running);
+    store.remove(newer);
+    model.reload();
+    model.waitForLoad();
+    EXPECT_TRUE(model.sessions().empty());
+    EXPECT_FALSE(model.selectedSessionId());
+    EXPECT_TRUE(model.samples().empty());
+}
+
+TEST(SessionsViewModel, ALaterRequestDropsTheReplyOfAnEarlierOne)
+{
+    SessionsFixture store;
+    const int64_t first = store.record(QStringLiteral("First"), samplesOfCPU({ 1 }));
+    const int64_t second = store.record(QStringLiteral("Second"), samplesOfCPU({ 2, 2 }));
+
+    // The first session's samples wait until released, so a later choice answers first.
+    QSemaphore release;
+    SessionsSource gated = SessionsSource::of(store.database);
+    const auto real = gated.samples;
+    gated.samples = [&release, real, first](int64_t id) {
+        if (id == first)
+            release.acquire();
+        return real(id);
+    };
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    {
+        SessionsViewModel model(gated, &pool);
+        model.reload();
+        model.waitForLoad();
+        ASSERT_EQ(model.selectedSessionId(), second);
+
+        QSignalSpy samples(&model, &SessionsViewModel::samplesChanged);
+        model.select(first);
+        EXPECT_FALSE(model.samplesLoaded());
+        EXPECT_TRUE(model.samples().empty()); // never the samples of the session before
+        model.select(second);
+        model.waitForLoad();
+        EXPECT_EQ(cpuOf(model.samples()), (std::vector<double> { 2, 2 }));
+
+        release.release();
+        pool.waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model.selectedSessionId(), second);
+        EXPECT_EQ(cpuOf(model.samples()), (std::vector<double> { 2, 2 }));
+        const int changes = samples.count();
+
+        // A choice made while a reload runs stands over the reload's own.
+        model.reload();
+        model.select(first);
+        release.release();
+        model.waitForLoad();
+        pool.waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model.selectedSessionId(), first);
+        EXPECT_EQ(cpuOf(model.samples()), (std::vector<double> { 1 }));
+        EXPECT_GT(samples.count(), changes);
+
+        // A view model that goes while its load runs takes no reply with it.
+        model.select(second);
+        model.select(first);
+        release.release();
+    }
+    pool.waitForDone();
+    QCoreApplication::processEvents();
+}
