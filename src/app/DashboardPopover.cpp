@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -136,9 +137,16 @@ bool DashboardPopover::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void DashboardPopover::paintEvent(QPaintEvent*)
+void DashboardPopover::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // A live part of the content repaints a small rectangle many times a
+    // second: away from the rounded corners and the border that is a plain fill.
+    const QRect dirty = event->rect();
+    if (rect().adjusted(1, 10, -1, -10).contains(dirty) || rect().adjusted(10, 1, -10, -1).contains(dirty)) {
+        painter.fillRect(dirty, palette().color(QPalette::Window));
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
