@@ -18,7 +18,7 @@ CenterLinkButton::CenterLinkButton(const QString& text, QWidget* parent) : QAbst
 QSize CenterLinkButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { metrics.horizontalAdvance(text()) + 2, metrics.height() + 2 };
+    return { metrics.horizontalAdvance(text()) + 1, metrics.height() + 2 };
 }
 
 void CenterLinkButton::paintEvent(QPaintEvent*)
@@ -29,7 +29,7 @@ void CenterLinkButton::paintEvent(QPaintEvent*)
     painter.setFont(f);
     const double opacity = isDown() ? 0.6 : 1.0;
     painter.setPen(ViewTheme::color(this, NamedColor::Accent, opacity));
-    painter.drawText(rect().adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    painter.drawText(rect().adjusted(0, 1, 0, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     if (hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(ViewTheme::color(this, NamedColor::Accent, 0.5), 1));

@@ -11,7 +11,6 @@ CenterSectionHeader::CenterSectionHeader(const QString& title, const QString& su
 {
     m_title->setObjectName(QStringLiteral("centerSectionHeader.title"));
     m_subtitle->setObjectName(QStringLiteral("centerSectionHeader.subtitle"));
-    m_subtitle->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);

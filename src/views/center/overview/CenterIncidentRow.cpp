@@ -1,0 +1,78 @@
+#include "views/center/overview/CenterIncidentRow.h"
+
+#include "views/incidents/TintedLabel.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+CenterIncidentRow::CenterIncidentRow(QWidget* parent)
+    : QAbstractButton(parent)
+    , m_symbol(new SymbolView({}, 14))
+    , m_label(new TintedLabel({}, 12, QFont::DemiBold, NamedColor::Primary))
+    , m_startedAt(new TintedLabel({}, 10, QFont::Normal, NamedColor::Secondary))
+    , m_status(new TintedLabel({}, 10, QFont::DemiBold, NamedColor::Secondary))
+{
+    setObjectName(QStringLiteral("centerIncidents.row"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A button's children would take the button's text colour role; the
+    // labels keep the window's, which carries their own colours.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+    m_symbol->setObjectName(QStringLiteral("centerIncidents.rowSymbol"));
+    m_symbol->setBoxWidth(18);
+    m_label->setObjectName(QStringLiteral("centerIncidents.rowLabel"));
+    m_startedAt->setObjectName(QStringLiteral("centerIncidents.rowStartedAt"));
+    m_status->setObjectName(QStringLiteral("centerIncidents.rowStatus"));
+    auto* chevron = new SymbolView(QStringLiteral("chevron.right"), 9, NamedColor::Secondary);
+
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    texts->addWidget(m_label);
+    texts->addWidget(m_startedAt);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    layout->addLayout(texts);
+    layout->addStretch(1);
+    layout->addWidget(m_status, 0, Qt::AlignVCenter);
+    layout->addWidget(chevron, 0, Qt::AlignVCenter);
+    // Clicks anywhere on the row, the empty middle included, reach the button.
+    for (QWidget* child : { static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_label),
+                            static_cast<QWidget*>(m_startedAt), static_cast<QWidget*>(m_status),
+                            static_cast<QWidget*>(chevron) })
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CenterIncidentRow::setRow(const CenterCardsPresenter::IncidentRow& row)
+{
+    if (row == m_row)
+        return;
+    m_row = row;
+    m_symbol->setSymbol(row.symbol);
+    m_symbol->setColor(row.symbolColor);
+    m_label->setText(row.label);
+    m_startedAt->setText(row.startedAt);
+    m_status->setText(row.status.word);
+    m_status->setColor(row.status.color);
+    setAccessibleName(row.accessibleName);
+}
+
+QSize CenterIncidentRow::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+QSize CenterIncidentRow::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
+
+void CenterIncidentRow::paintEvent(QPaintEvent*)
+{
+    // The children draw the row; a plain button has no look of its own.
+}

@@ -1,0 +1,92 @@
+#include "views/center/overview/CenterProcessRow.h"
+
+#include "app/SymbolCatalog.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+QFont rankFont()
+{
+    return ViewTheme::font(10, QFont::DemiBold, ViewTheme::FontDesign::monospaced);
+}
+QFont nameFont()
+{
+    return ViewTheme::font(12, QFont::Medium);
+}
+QFont valueFont()
+{
+    return ViewTheme::font(11, QFont::DemiBold, ViewTheme::FontDesign::monospaced);
+}
+constexpr qreal kChevron = 8;
+} // namespace
+
+CenterProcessRow::CenterProcessRow(QWidget* parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("centerProcesses.row"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CenterProcessRow::setRow(const CenterCardsPresenter::ProcessRow& row)
+{
+    if (row == m_row)
+        return;
+    m_row = row;
+    setAccessibleName(row.name);
+    update();
+}
+
+QSize CenterProcessRow::sizeHint() const
+{
+    const int line = std::max({ QFontMetrics(rankFont()).height(), QFontMetrics(nameFont()).height(),
+                                QFontMetrics(valueFont()).height() });
+    return { 220, line + 2 * kVerticalPadding };
+}
+
+QSize CenterProcessRow::minimumSizeHint() const
+{
+    return { kRankWidth + 4 * kSpacing + 60, sizeHint().height() };
+}
+
+void CenterProcessRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = ViewTheme::isDark(this);
+    // A plain button shows it is pressed by fading its content.
+    p.setOpacity(isDown() ? 0.6 : 1.0);
+    const QRectF line = QRectF(rect()).adjusted(0, kVerticalPadding, 0, -kVerticalPadding);
+
+    p.setFont(rankFont());
+    p.setPen(ViewTheme::color(NamedColor::Secondary, dark));
+    p.drawText(QRectF(line.left(), line.top(), kRankWidth, line.height()), Qt::AlignCenter, m_row.rank);
+
+    const QRectF chevron(line.right() - kChevron, line.center().y() - kChevron / 2, kChevron, kChevron);
+    SymbolCatalog::paint(p, QStringLiteral("chevron.right"), chevron,
+                         ViewTheme::color(NamedColor::Secondary, dark, 0.7));
+
+    const QFontMetricsF valueMetrics(valueFont());
+    const qreal valueWidth = valueMetrics.horizontalAdvance(m_row.value);
+    const qreal valueRight = chevron.left() - kSpacing;
+    p.setFont(valueFont());
+    p.drawText(QRectF(valueRight - valueWidth, line.top(), valueWidth, line.height()),
+               Qt::AlignRight | Qt::AlignVCenter, m_row.value);
+
+    const qreal nameLeft = line.left() + kRankWidth + kSpacing;
+    const qreal nameWidth = std::max<qreal>(0, valueRight - valueWidth - kSpacing - nameLeft);
+    p.setFont(nameFont());
+    p.setPen(ViewTheme::color(NamedColor::Primary, dark));
+    const QString name = QFontMetricsF(nameFont()).elidedText(m_row.name, Qt::ElideRight, nameWidth);
+    p.drawText(QRectF(nameLeft, line.top(), nameWidth, line.height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+
+    if (hasFocus()) {
+        p.setOpacity(1);
+        p.setPen(QPen(ViewTheme::color(NamedColor::Accent, dark, 0.5), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+}

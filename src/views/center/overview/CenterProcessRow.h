@@ -1,0 +1,34 @@
+#pragma once
+
+#include "views/center/overview/CenterCardsPresenter.h"
+
+#include <QAbstractButton>
+
+// One leader of a top process panel, painted in one piece: the rank
+// (monospaced, secondary, 16 points wide), the name on one line (cut at the
+// end when too long), the share at the right (monospaced, secondary) and a
+// faint chevron, with 3 points above and below. The whole row is one
+// button. The name is outside text, drawn as plain text.
+class CenterProcessRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr int kRankWidth = 16;
+    static constexpr int kSpacing = 9;
+    static constexpr int kVerticalPadding = 3;
+
+    explicit CenterProcessRow(QWidget* parent = nullptr);
+
+    // Repaints only when something shown changed.
+    void setRow(const CenterCardsPresenter::ProcessRow& row);
+    const CenterCardsPresenter::ProcessRow& row() const { return m_row; }
+    std::int64_t pid() const { return m_row.pid; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CenterCardsPresenter::ProcessRow m_row;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "incidents/PerformanceIncident.h"
+#include "views/center/CenterPanel.h"
+
+#include <QList>
+#include <vector>
+
+class CenterIncidentRow;
+class CenterLinkButton;
+class CenterSectionHeader;
+
+// The overview's recent incidents card: "Recent Incidents" over the count of
+// the list, then the three newest incidents as rows (or, with none, a green
+// check and "Nothing needs your attention.") and "View all incidents".
+// A row and the link both ask for the incidents section; no incident is
+// preselected. Shows the list it was last given; it loads nothing itself.
+class CenterRecentIncidentsCard : public CenterPanel {
+    Q_OBJECT
+public:
+    explicit CenterRecentIncidentsCard(QWidget* parent = nullptr);
+
+    // The stored incidents that are not dismissed, newest first.
+    void setIncidents(const std::vector<PerformanceIncident>& incidents);
+
+    // The row widgets shown now, top to bottom.
+    QList<CenterIncidentRow*> visibleRows() const;
+
+Q_SIGNALS:
+    void showIncidentsRequested();
+
+private:
+    CenterSectionHeader* m_header;
+    QWidget* m_empty;
+    QWidget* m_list;
+    QList<CenterIncidentRow*> m_rows;
+    CenterLinkButton* m_viewAll;
+};

@@ -1,0 +1,72 @@
+#include "views/center/overview/CenterWeeklyHealthCard.h"
+
+#include "views/center/CenterLinkButton.h"
+#include "views/center/CenterSectionHeader.h"
+#include "views/center/overview/CenterCardsPresenter.h"
+#include "views/center/overview/CenterScoreRing.h"
+#include "views/incidents/TintedLabel.h"
+#include "views/kit/LoaderDots.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+CenterWeeklyHealthCard::CenterWeeklyHealthCard(QWidget* parent)
+    : CenterPanel(parent)
+    , m_header(new CenterSectionHeader(QStringLiteral("Weekly Health"),
+                                       CenterCardsPresenter::healthSubtitle(std::nullopt)))
+    , m_loading(new LoaderDots(NamedColor::Secondary))
+    , m_content(new QWidget)
+    , m_ring(new CenterScoreRing)
+    , m_headline(new TintedLabel({}, 15, QFont::DemiBold, NamedColor::Primary))
+    , m_detail(new TintedLabel({}, 11, QFont::Normal, NamedColor::Secondary))
+    , m_openReport(new CenterLinkButton(QStringLiteral("Open full report")))
+{
+    setObjectName(QStringLiteral("centerHealth"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_header->setObjectName(QStringLiteral("centerHealth.header"));
+    m_loading->setObjectName(QStringLiteral("centerHealth.loading"));
+    m_content->setObjectName(QStringLiteral("centerHealth.content"));
+    m_headline->setObjectName(QStringLiteral("centerHealth.headline"));
+    m_detail->setObjectName(QStringLiteral("centerHealth.detail"));
+    m_openReport->setObjectName(QStringLiteral("centerHealth.openReport"));
+    m_headline->setWordWrap(true);
+    m_detail->setWordWrap(true);
+
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(6);
+    // Centred beside the ring, at their own heights.
+    texts->addStretch(1);
+    texts->addWidget(m_headline);
+    texts->addWidget(m_detail);
+    texts->addWidget(m_openReport, 0, Qt::AlignLeft);
+    texts->addStretch(1);
+
+    auto* row = new QHBoxLayout(m_content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(18);
+    row->addWidget(m_ring, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+
+    contentLayout()->setSpacing(14);
+    contentLayout()->addWidget(m_header);
+    contentLayout()->addWidget(m_loading, 0, Qt::AlignLeft);
+    contentLayout()->addWidget(m_content);
+    contentLayout()->addStretch(1);
+    m_content->hide();
+
+    connect(m_openReport, &QAbstractButton::clicked, this, &CenterWeeklyHealthCard::openFullReportRequested);
+}
+
+void CenterWeeklyHealthCard::setReport(const std::optional<WeeklyReport>& report)
+{
+    m_report = report;
+    m_header->setSubtitle(CenterCardsPresenter::healthSubtitle(report));
+    m_loading->setVisible(!report);
+    m_content->setVisible(report.has_value());
+    if (!report)
+        return;
+    m_ring->setScore(report->healthScore);
+    m_headline->setText(report->headline);
+    m_detail->setText(CenterCardsPresenter::healthDetail(*report));
+}

@@ -1,0 +1,440 @@
+// The overview's cards as widgets: what each state shows, where clicks go,
+// rows that keep their widget across refreshes, and the pictures.
+#include "CenterCardsSamples.h"
+#include "monitoring/MonitorHarness.h"
+#include "support/ViewPictures.h"
+#include "views/center/CenterChartCard.h"
+#include "views/center/CenterLinkButton.h"
+#include "views/center/CenterSectionHeader.h"
+#include "views/center/overview/CenterActivitySection.h"
+#include "views/center/overview/CenterIncidentRow.h"
+#include "views/center/overview/CenterProcessPanel.h"
+#include "views/center/overview/CenterProcessRow.h"
+#include "views/center/overview/CenterRecentIncidentsCard.h"
+#include "views/center/overview/CenterScoreRing.h"
+#include "views/center/overview/CenterTopProcessesSection.h"
+#include "views/center/overview/CenterWeeklyHealthCard.h"
+#include "views/incidents/TintedLabel.h"
+#include "views/kit/SparklineView.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using centercards::incident;
+using centercards::process;
+using centercards::report;
+
+constexpr int kCardWidth = 560;
+
+// Newest first: an active critical CPU incident, an interrupted memory one,
+// a recovered thermal one, then two older ones.
+std::vector<PerformanceIncident> fiveIncidents()
+{
+    return {
+        incident(5, IncidentKind::cpu, IncidentSeverity::critical, false, false),
+        incident(4, IncidentKind::memory, IncidentSeverity::warning, true, false),
+        incident(3, IncidentKind::thermal, IncidentSeverity::warning, true, true),
+        incident(2, IncidentKind::combined, IncidentSeverity::critical, true, true),
+        incident(1, IncidentKind::cpu, IncidentSeverity::warning, true, true),
+    };
+}
+
+template <typename T = QWidget>
+T* child(const QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+bool shown(const QWidget* parent, const char* name)
+{
+    const QWidget* widget = parent->findChild<QWidget*>(QString::fromLatin1(name));
+    return widget && widget->isVisibleTo(parent);
+}
+
+QString text(const QWidget* parent, const char* name)
+{
+    const QLabel* label = child<QLabel>(parent, name);
+    return label ? label->text() : QString();
+}
+
+// Close to a colour as drawn on the light window colour (its own alpha
+// blended in).
+bool sameColour(const QColor& pixel, const QColor& colour)
+{
+    const QColor window = ViewTheme::color(NamedColor::ControlBackground, false);
+    const auto blend = [&colour](int c, int w) { return int(c * colour.alphaF() + w * (1 - colour.alphaF())); };
+    return std::abs(pixel.red() - blend(colour.red(), window.red()))
+        + std::abs(pixel.green() - blend(colour.green(), window.green()))
+        + std::abs(pixel.blue() - blend(colour.blue(), window.blue())) < 40;
+}
+
+// Whether any pixel inside the rectangle is drawn in the colour.
+bool drawsColour(const QImage& image, const QRect& rect, NamedColor colour)
+{
+    const QColor wanted = ViewTheme::color(colour, false);
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (sameColour(image.pixelColor(x, y), wanted))
+                return true;
+    return false;
+}
+
+void clickAt(QWidget* widget, QPoint where)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, where);
+    QCoreApplication::processEvents();
+}
+
+// Shown offscreen at a card's width, laid out.
+template <typename W>
+void place(W& widget, int width = kCardWidth)
+{
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    widget.resize(width, widget.heightForWidth(width) > 0 ? widget.heightForWidth(width) : widget.sizeHint().height());
+    widget.show();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(CenterWeeklyHealthCard, ShowsLoadingThenTheScoreWithItsTexts)
+{
+    CenterWeeklyHealthCard card;
+    place(card);
+    const auto* header = child<CenterSectionHeader>(&card, "centerHealth.header");
+    EXPECT_EQ(header->title(), QStringLiteral("Weekly Health"));
+    EXPECT_EQ(header->subtitle(), QStringLiteral("Building a trustworthy baseline"));
+    EXPECT_TRUE(shown(&card, "centerHealth.loading"));
+    EXPECT_FALSE(shown(&card, "centerHealth.ring"));
+    EXPECT_FALSE(shown(&card, "centerHealth.openReport"));
+
+    card.setReport(report(12, 0.02, 91, QStringLiteral("Your computer had a calm week")));
+    EXPECT_EQ(header->subtitle(), QStringLiteral("Building a trustworthy baseline"));
+    EXPECT_FALSE(shown(&card, "centerHealth.loading"));
+    EXPECT_TRUE(shown(&card, "centerHealth.ring"));
+    EXPECT_EQ(child<CenterScoreRing>(&card, "centerHealth.ring")->score(), 91);
+    EXPECT_EQ(text(&card, "centerHealth.headline"), QStringLiteral("Your computer had a calm week"));
+    EXPECT_TRUE(text(&card, "centerHealth.detail").startsWith(QStringLiteral("Corvanta needs a few minutes")));
+    EXPECT_TRUE(shown(&card, "centerHealth.openReport"));
+
+    card.setReport(report(4032, 6.96, 58, QStringLiteral("Memory pressure ran high")));
+    EXPECT_EQ(header->subtitle(), QStringLiteral("Based on locally stored history"));
+    EXPECT_EQ(text(&card, "centerHealth.detail"), QStringLiteral("4032 samples across 7.0 days"));
+    EXPECT_EQ(child<CenterScoreRing>(&card, "centerHealth.ring")->bandColor(), NamedColor::Orange);
+
+    // Ring beside the texts; the link under the detail line.
+    QWidget* ring = child(&card, "centerHealth.ring");
+    QWidget* headline = child(&card, "centerHealth.headline");
+    QWidget* detail = child(&card, "centerHealth.detail");
+    QWidget* open = child(&card, "centerHealth.openReport");
+    const auto at = [&card](QWidget* w) { return w->mapTo(&card, QPoint(0, 0)); };
+    EXPECT_LT(at(ring).x() + ring->width(), at(headline).x());
+    EXPECT_LT(at(headline).y(), at(detail).y());
+    EXPECT_LT(at(detail).y(), at(open).y());
+    EXPECT_EQ(ring->size(), QSize(78, 78));
+}
+
+// Whether the ring's pixel at (x, y) is the band colour itself rather than
+// its faint track.
+bool arcAt(const QImage& image, int x, int y, NamedColor band)
+{
+    return sameColour(image.pixelColor(x, y), ViewTheme::color(band, false));
+}
+
+TEST(CenterWeeklyHealthCard, TheArcRunsClockwiseFromTheTop)
+{
+    CenterScoreRing ring;
+    // Points on the ring's centre line: top, right, bottom, left.
+    const int mid = CenterScoreRing::kSide / 2, edge = 5, far = CenterScoreRing::kSide - 5;
+    ring.setScore(50);
+    QImage half = testsupport::renderWidget(&ring, false);
+    EXPECT_TRUE(arcAt(half, mid, edge, NamedColor::Orange));
+    EXPECT_TRUE(arcAt(half, far, mid, NamedColor::Orange));
+    EXPECT_FALSE(arcAt(half, edge, mid, NamedColor::Orange));
+    ring.setScore(25);
+    QImage quarter = testsupport::renderWidget(&ring, false);
+    EXPECT_TRUE(arcAt(quarter, 63, 15, NamedColor::Red));
+    EXPECT_FALSE(arcAt(quarter, mid, far, NamedColor::Red));
+    ring.setScore(100);
+    QImage full = testsupport::renderWidget(&ring, false);
+    for (QPoint p : { QPoint(mid, edge), QPoint(far, mid), QPoint(mid, far), QPoint(edge, mid) })
+        EXPECT_TRUE(arcAt(full, p.x(), p.y(), NamedColor::Green)) << p.x() << "," << p.y();
+    EXPECT_EQ(ring.accessibleName(), QStringLiteral("100"));
+}
+
+TEST(CenterWeeklyHealthCard, OpenFullReportAsksForTheReport)
+{
+    CenterWeeklyHealthCard card;
+    card.setReport(report(400, 2.5, 77, QStringLiteral("A steady week")));
+    place(card);
+    QSignalSpy opened(&card, &CenterWeeklyHealthCard::openFullReportRequested);
+    auto* link = child<CenterLinkButton>(&card, "centerHealth.openReport");
+    clickAt(link, link->rect().center());
+    EXPECT_EQ(opened.count(), 1);
+}
+
+TEST(CenterRecentIncidentsCard, EmptyListShowsTheCalmStateAndTheLink)
+{
+    CenterRecentIncidentsCard card;
+    card.setIncidents({});
+    place(card);
+    EXPECT_EQ(child<CenterSectionHeader>(&card, "centerIncidents.header")->subtitle(),
+              QStringLiteral("No recorded slowdowns"));
+    EXPECT_TRUE(shown(&card, "centerIncidents.empty"));
+    EXPECT_EQ(text(&card, "centerIncidents.emptyText"), QStringLiteral("Nothing needs your attention."));
+    EXPECT_EQ(child<SymbolView>(&card, "centerIncidents.emptySymbol")->color(), ViewColor(NamedColor::Green));
+    EXPECT_TRUE(card.visibleRows().isEmpty());
+    EXPECT_TRUE(shown(&card, "centerIncidents.viewAll"));
+    EXPECT_GE(child(&card, "centerIncidents.empty")->height(), 76);
+}
+
+TEST(CenterRecentIncidentsCard, FiveIncidentsShowTheThreeNewestAndEveryClickLeadsToIncidents)
+{
+    CenterRecentIncidentsCard card;
+    card.setIncidents(fiveIncidents());
+    place(card);
+    EXPECT_EQ(child<CenterSectionHeader>(&card, "centerIncidents.header")->subtitle(),
+              QStringLiteral("5 visible records"));
+    EXPECT_FALSE(shown(&card, "centerIncidents.empty"));
+    const QList<CenterIncidentRow*> rows = card.visibleRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0]->row().id, 5);
+    EXPECT_EQ(rows[2]->row().id, 3);
+    EXPECT_LT(rows[0]->y(), rows[1]->y());
+    // Severity colours the symbol; the status word has its own colour.
+    const auto symbol = [](CenterIncidentRow* row) { return row->findChild<SymbolView*>("centerIncidents.rowSymbol"); };
+    const auto status = [](CenterIncidentRow* row) { return row->findChild<TintedLabel*>("centerIncidents.rowStatus"); };
+    EXPECT_EQ(symbol(rows[0])->color(), ViewColor(NamedColor::Red));
+    EXPECT_EQ(status(rows[0])->text(), QStringLiteral("Active"));
+    EXPECT_EQ(status(rows[0])->color(), ViewColor(NamedColor::Orange));
+    // As drawn: the row's texts keep their colours inside the button.
+    const QImage drawn = testsupport::renderWidget(rows[0], false);
+    EXPECT_TRUE(drawsColour(drawn, status(rows[0])->geometry(), NamedColor::Orange));
+    EXPECT_EQ(symbol(rows[1])->color(), ViewColor(NamedColor::Orange));
+    EXPECT_EQ(status(rows[1])->text(), QStringLiteral("Monitoring ended"));
+    EXPECT_EQ(status(rows[1])->color(), ViewColor(NamedColor::Secondary));
+    EXPECT_EQ(status(rows[2])->text(), QStringLiteral("Recovered"));
+    EXPECT_EQ(rows[0]->accessibleName(), QStringLiteral("CPU load, active"));
+
+    QSignalSpy requested(&card, &CenterRecentIncidentsCard::showIncidentsRequested);
+    // The empty middle of a row counts, as do its texts.
+    clickAt(rows[1], QPoint(rows[1]->width() / 2, rows[1]->height() / 2));
+    clickAt(rows[2], QPoint(12, rows[2]->height() / 2));
+    auto* viewAll = child<CenterLinkButton>(&card, "centerIncidents.viewAll");
+    clickAt(viewAll, viewAll->rect().center());
+    EXPECT_EQ(requested.count(), 3);
+
+    card.setIncidents({ fiveIncidents()[2] });
+    EXPECT_EQ(child<CenterSectionHeader>(&card, "centerIncidents.header")->subtitle(),
+              QStringLiteral("1 visible record"));
+    ASSERT_EQ(card.visibleRows().size(), 1);
+    EXPECT_EQ(card.visibleRows()[0]->row().id, 3);
+}
+
+class CenterLiveSections : public ::testing::Test {
+protected:
+    CenterLiveSections()
+    {
+        QList<double> cpu;
+        QList<SystemMonitor::NetworkSample> network;
+        for (int i = 0; i < 42; ++i) {
+            cpu << 35 + 25 * std::sin(i / 5.0);
+            network << SystemMonitor::NetworkSample { 5e4 * (1 + std::sin(i / 4.0)), 6e5 + 4e5 * std::cos(i / 6.0) };
+        }
+        network[30].down = 2'000'000;
+        monitor.cpuUsage = 41.6;
+        monitor.cpuHistory = cpu;
+        monitor.networkHistory = network;
+        monitor.uploadSpeed = 52'000;
+        monitor.downloadSpeed = 1'250'000;
+        setLeaders({ process(2101, QStringLiteral("firefox-esr"), 31.25, 9.5),
+                     process(2202, QStringLiteral("cc1plus"), 24.8, 6.1),
+                     process(2303, QStringLiteral("<b>x</b> & a name long enough to be cut at the end of the row"), 12.4, 3.2),
+                     process(2404, QStringLiteral("Xorg"), 6.3, 1.5),
+                     process(2505, QStringLiteral("pipewire"), 2.1, 0.4),
+                     process(2606, QStringLiteral("thunderbird"), 1.5, 4.4) });
+    }
+
+    void setLeaders(const QList<ProcessDetail>& all)
+    {
+        monitor.topCPU = SystemMonitor::leaders(all, &ProcessDetail::cpuUsage);
+        monitor.topRAM = SystemMonitor::leaders(all, &ProcessDetail::ramUsage);
+    }
+
+    monitortest::MonitorHarness harness;
+    SystemMonitor& monitor = harness.start(false);
+};
+
+TEST_F(CenterLiveSections, ActivityChartsTakeTheHistoriesTheirScalesAndTheCurrentValues)
+{
+    CenterActivitySection section;
+    section.refresh(monitor);
+    place(section, 1100);
+    EXPECT_EQ(child<CenterSectionHeader>(&section, "centerActivity.header")->title(), QStringLiteral("Live Activity"));
+    EXPECT_EQ(section.cpuChart()->data(), monitor.cpuHistory.get());
+    EXPECT_EQ(section.cpuChart()->maxScale(), 100.0);
+    EXPECT_EQ(section.cpuChart()->color(), ViewColor(NamedColor::Blue));
+    EXPECT_EQ(section.networkChart()->data(), monitor.networkHistory.get());
+    EXPECT_EQ(section.networkChart()->maxScale(), 2'000'000.0);
+    EXPECT_EQ(section.cpuCard()->trailing(), monitor.formattedCPU());
+    EXPECT_EQ(section.networkCard()->trailing(), QStringLiteral("\u2191 ") + monitor.formattedUpload()
+                  + QStringLiteral("  \u2193 ") + monitor.formattedDownload());
+    EXPECT_EQ(section.cpuCard()->trailingColor(), ViewColor(NamedColor::Blue));
+    EXPECT_EQ(section.networkCard()->trailingColor(), ViewColor(NamedColor::Cyan));
+    EXPECT_EQ(section.cpuChart()->accessibleName(), QStringLiteral("CPU activity chart"));
+    EXPECT_EQ(section.networkChart()->accessibleName(), QStringLiteral("Network activity chart"));
+    EXPECT_EQ(section.cpuChart()->height(), CenterChartCard::kChartHeight);
+    EXPECT_LT(section.cpuCard()->x(), section.networkCard()->x());
+
+    // The next publication moves the same charts on.
+    monitor.networkHistory = QList<SystemMonitor::NetworkSample> {};
+    section.refresh(monitor);
+    EXPECT_EQ(section.networkChart()->maxScale(), 1.0);
+}
+
+TEST_F(CenterLiveSections, ProcessPanelsShowFiveLeadersAndAskForTheChosenOne)
+{
+    CenterTopProcessesSection section;
+    section.refresh(monitor);
+    place(section, 1100);
+    QSignalSpy chosen(&section, &CenterTopProcessesSection::processChosen);
+    QSignalSpy openAll(&section, &CenterTopProcessesSection::openAllProcessesRequested);
+
+    const QList<CenterProcessRow*> cpuRows = section.cpuPanel()->visibleRows();
+    ASSERT_EQ(cpuRows.size(), 5);
+    EXPECT_EQ(cpuRows[0]->row().rank, QStringLiteral("1"));
+    EXPECT_EQ(cpuRows[0]->row().value, QStringLiteral("31.2%"));
+    EXPECT_EQ(cpuRows[4]->row().rank, QStringLiteral("5"));
+    EXPECT_LT(cpuRows[0]->y(), cpuRows[4]->y());
+    EXPECT_FALSE(shown(section.cpuPanel(), "centerProcesses.waiting"));
+    const QList<CenterProcessRow*> memoryRows = section.memoryPanel()->visibleRows();
+    ASSERT_EQ(memoryRows.size(), 5);
+    EXPECT_EQ(memoryRows[1]->row().name, QStringLiteral("cc1plus"));
+
+    clickAt(memoryRows[2], QPoint(memoryRows[2]->width() / 2, memoryRows[2]->height() / 2));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("thunderbird"));
+    EXPECT_EQ(openAll.count(), 0);
+
+    for (CenterProcessPanel* panel : { section.cpuPanel(), section.memoryPanel() }) {
+        auto* link = panel->findChild<CenterLinkButton*>(QStringLiteral("centerProcesses.openAll"));
+        ASSERT_TRUE(link);
+        clickAt(link, link->rect().center());
+    }
+    EXPECT_EQ(openAll.count(), 2);
+    EXPECT_EQ(chosen.count(), 1);
+}
+
+TEST_F(CenterLiveSections, RowsKeepTheirWidgetByProcessAcrossRefreshes)
+{
+    CenterTopProcessesSection section;
+    section.refresh(monitor);
+    place(section, 1100);
+    CenterProcessPanel* panel = section.cpuPanel();
+    QHash<std::int64_t, CenterProcessRow*> byPid;
+    for (CenterProcessRow* row : panel->visibleRows())
+        byPid.insert(row->pid(), row);
+    const qsizetype widgets = panel->findChildren<CenterProcessRow*>().size();
+
+    // The same leaders again: the same rows in the same places.
+    const QList<CenterProcessRow*> before = panel->visibleRows();
+    section.refresh(monitor);
+    EXPECT_EQ(panel->visibleRows(), before);
+
+    // Leaders swap places, one leaves and a new one comes in.
+    setLeaders({ process(2202, QStringLiteral("cc1plus"), 44.0, 6.1), process(2101, QStringLiteral("firefox-esr"), 30.0, 9.5),
+                 process(2707, QStringLiteral("rustc"), 20.0, 2.0), process(2404, QStringLiteral("Xorg"), 6.3, 1.5),
+                 process(2505, QStringLiteral("pipewire"), 2.1, 0.4) });
+    section.refresh(monitor);
+    const QList<CenterProcessRow*> rows = panel->visibleRows();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0], byPid.value(2202));
+    EXPECT_EQ(rows[0]->row().rank, QStringLiteral("1"));
+    EXPECT_EQ(rows[0]->row().value, QStringLiteral("44.0%"));
+    EXPECT_EQ(rows[1], byPid.value(2101));
+    EXPECT_EQ(rows[3], byPid.value(2404));
+    EXPECT_EQ(rows[2]->row().name, QStringLiteral("rustc"));
+    EXPECT_EQ(panel->findChildren<CenterProcessRow*>().size(), widgets);
+    QCoreApplication::processEvents();
+    EXPECT_LT(rows[0]->y(), rows[1]->y());
+    EXPECT_LT(rows[1]->y(), rows[2]->y());
+
+    // Clicks follow the process shown, not the slot.
+    QSignalSpy chosen(&section, &CenterTopProcessesSection::processChosen);
+    clickAt(rows[0], rows[0]->rect().center());
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("cc1plus"));
+
+    // No leaders: the waiting text, and the rows stay for later.
+    setLeaders({});
+    section.refresh(monitor);
+    EXPECT_TRUE(panel->visibleRows().isEmpty());
+    EXPECT_TRUE(shown(panel, "centerProcesses.waiting"));
+    EXPECT_EQ(text(panel, "centerProcesses.waiting"), QStringLiteral("Waiting for process samples\u2026"));
+    EXPECT_EQ(panel->findChildren<CenterProcessRow*>().size(), widgets);
+}
+
+TEST_F(CenterLiveSections, Pictures)
+{
+    const auto cardWidth = QSize();
+    const auto fixWidth = [](QList<QWidget*> cards) {
+        for (QWidget* card : cards)
+            card->setFixedWidth(kCardWidth);
+        return cards;
+    };
+    {
+        testsupport::PictureSheet sheet;
+        auto* loading = new CenterWeeklyHealthCard;
+        auto* early = new CenterWeeklyHealthCard;
+        early->setReport(report(12, 0.02, 100, QStringLiteral("Looking good so far")));
+        auto* good = new CenterWeeklyHealthCard;
+        good->setReport(report(4032, 6.96, 86, QStringLiteral("Your computer had a calm, healthy week")));
+        auto* fair = new CenterWeeklyHealthCard;
+        fair->setReport(report(2100, 4.2, 50, QStringLiteral("Memory pressure ran high on several afternoons, which slowed things down")));
+        auto* poor = new CenterWeeklyHealthCard;
+        poor->setReport(report(900, 2.0, 31, QStringLiteral("Heavy CPU load most days")));
+        sheet.addRow(QStringLiteral("Before the first load; too little history (100)"), fixWidth({ loading, early }), cardWidth);
+        sheet.addRow(QStringLiteral("86, 50"), fixWidth({ good, fair }), cardWidth);
+        sheet.addRow(QStringLiteral("31"), fixWidth({ poor }), cardWidth);
+        sheet.render(QStringLiteral("center-cards-weekly-health"));
+    }
+    {
+        testsupport::PictureSheet sheet;
+        auto* none = new CenterRecentIncidentsCard;
+        none->setIncidents({});
+        auto* five = new CenterRecentIncidentsCard;
+        five->setIncidents(fiveIncidents());
+        sheet.addRow(QStringLiteral("None; five (three newest shown)"), fixWidth({ none, five }), cardWidth);
+        sheet.render(QStringLiteral("center-cards-recent-incidents"));
+    }
+    {
+        // The live sections at the column's width (1180 less the page's padding).
+        testsupport::PictureSheet sheet;
+        auto* activity = new CenterActivitySection;
+        activity->refresh(monitor);
+        activity->setFixedWidth(1132);
+        sheet.addRow(QStringLiteral("42 samples, a download burst"), { activity });
+        sheet.render(QStringLiteral("center-cards-activity"));
+    }
+    {
+        testsupport::PictureSheet sheet;
+        auto* processes = new CenterTopProcessesSection;
+        processes->refresh(monitor);
+        monitortest::MonitorHarness idle;
+        auto* waiting = new CenterTopProcessesSection;
+        waiting->refresh(idle.start(false));
+        for (QWidget* section : { processes, waiting })
+            section->setFixedWidth(1132);
+        sheet.addRow(QStringLiteral("Six processes sampled"), { processes });
+        sheet.addRow(QStringLiteral("No process sample yet"), { waiting });
+        sheet.render(QStringLiteral("center-cards-top-processes"));
+    }
+}
