@@ -35,6 +35,65 @@ void drawLine(QPainter& painter, Font which, const QString& text, const QColor& 
     painter.drawText(QPointF(x, top + metrics.ascent()), text);
 }
 
+// The ring of a metric picture, from the top and clockwise. Its antialiased
+// strokes cost more than the rest of the picture, and the ring changes far
+// less often than the figure beside it, so each ring is drawn once into an
+// image of its own and kept.
+void paintRing(QPainter& painter, QPointF centre, const QColor& color, double fraction)
+{
+    constexpr double radius = 6.2;
+    constexpr double lineWidth = 2.2;
+    const auto draw = [&](QPainter& p, QPointF at) {
+        const QRectF circle(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(color, 0.22), lineWidth));
+        p.drawEllipse(circle);
+        if (fraction > 0) {
+            p.setPen(QPen(color, lineWidth, Qt::SolidLine, Qt::RoundCap));
+            QPainterPath arc;
+            arc.arcMoveTo(circle, 90);
+            arc.arcTo(circle, 90, -fraction * 360.0);
+            p.drawPath(arc);
+        }
+    };
+    const QTransform transform = painter.worldTransform();
+    if (transform.type() > QTransform::TxTranslate || !painter.device()) {
+        draw(painter, centre);
+        return;
+    }
+    // The image lies on whole device units; the ring keeps its place inside.
+    constexpr double reach = radius + lineWidth / 2 + 1;
+    const QPointF at = transform.map(centre);
+    const QPoint origin(int(std::floor(at.x() - reach)), int(std::floor(at.y() - reach)));
+    const QPointF offset = at - QPointF(origin);
+    const int side = int(std::ceil(2 * reach)) + 1;
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QString key = QStringLiteral("%1:%2:%3:%4:%5")
+                            .arg(color.rgba(), 0, 16)
+                            .arg(fraction, 0, 'g', 17)
+                            .arg(ratio)
+                            .arg(offset.x())
+                            .arg(offset.y());
+    static QCache<QString, QImage> rings(32);
+    const QImage* ring = rings.object(key);
+    if (!ring) {
+        auto* drawn = new QImage(int(std::ceil(side * ratio)), int(std::ceil(side * ratio)),
+                                 QImage::Format_ARGB32_Premultiplied);
+        drawn->setDevicePixelRatio(ratio);
+        drawn->fill(Qt::transparent);
+        QPainter layer(drawn);
+        layer.setRenderHint(QPainter::Antialiasing);
+        draw(layer, offset);
+        layer.end();
+        rings.insert(key, drawn);
+        ring = drawn;
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(QPointF(origin), *ring);
+    painter.restore();
+}
+
 // A rectangle given from the bottom of a picture `height` high.
 QRectF fromBottom(double x, double y, double w, double h, double height)
 {
@@ -227,21 +286,8 @@ void MenuBarTitlePainter::paintMetric(QPainter& painter, const MenuBarTitle::Met
         paintSparkline(painter, *image.sparkline);
         painter.restore();
     } else if (image.ring) {
-        const QPointF centre(x + 8.5, height - 10);
-        const double radius = 6.2;
-        const QRectF circle(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(withAlpha(image.valueColor, 0.22), 2.2));
-        painter.drawEllipse(circle);
         const double fraction = image.ringFraction <= 0 ? 0.0 : std::min(image.ringFraction, 1.0);
-        if (fraction > 0) {
-            // From the top, clockwise.
-            painter.setPen(QPen(image.valueColor, 2.2, Qt::SolidLine, Qt::RoundCap));
-            QPainterPath arc;
-            arc.arcMoveTo(circle, 90);
-            arc.arcTo(circle, 90, -fraction * 360.0);
-            painter.drawPath(arc);
-        }
+        paintRing(painter, QPointF(x + 8.5, height - 10), image.valueColor, fraction);
     } else if (image.includeIcon) {
         const QRectF target = image.metric == QLatin1String("Battery") ? fromBottom(x, 3, 22, 14, height)
                                                                       : fromBottom(x + 1, 2, 16, 16, height);
