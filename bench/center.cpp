@@ -208,7 +208,7 @@ void SwitchSection(benchmark::State& state)
     f.settle();
 }
 
-void OverviewRefreshOnOnePublication(benchmark::State& state)
+void OverviewRefreshOnOnePublication(benchmark::State& state, bool paint)
 {
     Fixture& f = fixture();
     f.manager->show(*f.monitor, CorvantaCenterSection::overview);
@@ -221,6 +221,8 @@ void OverviewRefreshOnOnePublication(benchmark::State& state)
         state.ResumeTiming();
         // The queued refresh that the publication scheduled.
         QCoreApplication::sendPostedEvents(overview, QEvent::MetaCall);
+        if (paint)
+            f.paint();
     }
     f.manager->window()->close();
     f.settle();
@@ -279,7 +281,9 @@ void WholeProgramWithTheCenterOpen(benchmark::State& state)
 
 BENCHMARK(OpenOnOverviewToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(SwitchSection)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
-BENCHMARK(OverviewRefreshOnOnePublication)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverviewRefreshOnOnePublication, Refresh, false)->Unit(benchmark::kMillisecond);
+// The same followed by painting the whole window.
+BENCHMARK_CAPTURE(OverviewRefreshOnOnePublication, RefreshAndPaint, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeProgramWithTheCenterOpen)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv)

@@ -10,7 +10,11 @@
 #include "views/center/CenterOverviewPresenter.h"
 #include "views/center/CenterStatusCapsule.h"
 #include "views/center/CorvantaCenterNavigationModel.h"
-#include "views/history/HistoryPanel.h"
+#include "views/center/overview/CenterActivitySection.h"
+#include "views/center/overview/CenterRecentIncidentsCard.h"
+#include "views/center/overview/CenterTopProcessesSection.h"
+#include "views/center/overview/CenterWeeklyHealthCard.h"
+#include "app/WeeklyReportWindowManager.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
 #include "views/kit/VisualEffectView.h"
@@ -27,16 +31,6 @@ namespace {
 constexpr int kGridMinimum = 185;
 constexpr int kGridMaximum = 260;
 constexpr int kGridSpacing = 14;
-
-// Holds the place of a section whose widget is not part of the overview yet.
-QWidget* standIn(const QString& name, int height)
-{
-    auto* panel = new HistoryPanel(NamedColor::ControlBackground, ViewColor(NamedColor::Separator), 13);
-    panel->setObjectName(name);
-    panel->setFixedHeight(height);
-    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return panel;
-}
 
 } // namespace
 
@@ -150,7 +144,7 @@ QWidget* CorvantaCenterOverviewView::buildColumn()
     }
     layout->addWidget(grid);
 
-    m_activity = standIn(QStringLiteral("center.overview.activity"), 160);
+    m_activity = new CenterActivitySection;
     layout->addWidget(m_activity);
 
     auto* summaryRow = new QWidget;
@@ -158,13 +152,27 @@ QWidget* CorvantaCenterOverviewView::buildColumn()
     auto* summaryLayout = new QHBoxLayout(summaryRow);
     summaryLayout->setContentsMargins(0, 0, 0, 0);
     summaryLayout->setSpacing(16);
-    m_weeklyHealth = standIn(QStringLiteral("center.overview.weeklyHealth"), 180);
-    m_recentIncidents = standIn(QStringLiteral("center.overview.recentIncidents"), 180);
+    m_weeklyHealth = new CenterWeeklyHealthCard;
+    m_recentIncidents = new CenterRecentIncidentsCard;
+    connect(m_weeklyHealth, &CenterWeeklyHealthCard::openFullReportRequested, this, [this] {
+        if (m_services.openWeeklyReport)
+            m_services.openWeeklyReport(m_monitor);
+        else
+            WeeklyReportWindowManager::shared().show(m_monitor);
+    });
+    connect(m_recentIncidents, &CenterRecentIncidentsCard::showIncidentsRequested, this,
+            [this] { m_navigation.selection = CorvantaCenterSection::incidents; });
     summaryLayout->addWidget(m_weeklyHealth, 1, Qt::AlignTop);
     summaryLayout->addWidget(m_recentIncidents, 1, Qt::AlignTop);
     layout->addWidget(summaryRow);
 
-    m_topProcesses = standIn(QStringLiteral("center.overview.topProcesses"), 220);
+    m_topProcesses = new CenterTopProcessesSection;
+    connect(m_topProcesses, &CenterTopProcessesSection::processChosen, this, [this](const QString& name) {
+        m_monitor.requestedProcessSelection = std::optional<QString>(name);
+        m_navigation.selection = CorvantaCenterSection::processes;
+    });
+    connect(m_topProcesses, &CenterTopProcessesSection::openAllProcessesRequested, this,
+            [this] { m_navigation.selection = CorvantaCenterSection::processes; });
     layout->addWidget(m_topProcesses);
     layout->addStretch(1);
     return column;
@@ -183,10 +191,15 @@ void CorvantaCenterOverviewView::refreshLive()
     for (std::size_t i = 0; i < cards.size(); ++i)
         m_cards[i]->setModel(cards[i]);
     applySections();
+    if (m_activity->isVisibleTo(this))
+        m_activity->refresh(m_monitor);
+    if (m_topProcesses->isVisibleTo(this))
+        m_topProcesses->refresh(m_monitor);
 }
 
 void CorvantaCenterOverviewView::applySections()
 {
+    // Shown again: the live sections catch up in refreshLive().
     m_activity->setVisible(m_services.settings.centerShowActivityCharts.get());
     m_weeklyHealth->setVisible(m_services.settings.centerShowHealthSummary.get());
     m_topProcesses->setVisible(m_services.settings.centerShowTopProcesses.get());
@@ -194,7 +207,8 @@ void CorvantaCenterOverviewView::applySections()
 
 void CorvantaCenterOverviewView::summaryLoaded()
 {
-    // The cards that show the stored state take it from the model here.
+    m_weeklyHealth->setReport(m_model->weeklyReport());
+    m_recentIncidents->setIncidents(m_model->incidents());
 }
 
 void CorvantaCenterOverviewView::showEvent(QShowEvent* event)

@@ -6,9 +6,13 @@
 #include <array>
 #include <vector>
 
+class CenterActivitySection;
 class CenterMetricCard;
 class CenterOverviewModel;
+class CenterRecentIncidentsCard;
 class CenterStatusCapsule;
+class CenterTopProcessesSection;
+class CenterWeeklyHealthCard;
 class CorvantaCenterNavigationModel;
 class QPushButton;
 class QScrollArea;
@@ -45,6 +49,10 @@ public:
     CenterStatusCapsule* statusCapsule() const { return m_capsule; }
     QPushButton* refreshButton() const { return m_refresh; }
     const std::array<CenterMetricCard*, 6>& metricCards() const { return m_cards; }
+    CenterActivitySection* activitySection() const { return m_activity; }
+    CenterWeeklyHealthCard* weeklyHealthCard() const { return m_weeklyHealth; }
+    CenterRecentIncidentsCard* recentIncidentsCard() const { return m_recentIncidents; }
+    CenterTopProcessesSection* topProcessesSection() const { return m_topProcesses; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,10 +76,10 @@ private:
     CenterStatusCapsule* m_capsule = nullptr;
     QPushButton* m_refresh = nullptr;
     std::array<CenterMetricCard*, 6> m_cards {};
-    QWidget* m_activity = nullptr;
-    QWidget* m_weeklyHealth = nullptr;
-    QWidget* m_recentIncidents = nullptr;
-    QWidget* m_topProcesses = nullptr;
+    CenterActivitySection* m_activity = nullptr;
+    CenterWeeklyHealthCard* m_weeklyHealth = nullptr;
+    CenterRecentIncidentsCard* m_recentIncidents = nullptr;
+    CenterTopProcessesSection* m_topProcesses = nullptr;
 
     std::vector<QMetaObject::Connection> m_connections;
     bool m_refreshPending = false;

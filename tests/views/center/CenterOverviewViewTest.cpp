@@ -159,27 +159,27 @@ TEST_F(CenterOverviewViewTest, SectionSwitchesApplyAtOnceWithoutAReload)
         auto* widget = view->findChild<QWidget*>(QString::fromLatin1(name));
         return widget && widget->isVisibleTo(view.get());
     };
-    EXPECT_TRUE(visible("center.overview.activity"));
-    EXPECT_TRUE(visible("center.overview.weeklyHealth"));
-    EXPECT_TRUE(visible("center.overview.topProcesses"));
+    EXPECT_TRUE(visible("centerActivity"));
+    EXPECT_TRUE(visible("centerHealth"));
+    EXPECT_TRUE(visible("centerProcesses"));
 
     settings().centerShowActivityCharts = false;
     settle();
-    EXPECT_FALSE(visible("center.overview.activity"));
-    EXPECT_TRUE(visible("center.overview.weeklyHealth"));
+    EXPECT_FALSE(visible("centerActivity"));
+    EXPECT_TRUE(visible("centerHealth"));
     settings().centerShowHealthSummary = false;
     settings().centerShowTopProcesses = false;
     settle();
-    EXPECT_FALSE(visible("center.overview.weeklyHealth"));
-    EXPECT_FALSE(visible("center.overview.topProcesses"));
+    EXPECT_FALSE(visible("centerHealth"));
+    EXPECT_FALSE(visible("centerProcesses"));
     EXPECT_TRUE(visible("center.overview.header"));
     EXPECT_TRUE(visible("center.overview.metrics"));
-    EXPECT_TRUE(visible("center.overview.recentIncidents"));
+    EXPECT_TRUE(visible("centerIncidents"));
     EXPECT_EQ(view->model().reloadCount(), 1);
 
     settings().centerShowTopProcesses = true;
     settle();
-    EXPECT_TRUE(visible("center.overview.topProcesses"));
+    EXPECT_TRUE(visible("centerProcesses"));
 }
 
 } // namespace

@@ -194,6 +194,7 @@ TEST_F(CenterWindowTest, SidebarRowsSelectTheirSectionAndDeselectingShowsTheOver
     } cases[] = {
         { CorvantaCenterSection::incidents, "IncidentTimelineView" },
         { CorvantaCenterSection::history, "HistoryView" },
+        { CorvantaCenterSection::sessions, "CorvantaSessionsView" },
         { CorvantaCenterSection::processes, "ExtendedProcessView" },
         { CorvantaCenterSection::settings, "SettingsView" },
         { CorvantaCenterSection::overview, "CorvantaCenterOverviewView" },
