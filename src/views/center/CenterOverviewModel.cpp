@@ -1,4 +1,5 @@
 #include "views/center/CenterOverviewModel.h"
+#include "views/kit/ViewLoadPool.h"
 
 #include "history/DatabaseManager.h"
 
@@ -9,25 +10,8 @@
 
 #include <algorithm>
 
-namespace {
-
-// The overview's loads run at low priority, so they never compete with the
-// sampling loop or the interface.
-QThreadPool* sharedLoadPool()
-{
-    static QThreadPool* pool = [] {
-        auto* created = new QThreadPool(QCoreApplication::instance());
-        created->setMaxThreadCount(1);
-        created->setThreadPriority(QThread::LowPriority);
-        return created;
-    }();
-    return pool;
-}
-
-} // namespace
-
 CenterOverviewModel::CenterOverviewModel(DatabaseManager& database, QThreadPool* pool, QObject* parent)
-    : QObject(parent), m_database(database), m_pool(pool ? pool : sharedLoadPool())
+    : QObject(parent), m_database(database), m_pool(pool ? pool : ViewLoadPool::shared())
 {
 }
 

@@ -1,31 +1,15 @@
 #include "views/history/HistoryViewModel.h"
+#include "views/kit/ViewLoadPool.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-// Loads of every history screen share one pool at low priority, so a long
-// range never competes with the sampling loop or the interface.
-QThreadPool* sharedLoadPool()
-{
-    static QThreadPool* pool = [] {
-        auto* created = new QThreadPool(QCoreApplication::instance());
-        created->setMaxThreadCount(2);
-        created->setThreadPriority(QThread::LowPriority);
-        return created;
-    }();
-    return pool;
-}
-
-} // namespace
-
 HistoryViewModel::HistoryViewModel(HistoryLoader loader, QThreadPool* pool, QObject* parent)
     : QObject(parent)
     , m_loader(std::move(loader))
-    , m_pool(pool ? pool : sharedLoadPool())
+    , m_pool(pool ? pool : ViewLoadPool::shared())
 {
 }
 

@@ -18,6 +18,7 @@
 #include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
@@ -212,7 +213,13 @@ QWidget* IncidentTimelineView::buildFilterBar()
     m_search->setObjectName(QStringLiteral("timeline.searchField"));
     m_search->setFrame(false);
     m_search->setPlaceholderText(QStringLiteral("Search incidents or processes"));
-    m_search->setStyleSheet(QStringLiteral("background: transparent"));
+    {
+        // Only the field's own background is cleared: every other colour,
+        // the placeholder's included, follows the window's appearance.
+        QPalette clear;
+        clear.setColor(QPalette::Base, Qt::transparent);
+        m_search->setPalette(clear);
+    }
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_model->setSearchText(text);
         filterChanged();
