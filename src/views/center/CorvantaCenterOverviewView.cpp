@@ -232,38 +232,15 @@ void CorvantaCenterOverviewView::hideEvent(QHideEvent* event)
 
 void CorvantaCenterOverviewView::follow()
 {
-    if (!m_connections.empty())
+    if (m_follower.isFollowing())
         return;
-    m_connections.push_back(connect(&m_monitor, &ObservableObject::objectWillChange, this,
-                                    &CorvantaCenterOverviewView::scheduleRefresh));
-    m_connections.push_back(connect(&m_services.settings, &ObservableObject::objectWillChange, this,
-                                    &CorvantaCenterOverviewView::scheduleRefresh));
+    m_follower.watch(&m_monitor);
+    m_follower.watch(&m_services.settings);
     // What changed while hidden.
     refreshLive();
 }
 
 void CorvantaCenterOverviewView::unfollow()
 {
-    for (const auto& connection : m_connections)
-        disconnect(connection);
-    m_connections.clear();
-    m_refreshPending = false;
-}
-
-void CorvantaCenterOverviewView::scheduleRefresh()
-{
-    // A publication assigns many values one after another: refresh once,
-    // after the last of them.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_refreshPending)
-                return;
-            m_refreshPending = false;
-            refreshLive();
-        },
-        Qt::QueuedConnection);
+    m_follower.stop();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/kit/PublicationFollower.h"
+
 #include "views/center/CorvantaCenterServices.h"
 
 #include <QWidget>
@@ -63,7 +65,6 @@ private:
     QWidget* buildColumn();
     void follow();
     void unfollow();
-    void scheduleRefresh();
     void applySections();
     void summaryLoaded();
 
@@ -81,7 +82,6 @@ private:
     CenterRecentIncidentsCard* m_recentIncidents = nullptr;
     CenterTopProcessesSection* m_topProcesses = nullptr;
 
-    std::vector<QMetaObject::Connection> m_connections;
-    bool m_refreshPending = false;
+    PublicationFollower m_follower { this, [this] { refreshLive(); } };
     bool m_loadedOnce = false;
 };

@@ -280,43 +280,17 @@ void DashboardView::follow()
 {
     if (isFollowing())
         return;
-    auto watch = [this](ObservableObject* source) {
-        if (source)
-            m_connections.push_back(
-                connect(source, &ObservableObject::objectWillChange, this, &DashboardView::scheduleRefresh));
-    };
-    watch(&m_monitor);
-    watch(&m_settings);
-    watch(&m_alerts);
-    watch(m_bluetooth);
+    m_follower.watch(&m_monitor);
+    m_follower.watch(&m_settings);
+    m_follower.watch(&m_alerts);
+    m_follower.watch(m_bluetooth);
     // What changed while the view was hidden.
     refresh();
 }
 
 void DashboardView::unfollow()
 {
-    for (const QMetaObject::Connection& connection : m_connections)
-        disconnect(connection);
-    m_connections.clear();
-    m_refreshPending = false;
-}
-
-void DashboardView::scheduleRefresh()
-{
-    // A publication assigns many values one after another: refresh once,
-    // after the last of them.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_refreshPending)
-                return;
-            m_refreshPending = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    m_follower.stop();
 }
 
 void DashboardView::refresh()
@@ -918,7 +892,7 @@ void DashboardView::stopAlertProcess()
         : ProcessControl::failureMessage(process->name, outcome.code);
     m_stopOutcomeMessage = m_state.alertMessage;
     // After the click has returned: the banner's actions are being run.
-    scheduleRefresh();
+    m_follower.schedule();
 }
 
 void DashboardView::dismissAlert()
@@ -928,7 +902,7 @@ void DashboardView::dismissAlert()
     m_alerts.dismissAlert();
     if (bannerShown)
         startAlertLeaving();
-    scheduleRefresh();
+    m_follower.schedule();
 }
 
 void DashboardView::startAlertLeaving()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/kit/PublicationFollower.h"
+
 #include "views/dashboard/DashboardPresenter.h"
 #include "views/dashboard/DashboardState.h"
 
@@ -56,7 +58,7 @@ public:
     // Reads the live objects and refreshes what shows them.
     void refresh();
     // True while the view follows its sources (it is shown).
-    bool isFollowing() const { return !m_connections.empty(); }
+    bool isFollowing() const { return m_follower.isFollowing(); }
     // How many times the sections were built.
     int buildCount() const { return m_buildCount; }
 
@@ -82,7 +84,6 @@ private:
 
     void follow();
     void unfollow();
-    void scheduleRefresh();
     void build();
     void refreshLiveParts(const DashboardPresenter& presenter);
 
@@ -124,8 +125,7 @@ private:
     std::vector<DashboardSection> m_sections;
     DashboardStyle m_builtStyle = DashboardStyle::detailed;
     int m_buildCount = 0;
-    bool m_refreshPending = false;
-    std::vector<QMetaObject::Connection> m_connections;
+    PublicationFollower m_follower { this, [this] { refresh(); } };
     // Why the last stop request did not go through; shown in the banner.
     std::optional<QString> m_stopOutcome;
     std::optional<QString> m_stopOutcomeMessage; // the alert it belongs to
