@@ -27,67 +27,17 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "BusyMachine.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <sys/resource.h>
 
 namespace {
 
-constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
-
-// Samplers that answer at once: the benchmark publishes by hand.
-class StillSamplers final : public MonitoringSamplers {
-public:
-    double cpuUsage() override { return 0; }
-    RAMMonitor::RAMDetails ramUsage() override { return {}; }
-    DiskMonitor::DiskUsage diskUsage(double) override { return {}; }
-    std::optional<BatteryMonitor::BatteryDetails> batteryUsage(double) override { return std::nullopt; }
-    NetworkMonitor::NetworkSpeed networkSpeed() override { return {}; }
-    QList<ProcessDetail> processes(double) override { return {}; }
-    void invalidateBatteryCache() override { }
-    void invalidateDiskUsageCache() override { }
-    DiskMonitor::SMARTStatus smartStatus() override { return DiskMonitor::SMARTStatus::verified; }
-    QString diskModel() override { return QStringLiteral("SSD"); }
-    MemoryPressureLevel kernelMemoryPressureLevel() override { return MemoryPressureLevel::normal; }
-    int thermalState() override { return 0; }
-};
-
-class NoLoginItem final : public LoginItem {
-public:
-    bool isEnabled() const override { return false; }
-    Outcome registerItem() override { return Outcome::success(); }
-    Outcome unregisterItem() override { return Outcome::success(); }
-};
-
-// One cycle's readings of a busy machine; `step` moves the values.
-SystemMonitor::CycleResults readings(int step)
-{
-    SystemMonitor::CycleResults r;
-    r.cpuUsage = 40 + 30 * std::sin(step / 5.0);
-    r.ram.total = 16 * GiB;
-    r.ram.available = 6 * GiB + step % 7 * 1e8;
-    r.ram.active = 5 * GiB;
-    r.ram.estimatedPressurePercentage = 35;
-    r.ram.estimatedPressureLevel = MemoryPressureLevel::normal;
-    r.disk.total = 494e9;
-    r.disk.free = 187e9;
-    BatteryMonitor::BatteryDetails battery;
-    battery.percentage = 82;
-    r.battery = battery;
-    r.network.upload = 1e5 * (step % 13);
-    r.network.download = 2e6 + 1e5 * (step % 11);
-    for (int i = 0; i < 350; ++i) {
-        ProcessDetail p;
-        p.id = 1000 + i;
-        p.name = QStringLiteral("process-%1").arg(i);
-        p.cpuUsage = std::fmod(i * 7.3 + step, 50.0);
-        p.ramUsage = std::fmod(i * 3.1, 9.0);
-        p.residentBytes = std::uint64_t(i) * 3'000'000;
-        p.kind = QStringLiteral("User");
-        r.processes << p;
-    }
-    return r;
-}
+using benchmachine::NoLoginItem;
+using benchmachine::readings;
+using benchmachine::StillSamplers;
 
 struct Fixture {
     Fixture()
