@@ -9,6 +9,7 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <cmath>
 
 CardFrame::CardFrame(qreal cornerRadius, QWidget* parent) : QWidget(parent), m_cornerRadius(cornerRadius)
 {
@@ -51,8 +52,9 @@ void CardFrame::paintSurface(QPainter& p, const QRectF& surface, qreal cornerRad
     // size, radius and appearance and then reused. Surfaces off the pixel grid
     // or under a scaling transform are drawn directly.
     const QTransform& transform = p.worldTransform();
-    const bool onGrid = transform.type() <= QTransform::TxTranslate && surface.topLeft() == surface.topLeft().toPoint()
-        && surface.size() == surface.size().toSize();
+    const auto whole = [](qreal v) { return v == std::floor(v); };
+    const bool onGrid = transform.type() <= QTransform::TxTranslate && whole(transform.dx()) && whole(transform.dy())
+        && surface.topLeft() == surface.topLeft().toPoint() && surface.size() == surface.size().toSize();
     if (!onGrid || !p.device()) {
         paintSurfaceDirectly(p, surface, cornerRadius, dark);
         return;

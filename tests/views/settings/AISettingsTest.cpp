@@ -41,7 +41,8 @@ TEST(AISettingsTest, RefreshesEachTimeItIsShown)
     auto* meter = qobject_cast<AIQuotaMeterView*>(page->meter());
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->style(), AIQuotaMeterView::Style::hero);
-    ASSERT_TRUE(meter->shownQuota());
+    // The meter reads the store on the turn after it changed.
+    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return meter->shownQuota().has_value(); }));
     EXPECT_EQ(meter->shownQuota()->used, 3);
 
     // Staying on the tab asks nothing more; coming back asks again.
