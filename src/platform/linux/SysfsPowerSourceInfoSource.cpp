@@ -3,8 +3,11 @@
 #include "platform/linux/KernelFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 
 namespace {
 
@@ -178,16 +181,34 @@ PowerSourceDescription describeBatteries(const std::vector<Pack>& packs)
 
 PowerSupplyFolders::PowerSupplyFolders(const QString& root)
     : m_base(KernelFile::path(root, kSupplyFolder))
+    , m_encodedBase(QFile::encodeName(m_base))
 {
 }
 
 std::optional<PowerSupplyFolders::Listing> PowerSupplyFolders::list()
 {
+    // Listed with readdir: the folder is read on every call, and a listing
+    // through QDir would look at every entry's file information as well.
+    DIR* folder = ::opendir(m_encodedBase.constData());
+    if (!folder) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        return Listing {};
+    }
+    QStringList names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        // Entries are symbolic links to the device folders; a link to
+        // anything else has no type file and is passed over below.
+        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        names.append(QFile::decodeName(name));
+    }
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
     const QDir dir(m_base);
-    if (!dir.exists())
-        return std::nullopt;
-    // Entries are symbolic links to the device folders.
-    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     if (m_kinds.size() > names.size() * 2 + 8)
         m_kinds.clear(); // forget supplies long gone
     Listing listing;

@@ -25,6 +25,7 @@ private:
     enum class Kind { battery, externalPower, other };
 
     QString m_base;
+    QByteArray m_encodedBase;
     QHash<QString, Kind> m_kinds;
 };
 
