@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -91,6 +93,69 @@ void paintRing(QPainter& painter, QPointF centre, const QColor& color, double fr
     painter.save();
     painter.resetTransform();
     painter.drawImage(QPointF(origin), *ring);
+    painter.restore();
+}
+
+// A text run of the title. The title is drawn again whenever one of its
+// figures changes, while its text runs (the separators, the recording time)
+// mostly stay: each is drawn once into an image of its own, at the same
+// fraction of a pixel as on the title, and kept.
+void paintTextRun(QPainter& painter, const MenuBarTitle::Text& text, QPointF baselineStart)
+{
+    if (text.text.isEmpty())
+        return;
+    const QFont& font = MenuBarTitleComposer::font(Font::base);
+    const auto draw = [&](QPainter& p, QPointF at) {
+        p.setFont(font);
+        p.setPen(text.color);
+        p.drawText(at, text.text);
+    };
+    const QTransform transform = painter.worldTransform();
+    if (transform.type() > QTransform::TxTranslate || !painter.device()) {
+        draw(painter, baselineStart);
+        return;
+    }
+    const QFontMetricsF& metrics = MenuBarTitleComposer::metrics(Font::base);
+    // Room for glyphs that reach past their advance or their line.
+    const double pad = std::ceil(metrics.height() / 2.0);
+    const QPointF at = transform.map(baselineStart);
+    const QPoint origin(int(std::floor(at.x() - pad)), int(std::floor(at.y() - metrics.ascent() - pad)));
+    const QPointF offset = at - QPointF(origin);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+
+    struct Kept {
+        QString text;
+        QRgba64 color;
+        QFont font;
+        qreal ratio;
+        QPointF offset;
+        QImage image;
+    };
+    static std::vector<Kept> kept; // the latest first
+    constexpr std::size_t keptCount = 8;
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+        return k.offset == offset && k.ratio == ratio && k.color == text.color.rgba64() && k.text == text.text
+            && k.font == font;
+    });
+    if (found == kept.end()) {
+        const QSizeF size(metrics.horizontalAdvance(text.text) + 2 * pad + 1, metrics.height() + 2 * pad + 1);
+        QImage image(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter layer(&image);
+        layer.setRenderHints(painter.renderHints());
+        draw(layer, offset);
+        layer.end();
+        if (kept.size() >= keptCount)
+            kept.pop_back();
+        kept.insert(kept.begin(), Kept { text.text, text.color.rgba64(), font, ratio, offset, std::move(image) });
+    } else if (found != kept.begin()) {
+        std::rotate(kept.begin(), found, std::next(found));
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(QPointF(origin), kept.front().image);
     painter.restore();
 }
 
@@ -200,9 +265,7 @@ void MenuBarTitlePainter::paint(QPainter& painter, const MenuBarTitle& title, do
     double x = 0;
     for (const MenuBarTitle::Run& run : title.runs) {
         if (const auto* text = std::get_if<MenuBarTitle::Text>(&run.content)) {
-            painter.setFont(MenuBarTitleComposer::font(Font::base));
-            painter.setPen(text->color);
-            painter.drawText(QPointF(x, baseline), text->text);
+            paintTextRun(painter, *text, QPointF(x, baseline));
         } else {
             // On whole device pixels, so the picture is copied, not resampled.
             const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };

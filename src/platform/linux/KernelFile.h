@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -34,5 +35,32 @@ std::vector<QByteArrayView> tokens(QByteArrayView line);
 
 // A decimal number with an optional fraction ("12.34"); none otherwise.
 std::optional<double> parseDecimal(QByteArrayView token);
+
+// A file read again and again (/proc/stat, /proc/meminfo …), kept open
+// between reads: each read starts again at the beginning, which makes the
+// kernel write the file afresh, and saves opening it by its path every time.
+// A file that was removed meanwhile is opened again by its path. Reads may
+// come from several threads.
+class KeptFile {
+public:
+    explicit KeptFile(QString path);
+    ~KeptFile();
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+
+    // As read() above.
+    std::optional<QByteArray> read(qsizetype maxBytes = 64 * 1024);
+
+    const QString& path() const { return m_path; }
+
+private:
+    bool open();
+    void close();
+
+    QString m_path;
+    QByteArray m_nativePath;
+    std::mutex m_lock;
+    int m_fd = -1;
+};
 
 } // namespace KernelFile

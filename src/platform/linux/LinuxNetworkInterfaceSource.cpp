@@ -66,6 +66,7 @@ bool sitsOnAnotherDevice(const QString& root, const QString& name)
 
 LinuxNetworkInterfaceSource::LinuxNetworkInterfaceSource(QString root, UpInterfaceLister lister)
     : m_root(std::move(root))
+    , m_netDev(KernelFile::path(m_root, QStringLiteral("proc/net/dev")))
     , m_lister(std::move(lister))
 {
 }
@@ -116,7 +117,7 @@ std::optional<std::vector<InterfaceByteCounters>> LinuxNetworkInterfaceSource::u
 {
     // One read gives every interface's counters; each interface's own
     // statistics files serve where that file is missing.
-    const auto netDev = KernelFile::read(KernelFile::path(m_root, QStringLiteral("proc/net/dev")));
+    const auto netDev = m_netDev.read();
     if (netDev && !m_lister) {
         // The interfaces the file lists, each asked whether it is up: far
         // cheaper than a listing of every interface and address.

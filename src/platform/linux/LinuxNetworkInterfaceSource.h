@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NetworkInterfaceSource.h"
+#include "platform/linux/KernelFile.h"
 
 #include <QHash>
 #include <QStringList>
@@ -39,6 +40,7 @@ private:
     std::optional<bool> isUp(const QString& name);
 
     QString m_root;
+    KernelFile::KeptFile m_netDev;
     UpInterfaceLister m_lister;
     int m_flagsSocket = -1;
     QHash<QString, bool> m_stacked;

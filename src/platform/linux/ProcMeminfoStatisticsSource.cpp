@@ -79,7 +79,7 @@ Fields parseFields(std::string_view text)
 ProcMeminfoStatisticsSource::ProcMeminfoStatisticsSource(QString root, quint64 pageSize)
     : m_root(std::move(root))
     , m_pageSize(pageSize)
-    , m_meminfoPath(KernelFile::path(m_root, QStringLiteral("proc/meminfo")))
+    , m_meminfo(KernelFile::path(m_root, QStringLiteral("proc/meminfo")))
     , m_zramDevices(KernelFile::path(m_root, QStringLiteral("sys/block")), QStringLiteral("zram*"))
 {
     if (m_pageSize == 0) {
@@ -90,7 +90,7 @@ ProcMeminfoStatisticsSource::ProcMeminfoStatisticsSource(QString root, quint64 p
 
 MemorySnapshot ProcMeminfoStatisticsSource::read()
 {
-    const auto meminfo = KernelFile::read(m_meminfoPath);
+    const auto meminfo = m_meminfo.read();
     if (!meminfo) {
         MemorySnapshot empty;
         empty.pageSize = m_pageSize;

@@ -2,6 +2,7 @@
 
 #include "platform/MemoryStatisticsSource.h"
 #include "platform/linux/FolderListing.h"
+#include "platform/linux/KernelFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +28,7 @@ private:
 
     QString m_root;
     quint64 m_pageSize;
-    QString m_meminfoPath;
+    KernelFile::KeptFile m_meminfo;
     // The zram devices, listed again once a minute.
     FolderListing m_zramDevices;
 };
