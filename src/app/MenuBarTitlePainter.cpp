@@ -172,38 +172,6 @@ QRectF fromBottom(double x, double y, double w, double h, double height)
 // own, keyed by everything it shows, and reused while it stays the same.
 namespace {
 
-QString colorKey(const QColor& color)
-{
-    return QString::number(color.rgba64(), 16);
-}
-
-QString pictureKey(const MenuBarTitle::Run& run, qreal ratio)
-{
-    const QChar sep(0x1F);
-    QString key = QString::number(ratio) + sep + QString::number(run.width) + sep;
-    if (const auto* icon = std::get_if<MenuBarTitle::AppIcon>(&run.content))
-        return key + QStringLiteral("icon") + sep + colorKey(icon->track);
-    if (const auto* bluetooth = std::get_if<MenuBarTitle::BluetoothIcon>(&run.content))
-        return key + QStringLiteral("bluetooth") + sep + colorKey(bluetooth->color);
-    if (const auto* net = std::get_if<MenuBarTitle::StackedNetwork>(&run.content))
-        return key + QStringLiteral("net") + sep + net->up + sep + net->down + sep + colorKey(net->upArrow) + sep
-            + colorKey(net->downArrow) + sep + colorKey(net->text) + sep + QString::number(net->padding);
-    const auto& m = std::get<MenuBarTitle::MetricImage>(run.content);
-    key += QStringLiteral("metric") + sep + m.metric + sep + m.symbol + sep + (m.isClassic ? u'c' : u's') + sep
-        + colorKey(m.valueColor) + sep + colorKey(m.captionColor) + sep + m.caption + sep + m.value + sep
-        + (m.ring ? u'r' : u'-') + sep + QString::number(m.ringFraction) + sep + (m.includeIcon ? u'i' : u'-') + sep
-        + m.stateSymbols.join(QLatin1Char(',')) + sep + QString::number(m.padding) + sep + QString::number(m.leadWidth)
-        + sep + QString::number(m.textWidth) + sep + QString::number(m.captionWidth) + sep
-        + QString::number(m.valueWidth);
-    if (m.sparkline) {
-        key += sep + QStringLiteral("spark") + sep + colorKey(m.sparkline->color) + sep
-            + QString::number(int(m.sparkline->graphType));
-        for (double v : m.sparkline->history)
-            key += sep + QString::number(v);
-    }
-    return key;
-}
-
 QImage drawPicture(const MenuBarTitle::Run& run, qreal ratio)
 {
     QImage image(std::max(1, int(std::ceil(run.width * ratio))), std::max(1, int(std::ceil(run.height * ratio))),
@@ -229,12 +197,29 @@ QImage drawPicture(const MenuBarTitle::Run& run, qreal ratio)
 
 QImage picture(const MenuBarTitle::Run& run, qreal ratio)
 {
-    static QCache<QString, QImage> pictures(48);
-    const QString key = pictureKey(run, ratio);
-    if (const QImage* hit = pictures.object(key))
-        return *hit;
+    // Looked up by the picture's own values: comparing them costs less than
+    // spelling them out as a key.
+    struct Kept {
+        MenuBarTitle::Content content;
+        double width;
+        double height;
+        qreal ratio;
+        QImage image;
+    };
+    static std::vector<Kept> kept; // the latest first
+    constexpr std::size_t keptCount = 48;
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+        return k.ratio == ratio && k.width == run.width && k.height == run.height && k.content == run.content;
+    });
+    if (found != kept.end()) {
+        if (found != kept.begin())
+            std::rotate(kept.begin(), found, std::next(found));
+        return kept.front().image;
+    }
     QImage drawn = drawPicture(run, ratio);
-    pictures.insert(key, new QImage(drawn));
+    if (kept.size() >= keptCount)
+        kept.pop_back();
+    kept.insert(kept.begin(), Kept { run.content, run.width, run.height, ratio, drawn });
     return drawn;
 }
 

@@ -140,14 +140,24 @@ MemorySnapshot ProcMeminfoStatisticsSource::fromMeminfo(const QByteArray& meminf
 
 quint64 ProcMeminfoStatisticsSource::zramCompressedBytes()
 {
-    const QString& block = m_zramDevices.folder();
+    const QStringList& devices = m_zramDevices.entries();
+    if (m_zramGeneration != m_zramDevices.generation()) {
+        // Listed again: each device's statistics file is kept open until the next listing.
+        m_zramGeneration = m_zramDevices.generation();
+        m_zramStats.clear();
+        const QString& block = m_zramDevices.folder();
+        for (const QString& device : devices)
+            m_zramStats.push_back(
+                std::make_unique<KernelFile::KeptFile>(block + QLatin1Char('/') + device + QStringLiteral("/mm_stat")));
+    }
     quint64 sum = 0;
-    for (const QString& device : m_zramDevices.entries()) {
-        const auto stat = KernelFile::readLine(block + QLatin1Char('/') + device + QStringLiteral("/mm_stat"));
+    for (const auto& file : m_zramStats) {
+        const auto stat = file->read(4096);
         if (!stat)
             continue;
         // orig_data_size compr_data_size mem_used_total ...
-        const auto words = KernelFile::tokens(*stat);
+        const qsizetype end = stat->indexOf('\n');
+        const auto words = KernelFile::tokens(QByteArrayView(*stat).first(end < 0 ? stat->size() : end));
         if (words.size() < 2)
             continue;
         if (const auto compressed = KernelFile::parseUnsigned(words[1]))

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <vector>
 
 // Memory statistics from /proc/meminfo, turned into page counts:
 // free = MemFree, external = MemAvailable − MemFree, purgeable = 0 (so that
@@ -31,4 +33,6 @@ private:
     KernelFile::KeptFile m_meminfo;
     // The zram devices, listed again once a minute.
     FolderListing m_zramDevices;
+    std::vector<std::unique_ptr<KernelFile::KeptFile>> m_zramStats;
+    quint64 m_zramGeneration = ~quint64(0);
 };
