@@ -52,7 +52,10 @@ constexpr auto kPollInterval = std::chrono::milliseconds(1000);
 
 fs::path programPath()
 {
-    // bench/bench_whole_program next to the build's corvanta.
+    // CORVANTA_BENCH_PROGRAM names another build's program, to compare two
+    // builds in one run; else bench/bench_whole_program next to the build's corvanta.
+    if (const char* other = std::getenv("CORVANTA_BENCH_PROGRAM"); other && *other)
+        return other;
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "corvanta";
 }
 

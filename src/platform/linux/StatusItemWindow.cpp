@@ -1,8 +1,10 @@
 #include "platform/linux/StatusItemWindow.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QSurfaceFormat>
 
@@ -33,7 +35,7 @@ void StatusItemWindow::setTitleImage(const QImage& image, double width)
         return;
     m_image = image;
     m_titleWidth = width;
-    update();
+    repaintSoon();
 }
 
 void StatusItemWindow::setChrome(const StatusItem::Chrome& chrome)
@@ -41,7 +43,30 @@ void StatusItemWindow::setChrome(const StatusItem::Chrome& chrome)
     if (chrome == m_chrome)
         return;
     m_chrome = chrome;
-    update();
+    repaintSoon();
+}
+
+void StatusItemWindow::repaintSoon()
+{
+    // Painted once the changes of this turn of the event loop are in, rather
+    // than from an update request: that comes from a timer of its own a few
+    // milliseconds later, which would wake the program once more each time
+    // the title changes.
+    if (m_repaintPending)
+        return;
+    m_repaintPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_repaintPending)
+                return; // painted meanwhile
+            m_repaintPending = false;
+            if (!isExposed())
+                return; // painted when shown
+            QPaintEvent paint(QRect(QPoint(0, 0), size()));
+            QCoreApplication::sendEvent(this, &paint);
+        },
+        Qt::QueuedConnection);
 }
 
 bool StatusItemWindow::event(QEvent* event)
@@ -87,6 +112,7 @@ const QImage& StatusItemWindow::chromeImage(const QSize& pixels, qreal ratio)
 
 void StatusItemWindow::paintEvent(QPaintEvent*)
 {
+    m_repaintPending = false;
     // The rounded chrome is drawn once per size, scale and look, then copied.
     const qreal ratio = devicePixelRatio();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();

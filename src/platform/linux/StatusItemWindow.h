@@ -39,7 +39,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void repaintSoon();
+
     QImage m_image;
+    bool m_repaintPending = false;
     double m_titleWidth = 0;
     StatusItem::Chrome m_chrome;
     // The chrome drawn for the last few sizes, the latest first.
