@@ -206,8 +206,10 @@ QImage picture(const MenuBarTitle::Run& run, qreal ratio)
         qreal ratio;
         QImage image;
     };
+    // Enough for every figure a calm machine shows in a while (the CPU's
+    // percentages come and go) besides the pictures that stay.
     static std::vector<Kept> kept; // the latest first
-    constexpr std::size_t keptCount = 48;
+    constexpr std::size_t keptCount = 96;
     const auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
         return k.ratio == ratio && k.width == run.width && k.height == run.height && k.content == run.content;
     });

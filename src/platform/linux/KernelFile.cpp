@@ -199,4 +199,41 @@ std::optional<QByteArray> KeptFile::read(qsizetype maxBytes)
     return std::nullopt;
 }
 
+KeptFolder::KeptFolder(QByteArray nativePath)
+    : m_path(std::move(nativePath))
+{
+}
+
+KeptFolder::~KeptFolder()
+{
+    if (m_dir)
+        ::closedir(m_dir);
+}
+
+int KeptFolder::list(const std::function<void(const char* name, unsigned char type)>& visit)
+{
+    if (m_dir) {
+        struct stat status;
+        if (::fstat(::dirfd(m_dir), &status) != 0 || status.st_nlink == 0) {
+            ::closedir(m_dir); // removed since: the path may name another folder now
+            m_dir = nullptr;
+        } else {
+            ::rewinddir(m_dir);
+        }
+    }
+    if (!m_dir) {
+        m_dir = ::opendir(m_path.constData());
+        if (!m_dir)
+            return errno != 0 ? errno : ENOENT;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(m_dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        visit(name, entry->d_type);
+    }
+    return 0;
+}
+
 } // namespace KernelFile

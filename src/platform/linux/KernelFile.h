@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <dirent.h>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -61,6 +63,27 @@ private:
     QByteArray m_nativePath;
     std::mutex m_lock;
     int m_fd = -1;
+};
+
+// A folder listed again and again (/proc, /sys/class/power_supply), kept
+// open between listings: each listing starts again at the beginning, which
+// reads the folder afresh without looking it up by its path. A folder that
+// was removed meanwhile is opened again by its path. For one thread at a time.
+class KeptFolder {
+public:
+    explicit KeptFolder(QByteArray nativePath);
+    ~KeptFolder();
+    KeptFolder(const KeptFolder&) = delete;
+    KeptFolder& operator=(const KeptFolder&) = delete;
+
+    // Hands each entry's name and type (a dirent d_type) to visit, "." and
+    // ".." left out. 0 when listed, else the errno of the failure (ENOENT
+    // when the folder is missing).
+    int list(const std::function<void(const char* name, unsigned char type)>& visit);
+
+private:
+    QByteArray m_path;
+    DIR* m_dir = nullptr;
 };
 
 } // namespace KernelFile

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxProcessSource.h"
 
+#include "platform/linux/KernelFile.h"
 #include "platform/linux/ProcStat.h"
 
 #include <QDir>
@@ -69,6 +70,7 @@ LinuxProcessSource::LinuxProcessSource(QString root, long pageSize, long clockTi
 {
     const QString base = QDir(root).filePath(QStringLiteral("proc"));
     m_procPath = QFile::encodeName(base);
+    m_procFolder = std::make_unique<KernelFile::KeptFolder>(m_procPath);
     m_meminfoPath = QFile::encodeName(QDir(base).filePath(QStringLiteral("meminfo")));
     if (pageSize <= 0)
         pageSize = ::sysconf(_SC_PAGESIZE);
@@ -107,15 +109,14 @@ bool LinuxProcessSource::listPids(std::vector<std::int64_t>& pids)
     pids.clear();
     if (!ensureProcFolder())
         return false;
-    DIR* dir = ::opendir(m_procPath.constData());
-    if (!dir)
-        return false;
-    while (const dirent* entry = ::readdir(dir)) {
+    // The folder stays open from one scan to the next.
+    const int error = m_procFolder->list([&](const char* name, unsigned char) {
         std::int64_t pid = 0;
-        if (isPidName(entry->d_name, pid))
+        if (isPidName(name, pid))
             pids.push_back(pid);
-    }
-    ::closedir(dir);
+    });
+    if (error != 0)
+        return false;
 
     // Processes no longer listed give their files back.
     if (!m_statFiles.empty()) {

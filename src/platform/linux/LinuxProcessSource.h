@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/ProcessSource.h"
+#include "platform/linux/KernelFile.h"
 
 #include <QString>
+#include <memory>
 #include <unordered_map>
 
 // Processes from /proc: the numeric folders of <root>/proc, the name and the
@@ -29,6 +31,7 @@ private:
     static constexpr std::size_t kMostKeptStatFiles = 256;
 
     QByteArray m_procPath;
+    std::unique_ptr<KernelFile::KeptFolder> m_procFolder;
     QByteArray m_meminfoPath;
     int m_procFd = -1;
     std::uint64_t m_pageSize;

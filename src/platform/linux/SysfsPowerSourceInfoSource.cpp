@@ -181,39 +181,31 @@ PowerSourceDescription describeBatteries(const std::vector<Pack>& packs)
 
 PowerSupplyFolders::PowerSupplyFolders(const QString& root)
     : m_base(KernelFile::path(root, kSupplyFolder))
-    , m_encodedBase(QFile::encodeName(m_base))
+    , m_folder(QFile::encodeName(m_base))
 {
 }
 
 std::optional<PowerSupplyFolders::Listing> PowerSupplyFolders::list()
 {
-    // Listed with readdir: the folder is read on every call, and a listing
-    // through QDir would look at every entry's file information as well.
-    DIR* folder = ::opendir(m_encodedBase.constData());
-    if (!folder) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return std::nullopt;
-        return Listing {};
-    }
+    // Read on every call: supplies come and go with hot-plug. The folder stays
+    // open, and its entries are taken as they are listed, without looking at
+    // each one's file information.
     QStringList names;
-    while (const dirent* entry = ::readdir(folder)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
+    const int error = m_folder.list([&](const char* name, unsigned char type) {
         // Entries are symbolic links to the device folders; a link to
         // anything else has no type file and is passed over below.
-        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-            continue;
-        names.append(QFile::decodeName(name));
-    }
-    ::closedir(folder);
+        if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN)
+            names.append(QFile::decodeName(name));
+    });
+    if (error == ENOENT || error == ENOTDIR)
+        return std::nullopt;
     std::sort(names.begin(), names.end());
-    const QDir dir(m_base);
+    const QString prefix = m_base + QLatin1Char('/');
     if (m_kinds.size() > names.size() * 2 + 8)
         m_kinds.clear(); // forget supplies long gone
     Listing listing;
     for (const QString& name : names) {
-        const QString folder = dir.filePath(name);
+        const QString folder = prefix + name;
         auto known = m_kinds.constFind(name);
         if (known == m_kinds.cend()) {
             const auto type = KernelFile::readLine(folder + QStringLiteral("/type"));

@@ -1,6 +1,8 @@
 #include "platform/linux/KernelFile.h"
 #include "support/Fixtures.h"
 
+#include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 TEST(KeptFile, ReadsWhatTheFileHoldsAtEachRead)
@@ -38,4 +40,30 @@ TEST(KeptFile, ReadsAKernelFileLongerThanOneChunkAgain)
     EXPECT_GT(first->size(), 4096);
     EXPECT_EQ(first->left(first->indexOf('\n')), second->left(second->indexOf('\n')));
     EXPECT_TRUE(second->endsWith('\n'));
+}
+
+TEST(KeptFolder, ListsWhatTheFolderHoldsAtEachListing)
+{
+    testsupport::FixtureRoot root;
+    root.write(QStringLiteral("supplies/AC/type"), "Mains\n");
+    KernelFile::KeptFolder folder(QFile::encodeName(root.filePath(QStringLiteral("supplies"))));
+    const auto names = [&] {
+        QStringList listed;
+        const int error = folder.list([&](const char* name, unsigned char) { listed.append(QString::fromUtf8(name)); });
+        listed.sort();
+        return std::pair(error, listed);
+    };
+    EXPECT_EQ(names(), std::pair(0, QStringList { QStringLiteral("AC") }));
+
+    // An entry that comes and one that goes, seen by the kept folder.
+    root.write(QStringLiteral("supplies/BAT0/type"), "Battery\n");
+    EXPECT_EQ(names(), std::pair(0, QStringList { QStringLiteral("AC"), QStringLiteral("BAT0") }));
+    root.remove(QStringLiteral("supplies/AC"));
+    EXPECT_EQ(names(), std::pair(0, QStringList { QStringLiteral("BAT0") }));
+
+    // The folder itself removed, then made again.
+    root.remove(QStringLiteral("supplies"));
+    EXPECT_EQ(names().first, ENOENT);
+    root.write(QStringLiteral("supplies/USB/type"), "USB\n");
+    EXPECT_EQ(names(), std::pair(0, QStringList { QStringLiteral("USB") }));
 }
