@@ -695,8 +695,10 @@ void DashboardView::refreshLiveParts(const DashboardPresenter& p)
     badge.spacing = 5;
     if (!(live.healthBadge->spec().text == badge.text && live.healthBadge->spec().symbol == badge.symbol))
         live.healthBadge->setSpec(badge);
-    live.healthBadge->setToolTip(p.healthReason());
-    live.healthBadge->setAccessibleName(p.healthAccessibleName());
+    if (const QString reason = p.healthReason(); reason != live.healthBadge->toolTip())
+        live.healthBadge->setToolTip(reason);
+    if (const QString name = p.healthAccessibleName(); name != live.healthBadge->accessibleName())
+        live.healthBadge->setAccessibleName(name);
 
     // Alert banner or status strip; a banner on its way out keeps the rows
     // as they are until it is gone.

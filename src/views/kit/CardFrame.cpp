@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 CardFrame::CardFrame(qreal cornerRadius, QWidget* parent) : QWidget(parent), m_cornerRadius(cornerRadius)
 {
@@ -62,21 +63,36 @@ void CardFrame::paintSurface(QPainter& p, const QRectF& surface, qreal cornerRad
     // The shadow reaches a point to each side and three below.
     const QRect bounds = surface.toRect().adjusted(-1, 0, 1, 3);
     const qreal ratio = p.device()->devicePixelRatioF();
-    const QString key = QStringLiteral("corvanta.card:%1x%2:%3:%4:%5")
-                            .arg(bounds.width())
-                            .arg(bounds.height())
-                            .arg(cornerRadius)
-                            .arg(dark ? 1 : 0)
-                            .arg(ratio);
+    // Live pieces over a card repaint it many times a second: the picture is
+    // found by its size, radius and appearance without formatting a text key.
+    struct Kept {
+        QSize size;
+        qreal radius;
+        bool dark;
+        qreal ratio;
+        QPixmapCache::Key key;
+    };
+    static std::vector<Kept> kept;
     QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+        return k.size == bounds.size() && k.radius == cornerRadius && k.dark == dark && k.ratio == ratio;
+    });
+    if (found == kept.end() || !QPixmapCache::find(found->key, &pixmap)) {
         pixmap = QPixmap((QSizeF(bounds.size()) * ratio).toSize());
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
         QPainter layer(&pixmap);
         paintSurfaceDirectly(layer, surface.translated(-bounds.topLeft()), cornerRadius, dark);
         layer.end();
-        QPixmapCache::insert(key, pixmap);
+        const QPixmapCache::Key key = QPixmapCache::insert(pixmap);
+        if (found != kept.end()) {
+            found->key = key;
+        } else {
+            // A handful of card sizes exist at a time; an old entry goes first.
+            if (kept.size() >= 64)
+                kept.erase(kept.begin());
+            kept.push_back({ bounds.size(), cornerRadius, dark, ratio, key });
+        }
     }
     p.drawPixmap(bounds.topLeft(), pixmap);
 }
