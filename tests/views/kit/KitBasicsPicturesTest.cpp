@@ -67,6 +67,11 @@ TEST(KitPicturesTest, CardFrame)
         if (dark) {
             EXPECT_GT(image.pixelColor(50, 30).lightness(), window.lightness());
         }
+        // The kept surface picture is the one of this size and appearance:
+        // after the smaller card, a wider one reaches its own right edge.
+        const QImage wider = testsupport::renderWidget(&frame, dark, QSize(140, 60));
+        EXPECT_NE(wider.pixelColor(130, 30), window) << dark;
+        EXPECT_EQ(wider.pixelColor(50, 30), image.pixelColor(50, 30)) << dark;
     }
 }
 
