@@ -17,6 +17,15 @@ PolylineDistance::PolylineDistance(QSize size)
     reset(size);
 }
 
+namespace {
+
+// Four floats worked on at once.
+using Floats = float __attribute__((vector_size(16)));
+
+constexpr int kLanes = 4;
+
+} // namespace
+
 void PolylineDistance::reset(QSize size)
 {
     constexpr float beyond = std::numeric_limits<float>::infinity();
@@ -26,15 +35,17 @@ void PolylineDistance::reset(QSize size)
         for (int y = 0; y < m_size.height(); ++y) {
             Span& span = m_spans[std::size_t(y)];
             if (span.first <= span.last)
-                std::fill(m_squared.begin() + std::ptrdiff_t(y) * m_size.width() + span.first,
-                          m_squared.begin() + std::ptrdiff_t(y) * m_size.width() + span.last + 1, beyond);
-            span = { m_size.width(), -1 };
+                std::fill(m_squared.begin() + std::ptrdiff_t(y) * m_stride + span.first,
+                          m_squared.begin() + std::ptrdiff_t(y) * m_stride + span.last + 1, beyond);
+            span = { m_stride, -1 };
         }
         return;
     }
     m_size = size;
-    m_squared.assign(std::size_t(m_size.width()) * std::size_t(m_size.height()), beyond);
-    m_spans.assign(std::size_t(m_size.height()), Span { m_size.width(), -1 });
+    // Rows hold whole groups of lanes past the last pixel.
+    m_stride = (m_size.width() + kLanes - 1) / kLanes * kLanes + kLanes;
+    m_squared.assign(std::size_t(m_stride) * std::size_t(m_size.height()), beyond);
+    m_spans.assign(std::size_t(m_size.height()), Span { m_stride, -1 });
 }
 
 void PolylineDistance::add(const QVector<QPointF>& points, QPointF offset, float reach)
@@ -42,7 +53,6 @@ void PolylineDistance::add(const QVector<QPointF>& points, QPointF offset, float
     const int w = m_size.width(), h = m_size.height();
     if (points.size() < 2 || w <= 0 || h <= 0 || !(reach > 0))
         return;
-    const float reachSquared = reach * reach;
     constexpr float beyond = std::numeric_limits<float>::infinity();
     // The first and last pixel whose centre lies within [from, to], kept
     // inside 0...limit - 1 (an empty range when there is none).
@@ -51,6 +61,8 @@ void PolylineDistance::add(const QVector<QPointF>& points, QPointF offset, float
         const float last = std::clamp(std::floor(to - 0.5f), -1.0f, float(limit - 1));
         return std::pair { int(first), int(last) };
     };
+    const Floats lanes { 0.5f, 1.5f, 2.5f, 3.5f };
+    const Floats zero {}, one = zero + 1.0f, far = zero + beyond, reachSquared = zero + reach * reach;
     for (qsizetype i = 1; i < points.size(); ++i) {
         const float x0 = float(points[i - 1].x() + offset.x()), y0 = float(points[i - 1].y() + offset.y());
         const float x1 = float(points[i].x() + offset.x()), y1 = float(points[i].y() + offset.y());
@@ -60,20 +72,31 @@ void PolylineDistance::add(const QVector<QPointF>& points, QPointF offset, float
         const auto [top, bottom] = pixels(std::min(y0, y1) - reach, std::max(y0, y1) + reach, h);
         if (left > right || top > bottom)
             continue;
+        // Whole groups of lanes from the left; the stride leaves room for
+        // the last one, whose extra pixels get their distances as well.
+        const int groups = (right - left) / kLanes + 1;
+        const int written = left + groups * kLanes - 1;
         const float dx = x1 - x0, dy = y1 - y0;
         const float lengthSquared = dx * dx + dy * dy;
         const float inverse = lengthSquared > 0 ? 1.0f / lengthSquared : 0.0f;
         for (int y = top; y <= bottom; ++y) {
             Span& span = m_spans[std::size_t(y)];
-            span = { std::min(span.first, left), std::max(span.last, right) };
-            float* row = m_squared.data() + std::size_t(y) * std::size_t(w);
+            span = { std::min(span.first, left), std::max(span.last, written) };
+            float* row = m_squared.data() + std::size_t(y) * std::size_t(m_stride);
             const float py = float(y) + 0.5f - y0;
-            for (int x = left; x <= right; ++x) {
-                const float px = float(x) + 0.5f - x0;
-                const float t = std::clamp((px * dx + py * dy) * inverse, 0.0f, 1.0f);
-                const float ex = px - t * dx, ey = py - t * dy;
-                const float squared = ex * ex + ey * ey;
-                row[x] = std::min(row[x], squared < reachSquared ? squared : beyond);
+            for (int g = 0; g < groups; ++g) {
+                const int x = left + g * kLanes;
+                const Floats px = lanes + (float(x) - x0);
+                Floats t = (px * dx + py * dy) * inverse;
+                t = t < zero ? zero : t;
+                t = t > one ? one : t;
+                const Floats ex = px - t * dx, ey = py - t * dy;
+                Floats squared = ex * ex + ey * ey;
+                squared = squared < reachSquared ? squared : far;
+                Floats old;
+                std::memcpy(&old, row + x, sizeof old);
+                squared = squared < old ? squared : old;
+                std::memcpy(row + x, &squared, sizeof squared);
             }
         }
     }

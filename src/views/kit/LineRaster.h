@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -49,17 +50,22 @@ public:
 
     QSize size() const { return m_size; }
     // Squared distances of row y (size().width() of them).
-    const float* squaredRow(int y) const { return m_squared.data() + std::size_t(y) * std::size_t(m_size.width()); }
+    const float* squaredRow(int y) const { return m_squared.data() + std::size_t(y) * std::size_t(m_stride); }
     float distance(int x, int y) const { return std::sqrt(squaredRow(y)[x]); }
     // The first and the last pixel of row y that may be within reach; none
     // when first > last.
     struct Span {
         int first, last;
     };
-    Span span(int y) const { return m_spans[std::size_t(y)]; }
+    Span span(int y) const
+    {
+        const Span span = m_spans[std::size_t(y)];
+        return { span.first, std::min(span.last, m_size.width() - 1) };
+    }
 
 private:
     QSize m_size;
+    int m_stride = 0; // floats a row
     std::vector<float> m_squared;
     std::vector<Span> m_spans;
 };
@@ -117,6 +123,31 @@ inline std::uint32_t scaleChannels(std::uint32_t x, std::uint32_t a)
     x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
     return x | t;
 }
+
+// A function of x ≥ 0 read from a table instead of computed per pixel:
+// kSteps samples over [0, limit), the value at limit from there on (and for
+// a NaN). With limit the square of a reach, a stroke's opacity can be read
+// by squared distance without a square root.
+class Table {
+public:
+    static constexpr int kSteps = 512;
+
+    template <typename Function> Table(float limit, Function&& function) : m_scale(float(kSteps) / limit)
+    {
+        for (int i = 0; i < kSteps; ++i)
+            m_values[std::size_t(i)] = function((float(i) + 0.5f) / m_scale);
+        m_values[kSteps] = function(limit);
+    }
+    float operator()(float x) const
+    {
+        const float i = x * m_scale;
+        return i < float(kSteps) ? m_values[std::size_t(std::max(i, 0.0f))] : m_values[kSteps];
+    }
+
+private:
+    float m_scale;
+    std::array<float, kSteps + 1> m_values;
+};
 
 // An opaque colour laid over premultiplied pixels at a varying opacity.
 class Paint {

@@ -223,6 +223,13 @@ void PremiumGauge::paintArc(QImage& image, QPointF center, qreal radius, double 
         { float(kLineWidth) / 2 * unit, alpha },
     };
     const float reach = (glow > 0 ? bands[0].halfWidth : bands[3].halfWidth) + 0.5f;
+    // What all bands let through, by distance from the arc.
+    const LineRaster::Table keep(reach, [&](float d) {
+        float through = 1;
+        for (const Band& band : bands)
+            through *= 1.0f - band.alpha * LineRaster::coverage(d, band.halfWidth);
+        return through;
+    });
     const LineRaster::ArcDistance arc(center, float(radius), fraction >= 1 ? 2 * std::numbers::pi : fraction * 2 * std::numbers::pi);
 
     const float cx = float(center.x()), cy = float(center.y()), r = float(radius);
@@ -233,12 +240,9 @@ void PremiumGauge::paintArc(QImage& image, QPointF center, qreal radius, double 
         const int last = int(std::clamp(std::floor(to - 0.5f), -1.0f, float(w - 1)));
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = first; x <= last; ++x) {
-            const float d = arc(float(x) + 0.5f, float(y) + 0.5f);
-            float keep = 1;
-            for (const Band& band : bands)
-                keep *= 1.0f - band.alpha * LineRaster::coverage(d, band.halfWidth);
-            if (keep < 1.0f)
-                opaque.over(row[x], 1.0f - keep);
+            const float through = keep(arc(float(x) + 0.5f, float(y) + 0.5f));
+            if (through < 1.0f)
+                opaque.over(row[x], 1.0f - through);
         }
     };
     // Only the pixels of the annulus the bands can reach.

@@ -172,6 +172,16 @@ void SparklineView::paintEvent(QPaintEvent*)
     const float alpha = color.alphaF();
     const float areaAlpha = 0.25f * alpha, wideShadow = 0.4f * 0.3f * alpha, narrowShadow = 0.4f * 0.5f * alpha;
     const float unit = float(dpr);
+    const float lineReach = unit + 0.5f, shadowReach = 2.5f * unit + 0.5f;
+    // What each layer lets through, by squared distance from its polyline.
+    const LineRaster::Table lineKeep(lineReach * lineReach, [&](float squared) {
+        return 1.0f - alpha * LineRaster::coverage(std::sqrt(squared), unit);
+    });
+    const LineRaster::Table shadowKeep(shadowReach * shadowReach, [&](float squared) {
+        const float d = std::sqrt(squared);
+        return (1.0f - wideShadow * LineRaster::coverage(d, 2.5f * unit))
+            * (1.0f - narrowShadow * LineRaster::coverage(d, 1.5f * unit));
+    });
     const int w = frame.width(), h = frame.height();
 
     const QVector<QPointF> points = scaled(Sparklines::points(m_data, width(), height(), m_maxScale), dpr);
@@ -179,8 +189,8 @@ void SparklineView::paintEvent(QPaintEvent*)
     m_line.reset(frame.size());
     m_shadow.reset(frame.size());
     // A single point draws no line.
-    m_line.add(points, QPointF(), 1.5f * unit);
-    m_shadow.add(points, QPointF(0, unit), 3.0f * unit);
+    m_line.add(points, QPointF(), lineReach);
+    m_shadow.add(points, QPointF(0, unit), shadowReach);
 
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(frame.scanLine(y));
@@ -188,24 +198,20 @@ void SparklineView::paintEvent(QPaintEvent*)
         const float* shadow = m_shadow.squaredRow(y);
         const float fill = areaAlpha * std::max(0.0f, 1.0f - (float(y) + 0.5f) / float(h));
         const LineRaster::Paint::Layer filled = opaque.at(fill);
+        // The shadow reaches farther than the line: outside its span, only the area.
+        const auto [first, last] = m_shadow.span(y);
         for (int x = 0; x < w; ++x) {
             const float area = std::clamp(float(y + 1) - top[std::size_t(x)], 0.0f, 1.0f);
-            // Away from the line (its shadow reaches farther than the line
-            // itself), only the area.
-            if (!std::isfinite(shadow[x])) {
+            if (x < first || x > last) {
                 if (area >= 1.0f)
                     filled.over(row[x]);
                 else if (area > 0.0f)
                     opaque.over(row[x], fill * area);
                 continue;
             }
-            const float d = std::sqrt(shadow[x]);
-            float keep = (1.0f - fill * area) // what shows through all layers
-                * (1.0f - wideShadow * LineRaster::coverage(d, 2.5f * unit))
-                * (1.0f - narrowShadow * LineRaster::coverage(d, 1.5f * unit));
-            if (std::isfinite(line[x]))
-                keep *= 1.0f - alpha * LineRaster::coverage(std::sqrt(line[x]), unit);
-            opaque.over(row[x], 1.0f - keep);
+            const float keep = (1.0f - fill * area) * shadowKeep(shadow[x]) * lineKeep(line[x]);
+            if (keep < 1.0f)
+                opaque.over(row[x], 1.0f - keep);
         }
     }
     m_canvas.draw(p);

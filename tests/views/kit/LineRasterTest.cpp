@@ -326,8 +326,9 @@ TEST(LineRasterTest, GaugeArcAndGlowLookAsTheirStrokedArcs)
                 // At twice the ratio QPainter's offset curves of the arc stray
                 // by up to a third of a pixel here and there: only at 1 are
                 // edge pixels held close.
-                if (dpr == 1)
+                if (dpr == 1) {
                     EXPECT_LE(d.marked, 4) << where;
+                }
             }
         }
     }
