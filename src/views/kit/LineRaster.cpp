@@ -160,8 +160,17 @@ QImage& Canvas::begin(QSize logical, qreal dpr, int key, const std::function<voi
 
 void Canvas::draw(QPainter& painter) const
 {
-    if (!m_frame.isNull())
-        painter.drawImage(QPointF(0, 0), m_frame);
+    if (m_frame.isNull())
+        return;
+    // Under a scaling transform (a widget rendered zoomed) the frame is
+    // resampled smoothly rather than pixel by pixel.
+    const bool scaled = painter.worldTransform().type() > QTransform::TxTranslate;
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (scaled && !smooth)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QPointF(0, 0), m_frame);
+    if (scaled && !smooth)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
 qreal pixelRatio(const QPainter& painter, const QWidget* widget)

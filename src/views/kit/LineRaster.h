@@ -126,7 +126,7 @@ inline std::uint32_t scaleChannels(std::uint32_t x, std::uint32_t a)
 
 // A function of x ≥ 0 read from a table instead of computed per pixel:
 // kSteps samples over [0, limit), the value at limit from there on (and for
-// a NaN). With limit the square of a reach, a stroke's opacity can be read
+// a NaN); limit > 0. With limit the square of a reach, a stroke's opacity can be read
 // by squared distance without a square root.
 class Table {
 public:
@@ -149,7 +149,7 @@ private:
     std::array<float, kSteps + 1> m_values;
 };
 
-// An opaque colour laid over premultiplied pixels at a varying opacity.
+// A colour laid over premultiplied pixels at a varying opacity.
 class Paint {
 public:
     explicit Paint(const QColor& color);

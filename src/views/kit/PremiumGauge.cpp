@@ -195,7 +195,9 @@ void PremiumGauge::paintEvent(QPaintEvent*)
     QImage& image = m_canvas.begin(size(), dpr, dark ? 1 : 0, [&](QPainter& still) { paintStill(still, frame, dark); });
     if (image.isNull())
         return;
-    const double fraction = arcFraction(m_animated);
+    // The arc's length in steps of 1/16 degree, as arcs are drawn elsewhere:
+    // a value too small for one step draws no arc.
+    const double fraction = std::lround(arcFraction(m_animated) * 360 * 16) / (360.0 * 16);
     if (fraction > 0)
         paintArc(image, frame.center() * dpr, m_diameter / 2 * dpr, fraction, glowOpacity(m_animated), dpr, dark);
     m_canvas.draw(p);

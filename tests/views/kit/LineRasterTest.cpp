@@ -309,7 +309,7 @@ TEST(LineRasterTest, GaugeArcAndGlowLookAsTheirStrokedArcs)
 {
     for (const qreal dpr : { 1.0, 2.0 }) {
         for (const bool dark : { false, true }) {
-            for (const double progress : { 0.7, 0.25, 0.02, 1.6 }) {
+            for (const double progress : { 0.7, 0.25, 0.02, 1.6, 1e-6 }) {
                 PremiumGauge gauge(progress, NamedColor::Blue, QString(), QString());
                 gauge.setAttribute(Qt::WA_DontShowOnScreen);
                 gauge.show();
