@@ -2,6 +2,7 @@
 
 #include "app/MenuBarTitleComposer.h"
 #include "app/SymbolCatalog.h"
+#include "common/RecentlyUsed.h"
 
 #include <QCache>
 #include <QPainter>
@@ -131,13 +132,12 @@ void paintTextRun(QPainter& painter, const MenuBarTitle::Text& text, QPointF bas
         QPointF offset;
         QImage image;
     };
-    static std::vector<Kept> kept; // the latest first
-    constexpr std::size_t keptCount = 8;
-    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+    static RecentlyUsed<Kept> kept(8);
+    const Kept* found = kept.find([&](const Kept& k) {
         return k.offset == offset && k.ratio == ratio && k.color == text.color.rgba64() && k.text == text.text
             && k.font == font;
     });
-    if (found == kept.end()) {
+    if (!found) {
         const QSizeF size(metrics.horizontalAdvance(text.text) + 2 * pad + 1, metrics.height() + 2 * pad + 1);
         QImage image(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
                      QImage::Format_ARGB32_Premultiplied);
@@ -147,15 +147,11 @@ void paintTextRun(QPainter& painter, const MenuBarTitle::Text& text, QPointF bas
         layer.setRenderHints(painter.renderHints());
         draw(layer, offset);
         layer.end();
-        if (kept.size() >= keptCount)
-            kept.pop_back();
-        kept.insert(kept.begin(), Kept { text.text, text.color.rgba64(), font, ratio, offset, std::move(image) });
-    } else if (found != kept.begin()) {
-        std::rotate(kept.begin(), found, std::next(found));
+        found = &kept.add(Kept { text.text, text.color.rgba64(), font, ratio, offset, std::move(image) });
     }
     painter.save();
     painter.resetTransform();
-    painter.drawImage(QPointF(origin), kept.front().image);
+    painter.drawImage(QPointF(origin), found->image);
     painter.restore();
 }
 
@@ -208,21 +204,12 @@ QImage picture(const MenuBarTitle::Run& run, qreal ratio)
     };
     // Enough for every figure a calm machine shows in a while (the CPU's
     // percentages come and go) besides the pictures that stay.
-    static std::vector<Kept> kept; // the latest first
-    constexpr std::size_t keptCount = 96;
-    const auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
-        return k.ratio == ratio && k.width == run.width && k.height == run.height && k.content == run.content;
-    });
-    if (found != kept.end()) {
-        if (found != kept.begin())
-            std::rotate(kept.begin(), found, std::next(found));
-        return kept.front().image;
-    }
-    QImage drawn = drawPicture(run, ratio);
-    if (kept.size() >= keptCount)
-        kept.pop_back();
-    kept.insert(kept.begin(), Kept { run.content, run.width, run.height, ratio, drawn });
-    return drawn;
+    static RecentlyUsed<Kept> kept(96);
+    if (const Kept* found = kept.find([&](const Kept& k) {
+            return k.ratio == ratio && k.width == run.width && k.height == run.height && k.content == run.content;
+        }))
+        return found->image;
+    return kept.add(Kept { run.content, run.width, run.height, ratio, drawPicture(run, ratio) }).image;
 }
 
 } // namespace

@@ -19,36 +19,43 @@ QString path(const QString& root, const QString& relative)
     return base + rest;
 }
 
-std::optional<QByteArray> read(const QString& path, qsizetype maxBytes)
+namespace {
+
+// At most maxBytes of an open file, in chunks until its end (/proc and /sys
+// report no size); from the start of the file with fromStart, else from
+// where the descriptor stands. None when a read fails.
+std::optional<QByteArray> readOpen(int fd, qsizetype maxBytes, bool fromStart)
 {
-    const QByteArray native = path.toLocal8Bit();
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
     QByteArray data;
-    // /proc and /sys report no size: read in chunks until the end.
     constexpr qsizetype chunk = 4096;
-    bool failed = false;
     while (data.size() < maxBytes) {
         const qsizetype offset = data.size();
         const qsizetype want = std::min(chunk, maxBytes - offset);
         data.resize(offset + want);
         ssize_t got;
         do {
-            got = ::read(fd, data.data() + offset, static_cast<size_t>(want));
+            got = fromStart ? ::pread(fd, data.data() + offset, static_cast<size_t>(want), static_cast<off_t>(offset))
+                            : ::read(fd, data.data() + offset, static_cast<size_t>(want));
         } while (got < 0 && errno == EINTR);
-        if (got < 0) {
-            failed = true;
-            data.resize(offset);
-            break;
-        }
+        if (got < 0)
+            return std::nullopt;
         data.resize(offset + got);
         if (got == 0)
             break;
     }
-    ::close(fd);
-    if (failed)
+    return data;
+}
+
+} // namespace
+
+std::optional<QByteArray> read(const QString& path, qsizetype maxBytes)
+{
+    const QByteArray native = path.toLocal8Bit();
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    auto data = readOpen(fd, maxBytes, false);
+    ::close(fd);
     return data;
 }
 
@@ -171,26 +178,7 @@ std::optional<QByteArray> KeptFile::read(qsizetype maxBytes)
             close(); // removed since: the path may name another file now
             continue;
         }
-        QByteArray data;
-        constexpr qsizetype chunk = 4096;
-        bool failed = false;
-        while (data.size() < maxBytes) {
-            const qsizetype offset = data.size();
-            const qsizetype want = std::min(chunk, maxBytes - offset);
-            data.resize(offset + want);
-            ssize_t got;
-            do {
-                got = ::pread(m_fd, data.data() + offset, static_cast<size_t>(want), static_cast<off_t>(offset));
-            } while (got < 0 && errno == EINTR);
-            if (got < 0) {
-                failed = true;
-                break;
-            }
-            data.resize(offset + got);
-            if (got == 0)
-                break;
-        }
-        if (!failed)
+        if (auto data = readOpen(m_fd, maxBytes, true))
             return data;
         close();
         if (!wasOpen)

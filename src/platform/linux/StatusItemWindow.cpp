@@ -90,13 +90,10 @@ const QImage& StatusItemWindow::chromeImage(const QSize& pixels, qreal ratio)
     // two or three widths as a figure gains or loses a digit: the chrome is
     // kept for each of the last few sizes. Drawing it fills an antialiased
     // path, which the raster engine hands to worker threads.
-    for (auto it = m_chromeImages.begin(); it != m_chromeImages.end(); ++it) {
-        if (it->image.size() == pixels && it->image.devicePixelRatio() == ratio && it->chrome == m_chrome) {
-            if (it != m_chromeImages.begin())
-                std::rotate(m_chromeImages.begin(), it, std::next(it));
-            return m_chromeImages.front().image;
-        }
-    }
+    if (const ChromeImage* kept = m_chromeImages.find([&](const ChromeImage& c) {
+            return c.image.size() == pixels && c.image.devicePixelRatio() == ratio && c.chrome == m_chrome;
+        }))
+        return kept->image;
     ChromeImage drawn { QImage(pixels, QImage::Format_ARGB32_Premultiplied), m_chrome };
     drawn.image.setDevicePixelRatio(ratio);
     drawn.image.fill(Qt::transparent);
@@ -104,10 +101,7 @@ const QImage& StatusItemWindow::chromeImage(const QSize& pixels, qreal ratio)
         QPainter chromePainter(&drawn.image);
         paintChrome(chromePainter, QSizeF(size()), m_chrome);
     }
-    if (m_chromeImages.size() >= kKeptChromes)
-        m_chromeImages.pop_back();
-    m_chromeImages.insert(m_chromeImages.begin(), std::move(drawn));
-    return m_chromeImages.front().image;
+    return m_chromeImages.add(std::move(drawn)).image;
 }
 
 void StatusItemWindow::paintEvent(QPaintEvent*)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/RecentlyUsed.h"
 #include "platform/StatusItem.h"
 
 #include <QImage>
 #include <QRasterWindow>
-#include <vector>
 
 class QPainter;
 
@@ -50,7 +50,6 @@ private:
         QImage image;
         StatusItem::Chrome chrome;
     };
-    static constexpr std::size_t kKeptChromes = 4;
     const QImage& chromeImage(const QSize& pixels, qreal ratio);
-    std::vector<ChromeImage> m_chromeImages;
+    RecentlyUsed<ChromeImage> m_chromeImages { 4 };
 };
