@@ -132,12 +132,30 @@ void paintTextRun(QPainter& painter, const MenuBarTitle::Text& text, QPointF bas
         QPointF offset;
         QImage image;
     };
+    // A run is kept from the second time it is drawn at the same place:
+    // one drawn once (while the figures before it keep changing width) is
+    // drawn straight onto the title instead.
+    struct Seen {
+        QString text;
+        QRgba64 color;
+        qreal ratio;
+        QPointF offset;
+    };
     static RecentlyUsed<Kept> kept(8);
+    static RecentlyUsed<Seen> seen(16);
     const Kept* found = kept.find([&](const Kept& k) {
         return k.offset == offset && k.ratio == ratio && k.color == text.color.rgba64() && k.text == text.text
             && k.font == font;
     });
     if (!found) {
+        const bool seenBefore = seen.find([&](const Seen& k) {
+            return k.offset == offset && k.ratio == ratio && k.color == text.color.rgba64() && k.text == text.text;
+        });
+        if (!seenBefore) {
+            seen.add(Seen { text.text, text.color.rgba64(), ratio, offset });
+            draw(painter, baselineStart);
+            return;
+        }
         const QSizeF size(metrics.horizontalAdvance(text.text) + 2 * pad + 1, metrics.height() + 2 * pad + 1);
         QImage image(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
                      QImage::Format_ARGB32_Premultiplied);

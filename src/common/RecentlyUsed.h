@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <utility>
-#include <vector>
+#include <list>
 
 // A short list of things kept for reuse (drawn pictures, mostly), in the order
 // of their last use: the latest first, the oldest dropped beyond a limit.
@@ -21,8 +21,8 @@ public:
         const auto found = std::find_if(m_entries.begin(), m_entries.end(), std::forward<Match>(match));
         if (found == m_entries.end())
             return nullptr;
-        if (found != m_entries.begin())
-            std::rotate(m_entries.begin(), found, std::next(found));
+        // Moved by relinking: entries are never copied or moved once added.
+        m_entries.splice(m_entries.begin(), m_entries, found);
         return &m_entries.front();
     }
 
@@ -31,7 +31,7 @@ public:
     {
         if (m_entries.size() >= m_limit)
             m_entries.pop_back();
-        m_entries.insert(m_entries.begin(), std::move(entry));
+        m_entries.push_front(std::move(entry));
         return m_entries.front();
     }
 
@@ -39,5 +39,5 @@ public:
 
 private:
     std::size_t m_limit;
-    std::vector<T> m_entries;
+    std::list<T> m_entries;
 };

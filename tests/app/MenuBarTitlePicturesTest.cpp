@@ -157,8 +157,8 @@ TEST(MenuBarTitlePicturesTest, WarningsAreDrawnInTheirColours)
 
 TEST(MenuBarTitlePicturesTest, KeptTextRunsLookAsIfDrawnDirectly)
 {
-    // Text runs at fractions of a pixel, drawn twice (the second time from
-    // what was kept), against the same text drawn straight onto the title.
+    // Text runs at fractions of a pixel, drawn three times (kept from the
+    // second), against the same text drawn straight onto the title.
     using Font = MenuBarTitleComposer::Font;
     const QFontMetricsF& metrics = MenuBarTitleComposer::metrics(Font::base);
     MenuBarTitle title;
@@ -196,8 +196,9 @@ TEST(MenuBarTitlePicturesTest, KeptTextRunsLookAsIfDrawnDirectly)
                 x += run.width;
             }
         }
-        EXPECT_EQ(MenuBarTitlePainter::render(title, 24, ratio), direct);
-        EXPECT_EQ(MenuBarTitlePainter::render(title, 24, ratio), direct);
+        // Drawn straight the first time, kept the second, reused the third.
+        for (int time = 1; time <= 3; ++time)
+            EXPECT_EQ(MenuBarTitlePainter::render(title, 24, ratio), direct) << time;
     }
 }
 
