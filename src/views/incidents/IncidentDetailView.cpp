@@ -5,6 +5,7 @@
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "views/charts/ChartAxes.h"
 #include "views/charts/ChartView.h"
+#include "views/charts/DashedLine.h"
 #include "views/charts/RuleMark.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
@@ -20,6 +21,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -59,13 +62,36 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        // The surface is drawn once for each size, radius and colours and
+        // then reused: a card of the page's width is a large antialiased
+        // fill, and the page paints a dozen of them.
         const bool dark = ViewTheme::isDark(this);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(m_outline ? QPen(m_outline->resolve(dark), 1) : QPen(Qt::NoPen));
-        p.setBrush(ViewTheme::color(NamedColor::ControlBackground, dark));
-        p.drawRoundedRect(r, m_radius, m_radius);
+        const QColor fill = ViewTheme::color(NamedColor::ControlBackground, dark);
+        const QColor outline = m_outline ? m_outline->resolve(dark) : QColor(Qt::transparent);
+        const qreal ratio = devicePixelRatioF();
+        const QString key = QStringLiteral("corvanta.evidence:%1x%2:%3:%4:%5:%6")
+                                .arg(width())
+                                .arg(height())
+                                .arg(m_radius)
+                                .arg(fill.rgba(), 8, 16)
+                                .arg(outline.rgba(), 8, 16)
+                                .arg(ratio);
+        QPixmap surface;
+        if (!QPixmapCache::find(key, &surface)) {
+            surface = QPixmap((QSizeF(size()) * ratio).toSize());
+            surface.setDevicePixelRatio(ratio);
+            surface.fill(Qt::transparent);
+            QPainter layer(&surface);
+            layer.setRenderHint(QPainter::Antialiasing);
+            const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            layer.setPen(m_outline ? QPen(outline, 1) : QPen(Qt::NoPen));
+            layer.setBrush(fill);
+            layer.drawRoundedRect(r, m_radius, m_radius);
+            layer.end();
+            QPixmapCache::insert(key, surface);
+        }
+        QPainter p(this);
+        p.drawPixmap(0, 0, surface);
     }
 
 private:
@@ -397,6 +423,8 @@ void IncidentDetailView::build()
         };
         colourSeries();
         connect(m_resourceChart, &ChartView::appearanceChanged, this, colourSeries);
+        // Hundreds of samples in a dashed pen: drawn dash by dash.
+        new DashedLine(*m_resourceChart, *m_pressureSeries);
         m_resourceStart = new ::RuleMark(*m_resourceChart, 0, ruleStyle(NamedColor::Orange), QStringLiteral("Incident"),
                                        Qt::AlignLeft);
         cardColumn->addWidget(m_resourceChart);
@@ -521,10 +549,15 @@ void IncidentDetailView::setContent(const PerformanceIncident& incident, const I
                                     std::vector<IncidentTimelineSample> samples, bool reduceMotion)
 {
     const bool newIdentity = !m_hasContent || incident.id != m_incident.id;
+    m_reduceMotion = reduceMotion;
+    // An ended incident's page depends on its records alone: the same records
+    // again leave it as it is. An ongoing one's texts and charts also follow
+    // the clock, so they are worked out again.
+    if (!newIdentity && incident.endedAt && incident == m_incident && group == m_group && samples == m_samples)
+        return;
     m_incident = incident;
     m_group = group;
     m_samples = std::move(samples);
-    m_reduceMotion = reduceMotion;
     m_hasContent = true;
     if (newIdentity) {
         cancelCopyResets();

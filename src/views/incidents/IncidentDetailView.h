@@ -32,7 +32,9 @@ class ValueAxis;
 // The page shows what it is given and changes nothing itself: dismissing or
 // restoring goes through toggleDismissedRequested(). Giving it the group of
 // another representative starts its own state (the copy confirmation) afresh;
-// giving it the same one again updates the page in place.
+// giving it the same one again updates the page in place, and leaves it as it
+// is when nothing it shows can have changed (an ended incident whose records
+// are the same).
 class IncidentDetailView final : public QScrollArea {
     Q_OBJECT
 public:
