@@ -225,6 +225,9 @@ IncidentDetailView::IncidentDetailView(QWidget* parent) : QScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page lies on the window's own background: painting it again under
+    // the page would be one more fill of the whole pane.
+    viewport()->setAutoFillBackground(false);
     m_launcher = [] { return openSystemMonitor(); };
     build();
     ViewTheme::onAppearanceChange(this, [this](bool) { refreshActions(); });
