@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,8 +37,9 @@ ProcessIcons& noIcons()
     return icons;
 }
 
-// Renders the widget again and again into one image.
-void paintLoop(benchmark::State& state, QWidget& widget, QSize size)
+// Renders the widget again and again into one image; `change`, when given,
+// runs before each paint, as a refresh would change the data.
+void paintLoop(benchmark::State& state, QWidget& widget, QSize size, const std::function<void()>& change = {})
 {
     widget.setPalette(AppAppearance::palette(false));
     widget.setAttribute(Qt::WA_DontShowOnScreen);
@@ -48,6 +50,8 @@ void paintLoop(benchmark::State& state, QWidget& widget, QSize size)
     image.fill(Qt::white);
     widget.render(&image); // warm caches (fonts, symbols)
     for (auto _ : state) {
+        if (change)
+            change();
         QPainter painter(&image);
         widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
@@ -70,11 +74,18 @@ void CardSurface(benchmark::State& state)
 }
 BENCHMARK(CardSurface)->Unit(benchmark::kMicrosecond);
 
+// Each paint follows a new value: the gauge alternates between two values
+// further apart than a glide's threshold and jumps to the end of the glide.
 void RingGauge(benchmark::State& state)
 {
     PremiumGauge gauge(0.7, NamedColor::Blue, "70", "CPU", QStringLiteral("%"), QStringLiteral("Free \u00B7 Nominal"));
     gauge.finishAnimation();
-    paintLoop(state, gauge, gauge.sizeHint());
+    bool high = false;
+    paintLoop(state, gauge, gauge.sizeHint(), [&] {
+        high = !high;
+        gauge.setProgress(high ? 0.72 : 0.7);
+        gauge.finishAnimation();
+    });
 }
 BENCHMARK(RingGauge)->Unit(benchmark::kMicrosecond);
 
@@ -127,9 +138,14 @@ BENCHMARK(ActionLabel)->Unit(benchmark::kMicrosecond);
 
 void Sparkline60(benchmark::State& state)
 {
+    // Each paint follows a new sample: the history moves on by one point.
     SparklineView view(NamedColor::Blue, 100);
-    view.setData(cpuHistory(60));
-    paintLoop(state, view, QSize(160, 44));
+    QList<double> data = cpuHistory(60);
+    view.setData(data);
+    paintLoop(state, view, QSize(160, 44), [&] {
+        data.append(data.takeFirst());
+        view.setData(data);
+    });
 }
 BENCHMARK(Sparkline60)->Unit(benchmark::kMicrosecond);
 
@@ -140,7 +156,10 @@ void NetworkSparkline60(benchmark::State& state)
     for (int i = 0; i < 60; ++i)
         data.append({ 2e5 + 1.5e5 * std::sin(i / 4.0), 8e5 + 6e5 * std::cos(i / 7.0) });
     view.setData(data, 1.4e6);
-    paintLoop(state, view, QSize(160, 44));
+    paintLoop(state, view, QSize(160, 44), [&] {
+        data.append(data.takeFirst());
+        view.setData(data, 1.4e6);
+    });
 }
 BENCHMARK(NetworkSparkline60)->Unit(benchmark::kMicrosecond);
 

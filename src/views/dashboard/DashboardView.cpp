@@ -32,6 +32,7 @@
 #include "views/kit/ViewTheme.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -174,6 +175,44 @@ MetricCard::Content cardContent(const MetricCardModel& model)
 bool hasSymbol(const QString& name)
 {
     return SymbolCatalog::contains(name);
+}
+
+// The dashboard's tint over the window colour of the popover.
+QColor tint(bool dark)
+{
+    return dark ? QColor::fromRgbF(0.025f, 0.055f, 0.075f, 0.92f) : QColor::fromRgbF(1, 1, 1, 0.78f);
+}
+
+// What lies behind the cards: the tint over the window colour, blended as
+// the painter blends it when both are drawn.
+QColor colourBehindCards(const QWidget& card)
+{
+    const QColor window = card.palette().color(QPalette::Window);
+    const bool dark = ViewTheme::isDark(&card);
+    static QRgb lastWindow = 0;
+    static bool lastDark = false;
+    static QColor last;
+    if (last.isValid() && lastWindow == window.rgba() && lastDark == dark)
+        return last;
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(Qt::transparent);
+    QPainter painter(&pixel);
+    painter.fillRect(0, 0, 1, 1, window);
+    painter.fillRect(0, 0, 1, 1, tint(dark));
+    painter.end();
+    lastWindow = window.rgba();
+    lastDark = dark;
+    last = pixel.pixelColor(0, 0);
+    return last;
+}
+
+// A card of the dashboard: its contents are redrawn often (gauges glide,
+// charts and rows follow each publication), so it paints what lies behind it.
+CardFrame* dashboardCard(qreal cornerRadius)
+{
+    auto* frame = new CardFrame(cornerRadius);
+    frame->setBackdrop(colourBehindCards);
+    return frame;
 }
 
 } // namespace
@@ -435,7 +474,7 @@ QWidget* DashboardView::buildStatusStrip()
 QWidget* DashboardView::buildGauges(const DashboardPresenter& presenter)
 {
     const bool detailed = presenter.isDetailed();
-    auto* card = new CardFrame(12);
+    auto* card = dashboardCard(12);
     card->setObjectName(QStringLiteral("dashboard.gauges"));
     auto* row = new QHBoxLayout(card);
     // The gauge widgets carry room for the ring's outer half and its glow
@@ -471,7 +510,7 @@ QWidget* DashboardView::buildMemoryPressure()
 
 QWidget* DashboardView::buildMemoryBreakdown()
 {
-    auto* card = new CardFrame(12);
+    auto* card = dashboardCard(12);
     card->setObjectName(QStringLiteral("dashboard.memoryBreakdown"));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(0, 8, 0, 8 + CardFrame::kShadowSpace);
@@ -519,7 +558,7 @@ QWidget* DashboardView::buildMetricCards(const DashboardPresenter& presenter)
 
 QWidget* DashboardView::buildBluetooth()
 {
-    auto* card = new CardFrame(10);
+    auto* card = dashboardCard(10);
     card->setObjectName(QStringLiteral("dashboard.bluetooth"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(9, 9, 9, 9 + CardFrame::kShadowSpace);
@@ -544,7 +583,7 @@ QWidget* DashboardView::buildActivityCharts()
     const QFont captionFont = ViewTheme::font(8.5, QFont::Medium, ViewTheme::FontDesign::monospaced);
 
     auto panel = [](const QString& name) {
-        auto* card = new CardFrame(10);
+        auto* card = dashboardCard(10);
         card->setObjectName(name);
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(8, 8, 8, 8 + CardFrame::kShadowSpace);
@@ -607,7 +646,7 @@ QWidget* DashboardView::buildProcessCards()
         { "dashboard.processCards.ram", "Top RAM", "memorychip", NamedColor::Purple },
     };
     for (int i = 0; i < 2; ++i) {
-        auto* card = new CardFrame(10);
+        auto* card = dashboardCard(10);
         card->setObjectName(QString::fromLatin1(columns[i].name));
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(7, 7, 7, 7 + CardFrame::kShadowSpace);
@@ -695,8 +734,10 @@ void DashboardView::refreshLiveParts(const DashboardPresenter& p)
     badge.spacing = 5;
     if (!(live.healthBadge->spec().text == badge.text && live.healthBadge->spec().symbol == badge.symbol))
         live.healthBadge->setSpec(badge);
-    live.healthBadge->setToolTip(p.healthReason());
-    live.healthBadge->setAccessibleName(p.healthAccessibleName());
+    if (const QString reason = p.healthReason(); reason != live.healthBadge->toolTip())
+        live.healthBadge->setToolTip(reason);
+    if (const QString name = p.healthAccessibleName(); name != live.healthBadge->accessibleName())
+        live.healthBadge->setAccessibleName(name);
 
     // Alert banner or status strip; a banner on its way out keeps the rows
     // as they are until it is gone.
@@ -973,7 +1014,5 @@ void DashboardView::openAlertDetail()
 void DashboardView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const bool dark = ViewTheme::isDark(this);
-    QColor tint = dark ? QColor::fromRgbF(0.025f, 0.055f, 0.075f, 0.92f) : QColor::fromRgbF(1, 1, 1, 0.78f);
-    painter.fillRect(rect(), tint);
+    painter.fillRect(rect(), tint(ViewTheme::isDark(this)));
 }

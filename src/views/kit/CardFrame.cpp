@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 CardFrame::CardFrame(qreal cornerRadius, QWidget* parent) : QWidget(parent), m_cornerRadius(cornerRadius)
 {
@@ -42,7 +44,58 @@ namespace {
 
 void paintSurfaceDirectly(QPainter& p, const QRectF& surface, qreal cornerRadius, bool dark);
 
+// What a kept picture shows: a surface of a size, radius and appearance,
+// over a backdrop colour or over nothing (0).
+struct PictureKey {
+    QSize size;
+    qreal radius;
+    bool dark;
+    qreal ratio;
+    QRgb backdrop;
+    bool operator==(const PictureKey&) const = default;
+};
+
+// Live pieces over a card repaint it many times a second: the picture is
+// found by what it shows without formatting a text key.
+QPixmap keptPicture(const PictureKey& key, const std::function<void(QPainter&)>& paint)
+{
+    struct Kept {
+        PictureKey key;
+        QPixmapCache::Key cached;
+    };
+    static std::vector<Kept> kept;
+    const auto find = [&key] {
+        return std::find_if(kept.begin(), kept.end(), [&key](const Kept& k) { return k.key == key; });
+    };
+    QPixmap pixmap;
+    if (const auto found = find(); found != kept.end() && QPixmapCache::find(found->cached, &pixmap))
+        return pixmap;
+    pixmap = QPixmap((QSizeF(key.size) * key.ratio).toSize());
+    pixmap.setDevicePixelRatio(key.ratio);
+    pixmap.fill(key.backdrop ? QColor::fromRgba(key.backdrop) : QColor(Qt::transparent));
+    QPainter layer(&pixmap);
+    paint(layer); // may keep a picture of its own
+    layer.end();
+    QPixmapCache::Key cached = QPixmapCache::insert(pixmap);
+    if (const auto found = find(); found != kept.end()) {
+        found->cached = cached;
+    } else {
+        // A handful of card sizes exist at a time; an old entry goes first.
+        if (kept.size() >= 64)
+            kept.erase(kept.begin());
+        kept.push_back({ key, cached });
+    }
+    return pixmap;
+}
+
 } // namespace
+
+void CardFrame::setBackdrop(std::function<QColor(const QWidget&)> backdrop)
+{
+    m_backdrop = std::move(backdrop);
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(m_backdrop));
+    update();
+}
 
 void CardFrame::paintSurface(QPainter& p, const QRectF& surface, qreal cornerRadius, bool dark)
 {
@@ -62,22 +115,9 @@ void CardFrame::paintSurface(QPainter& p, const QRectF& surface, qreal cornerRad
     // The shadow reaches a point to each side and three below.
     const QRect bounds = surface.toRect().adjusted(-1, 0, 1, 3);
     const qreal ratio = p.device()->devicePixelRatioF();
-    const QString key = QStringLiteral("corvanta.card:%1x%2:%3:%4:%5")
-                            .arg(bounds.width())
-                            .arg(bounds.height())
-                            .arg(cornerRadius)
-                            .arg(dark ? 1 : 0)
-                            .arg(ratio);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap((QSizeF(bounds.size()) * ratio).toSize());
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter layer(&pixmap);
+    const QPixmap pixmap = keptPicture({ bounds.size(), cornerRadius, dark, ratio, 0 }, [&](QPainter& layer) {
         paintSurfaceDirectly(layer, surface.translated(-bounds.topLeft()), cornerRadius, dark);
-        layer.end();
-        QPixmapCache::insert(key, pixmap);
-    }
+    });
     p.drawPixmap(bounds.topLeft(), pixmap);
 }
 
@@ -122,5 +162,18 @@ void paintSurfaceDirectly(QPainter& p, const QRectF& surface, qreal cornerRadius
 void CardFrame::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintSurface(p, surfaceRect(rect()), m_cornerRadius, ViewTheme::isDark(this));
+    const bool dark = ViewTheme::isDark(this);
+    if (!m_backdrop) {
+        paintSurface(p, surfaceRect(rect()), m_cornerRadius, dark);
+        return;
+    }
+    // The whole rectangle: the backdrop with the surface over it, as one
+    // opaque picture.
+    const QColor behind = m_backdrop(*this);
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
+    const QPixmap picture = keptPicture({ size(), m_cornerRadius, dark, ratio, behind.rgb() | 0xff000000u },
+                                        [&](QPainter& layer) {
+                                            paintSurface(layer, surfaceRect(rect()), m_cornerRadius, dark);
+                                        });
+    p.drawPixmap(0, 0, picture);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
+#include <functional>
 
 class QPainter;
 
@@ -33,6 +35,15 @@ public:
     qreal cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(qreal radius);
 
+    // The opaque colour that lies right behind the card, for a card whose
+    // contents are redrawn often (a gliding gauge, a chart): the card then
+    // paints its whole rectangle itself, so what lies behind it is not drawn
+    // again under each of those repaints. It looks the same as without.
+    //
+    //     card->setBackdrop([](const QWidget& card) { return windowColourBehind(card); });
+    void setBackdrop(std::function<QColor(const QWidget&)> backdrop);
+    bool hasBackdrop() const { return bool(m_backdrop); }
+
     // The surface inside a widget's rectangle (the band for the shadow left out).
     static QRectF surfaceRect(const QRectF& widgetRect);
     static QPainterPath shape(const QRectF& surface, qreal cornerRadius);
@@ -44,4 +55,5 @@ protected:
 
 private:
     qreal m_cornerRadius;
+    std::function<QColor(const QWidget&)> m_backdrop;
 };

@@ -32,6 +32,8 @@ MemoryStatView::MemoryStatView(const QString& label, const QString& value, const
 
 void MemoryStatView::setValues(const QString& label, const QString& value, const ViewColor& color)
 {
+    if (label == m_label && value == m_value && color == m_color)
+        return;
     m_label = label;
     m_value = value;
     m_color = color;

@@ -109,7 +109,8 @@ void MetricCard::setContent(const Content& content)
 {
     const bool sameRows = rows(content) == rows(m_content) && content.valueLineLimit == m_content.valueLineLimit;
     m_content = content;
-    setAccessibleName(m_content.label);
+    if (m_content.label != accessibleName())
+        setAccessibleName(m_content.label);
     if (!sameRows)
         updateGeometry();
     update();

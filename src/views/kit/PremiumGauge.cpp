@@ -2,10 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -146,7 +146,7 @@ void PremiumGauge::setDiameter(qreal diameter)
 
 void PremiumGauge::invalidateStill()
 {
-    m_stillKey.clear();
+    m_canvas.invalidate();
     update();
 }
 
@@ -186,52 +186,82 @@ void PremiumGauge::hideEvent(QHideEvent* event)
 void PremiumGauge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool dark = ViewTheme::isDark(this);
+    const qreal dpr = LineRaster::pixelRatio(p, this);
     const QRectF frame(QPointF(width() / 2.0 - m_diameter / 2, height() / 2.0 - m_diameter / 2),
                        QSizeF(m_diameter, m_diameter));
+    // Track and texts come from the kept picture while nothing they show
+    // changed; the arc is drawn over them on every frame.
+    QImage& image = m_canvas.begin(size(), dpr, dark ? 1 : 0, [&](QPainter& still) { paintStill(still, frame, dark); });
+    if (image.isNull())
+        return;
+    // The arc's length in steps of 1/16 degree, as arcs are drawn elsewhere:
+    // a value too small for one step draws no arc.
+    const double fraction = std::lround(arcFraction(m_animated) * 360 * 16) / (360.0 * 16);
+    if (fraction > 0)
+        paintArc(image, frame.center() * dpr, m_diameter / 2 * dpr, fraction, glowOpacity(m_animated), dpr, dark);
+    m_canvas.draw(p);
+}
 
-    // Track and texts, from the kept picture while nothing they show changed.
-    const qreal dpr = devicePixelRatioF();
-    const QString key = QString::number(width()) + QLatin1Char('x') + QString::number(height()) + QLatin1Char(':')
-        + QString::number(dpr) + (dark ? QStringLiteral(":d") : QStringLiteral(":l"));
-    if (key != m_stillKey || m_still.isNull()) {
-        m_still = QPixmap((QSizeF(size()) * dpr).toSize());
-        m_still.setDevicePixelRatio(dpr);
-        m_still.fill(Qt::transparent);
-        QPainter still(&m_still);
-        still.setRenderHint(QPainter::Antialiasing);
-        paintStill(still, frame, dark);
-        still.end();
-        m_stillKey = key;
-    }
-    p.drawPixmap(0, 0, m_still);
-
-    auto ringPen = [](const QColor& c, qreal width) {
-        QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        return pen;
+void PremiumGauge::paintArc(QImage& image, QPointF center, qreal radius, double fraction, double glow, qreal dpr,
+                            bool dark) const
+{
+    // The arc and its glow are the gauge's colour at several opacities: the
+    // glow (radius 3) as three bands 6, 3.5 and 1.5 points wider than the
+    // line and fading outwards, then the line itself. Each pixel near the
+    // ring takes them all in one blend.
+    const QColor color = m_color.resolve(dark);
+    const LineRaster::Paint opaque(QColor(color.red(), color.green(), color.blue()));
+    const float alpha = color.alphaF();
+    const float unit = float(dpr);
+    struct Band {
+        float halfWidth, alpha;
     };
-    p.setBrush(Qt::NoBrush);
-    const double fraction = arcFraction(m_animated);
-    if (fraction > 0) {
-        const int start = 90 * 16; // 12 o'clock
-        const int span = -int(std::lround(fraction * 360 * 16)); // clockwise
-        const double glow = glowOpacity(m_animated);
-        if (glow > 0) {
-            // A soft halo of radius 3 around the arc.
-            const qreal widths[] = { kLineWidth + 6, kLineWidth + 3.5, kLineWidth + 1.5 };
-            const double alphas[] = { 0.12, 0.22, 0.35 };
-            for (int i = 0; i < 3; ++i) {
-                p.setPen(ringPen(m_color.resolve(dark, glow * alphas[i]), widths[i]));
-                p.drawArc(frame, start, span);
-            }
+    const float glowAlpha = float(glow) * alpha;
+    const Band bands[] = {
+        { float(kLineWidth + 6) / 2 * unit, glowAlpha * 0.12f },
+        { float(kLineWidth + 3.5) / 2 * unit, glowAlpha * 0.22f },
+        { float(kLineWidth + 1.5) / 2 * unit, glowAlpha * 0.35f },
+        { float(kLineWidth) / 2 * unit, alpha },
+    };
+    const float reach = (glow > 0 ? bands[0].halfWidth : bands[3].halfWidth) + 0.5f;
+    // What all bands let through, by distance from the arc.
+    const LineRaster::Table keep(reach, [&](float d) {
+        float through = 1;
+        for (const Band& band : bands)
+            through *= 1.0f - band.alpha * LineRaster::coverage(d, band.halfWidth);
+        return through;
+    });
+    const LineRaster::ArcDistance arc(center, float(radius), fraction >= 1 ? 2 * std::numbers::pi : fraction * 2 * std::numbers::pi);
+
+    const float cx = float(center.x()), cy = float(center.y()), r = float(radius);
+    const float outer = r + reach, inner = r - reach;
+    const int w = image.width(), h = image.height();
+    const auto fill = [&](int y, float from, float to) {
+        const int first = int(std::clamp(std::ceil(from - 0.5f), 0.0f, float(w)));
+        const int last = int(std::clamp(std::floor(to - 0.5f), -1.0f, float(w - 1)));
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = first; x <= last; ++x) {
+            const float through = keep(arc(float(x) + 0.5f, float(y) + 0.5f));
+            if (through < 1.0f)
+                opaque.over(row[x], 1.0f - through);
         }
-        p.setPen(ringPen(m_color.resolve(dark), kLineWidth));
-        if (fraction >= 1.0)
-            p.drawEllipse(frame);
-        else
-            p.drawArc(frame, start, span);
+    };
+    // Only the pixels of the annulus the bands can reach.
+    const int top = int(std::clamp(std::floor(cy - outer), 0.0f, float(h)));
+    const int bottom = int(std::clamp(std::ceil(cy + outer), 0.0f, float(h)));
+    for (int y = top; y < bottom; ++y) {
+        const float dy = std::abs(float(y) + 0.5f - cy);
+        if (dy >= outer)
+            continue;
+        const float half = std::sqrt(outer * outer - dy * dy);
+        if (inner > 0 && dy < inner) {
+            const float hole = std::sqrt(inner * inner - dy * dy);
+            fill(y, cx - half, cx - hole);
+            fill(y, cx + hole, cx + half);
+        } else {
+            fill(y, cx - half, cx + half);
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "views/kit/LineRaster.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QElapsedTimer>
-#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QVariantAnimation>
@@ -78,6 +78,7 @@ private:
     void animateToProgress();
     void updateAccessibleName();
     void paintStill(QPainter& p, const QRectF& frame, bool dark) const;
+    void paintArc(QImage& image, QPointF center, qreal radius, double fraction, double glow, qreal dpr, bool dark) const;
     void invalidateStill();
 
     double m_progress;
@@ -90,8 +91,8 @@ private:
     double m_animated = 0;
     QVariantAnimation m_animation;
     // The track and the texts change once a publication, the arc on every
-    // frame of a glide: the still part is kept as a picture.
-    QPixmap m_still;
-    QString m_stillKey;
+    // frame of a glide: the still part is kept as a picture, the frame's
+    // backdrop.
+    LineRaster::Canvas m_canvas;
     QElapsedTimer m_lastFrame;
 };

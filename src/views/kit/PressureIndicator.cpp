@@ -6,6 +6,7 @@
 #include "views/kit/CardFrame.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -104,11 +105,38 @@ PressureIndicator::PressureIndicator(QWidget* parent) : QWidget(parent), m_syste
 void PressureIndicator::setReadings(MemoryPressureLevel systemLevel, MemoryPressureLevel estimatedLevel,
                                     double estimatedPercentage)
 {
+    const MemoryPressureLevel systemBefore = m_system;
+    const MemoryPressureLevel estimatedBefore = m_estimated;
+    const LevelText levelBefore = levelText(m_system, m_estimated, m_percentage);
+    const QRectF markerBefore = markerRect();
     m_system = systemLevel;
     m_estimated = estimatedLevel;
     m_percentage = estimatedPercentage;
-    setAccessibleName(accessibilityLabel(m_system, m_estimated, m_percentage, m_systemName));
-    update();
+    const QString name = accessibilityLabel(m_system, m_estimated, m_percentage, m_systemName);
+    if (name != accessibleName())
+        setAccessibleName(name);
+
+    // New readings come every second and mostly move the marker a little:
+    // only what changed is drawn again.
+    if (m_system != systemBefore) {
+        update(); // the explanation, and the level text with it
+        return;
+    }
+    const LevelText levelAfter = levelText(m_system, m_estimated, m_percentage);
+    if (levelAfter.text != levelBefore.text || levelAfter.color != levelBefore.color)
+        update(titleRowRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+    const QRectF markerAfter = markerRect();
+    if (markerAfter != markerBefore || m_estimated != estimatedBefore) {
+        // The marker's shadow reaches 1.25 points around it and half a point lower.
+        update(markerBefore.united(markerAfter).adjusted(-2, -2, 2, 3).toAlignedRect());
+    }
+}
+
+QRectF PressureIndicator::titleRowRect() const
+{
+    const QRectF surface = CardFrame::surfaceRect(rect());
+    return QRectF(surface.left() + kPadding, surface.top() + kPadding, std::max<qreal>(0, surface.width() - 2 * kPadding),
+                  QFontMetricsF(titleFont()).height());
 }
 
 QRectF PressureIndicator::scaleRect() const
@@ -136,8 +164,9 @@ QSize PressureIndicator::minimumSizeHint() const
     return QSize(2 * int(kPadding) + int(kMarker), sizeHint().height());
 }
 
-void PressureIndicator::paintEvent(QPaintEvent*)
+void PressureIndicator::paintEvent(QPaintEvent* event)
 {
+    const QRect dirty = event->rect();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = ViewTheme::isDark(this);
@@ -152,22 +181,24 @@ void PressureIndicator::paintEvent(QPaintEvent*)
     const LevelText level = levelText(m_system, m_estimated, m_percentage);
     const QFontMetricsF levelMetrics(levelFont());
     const qreal levelWidth = std::min(levelMetrics.horizontalAdvance(level.text), inner.width());
-    const QRectF titleRow(inner.left(), inner.top(), inner.width(), titleMetrics.height());
-    p.setFont(levelFont());
-    p.setPen(ViewTheme::color(level.color, dark));
-    p.drawText(QRectF(titleRow.right() - levelWidth, titleRow.top(), levelWidth, titleRow.height()),
-               int(Qt::AlignRight | Qt::AlignVCenter),
-               levelMetrics.elidedText(level.text, Qt::ElideRight, levelWidth + 0.5));
-    const QString title = QStringLiteral("Memory Pressure");
-    p.setFont(titleFont());
-    p.setPen(ViewTheme::color(NamedColor::Primary, dark));
-    const qreal titleRoom = std::max<qreal>(0, inner.width() - levelWidth - 8 - 5 - 8.5);
-    const QString shownTitle = titleMetrics.elidedText(title, Qt::ElideRight, titleRoom + 0.5);
-    p.drawText(titleRow, int(Qt::AlignLeft | Qt::AlignVCenter), shownTitle);
-    const qreal infoX = titleRow.left() + titleMetrics.horizontalAdvance(shownTitle) + 5;
-    SymbolCatalog::paint(p, QStringLiteral("info.circle"),
-                         QRectF(infoX, titleRow.center().y() - 4.25, 8.5, 8.5),
-                         ViewTheme::color(NamedColor::Secondary, dark));
+    const QRectF titleRow = titleRowRect();
+    if (dirty.intersects(titleRow.toAlignedRect().adjusted(-1, -1, 1, 1))) {
+        p.setFont(levelFont());
+        p.setPen(ViewTheme::color(level.color, dark));
+        p.drawText(QRectF(titleRow.right() - levelWidth, titleRow.top(), levelWidth, titleRow.height()),
+                   int(Qt::AlignRight | Qt::AlignVCenter),
+                   levelMetrics.elidedText(level.text, Qt::ElideRight, levelWidth + 0.5));
+        const QString title = QStringLiteral("Memory Pressure");
+        p.setFont(titleFont());
+        p.setPen(ViewTheme::color(NamedColor::Primary, dark));
+        const qreal titleRoom = std::max<qreal>(0, inner.width() - levelWidth - 8 - 5 - 8.5);
+        const QString shownTitle = titleMetrics.elidedText(title, Qt::ElideRight, titleRoom + 0.5);
+        p.drawText(titleRow, int(Qt::AlignLeft | Qt::AlignVCenter), shownTitle);
+        const qreal infoX = titleRow.left() + titleMetrics.horizontalAdvance(shownTitle) + 5;
+        SymbolCatalog::paint(p, QStringLiteral("info.circle"),
+                             QRectF(infoX, titleRow.center().y() - 4.25, 8.5, 8.5),
+                             ViewTheme::color(NamedColor::Secondary, dark));
+    }
 
     // Scale: the three segments in full colour, the marker over them.
     const QRectF scale = scaleRect();
@@ -192,6 +223,8 @@ void PressureIndicator::paintEvent(QPaintEvent*)
     // Explanation row.
     const QFontMetricsF explanationMetrics(explanationFont());
     const QRectF explanationRow(inner.left(), scale.bottom() + kRowSpacing, inner.width(), explanationMetrics.height());
+    if (!dirty.intersects(explanationRow.toAlignedRect().adjusted(-1, -1, 1, 1)))
+        return;
     p.setFont(explanationFont());
     p.setPen(ViewTheme::color(NamedColor::Secondary, dark));
     p.drawText(explanationRow, int(Qt::AlignLeft | Qt::AlignVCenter),

@@ -66,6 +66,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRectF titleRowRect() const;
+
     QString m_systemName;
     MemoryPressureLevel m_system = MemoryPressureLevel::unavailable;
     MemoryPressureLevel m_estimated = MemoryPressureLevel::normal;

@@ -62,6 +62,8 @@ ProcessRow::ProcessRow(int rank, qint64 pid, const QString& name, const QString&
 
 void ProcessRow::setProcess(int rank, qint64 pid, const QString& name, const QString& usage)
 {
+    if (rank == m_rank && pid == m_pid && name == m_name && usage == m_usage)
+        return;
     const bool otherProcess = pid != m_pid;
     m_rank = rank;
     m_pid = pid;
@@ -149,17 +151,30 @@ void ProcessRow::paintEvent(QPaintEvent*)
     SymbolCatalog::paint(p, QStringLiteral("chevron.right"), QRectF(right - kChevron, cy - kChevron / 2, kChevron, kChevron),
                          ViewTheme::color(NamedColor::Purple, dark, 0.5));
     right -= kChevron + kSpacing;
-    const QFontMetricsF usageMetrics(usageFont());
-    const qreal usageWidth = std::min(usageMetrics.horizontalAdvance(m_usage), std::max<qreal>(0, right - x));
+    // The usage changes every second, the name seldom: both cut texts are
+    // kept for the text and room they were made for.
+    const qreal usageRoom = std::max<qreal>(0, right - x);
+    if (m_usageText.source != m_usage || m_usageText.room != usageRoom) {
+        const QFontMetricsF usageMetrics(usageFont());
+        m_usageText.width = std::min(usageMetrics.horizontalAdvance(m_usage), usageRoom);
+        m_usageText.shown = usageMetrics.elidedText(m_usage, Qt::ElideRight, m_usageText.width + 0.5);
+        m_usageText.source = m_usage;
+        m_usageText.room = usageRoom;
+    }
+    const qreal usageWidth = m_usageText.width;
     p.setFont(usageFont());
     p.drawText(QRectF(right - usageWidth, inner.top(), usageWidth + 1, inner.height()), int(Qt::AlignRight | Qt::AlignVCenter),
-               usageMetrics.elidedText(m_usage, Qt::ElideRight, usageWidth + 0.5));
+               m_usageText.shown);
     right -= usageWidth + kSpacing;
 
-    const QFontMetricsF nameMetrics(nameFont());
+    const qreal nameRoom = std::max<qreal>(0, right - x);
+    if (m_nameText.source != m_name || m_nameText.room != nameRoom) {
+        m_nameText.shown = QFontMetricsF(nameFont()).elidedText(m_name, Qt::ElideMiddle, nameRoom);
+        m_nameText.source = m_name;
+        m_nameText.room = nameRoom;
+    }
     p.setFont(nameFont());
     p.setPen(ViewTheme::color(NamedColor::Primary, dark));
-    const qreal nameRoom = std::max<qreal>(0, right - x);
     p.drawText(QRectF(x, inner.top(), nameRoom, inner.height()), int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
-               nameMetrics.elidedText(m_name, Qt::ElideMiddle, nameRoom));
+               m_nameText.shown);
 }

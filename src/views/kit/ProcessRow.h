@@ -52,4 +52,13 @@ private:
     QIcon m_icon;
     ProcessIcons* m_icons;
     int m_generation = 0;
+    // A text as drawn in a room of a given width.
+    struct CutText {
+        QString source;
+        qreal room = -1;
+        QString shown;
+        qreal width = 0;
+    };
+    CutText m_usageText;
+    CutText m_nameText;
 };

@@ -128,6 +128,8 @@ void ShrinkToFitLabel::setText(const QString& text)
 
 void ShrinkToFitLabel::setColor(const ViewColor& color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     update();
 }
@@ -151,6 +153,8 @@ void ShrinkToFitLabel::setMaximumLines(int lines)
 
 void ShrinkToFitLabel::setAlignment(Qt::Alignment alignment)
 {
+    if (alignment == m_alignment)
+        return;
     m_alignment = alignment;
     update();
 }
@@ -164,7 +168,14 @@ void ShrinkToFitLabel::setElideMode(Qt::TextElideMode mode)
 void ShrinkToFitLabel::textChanged()
 {
     m_fitValid = false;
-    updateGeometry();
+    m_heightForWidth = { -1, 0 };
+    // A live label changes its text every second: the layout around it is
+    // asked again only when the room the text wants changed (a single line
+    // of equal-width digits mostly keeps its size).
+    const QSize before = m_sizeHint;
+    m_sizeHint = QSize();
+    if (m_maximumLines > 1 || sizeHint() != before)
+        updateGeometry();
     update();
 }
 
@@ -180,6 +191,8 @@ ShrinkToFitLabel::Fit ShrinkToFitLabel::currentFit() const
 
 QSize ShrinkToFitLabel::sizeHint() const
 {
+    if (m_sizeHint.isValid())
+        return m_sizeHint;
     const QFontMetricsF metrics(font());
     qreal widest = 0;
     int lines = 0;
@@ -188,7 +201,8 @@ QSize ShrinkToFitLabel::sizeHint() const
         ++lines;
     }
     lines = std::clamp(lines, 1, m_maximumLines);
-    return QSize(int(std::ceil(widest)), int(std::ceil(metrics.height() * lines)));
+    m_sizeHint = QSize(int(std::ceil(widest)), int(std::ceil(metrics.height() * lines)));
+    return m_sizeHint;
 }
 
 QSize ShrinkToFitLabel::minimumSizeHint() const
@@ -204,8 +218,13 @@ bool ShrinkToFitLabel::hasHeightForWidth() const
 
 int ShrinkToFitLabel::heightForWidth(int width) const
 {
+    if (m_heightForWidth.first == width)
+        return m_heightForWidth.second;
     const Fit f = fit(m_text, font(), width, m_maximumLines, m_minimumScale, m_elideMode);
-    return int(std::ceil(QFontMetricsF(scaled(font(), f.scale)).height() * std::max<qsizetype>(1, f.lines.size())));
+    const int height
+        = int(std::ceil(QFontMetricsF(scaled(font(), f.scale)).height() * std::max<qsizetype>(1, f.lines.size())));
+    m_heightForWidth = { width, height };
+    return height;
 }
 
 void ShrinkToFitLabel::changeEvent(QEvent* event)

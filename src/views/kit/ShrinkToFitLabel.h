@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <utility>
 
 // A label of plain text that shrinks its font, down to a minimum scale, to
 // fit its width (and its line limit), and only then cuts the text with an
@@ -83,4 +84,6 @@ private:
     mutable bool m_fitValid = false;
     mutable int m_fitWidth = -1;
     mutable Fit m_fit;
+    mutable QSize m_sizeHint; // invalid until asked
+    mutable std::pair<int, int> m_heightForWidth { -1, 0 }; // the last width asked and its height
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitoring/SystemMonitor.h"
+#include "views/kit/LineRaster.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QList>
@@ -12,7 +13,10 @@
 // Small history charts that fill whatever frame they are given, oldest
 // sample at the left edge and the newest at the right, over two faint dashed
 // guide lines at one and two thirds of the height. No axes, labels or
-// interaction, no animation: every paint draws the data it has now.
+// interaction, no animation: every paint draws the data it has now. The
+// grid is kept as a picture; the area, shadow and lines are computed per
+// pixel into one image with it (LineRaster), which costs a refresh far less
+// than stroking paths. Repaints without new data reuse that image.
 //
 // SparklineView: one series (e.g. CPU load in percent), each value clamped to
 // 0...maxScale (NaN as 0), as a 2-point line with a soft shadow over an area
@@ -70,6 +74,11 @@ private:
     QList<double> m_data;
     ViewColor m_color;
     double m_maxScale;
+    // The last frame, kept for repaints while the data stay the same.
+    LineRaster::Canvas m_canvas;
+    LineRaster::PolylineDistance m_line;
+    LineRaster::PolylineDistance m_shadow;
+    bool m_painted = false;
 };
 
 class NetworkSparklineView : public QWidget {
@@ -89,4 +98,8 @@ protected:
 private:
     QList<SystemMonitor::NetworkSample> m_data;
     double m_maxScale = 1;
+    LineRaster::Canvas m_canvas;
+    LineRaster::PolylineDistance m_down;
+    LineRaster::PolylineDistance m_up;
+    bool m_painted = false;
 };

@@ -67,7 +67,32 @@ TEST(KitPicturesTest, CardFrame)
         if (dark) {
             EXPECT_GT(image.pixelColor(50, 30).lightness(), window.lightness());
         }
+        // The kept surface picture is the one of this size and appearance:
+        // after the smaller card, a wider one reaches its own right edge.
+        const QImage wider = testsupport::renderWidget(&frame, dark, QSize(140, 60));
+        EXPECT_NE(wider.pixelColor(130, 30), window) << dark;
+        EXPECT_EQ(wider.pixelColor(50, 30), image.pixelColor(50, 30)) << dark;
     }
+
+    // With the colour behind it given, a card paints its whole rectangle and
+    // looks as it does over that colour; without, it lets it show.
+    CardFrame opaque;
+    opaque.setBackdrop([](const QWidget& card) { return card.palette().color(QPalette::Window); });
+    EXPECT_TRUE(opaque.testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_FALSE(frame.testAttribute(Qt::WA_OpaquePaintEvent));
+    for (const bool dark : { false, true }) {
+        for (const QSize size : { QSize(100, 60), QSize(64, 30) }) {
+            const QImage over = testsupport::renderWidget(&frame, dark, size);
+            const QImage painted = testsupport::renderWidget(&opaque, dark, size);
+            EXPECT_EQ(painted, over) << dark << " " << size.width();
+        }
+    }
+    QImage bare(100, 60, QImage::Format_ARGB32_Premultiplied);
+    bare.fill(Qt::transparent);
+    opaque.resize(bare.size());
+    opaque.render(&bare);
+    EXPECT_EQ(bare.pixelColor(0, 0), opaque.palette().color(QPalette::Window)); // the corner, painted by the card
+    EXPECT_EQ(bare.pixelColor(50, 59).alpha(), 255); // the band under the surface too
 }
 
 TEST(KitPicturesTest, CapsuleBadge)

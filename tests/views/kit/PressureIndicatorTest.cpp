@@ -1,5 +1,8 @@
 #include "views/kit/PressureIndicator.h"
 
+#include <QApplication>
+#include <QPaintEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -77,4 +80,61 @@ TEST(PressureIndicatorTest, MarkerStaysOnTheScale)
         card.setReadings(L::unavailable, MemoryPressureLevels::fromEstimate(value), value);
         EXPECT_TRUE(card.scaleRect().contains(card.markerRect())) << value;
     }
+}
+
+namespace {
+
+// Remembers what each repaint covered.
+class RecordingIndicator final : public PressureIndicator {
+public:
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted += event->region();
+        PressureIndicator::paintEvent(event);
+    }
+};
+
+} // namespace
+
+TEST(PressureIndicatorTest, NewReadingsRedrawWhatTheyChange)
+{
+    QWidget window;
+    auto* card = new RecordingIndicator;
+    card->setParent(&window);
+    card->setReadings(L::unavailable, L::normal, 30);
+    card->setGeometry(0, 0, 300, card->sizeHint().height());
+    window.resize(300, card->height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto repaintAfter = [&](L system, L estimated, double percentage) {
+        QCoreApplication::processEvents();
+        card->painted = QRegion();
+        card->setReadings(system, estimated, percentage);
+        QCoreApplication::processEvents();
+        return card->painted;
+    };
+
+    // The marker moves within one level: the old and the new place are drawn
+    // again (no trace left behind), the explanation row is not.
+    QRectF before = card->markerRect();
+    QRegion painted = repaintAfter(L::unavailable, L::normal, 30.4);
+    EXPECT_TRUE(painted.contains(before.toAlignedRect()));
+    EXPECT_TRUE(painted.contains(card->markerRect().toAlignedRect()));
+    EXPECT_LT(painted.boundingRect().width(), card->width() / 2) << painted.boundingRect().width();
+
+    // Another rounded figure changes the level text too.
+    before = card->markerRect();
+    painted = repaintAfter(L::unavailable, L::warning, 70);
+    EXPECT_TRUE(painted.contains(before.toAlignedRect()));
+    EXPECT_TRUE(painted.contains(card->markerRect().toAlignedRect()));
+    const int right = card->width() - int(PressureIndicator::kPadding) - 5;
+    EXPECT_TRUE(painted.contains(QPoint(right, int(PressureIndicator::kPadding) + 5)));
+
+    // The same readings draw nothing; the system's own level changes the
+    // explanation: everything is drawn.
+    EXPECT_TRUE(repaintAfter(L::unavailable, L::warning, 70).isEmpty());
+    EXPECT_EQ(repaintAfter(L::normal, L::warning, 70).boundingRect(), card->rect());
 }

@@ -101,3 +101,33 @@ TEST(ProcessIconsTest, LooksEachProgramUpOnceAndFallsBackToTheGear)
     delete gone;
     QTest::qWait(20);
 }
+
+TEST(ProcessRowTest, NewValuesInPlaceDrawLikeANewRow)
+{
+    auto apps = std::make_shared<FakeApplications>();
+    ProcessIcons icons(apps);
+    const auto drawn = [](ProcessRow& row, int width) {
+        row.resize(width, row.sizeHint().height());
+        return row.grab().toImage();
+    };
+    const QString longName = QStringLiteral("kworker/u16:3-events_unbound-long");
+    ProcessRow live(1, 999, longName, QStringLiteral("3.0%"), nullptr, &icons);
+    drawn(live, 170);
+    // Another usage (the name gets another room), another process, another width.
+    struct Step {
+        int rank;
+        qint64 pid;
+        QString name, usage;
+        int width;
+    };
+    const Step steps[] = {
+        { 1, 999, longName, QStringLiteral("100.0%"), 170 },
+        { 2, 998, QStringLiteral("compositor"), QStringLiteral("12.5%"), 170 },
+        { 2, 999, longName, QStringLiteral("12.5%"), 230 },
+    };
+    for (const Step& step : steps) {
+        live.setProcess(step.rank, step.pid, step.name, step.usage);
+        ProcessRow fresh(step.rank, step.pid, step.name, step.usage, nullptr, &icons);
+        EXPECT_EQ(drawn(live, step.width), drawn(fresh, step.width)) << step.name.toStdString() << " " << step.width;
+    }
+}

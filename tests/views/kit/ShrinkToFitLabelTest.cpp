@@ -1,6 +1,9 @@
 #include "views/kit/ShrinkToFitLabel.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -92,4 +95,64 @@ TEST(ShrinkToFitTest, LabelShowsMarkupAsText)
     EXPECT_EQ(label.currentFit().lines, QStringList { QStringLiteral("<img src=x>") });
     label.resize(20, 20);
     EXPECT_TRUE(label.currentFit().truncated);
+}
+
+namespace {
+
+// Counts the layout requests a widget receives.
+class LayoutRequests final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(ShrinkToFitTest, LayoutFollowsTheRoomTheTextWants)
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    auto* label = new ShrinkToFitLabel(QStringLiteral("1.0 KB/s"));
+    label->setFont(ViewTheme::font(9, QFont::Normal, ViewTheme::FontDesign::monospaced));
+    row->addWidget(label);
+    window.resize(400, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    LayoutRequests requests;
+    window.installEventFilter(&requests);
+    const int narrow = label->width();
+
+    // Wider text: the layout gives it room, nothing is cut.
+    label->setText(QStringLiteral("1023.9 KB/s"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(label->width(), narrow);
+    EXPECT_FALSE(label->currentFit().truncated);
+    EXPECT_EQ(label->currentFit().lines, QStringList { QStringLiteral("1023.9 KB/s") });
+    // Other figures of the same width leave the layout alone.
+    requests.count = 0;
+    label->setText(QStringLiteral("1000.2 KB/s"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests.count, 0);
+    label->setText(QStringLiteral("1.0 KB/s"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->width(), narrow);
+
+    // With two lines, the height for a width follows the text.
+    ShrinkToFitLabel lines(QStringLiteral("Short"));
+    lines.setFont(valueFont());
+    lines.setMaximumLines(2);
+    const int one = lines.heightForWidth(120);
+    lines.setText(QStringLiteral("A longer message that needs both lines"));
+    EXPECT_GT(lines.heightForWidth(120), one);
+    lines.setText(QStringLiteral("Short"));
+    EXPECT_EQ(lines.heightForWidth(120), one);
 }
