@@ -1,6 +1,7 @@
 #include "views/kit/SmartAlertBanner.h"
 
 #include "app/SymbolCatalog.h"
+#include "views/kit/LineRaster.h"
 #include "views/kit/PillButton.h"
 #include "views/kit/ShrinkToFitLabel.h"
 
@@ -46,7 +47,9 @@ SmartAlertBanner::SmartAlertBanner(QWidget* parent) : SmartAlertBanner(Content()
 SmartAlertBanner::SmartAlertBanner(const Content& content, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("smartAlertBanner"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not Fixed: a fixed height would be the one-line size hint, and a
+    // two-line message needs the height for the width.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(11, 9, 11, 9);
     row->setSpacing(10);
@@ -132,10 +135,24 @@ QSize SmartAlertBanner::sizeHint() const
 void SmartAlertBanner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool dark = ViewTheme::isDark(this);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setBrush(m_content.color.resolve(dark, 0.10));
-    p.setPen(QPen(m_content.color.resolve(dark, 0.30), 1));
-    p.drawRoundedRect(r, 9, 9);
+    const QColor fill = m_content.color.resolve(dark, 0.10);
+    const QColor border = m_content.color.resolve(dark, 0.30);
+    const qreal ratio = LineRaster::pixelRatio(p, this);
+    // The surface is drawn once per size, ratio and colours and kept: a
+    // rounded fill this tall is slow to rasterise on every refresh.
+    if (m_surface.isNull() || m_surface.deviceIndependentSize() != QSizeF(size()) || m_surface.devicePixelRatio() != ratio
+        || m_surfaceFill != fill || m_surfaceBorder != border) {
+        m_surface = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_surface.setDevicePixelRatio(ratio);
+        m_surface.fill(Qt::transparent);
+        QPainter sp(&m_surface);
+        sp.setRenderHint(QPainter::Antialiasing);
+        sp.setBrush(fill);
+        sp.setPen(QPen(border, 1));
+        sp.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+        m_surfaceFill = fill;
+        m_surfaceBorder = border;
+    }
+    p.drawPixmap(0, 0, m_surface);
 }

@@ -2,6 +2,8 @@
 
 #include "views/kit/ViewTheme.h"
 
+#include <QColor>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -62,4 +64,7 @@ private:
     PillButton* m_stop;
     PillButton* m_view;
     PillButton* m_dismiss;
+    QPixmap m_surface;
+    QColor m_surfaceFill;
+    QColor m_surfaceBorder;
 };

@@ -1,8 +1,10 @@
+#include "app/AppAppearance.h"
 #include "views/kit/PillButton.h"
 #include "views/kit/ShrinkToFitLabel.h"
 #include "views/kit/SmartAlertBanner.h"
 
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 TEST(SmartAlertBannerTest, ActionsShowOnlyWhenGiven)
@@ -53,4 +55,66 @@ TEST(SmartAlertBannerTest, ActionsShowOnlyWhenGiven)
     content.stopHelp = QStringLiteral("Stop <b>cc1plus</b>");
     banner->setContent(content);
     EXPECT_EQ(stop->toolTip(), QStringLiteral("<qt>Stop &lt;b&gt;cc1plus&lt;/b&gt;</qt>")); // escaped in the tool tip
+}
+
+// The kept surface follows the banner's colour, the appearance and the size.
+TEST(SmartAlertBannerTest, SurfaceFollowsColourAppearanceAndSize)
+{
+    SmartAlertBanner::Content content;
+    content.title = QStringLiteral("Memory is tight");
+    content.color = NamedColor::Red;
+    SmartAlertBanner banner(content);
+    banner.setAttribute(Qt::WA_DontShowOnScreen);
+    banner.setPalette(AppAppearance::palette(false));
+    banner.resize(320, 60);
+    banner.show();
+
+    // A pixel of the fill, away from texts and buttons, over white.
+    const auto fillAt = [&](QPoint point) {
+        QImage image(banner.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        banner.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image.pixelColor(point);
+    };
+    const QColor red = fillAt(QPoint(160, 3));
+    EXPECT_GT(red.red(), red.blue() + 10);
+
+    content.color = NamedColor::Blue;
+    banner.setContent(content);
+    const QColor blue = fillAt(QPoint(160, 3));
+    EXPECT_GT(blue.blue(), blue.red() + 10);
+
+    banner.setPalette(AppAppearance::palette(true));
+    EXPECT_NE(fillAt(QPoint(160, 3)), blue);
+
+    // Grown wider: the new right edge is filled, not left blank.
+    banner.resize(400, 60);
+    const QColor grown = fillAt(QPoint(390, 30));
+    EXPECT_NE(grown, QColor(Qt::white));
+}
+
+// In a column, a message that wraps gets the height of its lines.
+TEST(SmartAlertBannerTest, WrappedMessageGetsItsHeight)
+{
+    SmartAlertBanner::Content content;
+    content.title = QStringLiteral("cc1plus is using a lot of CPU");
+    content.message = QStringLiteral("It has kept 3 cores busy for the last two minutes. The fans may spin up.");
+    content.onStop = [] {};
+    content.detailTitle = QStringLiteral("Explain");
+    content.onView = [] {};
+    content.onDismiss = [] {};
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* banner = new SmartAlertBanner(content);
+    layout->addWidget(banner);
+    layout->addStretch();
+    column.setAttribute(Qt::WA_DontShowOnScreen);
+    column.resize(372, 200);
+    column.show();
+
+    auto* message = banner->findChild<ShrinkToFitLabel*>("smartAlertBanner.message");
+    ASSERT_EQ(message->currentFit().lines.size(), 2);
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_EQ(banner->height(), banner->heightForWidth(banner->width()));
 }
