@@ -32,6 +32,8 @@
 #include <QEvent>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 AppDelegate* g_current = nullptr;
@@ -87,6 +89,9 @@ AppDelegate::AppDelegate(AppSettings& settings, Platform platform, QObject* pare
 
     m_monitorDebounce.setSingleShot(true);
     m_monitorDebounce.setInterval(kMonitorDebounceMs);
+    // Precise: a coarse timer may run out a few milliseconds early, before
+    // 100 ms have passed, and would then be started again for the rest.
+    m_monitorDebounce.setTimerType(Qt::PreciseTimer);
     connect(&m_monitorDebounce, &QTimer::timeout, this, [this] {
         // A publication announces each of its values: the timer runs once
         // per burst and waits on until 100 ms after the burst's last change.
@@ -313,11 +318,23 @@ void AppDelegate::wireSubscriptions()
 {
     QPointer<AppDelegate> self(this);
 
-    // 1. Any published value of the monitor: a title refresh 100 ms after a burst.
+    // 1. Any published value of the monitor: a title refresh 100 ms after a
+    // burst. A publication announces its values one after another within one
+    // turn of the event loop: the timer starts when that turn has ended, so it
+    // runs out once, 100 ms after the last of them.
     connect(m_monitor, &ObservableObject::objectWillChange, this, [this] {
         m_lastMonitorChange.start();
-        if (!m_monitorDebounce.isActive())
-            m_monitorDebounce.start();
+        if (m_monitorBurstOpen || m_monitorDebounce.isActive())
+            return;
+        m_monitorBurstOpen = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_monitorBurstOpen = false;
+                if (!m_monitorDebounce.isActive())
+                    m_monitorDebounce.start(int(std::max<qint64>(kMonitorDebounceMs - m_lastMonitorChange.elapsed(), 0)));
+            },
+            Qt::QueuedConnection);
     });
 
     // 2. Charging, plugged in and low-power mode: a forced render that keeps

@@ -120,6 +120,7 @@ private:
 
     QTimer m_monitorDebounce;
     QElapsedTimer m_lastMonitorChange;
+    bool m_monitorBurstOpen = false; // a burst of changes in this turn of the event loop
     QTimer m_powerStateDebounce;
     QTimer m_recordingTick;
     std::optional<QString> m_lastPowerStateKey;

@@ -19,16 +19,19 @@ struct MenuBarTitle {
     struct Text {
         QString text;
         QColor color;
+        bool operator==(const Text&) const = default;
     };
 
     // The product icon, 18 x 18.
     struct AppIcon {
         QColor track;
+        bool operator==(const AppIcon&) const = default;
     };
 
     // The Bluetooth icon, 14 x 14, in the segment's colour.
     struct BluetoothIcon {
         QColor color;
+        bool operator==(const BluetoothIcon&) const = default;
     };
 
     // The CPU history graph inside the CPU image.
@@ -36,6 +39,7 @@ struct MenuBarTitle {
         std::vector<double> history;
         QColor color;
         GraphType graphType = GraphType::bars;
+        bool operator==(const Sparkline&) const = default;
     };
 
     // One metric drawn as an image 20 high.
@@ -57,6 +61,7 @@ struct MenuBarTitle {
         double textWidth = 0;
         double captionWidth = 0;
         double valueWidth = 0;
+        bool operator==(const MetricImage&) const = default;
     };
 
     // Upload over download, 20 high.
@@ -69,6 +74,7 @@ struct MenuBarTitle {
         double padding = 0;
         double upWidth = 0;
         double downWidth = 0;
+        bool operator==(const StackedNetwork&) const = default;
     };
 
     using Content = std::variant<Text, AppIcon, BluetoothIcon, MetricImage, StackedNetwork>;

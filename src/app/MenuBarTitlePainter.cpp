@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,69 @@ void paintRing(QPainter& painter, QPointF centre, const QColor& color, double fr
     painter.restore();
 }
 
+// A text run of the title. The title is drawn again whenever one of its
+// figures changes, while its text runs (the separators, the recording time)
+// mostly stay: each is drawn once into an image of its own, at the same
+// fraction of a pixel as on the title, and kept.
+void paintTextRun(QPainter& painter, const MenuBarTitle::Text& text, QPointF baselineStart)
+{
+    if (text.text.isEmpty())
+        return;
+    const QFont& font = MenuBarTitleComposer::font(Font::base);
+    const auto draw = [&](QPainter& p, QPointF at) {
+        p.setFont(font);
+        p.setPen(text.color);
+        p.drawText(at, text.text);
+    };
+    const QTransform transform = painter.worldTransform();
+    if (transform.type() > QTransform::TxTranslate || !painter.device()) {
+        draw(painter, baselineStart);
+        return;
+    }
+    const QFontMetricsF& metrics = MenuBarTitleComposer::metrics(Font::base);
+    // Room for glyphs that reach past their advance or their line.
+    const double pad = std::ceil(metrics.height() / 2.0);
+    const QPointF at = transform.map(baselineStart);
+    const QPoint origin(int(std::floor(at.x() - pad)), int(std::floor(at.y() - metrics.ascent() - pad)));
+    const QPointF offset = at - QPointF(origin);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+
+    struct Kept {
+        QString text;
+        QRgba64 color;
+        QFont font;
+        qreal ratio;
+        QPointF offset;
+        QImage image;
+    };
+    static std::vector<Kept> kept; // the latest first
+    constexpr std::size_t keptCount = 8;
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+        return k.offset == offset && k.ratio == ratio && k.color == text.color.rgba64() && k.text == text.text
+            && k.font == font;
+    });
+    if (found == kept.end()) {
+        const QSizeF size(metrics.horizontalAdvance(text.text) + 2 * pad + 1, metrics.height() + 2 * pad + 1);
+        QImage image(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter layer(&image);
+        layer.setRenderHints(painter.renderHints());
+        draw(layer, offset);
+        layer.end();
+        if (kept.size() >= keptCount)
+            kept.pop_back();
+        kept.insert(kept.begin(), Kept { text.text, text.color.rgba64(), font, ratio, offset, std::move(image) });
+    } else if (found != kept.begin()) {
+        std::rotate(kept.begin(), found, std::next(found));
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(QPointF(origin), kept.front().image);
+    painter.restore();
+}
+
 // A rectangle given from the bottom of a picture `height` high.
 QRectF fromBottom(double x, double y, double w, double h, double height)
 {
@@ -106,38 +171,6 @@ QRectF fromBottom(double x, double y, double w, double h, double height)
 // updates change one value. Each picture is drawn once into an image of its
 // own, keyed by everything it shows, and reused while it stays the same.
 namespace {
-
-QString colorKey(const QColor& color)
-{
-    return QString::number(color.rgba64(), 16);
-}
-
-QString pictureKey(const MenuBarTitle::Run& run, qreal ratio)
-{
-    const QChar sep(0x1F);
-    QString key = QString::number(ratio) + sep + QString::number(run.width) + sep;
-    if (const auto* icon = std::get_if<MenuBarTitle::AppIcon>(&run.content))
-        return key + QStringLiteral("icon") + sep + colorKey(icon->track);
-    if (const auto* bluetooth = std::get_if<MenuBarTitle::BluetoothIcon>(&run.content))
-        return key + QStringLiteral("bluetooth") + sep + colorKey(bluetooth->color);
-    if (const auto* net = std::get_if<MenuBarTitle::StackedNetwork>(&run.content))
-        return key + QStringLiteral("net") + sep + net->up + sep + net->down + sep + colorKey(net->upArrow) + sep
-            + colorKey(net->downArrow) + sep + colorKey(net->text) + sep + QString::number(net->padding);
-    const auto& m = std::get<MenuBarTitle::MetricImage>(run.content);
-    key += QStringLiteral("metric") + sep + m.metric + sep + m.symbol + sep + (m.isClassic ? u'c' : u's') + sep
-        + colorKey(m.valueColor) + sep + colorKey(m.captionColor) + sep + m.caption + sep + m.value + sep
-        + (m.ring ? u'r' : u'-') + sep + QString::number(m.ringFraction) + sep + (m.includeIcon ? u'i' : u'-') + sep
-        + m.stateSymbols.join(QLatin1Char(',')) + sep + QString::number(m.padding) + sep + QString::number(m.leadWidth)
-        + sep + QString::number(m.textWidth) + sep + QString::number(m.captionWidth) + sep
-        + QString::number(m.valueWidth);
-    if (m.sparkline) {
-        key += sep + QStringLiteral("spark") + sep + colorKey(m.sparkline->color) + sep
-            + QString::number(int(m.sparkline->graphType));
-        for (double v : m.sparkline->history)
-            key += sep + QString::number(v);
-    }
-    return key;
-}
 
 QImage drawPicture(const MenuBarTitle::Run& run, qreal ratio)
 {
@@ -164,12 +197,31 @@ QImage drawPicture(const MenuBarTitle::Run& run, qreal ratio)
 
 QImage picture(const MenuBarTitle::Run& run, qreal ratio)
 {
-    static QCache<QString, QImage> pictures(48);
-    const QString key = pictureKey(run, ratio);
-    if (const QImage* hit = pictures.object(key))
-        return *hit;
+    // Looked up by the picture's own values: comparing them costs less than
+    // spelling them out as a key.
+    struct Kept {
+        MenuBarTitle::Content content;
+        double width;
+        double height;
+        qreal ratio;
+        QImage image;
+    };
+    // Enough for every figure a calm machine shows in a while (the CPU's
+    // percentages come and go) besides the pictures that stay.
+    static std::vector<Kept> kept; // the latest first
+    constexpr std::size_t keptCount = 96;
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+        return k.ratio == ratio && k.width == run.width && k.height == run.height && k.content == run.content;
+    });
+    if (found != kept.end()) {
+        if (found != kept.begin())
+            std::rotate(kept.begin(), found, std::next(found));
+        return kept.front().image;
+    }
     QImage drawn = drawPicture(run, ratio);
-    pictures.insert(key, new QImage(drawn));
+    if (kept.size() >= keptCount)
+        kept.pop_back();
+    kept.insert(kept.begin(), Kept { run.content, run.width, run.height, ratio, drawn });
     return drawn;
 }
 
@@ -200,9 +252,7 @@ void MenuBarTitlePainter::paint(QPainter& painter, const MenuBarTitle& title, do
     double x = 0;
     for (const MenuBarTitle::Run& run : title.runs) {
         if (const auto* text = std::get_if<MenuBarTitle::Text>(&run.content)) {
-            painter.setFont(MenuBarTitleComposer::font(Font::base));
-            painter.setPen(text->color);
-            painter.drawText(QPointF(x, baseline), text->text);
+            paintTextRun(painter, *text, QPointF(x, baseline));
         } else {
             // On whole device pixels, so the picture is copied, not resampled.
             const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };

@@ -92,7 +92,11 @@ QString ByteCountFormatter::string(std::int64_t byteCount, CountStyle style, uns
     for (std::size_t next = static_cast<std::size_t>(chosen) + 1; next < kUnits.size(); ++next) {
         if (!(allowedUnits & kUnits[next].flag))
             continue;
-        if (std::fabs(number.toDouble()) >= base) {
+        // Rounding moves a value by half a unit of its last decimal at most:
+        // a value further below the next unit cannot have reached it.
+        const double lastDecimal = std::pow(10.0, -kUnits[static_cast<std::size_t>(chosen)].decimals);
+        const double value = static_cast<double>(byteCount) / sizes[static_cast<std::size_t>(chosen)];
+        if (std::fabs(value) >= base - lastDecimal && std::fabs(number.toDouble()) >= base) {
             chosen = static_cast<int>(next);
             number = render(chosen);
         }

@@ -84,3 +84,50 @@ TEST(LinuxStatusItemTest, FadeEndsOnceFromTheEventLoop)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LinuxStatusItemTest, ShowsEachNewTitleAndChromeWithinTheTurnOfTheEventLoop)
+{
+    LinuxStatusItem item;
+    StatusItemWindow* window = item.window();
+    const auto titleOf = [](QColor color) {
+        QImage image(40, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(color);
+        return image;
+    };
+    const auto shown = [&] {
+        // The pixel in the middle of the title, and one of the chrome at the left end.
+        const QImage grab = window->screen()->grabWindow(window->winId()).toImage();
+        return std::pair(grab.pixelColor(grab.width() / 2, grab.height() / 2).rgb(),
+                         grab.pixelColor(3, grab.height() / 2).rgb());
+    };
+    StatusItem::Chrome chrome;
+    chrome.background = Qt::white;
+    chrome.cornerRadius = 4;
+    item.setChrome(chrome);
+    item.setTitle(titleOf(Qt::red), QStringLiteral("a"), 40);
+    item.setLength(60);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->isExposed());
+    EXPECT_EQ(shown(), std::pair(QColor(Qt::red).rgb(), QColor(Qt::white).rgb()));
+
+    // A new title and chrome at the same width: no resize, no expose.
+    item.setTitle(titleOf(Qt::blue), QStringLiteral("b"), 40);
+    chrome.background = Qt::green;
+    item.setChrome(chrome);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), std::pair(QColor(Qt::blue).rgb(), QColor(Qt::green).rgb()));
+
+    // Back to a width drawn before.
+    item.setLength(90);
+    QCoreApplication::processEvents();
+    item.setLength(60);
+    item.setTitle(titleOf(Qt::red), QStringLiteral("a"), 40);
+    chrome.background = Qt::white;
+    item.setChrome(chrome);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), std::pair(QColor(Qt::red).rgb(), QColor(Qt::white).rgb()));
+}
+
+} // namespace

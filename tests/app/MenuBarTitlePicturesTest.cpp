@@ -155,4 +155,50 @@ TEST(MenuBarTitlePicturesTest, WarningsAreDrawnInTheirColours)
     }
 }
 
+TEST(MenuBarTitlePicturesTest, KeptTextRunsLookAsIfDrawnDirectly)
+{
+    // Text runs at fractions of a pixel, drawn twice (the second time from
+    // what was kept), against the same text drawn straight onto the title.
+    using Font = MenuBarTitleComposer::Font;
+    const QFontMetricsF& metrics = MenuBarTitleComposer::metrics(Font::base);
+    MenuBarTitle title;
+    title.ascent = metrics.ascent();
+    title.descent = metrics.descent();
+    const auto text = [](const char* t, QColor color, double width) {
+        MenuBarTitle::Run run;
+        run.content = MenuBarTitle::Text { QString::fromUtf8(t), color };
+        run.width = width;
+        return run;
+    };
+    title.runs = { text("\u25CF ", QColor(255, 59, 48), 13.37), text("12:34", QColor(20, 20, 20, 200), 30.6),
+                   text(" \u2502 ", QColor(0, 0, 0, 77), 11.25), text("Wg", QColor(10, 120, 255), 20) };
+    title.width = 75.22;
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        QImage direct(int(std::ceil(title.width * ratio)), int(std::ceil(24 * ratio)),
+                      QImage::Format_ARGB32_Premultiplied);
+        direct.setDotsPerMeterX(3780);
+        direct.setDotsPerMeterY(3780);
+        direct.setDevicePixelRatio(ratio);
+        direct.fill(Qt::transparent);
+        {
+            QPainter painter(&direct);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setFont(MenuBarTitleComposer::font(Font::base));
+            const double baseline = (24 - (title.ascent + title.descent)) / 2.0 + title.ascent;
+            double x = 0;
+            for (const MenuBarTitle::Run& run : title.runs) {
+                const auto& t = std::get<MenuBarTitle::Text>(run.content);
+                painter.setPen(t.color);
+                painter.drawText(QPointF(x, baseline), t.text);
+                x += run.width;
+            }
+        }
+        EXPECT_EQ(MenuBarTitlePainter::render(title, 24, ratio), direct);
+        EXPECT_EQ(MenuBarTitlePainter::render(title, 24, ratio), direct);
+    }
+}
+
 } // namespace

@@ -185,6 +185,28 @@ TEST(LinuxNetworkInterfaceSource, ListsThisMachinesInterfaces)
     EXPECT_EQ(up->size(), QSet<QString>(up->begin(), up->end()).size()); // each name once
 }
 
+TEST(LinuxNetworkInterfaceSource, AsksTheKernelWhichListedInterfacesAreUp)
+{
+    // Without a lister, each interface of /proc/net/dev is asked for its
+    // flags: this machine's loopback is up, a name it does not have is not.
+    testsupport::FixtureRoot root;
+    root.write(QStringLiteral("proc/net/dev"),
+               "Inter-|   Receive                                                |  Transmit\n"
+               " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs drop fifo colls carrier compressed\n"
+               "    lo:    4000      40    0    0    0     0          0         0     3000      40    0    0    0     0       0          0\n"
+               "nosuch9: 5 1 0 0 0 0 0 0 5 1 0 0 0 0 0 0\n");
+    LinuxNetworkInterfaceSource source(root.path());
+    const auto interfaces = source.upInterfaces();
+    ASSERT_TRUE(interfaces);
+    ASSERT_EQ(interfaces->size(), 1u);
+    EXPECT_EQ(interfaces->at(0).name, QStringLiteral("lo"));
+    EXPECT_EQ(interfaces->at(0).bytesIn, 4000u);
+    EXPECT_EQ(interfaces->at(0).bytesOut, 3000u);
+
+    root.write(QStringLiteral("proc/net/dev"), "Inter-| heading\n face | heading\nnosuch9: 5 1 0 0 0 0 0 0 5 1 0 0 0 0 0 0\n");
+    EXPECT_FALSE(source.upInterfaces()); // nothing up
+}
+
 TEST(LinuxNetworkInterfaceSource, LeavesOutDevicesStackedOnAnother)
 {
     testsupport::FixtureRoot root;

@@ -4,6 +4,11 @@
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 
 TEST(ProcStat, ReadsTheFieldsAfterTheLastParenthesis)
@@ -81,4 +86,35 @@ TEST(LinuxProcessSource, SkipsNonProcessEntriesAndVanishedProcesses)
     ASSERT_TRUE(big);
     EXPECT_EQ(big->name, "big"); // from stat, without comm's line feed
     EXPECT_FALSE(big->task);
+}
+
+TEST(LinuxProcessSource, FollowsAProcessOfThisMachineUntilItEnds)
+{
+    // A child that waits to be ended: read on two scans (the second from the
+    // stat file kept open), then ended and reaped, it is gone.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    LinuxProcessSource source;
+    for (int scan = 0; scan < 2; ++scan) {
+        std::vector<std::int64_t> pids;
+        ASSERT_TRUE(source.listPids(pids));
+        EXPECT_NE(std::find(pids.begin(), pids.end(), std::int64_t(child)), pids.end());
+        const auto reading = source.read(child);
+        ASSERT_TRUE(reading);
+        ASSERT_TRUE(reading->task);
+        EXPECT_EQ(reading->task->threads, 1);
+        EXPECT_GT(reading->task->residentBytes, 0u);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(source.read(child));
+    std::vector<std::int64_t> pids;
+    ASSERT_TRUE(source.listPids(pids));
+    EXPECT_EQ(std::find(pids.begin(), pids.end(), std::int64_t(child)), pids.end());
+    EXPECT_FALSE(source.read(child));
 }

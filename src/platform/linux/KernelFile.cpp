@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace KernelFile {
@@ -129,6 +130,110 @@ std::optional<quint64> readUnsigned(const QString& path)
 {
     const auto line = readLine(path);
     return line ? parseUnsigned(*line) : std::nullopt;
+}
+
+KeptFile::KeptFile(QString path)
+    : m_path(std::move(path))
+    , m_nativePath(m_path.toLocal8Bit())
+{
+}
+
+KeptFile::~KeptFile()
+{
+    close();
+}
+
+bool KeptFile::open()
+{
+    if (m_fd < 0)
+        m_fd = ::open(m_nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    return m_fd >= 0;
+}
+
+void KeptFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+std::optional<QByteArray> KeptFile::read(qsizetype maxBytes)
+{
+    std::lock_guard lock(m_lock);
+    // Twice at most: once on the kept descriptor, once more on a fresh one
+    // when the kept one no longer reads.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool wasOpen = m_fd >= 0;
+        if (!open())
+            return std::nullopt;
+        struct stat status;
+        if (wasOpen && (::fstat(m_fd, &status) != 0 || status.st_nlink == 0)) {
+            close(); // removed since: the path may name another file now
+            continue;
+        }
+        QByteArray data;
+        constexpr qsizetype chunk = 4096;
+        bool failed = false;
+        while (data.size() < maxBytes) {
+            const qsizetype offset = data.size();
+            const qsizetype want = std::min(chunk, maxBytes - offset);
+            data.resize(offset + want);
+            ssize_t got;
+            do {
+                got = ::pread(m_fd, data.data() + offset, static_cast<size_t>(want), static_cast<off_t>(offset));
+            } while (got < 0 && errno == EINTR);
+            if (got < 0) {
+                failed = true;
+                break;
+            }
+            data.resize(offset + got);
+            if (got == 0)
+                break;
+        }
+        if (!failed)
+            return data;
+        close();
+        if (!wasOpen)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+KeptFolder::KeptFolder(QByteArray nativePath)
+    : m_path(std::move(nativePath))
+{
+}
+
+KeptFolder::~KeptFolder()
+{
+    if (m_dir)
+        ::closedir(m_dir);
+}
+
+int KeptFolder::list(const std::function<void(const char* name, unsigned char type)>& visit)
+{
+    if (m_dir) {
+        struct stat status;
+        if (::fstat(::dirfd(m_dir), &status) != 0 || status.st_nlink == 0) {
+            ::closedir(m_dir); // removed since: the path may name another folder now
+            m_dir = nullptr;
+        } else {
+            ::rewinddir(m_dir);
+        }
+    }
+    if (!m_dir) {
+        m_dir = ::opendir(m_path.constData());
+        if (!m_dir)
+            return errno != 0 ? errno : ENOENT;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(m_dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        visit(name, entry->d_type);
+    }
+    return 0;
 }
 
 } // namespace KernelFile

@@ -5,8 +5,14 @@
 #include <QDir>
 #include <QHash>
 #include <QSet>
+#include <QFile>
+#include <algorithm>
+#include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,12 +23,12 @@ bool isSafeInterfaceName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-// The received and sent byte counters of every interface in /proc/net/dev:
-// after two heading lines, "  name: rx_bytes rx_packets … (8 receive
-// fields) tx_bytes …". Names never hold a colon.
-QHash<QString, std::pair<quint64, quint64>> parseNetDev(const QByteArray& text)
+// The received and sent byte counters of every interface in /proc/net/dev,
+// in the file's order: after two heading lines, "  name: rx_bytes rx_packets
+// … (8 receive fields) tx_bytes …". Names never hold a colon.
+std::vector<InterfaceByteCounters> parseNetDev(const QByteArray& text)
 {
-    QHash<QString, std::pair<quint64, quint64>> counters;
+    std::vector<InterfaceByteCounters> counters;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf('\n', start);
@@ -33,14 +39,14 @@ QHash<QString, std::pair<quint64, quint64>> parseNetDev(const QByteArray& text)
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             continue;
-        const QByteArray name = line.first(colon).trimmed().toByteArray();
+        const QByteArrayView name = line.first(colon).trimmed();
         const auto fields = KernelFile::tokens(line.sliced(colon + 1));
         if (name.isEmpty() || fields.size() < 9)
             continue;
         const auto received = KernelFile::parseUnsigned(fields[0]);
         const auto sent = KernelFile::parseUnsigned(fields[8]);
         if (received && sent)
-            counters.insert(QString::fromLocal8Bit(name), { *received, *sent });
+            counters.push_back({ QString::fromLocal8Bit(name), *received, *sent });
     }
     return counters;
 }
@@ -60,6 +66,7 @@ bool sitsOnAnotherDevice(const QString& root, const QString& name)
 
 LinuxNetworkInterfaceSource::LinuxNetworkInterfaceSource(QString root, UpInterfaceLister lister)
     : m_root(std::move(root))
+    , m_netDev(KernelFile::path(m_root, QStringLiteral("proc/net/dev")))
     , m_lister(std::move(lister))
 {
 }
@@ -84,25 +91,65 @@ std::optional<QStringList> LinuxNetworkInterfaceSource::listUpInterfaces()
     return names;
 }
 
+LinuxNetworkInterfaceSource::~LinuxNetworkInterfaceSource()
+{
+    if (m_flagsSocket >= 0)
+        ::close(m_flagsSocket);
+}
+
+std::optional<bool> LinuxNetworkInterfaceSource::isUp(const QString& name)
+{
+    if (m_flagsSocket < 0)
+        m_flagsSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (m_flagsSocket < 0)
+        return std::nullopt;
+    const QByteArray encoded = QFile::encodeName(name);
+    ifreq request {};
+    if (encoded.isEmpty() || encoded.size() >= static_cast<qsizetype>(sizeof request.ifr_name))
+        return false;
+    std::memcpy(request.ifr_name, encoded.constData(), static_cast<size_t>(encoded.size()));
+    if (::ioctl(m_flagsSocket, SIOCGIFFLAGS, &request) != 0)
+        return false; // gone since it was listed
+    return (request.ifr_flags & IFF_UP) != 0;
+}
+
 std::optional<std::vector<InterfaceByteCounters>> LinuxNetworkInterfaceSource::upInterfaces()
 {
-    const auto names = m_lister ? m_lister() : std::nullopt;
+    // One read gives every interface's counters; each interface's own
+    // statistics files serve where that file is missing.
+    const auto netDev = m_netDev.read();
+    if (netDev && !m_lister) {
+        // The interfaces the file lists, each asked whether it is up: far
+        // cheaper than a listing of every interface and address.
+        std::vector<InterfaceByteCounters> result;
+        bool anyUp = false;
+        for (InterfaceByteCounters& entry : parseNetDev(*netDev)) {
+            const std::optional<bool> up = isUp(entry.name);
+            if (!up)
+                break; // no socket to ask with: the listing below decides
+            anyUp = anyUp || *up;
+            if (*up && !isStacked(entry.name))
+                result.push_back(std::move(entry));
+        }
+        if (m_flagsSocket >= 0)
+            return anyUp ? std::optional(std::move(result)) : std::nullopt;
+    }
+
+    const auto names = m_lister ? m_lister() : listUpInterfaces();
     if (!names || names->isEmpty())
         return std::nullopt;
     std::vector<InterfaceByteCounters> result;
     result.reserve(static_cast<size_t>(names->size()));
-    // One read gives every interface's counters; each interface's own
-    // statistics files serve where that file is missing.
-    const auto netDev = KernelFile::read(KernelFile::path(m_root, QStringLiteral("proc/net/dev")));
     if (netDev) {
-        const auto counters = parseNetDev(*netDev);
+        const std::vector<InterfaceByteCounters> counters = parseNetDev(*netDev);
         for (const QString& name : *names) {
             if (isStacked(name))
                 continue;
             // An interface that vanished between the listing and the read is left out.
-            const auto found = counters.constFind(name);
-            if (found != counters.constEnd())
-                result.push_back({ name, found->first, found->second });
+            const auto found = std::find_if(counters.begin(), counters.end(),
+                                            [&](const InterfaceByteCounters& entry) { return entry.name == name; });
+            if (found != counters.end())
+                result.push_back(*found);
         }
         return result;
     }

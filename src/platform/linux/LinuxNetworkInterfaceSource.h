@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NetworkInterfaceSource.h"
+#include "platform/linux/KernelFile.h"
 
 #include <QHash>
 #include <QStringList>
@@ -8,8 +9,9 @@
 #include <functional>
 #include <optional>
 
-// Interfaces that are up, from getifaddrs, with their 64-bit byte counters
-// from one read of /proc/net/dev (where that file is missing, from
+// Interfaces that are up, with their 64-bit byte counters from one read of
+// /proc/net/dev, each interface there asked for its flags (where that file is
+// missing: the interfaces getifaddrs lists as up, with the counters of
 // /sys/class/net/<name>/statistics/{rx,tx}_bytes). Devices stacked on
 // another one (a name with "." such as eth0.100, or a lower_* link in the
 // device's folder) are left out: their traffic is counted below them.
@@ -18,8 +20,12 @@ public:
     // Names of the interfaces that are up; none when they cannot be listed.
     using UpInterfaceLister = std::function<std::optional<QStringList>()>;
 
-    explicit LinuxNetworkInterfaceSource(QString root = QStringLiteral("/"),
-                                         UpInterfaceLister lister = listUpInterfaces);
+    // Without a lister, the kernel says which interfaces are up.
+    explicit LinuxNetworkInterfaceSource(QString root = QStringLiteral("/"), UpInterfaceLister lister = {});
+    ~LinuxNetworkInterfaceSource() override;
+
+    LinuxNetworkInterfaceSource(const LinuxNetworkInterfaceSource&) = delete;
+    LinuxNetworkInterfaceSource& operator=(const LinuxNetworkInterfaceSource&) = delete;
 
     std::optional<std::vector<InterfaceByteCounters>> upInterfaces() override;
 
@@ -29,9 +35,14 @@ public:
 private:
     // Whether a name is unsafe or a device stacked on another.
     bool isStacked(const QString& name);
+    // The interface's IFF_UP flag (false when it has gone); none without a
+    // socket to ask with.
+    std::optional<bool> isUp(const QString& name);
 
     QString m_root;
+    KernelFile::KeptFile m_netDev;
     UpInterfaceLister m_lister;
+    int m_flagsSocket = -1;
     QHash<QString, bool> m_stacked;
     std::optional<std::chrono::steady_clock::time_point> m_stackedCheckedAt;
 };

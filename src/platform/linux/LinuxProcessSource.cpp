@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxProcessSource.h"
 
+#include "platform/linux/KernelFile.h"
 #include "platform/linux/ProcStat.h"
 
 #include <QDir>
@@ -9,15 +10,31 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 enum class FileRead { ok, vanished, unreadable };
 
-// Reads at most size - 1 bytes of <procFd>/<pid>/<leaf> with one read().
+// Reads at most size - 1 bytes from the start of an open file with one pread().
+FileRead readOpenFile(int fd, char* buffer, std::size_t size, std::size_t& length)
+{
+    ssize_t n;
+    do {
+        n = ::pread(fd, buffer, size - 1, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return errno == ESRCH ? FileRead::vanished : FileRead::unreadable;
+    length = static_cast<std::size_t>(n);
+    buffer[length] = '\0';
+    return FileRead::ok;
+}
+
+// Reads at most size - 1 bytes of <procFd>/<pid>/<leaf> with one read(). With
+// keptFd, a file that was read is left open and handed over there.
 FileRead readProcFile(int procFd, std::int64_t pid, const char* leaf, char* buffer, std::size_t size,
-                      std::size_t& length)
+                      std::size_t& length, int* keptFd = nullptr)
 {
     char path[48];
     auto [end, ec] = std::to_chars(path, path + 24, pid);
@@ -30,17 +47,12 @@ FileRead readProcFile(int procFd, std::int64_t pid, const char* leaf, char* buff
     if (fd < 0)
         return (errno == ENOENT || errno == ESRCH || errno == ENOTDIR) ? FileRead::vanished
                                                                        : FileRead::unreadable;
-    ssize_t n;
-    do {
-        n = ::read(fd, buffer, size - 1);
-    } while (n < 0 && errno == EINTR);
-    const int readError = errno;
-    ::close(fd);
-    if (n < 0)
-        return readError == ESRCH ? FileRead::vanished : FileRead::unreadable;
-    length = static_cast<std::size_t>(n);
-    buffer[length] = '\0';
-    return FileRead::ok;
+    const FileRead result = readOpenFile(fd, buffer, size, length);
+    if (keptFd && result == FileRead::ok)
+        *keptFd = fd;
+    else
+        ::close(fd);
+    return result;
 }
 
 bool isPidName(const char* name, std::int64_t& pid)
@@ -58,6 +70,7 @@ LinuxProcessSource::LinuxProcessSource(QString root, long pageSize, long clockTi
 {
     const QString base = QDir(root).filePath(QStringLiteral("proc"));
     m_procPath = QFile::encodeName(base);
+    m_procFolder = std::make_unique<KernelFile::KeptFolder>(m_procPath);
     m_meminfoPath = QFile::encodeName(QDir(base).filePath(QStringLiteral("meminfo")));
     if (pageSize <= 0)
         pageSize = ::sysconf(_SC_PAGESIZE);
@@ -66,10 +79,20 @@ LinuxProcessSource::LinuxProcessSource(QString root, long pageSize, long clockTi
     m_pageSize = pageSize > 0 ? static_cast<std::uint64_t>(pageSize) : 4096;
     m_clockTicks = clockTicks > 0 ? static_cast<double>(clockTicks) : 100.0;
     m_name[0] = '\0';
+
+    // The machine's own /proc: a process's stat file stays open from one scan
+    // to the next, within a share of the descriptors the process may hold.
+    if (m_procPath == "/proc") {
+        rlimit limit {};
+        const rlim_t allowed = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+        m_keptStatLimit = static_cast<std::size_t>(std::min<rlim_t>(kMostKeptStatFiles, allowed / 4));
+    }
 }
 
 LinuxProcessSource::~LinuxProcessSource()
 {
+    for (const auto& [pid, fd] : m_statFiles)
+        ::close(fd);
     if (m_procFd >= 0)
         ::close(m_procFd);
 }
@@ -86,15 +109,28 @@ bool LinuxProcessSource::listPids(std::vector<std::int64_t>& pids)
     pids.clear();
     if (!ensureProcFolder())
         return false;
-    DIR* dir = ::opendir(m_procPath.constData());
-    if (!dir)
-        return false;
-    while (const dirent* entry = ::readdir(dir)) {
+    // The folder stays open from one scan to the next.
+    const int error = m_procFolder->list([&](const char* name, unsigned char) {
         std::int64_t pid = 0;
-        if (isPidName(entry->d_name, pid))
+        if (isPidName(name, pid))
             pids.push_back(pid);
+    });
+    if (error != 0)
+        return false;
+
+    // Processes no longer listed give their files back.
+    if (!m_statFiles.empty()) {
+        std::vector<std::int64_t> listed(pids);
+        std::sort(listed.begin(), listed.end());
+        for (auto it = m_statFiles.begin(); it != m_statFiles.end();) {
+            if (std::binary_search(listed.begin(), listed.end(), it->first)) {
+                ++it;
+            } else {
+                ::close(it->second);
+                it = m_statFiles.erase(it);
+            }
+        }
     }
-    ::closedir(dir);
     return true;
 }
 
@@ -106,7 +142,26 @@ std::optional<ProcessSource::Reading> LinuxProcessSource::read(std::int64_t pid)
     Reading reading;
     char stat[2048];
     std::size_t statLength = 0;
-    const FileRead statRead = readProcFile(m_procFd, pid, "stat", stat, sizeof stat, statLength);
+    FileRead statRead = FileRead::unreadable;
+    bool statDone = false;
+    if (const auto kept = m_statFiles.find(pid); kept != m_statFiles.end()) {
+        // A kept file reads its own process only: once that has ended, the
+        // read fails and the pid, perhaps another process's by now, is
+        // looked up again by its path.
+        statRead = readOpenFile(kept->second, stat, sizeof stat, statLength);
+        statDone = statRead == FileRead::ok && statLength > 0;
+        if (!statDone) {
+            ::close(kept->second);
+            m_statFiles.erase(kept);
+        }
+    }
+    if (!statDone) {
+        int keptFd = -1;
+        const bool keep = m_statFiles.size() < m_keptStatLimit;
+        statRead = readProcFile(m_procFd, pid, "stat", stat, sizeof stat, statLength, keep ? &keptFd : nullptr);
+        if (keptFd >= 0)
+            m_statFiles.emplace(pid, keptFd);
+    }
     if (statRead == FileRead::vanished)
         return std::nullopt;
 

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "platform/ProcessSource.h"
+#include "platform/linux/KernelFile.h"
 
 #include <QString>
+#include <memory>
+#include <unordered_map>
 
-// Processes from /proc: the numeric folders of <root>/proc, the name from
-// <pid>/comm and the numbers from <pid>/stat. Each file is read with one
-// read() into a fixed buffer; nothing is allocated per process.
+// Processes from /proc: the numeric folders of <root>/proc, the name and the
+// numbers from <pid>/stat (the name from <pid>/comm where stat gives none).
+// Each file is read with one read() into a fixed buffer. On the machine's own
+// /proc, stat files stay open from one scan to the next (up to a limit) and
+// are read again from their start.
 class LinuxProcessSource final : public ProcessSource {
 public:
     // pageSize and clockTicks of 0 take the running system's values.
@@ -23,10 +28,15 @@ public:
 private:
     bool ensureProcFolder();
 
+    static constexpr std::size_t kMostKeptStatFiles = 256;
+
     QByteArray m_procPath;
+    std::unique_ptr<KernelFile::KeptFolder> m_procFolder;
     QByteArray m_meminfoPath;
     int m_procFd = -1;
     std::uint64_t m_pageSize;
     double m_clockTicks;
     char m_name[64];
+    std::size_t m_keptStatLimit = 0;
+    std::unordered_map<std::int64_t, int> m_statFiles; // pid → open stat file
 };

@@ -86,7 +86,13 @@ void LinuxStatusItem::setChrome(const Chrome& chrome)
 
 void LinuxStatusItem::setLength(double length)
 {
-    m_length = std::max(0.0, length);
+    // Set with every title: the window moves only when its length changed
+    // (a change of screen places it on its own).
+    const double clamped = std::max(0.0, length);
+    if (clamped == m_length && m_placed)
+        return;
+    m_length = clamped;
+    m_placed = true;
     place();
 }
 

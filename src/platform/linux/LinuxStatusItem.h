@@ -57,6 +57,7 @@ private:
     QString m_titleText;
     double m_titleWidth = 0;
     double m_length = 0;
+    bool m_placed = false; // placed by setLength at least once
     double m_alpha = 1.0;
     QString m_toolTip;
     QPointer<QScreen> m_watchedScreen;

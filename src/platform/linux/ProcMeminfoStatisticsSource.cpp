@@ -79,7 +79,7 @@ Fields parseFields(std::string_view text)
 ProcMeminfoStatisticsSource::ProcMeminfoStatisticsSource(QString root, quint64 pageSize)
     : m_root(std::move(root))
     , m_pageSize(pageSize)
-    , m_meminfoPath(KernelFile::path(m_root, QStringLiteral("proc/meminfo")))
+    , m_meminfo(KernelFile::path(m_root, QStringLiteral("proc/meminfo")))
     , m_zramDevices(KernelFile::path(m_root, QStringLiteral("sys/block")), QStringLiteral("zram*"))
 {
     if (m_pageSize == 0) {
@@ -90,7 +90,7 @@ ProcMeminfoStatisticsSource::ProcMeminfoStatisticsSource(QString root, quint64 p
 
 MemorySnapshot ProcMeminfoStatisticsSource::read()
 {
-    const auto meminfo = KernelFile::read(m_meminfoPath);
+    const auto meminfo = m_meminfo.read();
     if (!meminfo) {
         MemorySnapshot empty;
         empty.pageSize = m_pageSize;
@@ -140,14 +140,24 @@ MemorySnapshot ProcMeminfoStatisticsSource::fromMeminfo(const QByteArray& meminf
 
 quint64 ProcMeminfoStatisticsSource::zramCompressedBytes()
 {
-    const QString& block = m_zramDevices.folder();
+    const QStringList& devices = m_zramDevices.entries();
+    if (m_zramGeneration != m_zramDevices.generation()) {
+        // Listed again: each device's statistics file is kept open until the next listing.
+        m_zramGeneration = m_zramDevices.generation();
+        m_zramStats.clear();
+        const QString& block = m_zramDevices.folder();
+        for (const QString& device : devices)
+            m_zramStats.push_back(
+                std::make_unique<KernelFile::KeptFile>(block + QLatin1Char('/') + device + QStringLiteral("/mm_stat")));
+    }
     quint64 sum = 0;
-    for (const QString& device : m_zramDevices.entries()) {
-        const auto stat = KernelFile::readLine(block + QLatin1Char('/') + device + QStringLiteral("/mm_stat"));
+    for (const auto& file : m_zramStats) {
+        const auto stat = file->read(4096);
         if (!stat)
             continue;
         // orig_data_size compr_data_size mem_used_total ...
-        const auto words = KernelFile::tokens(*stat);
+        const qsizetype end = stat->indexOf('\n');
+        const auto words = KernelFile::tokens(QByteArrayView(*stat).first(end < 0 ? stat->size() : end));
         if (words.size() < 2)
             continue;
         if (const auto compressed = KernelFile::parseUnsigned(words[1]))

@@ -2,9 +2,12 @@
 
 #include "platform/MemoryStatisticsSource.h"
 #include "platform/linux/FolderListing.h"
+#include "platform/linux/KernelFile.h"
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <vector>
 
 // Memory statistics from /proc/meminfo, turned into page counts:
 // free = MemFree, external = MemAvailable − MemFree, purgeable = 0 (so that
@@ -27,7 +30,9 @@ private:
 
     QString m_root;
     quint64 m_pageSize;
-    QString m_meminfoPath;
+    KernelFile::KeptFile m_meminfo;
     // The zram devices, listed again once a minute.
     FolderListing m_zramDevices;
+    std::vector<std::unique_ptr<KernelFile::KeptFile>> m_zramStats;
+    quint64 m_zramGeneration = ~quint64(0);
 };

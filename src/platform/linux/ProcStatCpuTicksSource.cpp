@@ -14,13 +14,13 @@ constexpr int kRequiredFields = 4;
 } // namespace
 
 ProcStatCpuTicksSource::ProcStatCpuTicksSource(QString root)
-    : m_path(KernelFile::path(root, QStringLiteral("proc/stat")))
+    : m_file(KernelFile::path(root, QStringLiteral("proc/stat")))
 {
 }
 
 std::optional<std::map<int, CpuTicks>> ProcStatCpuTicksSource::readTicks()
 {
-    const auto data = KernelFile::read(m_path, 256 * 1024);
+    const auto data = m_file.read(256 * 1024);
     if (!data)
         return std::nullopt;
     return parse(*data);

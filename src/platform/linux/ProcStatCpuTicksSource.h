@@ -2,6 +2,8 @@
 
 #include "platform/CpuTicksSource.h"
 
+#include "platform/linux/KernelFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,5 +20,5 @@ public:
     static std::optional<std::map<int, CpuTicks>> parse(const QByteArray& stat);
 
 private:
-    QString m_path;
+    KernelFile::KeptFile m_file;
 };

@@ -29,13 +29,13 @@ std::optional<double> avg10(const QByteArray& text, QByteArrayView kind)
 } // namespace
 
 PsiMemoryPressureSource::PsiMemoryPressureSource(QString root)
-    : m_path(KernelFile::path(root, QStringLiteral("proc/pressure/memory")))
+    : m_file(KernelFile::path(root, QStringLiteral("proc/pressure/memory")))
 {
 }
 
 std::optional<int> PsiMemoryPressureSource::currentEvents()
 {
-    const auto text = KernelFile::read(m_path, 4096);
+    const auto text = m_file.read(4096);
     if (!text)
         return std::nullopt;
     return eventsFrom(*text);

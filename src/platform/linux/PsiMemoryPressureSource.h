@@ -2,6 +2,8 @@
 
 #include "platform/MemoryPressureSource.h"
 
+#include "platform/linux/KernelFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,5 +25,5 @@ public:
     static std::optional<int> eventsFrom(const QByteArray& pressure);
 
 private:
-    QString m_path;
+    KernelFile::KeptFile m_file;
 };

@@ -1,10 +1,14 @@
 #include "platform/linux/StatusItemWindow.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QSurfaceFormat>
+
+#include <algorithm>
 
 namespace {
 // The X11 window type the xcb platform reads from this property when it
@@ -31,7 +35,7 @@ void StatusItemWindow::setTitleImage(const QImage& image, double width)
         return;
     m_image = image;
     m_titleWidth = width;
-    update();
+    repaintSoon();
 }
 
 void StatusItemWindow::setChrome(const StatusItem::Chrome& chrome)
@@ -39,7 +43,30 @@ void StatusItemWindow::setChrome(const StatusItem::Chrome& chrome)
     if (chrome == m_chrome)
         return;
     m_chrome = chrome;
-    update();
+    repaintSoon();
+}
+
+void StatusItemWindow::repaintSoon()
+{
+    // Painted once the changes of this turn of the event loop are in, rather
+    // than from an update request: that comes from a timer of its own a few
+    // milliseconds later, which would wake the program once more each time
+    // the title changes.
+    if (m_repaintPending)
+        return;
+    m_repaintPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_repaintPending)
+                return; // painted meanwhile
+            m_repaintPending = false;
+            if (!isExposed())
+                return; // painted when shown
+            QPaintEvent paint(QRect(QPoint(0, 0), size()));
+            QCoreApplication::sendEvent(this, &paint);
+        },
+        Qt::QueuedConnection);
 }
 
 bool StatusItemWindow::event(QEvent* event)
@@ -57,22 +84,42 @@ bool StatusItemWindow::event(QEvent* event)
     return QRasterWindow::event(event);
 }
 
+const QImage& StatusItemWindow::chromeImage(const QSize& pixels, qreal ratio)
+{
+    // The width follows the title, which often goes back and forth between
+    // two or three widths as a figure gains or loses a digit: the chrome is
+    // kept for each of the last few sizes. Drawing it fills an antialiased
+    // path, which the raster engine hands to worker threads.
+    for (auto it = m_chromeImages.begin(); it != m_chromeImages.end(); ++it) {
+        if (it->image.size() == pixels && it->image.devicePixelRatio() == ratio && it->chrome == m_chrome) {
+            if (it != m_chromeImages.begin())
+                std::rotate(m_chromeImages.begin(), it, std::next(it));
+            return m_chromeImages.front().image;
+        }
+    }
+    ChromeImage drawn { QImage(pixels, QImage::Format_ARGB32_Premultiplied), m_chrome };
+    drawn.image.setDevicePixelRatio(ratio);
+    drawn.image.fill(Qt::transparent);
+    {
+        QPainter chromePainter(&drawn.image);
+        paintChrome(chromePainter, QSizeF(size()), m_chrome);
+    }
+    if (m_chromeImages.size() >= kKeptChromes)
+        m_chromeImages.pop_back();
+    m_chromeImages.insert(m_chromeImages.begin(), std::move(drawn));
+    return m_chromeImages.front().image;
+}
+
 void StatusItemWindow::paintEvent(QPaintEvent*)
 {
+    m_repaintPending = false;
     // The rounded chrome is drawn once per size, scale and look, then copied.
     const qreal ratio = devicePixelRatio();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_chromeImage.size() != pixels || m_chromeImage.devicePixelRatio() != ratio || !(m_chromeDrawn == m_chrome)) {
-        m_chromeImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_chromeImage.setDevicePixelRatio(ratio);
-        m_chromeImage.fill(Qt::transparent);
-        QPainter chromePainter(&m_chromeImage);
-        paintChrome(chromePainter, QSizeF(size()), m_chrome);
-        m_chromeDrawn = m_chrome;
-    }
+    const QImage& chrome = chromeImage(pixels, ratio);
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPointF(0, 0), m_chromeImage);
+    painter.drawImage(QPointF(0, 0), chrome);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     paintTitle(painter, QSizeF(size()), m_image, m_titleWidth);
 }

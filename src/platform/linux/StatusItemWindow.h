@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRasterWindow>
+#include <vector>
 
 class QPainter;
 
@@ -38,10 +39,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void repaintSoon();
+
     QImage m_image;
+    bool m_repaintPending = false;
     double m_titleWidth = 0;
     StatusItem::Chrome m_chrome;
-    // The chrome as last drawn, and what it was drawn for.
-    QImage m_chromeImage;
-    StatusItem::Chrome m_chromeDrawn;
+    // The chrome drawn for the last few sizes, the latest first.
+    struct ChromeImage {
+        QImage image;
+        StatusItem::Chrome chrome;
+    };
+    static constexpr std::size_t kKeptChromes = 4;
+    const QImage& chromeImage(const QSize& pixels, qreal ratio);
+    std::vector<ChromeImage> m_chromeImages;
 };

@@ -3,8 +3,11 @@
 #include "platform/linux/KernelFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 
 namespace {
 
@@ -178,21 +181,31 @@ PowerSourceDescription describeBatteries(const std::vector<Pack>& packs)
 
 PowerSupplyFolders::PowerSupplyFolders(const QString& root)
     : m_base(KernelFile::path(root, kSupplyFolder))
+    , m_folder(QFile::encodeName(m_base))
 {
 }
 
 std::optional<PowerSupplyFolders::Listing> PowerSupplyFolders::list()
 {
-    const QDir dir(m_base);
-    if (!dir.exists())
+    // Read on every call: supplies come and go with hot-plug. The folder stays
+    // open, and its entries are taken as they are listed, without looking at
+    // each one's file information.
+    QStringList names;
+    const int error = m_folder.list([&](const char* name, unsigned char type) {
+        // Entries are symbolic links to the device folders; a link to
+        // anything else has no type file and is passed over below.
+        if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN)
+            names.append(QFile::decodeName(name));
+    });
+    if (error == ENOENT || error == ENOTDIR)
         return std::nullopt;
-    // Entries are symbolic links to the device folders.
-    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    std::sort(names.begin(), names.end());
+    const QString prefix = m_base + QLatin1Char('/');
     if (m_kinds.size() > names.size() * 2 + 8)
         m_kinds.clear(); // forget supplies long gone
     Listing listing;
     for (const QString& name : names) {
-        const QString folder = dir.filePath(name);
+        const QString folder = prefix + name;
         auto known = m_kinds.constFind(name);
         if (known == m_kinds.cend()) {
             const auto type = KernelFile::readLine(folder + QStringLiteral("/type"));

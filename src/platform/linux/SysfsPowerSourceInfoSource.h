@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PowerSourceInfoSource.h"
+#include "platform/linux/KernelFile.h"
 
 #include <QHash>
 #include <QStringList>
@@ -8,7 +9,8 @@
 
 // The supply folders of /sys/class/power_supply by kind. The folder is listed
 // on every call (supplies come and go with hot-plug), but a supply's type and
-// scope are read once for as long as its folder is listed.
+// scope are read once for as long as its folder is listed. For one thread at
+// a time.
 class PowerSupplyFolders {
 public:
     struct Listing {
@@ -25,6 +27,7 @@ private:
     enum class Kind { battery, externalPower, other };
 
     QString m_base;
+    KernelFile::KeptFolder m_folder;
     QHash<QString, Kind> m_kinds;
 };
 
