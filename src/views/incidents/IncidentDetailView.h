@@ -105,6 +105,11 @@ private:
     TintedLabel* m_contributorDetail = nullptr;
     QWidget* m_recurrenceNote = nullptr;
     TintedLabel* m_recurrenceText = nullptr;
+    // Cards kept from one incident to the next.
+    struct NarrativeCardView;
+    struct MetricCardView;
+    std::vector<NarrativeCardView> m_narrativeCards;
+    std::vector<MetricCardView> m_metricCards;
     // Sections whose items are made afresh.
     QWidget* m_narrativeGrid = nullptr;
     QVBoxLayout* m_changesColumn = nullptr;

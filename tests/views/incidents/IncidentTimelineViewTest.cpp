@@ -5,6 +5,7 @@
 #include "support/ViewPictures.h"
 #include "views/charts/ChartView.h"
 #include "views/charts/RuleMark.h"
+#include "views/incidents/IncidentDetailPresenter.h"
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentListModel.h"
 #include "views/incidents/IncidentTimelineView.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -290,11 +292,11 @@ TEST_F(TimelineView, PageFollowsTheClockOnlyWhileItsIncidentIsOngoing)
     seedCpuIncident(kNow - kHour, kNow - kHour + 600);
     auto& view = open();
     IncidentDetailView* detail = view.detailView();
-    const QWidget* card = detail->findChild<QWidget*>("detail.narrativeCard");
-    ASSERT_NE(card, nullptr);
+    auto* cpu = static_cast<QLineSeries*>(detail->findChild<ChartView*>("detail.resourceChart")->chart()->series()[0]);
+    QSignalSpy redrawn(cpu, &QXYSeries::pointsReplaced);
     m_clock.advance(60);
     view.render();
-    EXPECT_EQ(detail->findChild<QWidget*>("detail.narrativeCard"), card);
+    EXPECT_EQ(redrawn.size(), 0);
 
     // A live one is worked out again: its duration runs on.
     seed().incident({ .startedAt = kNow - 600, .kind = "memory", .severity = 2 });
@@ -308,6 +310,40 @@ TEST_F(TimelineView, PageFollowsTheClockOnlyWhileItsIncidentIsOngoing)
     m_clock.advance(60);
     view.render();
     EXPECT_TRUE(detail->findChild<QLabel*>("detail.timeRange")->text().endsWith(QStringLiteral("12m 0s")));
+}
+
+TEST_F(TimelineView, CardsFollowTheSelectedIncident)
+{
+    seedCpuIncident(kNow - 3 * kHour, kNow - 3 * kHour + 600);
+    seedThermalIncident(kNow - 900, kNow - 120);
+    auto& view = open();
+    IncidentDetailView* detail = view.detailView();
+    const auto spoken = [&](const char* name) {
+        QStringList names;
+        for (const QWidget* card : detail->findChildren<QWidget*>(QString::fromLatin1(name)))
+            names << card->accessibleName();
+        return names;
+    };
+    const auto expected = [&] {
+        const PerformanceIncident incident = *view.viewModel().selectedIncident();
+        const auto narrative = IncidentNarrativeBuilder::build(incident, view.viewModel().samples(), m_clock.now());
+        QStringList narrativeNames, metricNames;
+        for (const auto& card : IncidentDetailPresenter::narrativeCards(narrative))
+            narrativeNames << card.title + QStringLiteral(", ") + card.detail;
+        for (const auto& card : IncidentDetailPresenter::metricCards(incident))
+            metricNames << card.title + QStringLiteral(", ") + card.value;
+        return std::make_pair(narrativeNames, metricNames);
+    };
+    // Thermal first (newest), then CPU, then thermal again: six measurements
+    // and five, each card showing its own incident's texts.
+    for (const std::size_t group : { 0u, 1u, 0u }) {
+        view.viewModel().setSelectedIncidentID(view.viewModel().historyGroups()[group].id());
+        settle();
+        const auto [narrativeNames, metricNames] = expected();
+        EXPECT_EQ(spoken("detail.narrativeCard"), narrativeNames) << group;
+        EXPECT_EQ(spoken("detail.metricCard"), metricNames) << group;
+        EXPECT_EQ(metricNames.size(), group == 1 ? 6 : 5);
+    }
 }
 
 TEST(TintedLabel, WrappedHeightFollowsTextFontAndWidth)
