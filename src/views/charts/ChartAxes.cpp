@@ -69,18 +69,27 @@ void DateAxis::relabel()
     }
     const qreal width = m_view.chart()->plotArea().width();
     m_laidOutWidth = width;
+    // The ticks and labels stay while range, format and width do.
+    const LaidOut laidOut { min, max, m_format, width };
+    if (m_laidOut == laidOut)
+        return;
+    m_laidOut = laidOut;
+    // The local zone is looked up once for all the labels.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QLocale locale;
     // As many labels as fit with room between them; a widest sample label
     // stands for all of them.
     const QFontMetricsF metrics(m_axis->labelsFont());
-    const qreal labelWidth = metrics.horizontalAdvance(DateAxisRules::label(1765800000 + 36000, m_format)) + 20;
+    const qreal labelWidth
+        = metrics.horizontalAdvance(DateAxisRules::label(1765800000 + 36000, m_format, locale, zone)) + 20;
     const int maxTicks = std::clamp(static_cast<int>(width / labelWidth), 2, 12);
-    m_ticks = DateAxisRules::ticks(min, max, m_format, maxTicks);
+    m_ticks = DateAxisRules::ticks(min, max, m_format, maxTicks, zone);
 
     std::vector<double> values;
     QStringList labels;
     for (const std::int64_t t : m_ticks) {
         values.push_back(static_cast<double>(t));
-        labels << DateAxisRules::label(t, m_format);
+        labels << DateAxisRules::label(t, m_format, locale, zone);
     }
     setCategoryTicks(m_axis, static_cast<double>(min), static_cast<double>(max), values, labels);
 }
@@ -117,10 +126,15 @@ void ValueAxis::setTitle(const QString& title)
 
 void ValueAxis::apply(const AxisTicks& ticks)
 {
-    m_ticks = ticks;
     QStringList labels;
     for (const double v : ticks.values)
         labels << m_labelText(v);
+    // The same marks again leave the axis, and the chart's layout, alone.
+    if (m_applied && ticks == m_ticks && labels == m_labels)
+        return;
+    m_applied = true;
+    m_ticks = ticks;
+    m_labels = labels;
     setCategoryTicks(m_axis, ticks.min, ticks.max, ticks.values, labels);
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ChartView;
 
@@ -44,6 +45,15 @@ private:
     DateAxisFormat m_format = DateAxisFormat::HourMinute;
     std::vector<std::int64_t> m_ticks;
     qreal m_laidOutWidth = -1;
+    // What the ticks were last placed for.
+    struct LaidOut {
+        std::int64_t min = 0;
+        std::int64_t max = 0;
+        DateAxisFormat format = DateAxisFormat::HourMinute;
+        qreal width = -1;
+        bool operator==(const LaidOut&) const = default;
+    };
+    std::optional<LaidOut> m_laidOut;
 };
 
 // A value axis at the left of a chart whose marks are round values labelled
@@ -85,6 +95,8 @@ private:
     QCategoryAxis* m_axis;
     LabelText m_labelText;
     AxisTicks m_ticks;
+    QStringList m_labels;
+    bool m_applied = false;
 };
 
 // Replaces the categories of a category axis with ticks at the given values

@@ -115,9 +115,17 @@ void ChartView::styleAxis(QAbstractAxis* axis)
     axis->setTitleFont(fontOfSize(kAxisLabelPointSize));
     axis->setLabelsColor(color(NamedColor::Primary, kLabelOpacity));
     axis->setTitleBrush(color(NamedColor::Primary, kLabelOpacity));
-    axis->setGridLineColor(color(NamedColor::Primary, kGridOpacity));
-    axis->setMinorGridLineColor(color(NamedColor::Primary, kGridOpacity / 2));
-    axis->setLinePenColor(color(NamedColor::Primary, kTickOpacity));
+    // Hairlines in a cosmetic pen: one pixel wide at any scale, and drawn
+    // straight to the pixels rather than filled as outlines (a chart has a
+    // dozen of them, each the plot's height).
+    const auto hairline = [](const QColor& c) {
+        QPen pen(c, 1);
+        pen.setCosmetic(true);
+        return pen;
+    };
+    axis->setGridLinePen(hairline(color(NamedColor::Primary, kGridOpacity)));
+    axis->setMinorGridLinePen(hairline(color(NamedColor::Primary, kGridOpacity / 2)));
+    axis->setLinePen(hairline(color(NamedColor::Primary, kTickOpacity)));
     axis->setShadesVisible(false);
 }
 

@@ -145,6 +145,8 @@ void RuleMark::applyColors()
     QColor color = m_view.color(m_style.color);
     QPen pen(m_view.color(m_style.color, m_style.opacity), m_style.width);
     pen.setCapStyle(Qt::FlatCap);
+    // A hairline rule is drawn straight to the pixels (see ChartView::styleAxis).
+    pen.setCosmetic(m_style.width <= 1);
     if (!m_style.dash.isEmpty()) {
         QList<qreal> pattern;
         for (const qreal d : m_style.dash)

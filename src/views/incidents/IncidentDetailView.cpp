@@ -5,6 +5,7 @@
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "views/charts/ChartAxes.h"
 #include "views/charts/ChartView.h"
+#include "views/charts/DashedLine.h"
 #include "views/charts/RuleMark.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
@@ -20,6 +21,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -59,13 +62,36 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        // The surface is drawn once for each size, radius and colours and
+        // then reused: a card of the page's width is a large antialiased
+        // fill, and the page paints a dozen of them.
         const bool dark = ViewTheme::isDark(this);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(m_outline ? QPen(m_outline->resolve(dark), 1) : QPen(Qt::NoPen));
-        p.setBrush(ViewTheme::color(NamedColor::ControlBackground, dark));
-        p.drawRoundedRect(r, m_radius, m_radius);
+        const QColor fill = ViewTheme::color(NamedColor::ControlBackground, dark);
+        const QColor outline = m_outline ? m_outline->resolve(dark) : QColor(Qt::transparent);
+        const qreal ratio = devicePixelRatioF();
+        const QString key = QStringLiteral("corvanta.evidence:%1x%2:%3:%4:%5:%6")
+                                .arg(width())
+                                .arg(height())
+                                .arg(m_radius)
+                                .arg(fill.rgba(), 8, 16)
+                                .arg(outline.rgba(), 8, 16)
+                                .arg(ratio);
+        QPixmap surface;
+        if (!QPixmapCache::find(key, &surface)) {
+            surface = QPixmap((QSizeF(size()) * ratio).toSize());
+            surface.setDevicePixelRatio(ratio);
+            surface.fill(Qt::transparent);
+            QPainter layer(&surface);
+            layer.setRenderHint(QPainter::Antialiasing);
+            const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            layer.setPen(m_outline ? QPen(outline, 1) : QPen(Qt::NoPen));
+            layer.setBrush(fill);
+            layer.drawRoundedRect(r, m_radius, m_radius);
+            layer.end();
+            QPixmapCache::insert(key, surface);
+        }
+        QPainter p(this);
+        p.drawPixmap(0, 0, surface);
     }
 
 private:
@@ -191,6 +217,23 @@ QPushButton* actionButton()
 
 } // namespace
 
+// A card of the narrative grid, kept from one incident to the next and
+// given its new texts and colours.
+struct IncidentDetailView::NarrativeCardView {
+    QWidget* cell;
+    SymbolView* symbol;
+    TintedLabel* title;
+    TintedLabel* detail;
+};
+
+// A card of the recorded measurements, kept the same way.
+struct IncidentDetailView::MetricCardView {
+    QWidget* cell;
+    SymbolView* symbol;
+    TintedLabel* title;
+    ShrinkToFitLabel* value;
+};
+
 IncidentDetailView::IncidentDetailView(QWidget* parent) : QScrollArea(parent)
 {
     ensureIncidentSymbols();
@@ -199,6 +242,9 @@ IncidentDetailView::IncidentDetailView(QWidget* parent) : QScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page lies on the window's own background: painting it again under
+    // the page would be one more fill of the whole pane.
+    viewport()->setAutoFillBackground(false);
     m_launcher = [] { return openSystemMonitor(); };
     build();
     ViewTheme::onAppearanceChange(this, [this](bool) { refreshActions(); });
@@ -397,6 +443,8 @@ void IncidentDetailView::build()
         };
         colourSeries();
         connect(m_resourceChart, &ChartView::appearanceChanged, this, colourSeries);
+        // Hundreds of samples in a dashed pen: drawn dash by dash.
+        new DashedLine(*m_resourceChart, *m_pressureSeries);
         m_resourceStart = new ::RuleMark(*m_resourceChart, 0, ruleStyle(NamedColor::Orange), QStringLiteral("Incident"),
                                        Qt::AlignLeft);
         cardColumn->addWidget(m_resourceChart);
@@ -521,10 +569,15 @@ void IncidentDetailView::setContent(const PerformanceIncident& incident, const I
                                     std::vector<IncidentTimelineSample> samples, bool reduceMotion)
 {
     const bool newIdentity = !m_hasContent || incident.id != m_incident.id;
+    m_reduceMotion = reduceMotion;
+    // An ended incident's page depends on its records alone: the same records
+    // again leave it as it is. An ongoing one's texts and charts also follow
+    // the clock, so they are worked out again.
+    if (!newIdentity && incident.endedAt && incident == m_incident && group == m_group && samples == m_samples)
+        return;
     m_incident = incident;
     m_group = group;
     m_samples = std::move(samples);
-    m_reduceMotion = reduceMotion;
     m_hasContent = true;
     if (newIdentity) {
         cancelCopyResets();
@@ -575,20 +628,42 @@ void IncidentDetailView::refreshHero(const IncidentNarrative& narrative)
 
 void IncidentDetailView::refreshNarrativeGrid(const IncidentNarrative& narrative)
 {
-    clearLayout(m_narrativeGrid->layout());
-    for (const NarrativeCard& card : narrativeCards(narrative)) {
-        auto* cell = new EvidenceCard(11, 13, ViewColor(card.color, 0.18));
+    const std::vector<NarrativeCard> cards = narrativeCards(narrative);
+    while (m_narrativeCards.size() > cards.size()) {
+        delete m_narrativeCards.back().cell;
+        m_narrativeCards.pop_back();
+    }
+    while (m_narrativeCards.size() < cards.size()) {
+        auto* cell = new EvidenceCard(11, 13);
         cell->setObjectName(QStringLiteral("detail.narrativeCard"));
         cell->setMinimumHeight(82);
         auto* cellColumn = column(cell, 8);
-        cellColumn->addWidget(symbolLabel(card.icon, card.title, 11, QFont::DemiBold, card.color));
-        auto* detail = new TintedLabel(card.detail, 11, QFont::Normal, NamedColor::Secondary);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(5);
+        auto* symbol = new SymbolView({}, 11);
+        row->addWidget(symbol, 0, Qt::AlignTop);
+        auto* title = new TintedLabel({}, 11, QFont::DemiBold);
+        title->setWordWrap(true);
+        row->addWidget(title, 1);
+        cellColumn->addLayout(row);
+        auto* detail = new TintedLabel({}, 11, QFont::Normal, NamedColor::Secondary);
         detail->setWordWrap(true);
         cellColumn->addWidget(detail);
         cellColumn->addStretch(1);
-        cell->setAccessibleName(card.title + QStringLiteral(", ") + card.detail);
         m_narrativeGrid->layout()->addWidget(cell);
         cell->show();
+        m_narrativeCards.push_back({ cell, symbol, title, detail });
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const NarrativeCard& card = cards[i];
+        const NarrativeCardView& view = m_narrativeCards[i];
+        static_cast<EvidenceCard*>(view.cell)->setOutline(ViewColor(card.color, 0.18));
+        view.symbol->setSymbol(card.icon);
+        view.symbol->setColor(card.color);
+        view.title->setText(card.title);
+        view.title->setColor(card.color);
+        view.detail->setText(card.detail);
+        view.cell->setAccessibleName(card.title + QStringLiteral(", ") + card.detail);
     }
 }
 
@@ -661,31 +736,54 @@ void IncidentDetailView::refreshActions()
 
 void IncidentDetailView::refreshMetricCards()
 {
-    clearLayout(m_metricGrid->layout());
-    for (const MetricCard& card : metricCards(m_incident)) {
+    const std::vector<MetricCard> cards = metricCards(m_incident);
+    while (m_metricCards.size() > cards.size()) {
+        delete m_metricCards.back().cell;
+        m_metricCards.pop_back();
+    }
+    while (m_metricCards.size() < cards.size()) {
         auto* cell = new EvidenceCard(10, 13);
         cell->setObjectName(QStringLiteral("detail.metricCard"));
         auto* cellColumn = column(cell, 8);
-        cellColumn->addWidget(symbolLabel(card.icon, card.title, 10, QFont::Medium, NamedColor::Secondary));
-        auto* value = new ShrinkToFitLabel(card.value);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(5);
+        auto* symbol = new SymbolView({}, 10, NamedColor::Secondary);
+        row->addWidget(symbol, 0, Qt::AlignTop);
+        auto* title = new TintedLabel({}, 10, QFont::Medium, NamedColor::Secondary);
+        title->setWordWrap(true);
+        row->addWidget(title, 1);
+        cellColumn->addLayout(row);
+        auto* value = new ShrinkToFitLabel;
         value->setObjectName(QStringLiteral("detail.metricValue"));
         value->setFont(ViewTheme::font(20, QFont::Bold, ViewTheme::FontDesign::rounded));
-        value->setColor(card.color);
         value->setMinimumScale(0.75);
         cellColumn->addWidget(value);
-        cell->setAccessibleName(card.title + QStringLiteral(", ") + card.value);
         m_metricGrid->layout()->addWidget(cell);
         cell->show();
+        m_metricCards.push_back({ cell, symbol, title, value });
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const MetricCard& card = cards[i];
+        const MetricCardView& view = m_metricCards[i];
+        view.symbol->setSymbol(card.icon);
+        view.title->setText(card.title);
+        view.value->setText(card.value);
+        view.value->setColor(card.color);
+        view.cell->setAccessibleName(card.title + QStringLiteral(", ") + card.value);
     }
 }
 
 void IncidentDetailView::refreshCharts()
 {
     const QDateTime now = Clock::shared().now();
+    // The series are emptied before the axes move, so that each works out
+    // its new points once, not its old ones again for the new range first.
+    for (QXYSeries* series : std::initializer_list<QXYSeries*> { m_cpuSeries, m_pressureSeries, m_networkLine,
+                                                                 m_networkBase, m_batterySeries, m_criticalPoints,
+                                                                 m_seriousPoints, m_fairPoints })
+        series->clear();
     // System pressure.
     const ResourceChartData resource = resourceChart(m_incident, m_samples);
-    m_cpuSeries->replace(toList(resource.cpu));
-    m_pressureSeries->replace(toList(resource.pressure));
     const double start = secondsOf(resource.start.at);
     m_resourceStart->setX(start);
     delete m_resourceRecovery;
@@ -696,6 +794,8 @@ void IncidentDetailView::refreshCharts()
                                           Qt::AlignRight);
     spanAxis(m_resourceX, resource.cpu,
              { start, resource.recovery ? secondsOf(resource.recovery->at) : start });
+    m_cpuSeries->replace(toList(resource.cpu));
+    m_pressureSeries->replace(toList(resource.pressure));
     m_resourceChart->setAccessibleName(resource.accessibleLabel);
     m_resourceChart->setAccessibleDescription(resource.accessibleValue);
 
@@ -708,16 +808,15 @@ void IncidentDetailView::refreshCharts()
         base.append(QPointF(p.x(), 0));
         peak = std::max(peak, p.y());
     }
-    m_networkLine->replace(toList(network.throughput));
-    m_networkBase->replace(base);
     m_networkY->fitTo(0, peak, 3, 1000);
     spanAxis(m_networkX, network.throughput, {});
+    m_networkLine->replace(toList(network.throughput));
+    m_networkBase->replace(base);
     m_networkChart->setAccessibleName(network.accessibleLabel);
     m_networkChart->setAccessibleDescription(network.accessibleValue);
 
     // Battery and thermal.
     const BatteryThermalChartData battery = batteryAndThermalChart(m_incident, m_samples, now);
-    m_batterySeries->replace(toList(battery.battery));
     QList<QPointF> critical, serious, fair;
     std::vector<QPointF> all = battery.battery;
     for (const auto& point : battery.thermal) {
@@ -729,11 +828,12 @@ void IncidentDetailView::refreshCharts()
         else
             fair.append(point.point);
     }
+    m_batteryStart->setX(start);
+    spanAxis(m_batteryX, all, { start });
+    m_batterySeries->replace(toList(battery.battery));
     m_criticalPoints->replace(critical);
     m_seriousPoints->replace(serious);
     m_fairPoints->replace(fair);
-    m_batteryStart->setX(start);
-    spanAxis(m_batteryX, all, { start });
     m_batteryChart->setAccessibleName(battery.accessibleLabel);
     m_batteryChart->setAccessibleDescription(battery.accessibleValue);
     m_batteryCaption->setText(battery.batteryCaption);

@@ -32,7 +32,9 @@ class ValueAxis;
 // The page shows what it is given and changes nothing itself: dismissing or
 // restoring goes through toggleDismissedRequested(). Giving it the group of
 // another representative starts its own state (the copy confirmation) afresh;
-// giving it the same one again updates the page in place.
+// giving it the same one again updates the page in place, and leaves it as it
+// is when nothing it shows can have changed (an ended incident whose records
+// are the same).
 class IncidentDetailView final : public QScrollArea {
     Q_OBJECT
 public:
@@ -103,6 +105,11 @@ private:
     TintedLabel* m_contributorDetail = nullptr;
     QWidget* m_recurrenceNote = nullptr;
     TintedLabel* m_recurrenceText = nullptr;
+    // Cards kept from one incident to the next.
+    struct NarrativeCardView;
+    struct MetricCardView;
+    std::vector<NarrativeCardView> m_narrativeCards;
+    std::vector<MetricCardView> m_metricCards;
     // Sections whose items are made afresh.
     QWidget* m_narrativeGrid = nullptr;
     QVBoxLayout* m_changesColumn = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/SymbolCatalog.h"
 #include "views/incidents/IncidentListModel.h"
+#include "views/kit/ViewTheme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -29,13 +30,17 @@ void IncidentListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!model || index.row() < 0 || index.row() >= model->rowCount())
         return;
     const IncidentListRowPresentation* row = &model->presentation(index.row());
-    const bool dark = option.palette.color(QPalette::Window).lightness() < 128;
+    // The appearance is the window's: the list's own background is cleared,
+    // so its palette says nothing about light or dark.
+    const bool dark = option.widget ? ViewTheme::isDark(option.widget->window())
+                                    : option.palette.color(QPalette::Window).lightness() < 128;
     const auto colour = [dark](NamedColor c) { return NamedColors::resolve(c, dark); };
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF cell = QRectF(option.rect).adjusted(6, 2, -6, -2);
-    if (option.state & QStyle::State_Selected) {
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected) {
         QColor fill = colour(NamedColor::Accent);
         fill.setAlphaF(dark ? 0.35 : 0.18);
         painter->setPen(Qt::NoPen);
@@ -88,7 +93,12 @@ void IncidentListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QFont startFont = font(option.font, 10, QFont::Normal);
     const QFont durationFont = font(option.font, 10, QFont::Medium);
     const qreal smallHeight = QFontMetricsF(startFont).height();
-    painter->setPen(colour(NamedColor::Secondary));
+    // On the accent fill of a selected row the secondary colour is too faint
+    // to read: the start and duration take the label colour, a little muted.
+    QColor secondary = colour(selected ? NamedColor::Primary : NamedColor::Secondary);
+    if (selected)
+        secondary.setAlphaF(secondary.alphaF() * kSelectedSecondaryOpacity);
+    painter->setPen(secondary);
     painter->setFont(startFont);
     qreal y = content.top() + lineHeight + 4;
     painter->drawText(QRectF(textLeft, y, maxRight - textLeft, smallHeight), Qt::AlignLeft | Qt::AlignVCenter,

@@ -10,6 +10,9 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     static constexpr int rowHeight = 62;
+    // The start and duration of a selected row: the label colour at this
+    // opacity over the accent fill.
+    static constexpr double kSelectedSecondaryOpacity = 0.72;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

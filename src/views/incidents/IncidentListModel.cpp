@@ -2,25 +2,34 @@
 
 void IncidentListModel::setGroups(const std::vector<IncidentHistoryGroup>& groups, const QDateTime& now)
 {
-    std::vector<std::int64_t> ids;
-    std::vector<IncidentListRowPresentation> rows;
-    ids.reserve(groups.size());
-    rows.reserve(groups.size());
-    for (const auto& group : groups) {
-        ids.push_back(group.id());
-        rows.push_back(IncidentListRowPresenter::present(group, now));
-    }
-    if (ids == m_ids) {
-        // Same rows: refresh their texts in place.
-        m_rows = std::move(rows);
-        if (!m_ids.empty())
-            emit dataChanged(index(0), index(static_cast<int>(m_ids.size()) - 1));
+    if (groups == m_groups && now == m_now)
         return;
-    }
-    beginResetModel();
+    std::vector<std::int64_t> ids;
+    ids.reserve(groups.size());
+    for (const auto& group : groups)
+        ids.push_back(group.id());
+    const bool sameRows = ids == m_ids;
+    if (!sameRows)
+        beginResetModel();
     m_ids = std::move(ids);
-    m_rows = std::move(rows);
-    endResetModel();
+    m_groups = groups;
+    m_now = now;
+    m_rows.assign(m_groups.size(), std::nullopt);
+    if (!sameRows) {
+        endResetModel();
+    } else if (!m_ids.empty()) {
+        // Same rows: their texts are worked out afresh when next shown.
+        emit dataChanged(index(0), index(static_cast<int>(m_ids.size()) - 1));
+    }
+}
+
+const IncidentListRowPresentation& IncidentListModel::presentation(int row) const
+{
+    const auto i = static_cast<std::size_t>(row);
+    std::optional<IncidentListRowPresentation>& cached = m_rows.at(i);
+    if (!cached)
+        cached = IncidentListRowPresenter::present(m_groups[i], m_now);
+    return *cached;
 }
 
 int IncidentListModel::rowCount(const QModelIndex& parent) const
@@ -32,7 +41,7 @@ QVariant IncidentListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const auto& row = m_rows[static_cast<std::size_t>(index.row())];
+    const auto& row = presentation(index.row());
     switch (role) {
     case Qt::DisplayRole: return row.title;
     case Qt::AccessibleTextRole: return row.accessibleText;

@@ -11,6 +11,10 @@
 // The rows of the incident list: one per recurrence group, identified by the
 // group's id. Replacing the groups keeps rows whose id stays, so the list's
 // selection and scroll position survive a refresh.
+//
+// A row's texts are worked out when the row is first asked for (painted or
+// read aloud), not for every stored group on every refresh: a list of 500
+// groups shows about twenty.
 class IncidentListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -27,9 +31,11 @@ public:
 
     std::optional<int> rowOf(std::int64_t groupId) const;
     std::int64_t groupId(int row) const { return m_ids.at(static_cast<std::size_t>(row)); }
-    const IncidentListRowPresentation& presentation(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
+    const IncidentListRowPresentation& presentation(int row) const;
 
 private:
     std::vector<std::int64_t> m_ids;
-    std::vector<IncidentListRowPresentation> m_rows;
+    std::vector<IncidentHistoryGroup> m_groups;
+    QDateTime m_now;
+    mutable std::vector<std::optional<IncidentListRowPresentation>> m_rows;
 };

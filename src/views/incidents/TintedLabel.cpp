@@ -38,6 +38,24 @@ void TintedLabel::setColor(const ViewColor& color)
     applyColor(ViewTheme::isDark(this));
 }
 
+int TintedLabel::heightForWidth(int width) const
+{
+    if (!wordWrap())
+        return QLabel::heightForWidth(width);
+    const QMargins contents = contentsMargins();
+    for (const Measured& m : m_measured) {
+        if (m.width == width && m.text == text() && m.font == font() && m.contents == contents && m.margin == margin()
+            && m.indent == indent())
+            return m.height;
+    }
+    const int height = QLabel::heightForWidth(width);
+    constexpr std::size_t kRemembered = 4;
+    if (m_measured.size() >= kRemembered)
+        m_measured.erase(m_measured.begin());
+    m_measured.push_back({ width, text(), font(), contents, margin(), indent(), height });
+    return height;
+}
+
 void TintedLabel::applyColor(bool dark)
 {
     QPalette p = palette();

@@ -3,6 +3,7 @@
 #include "views/kit/ViewTheme.h"
 
 #include <QLabel>
+#include <vector>
 
 // A label of plain text in one of the view colours, at a size in points,
 // that follows the window's light or dark appearance.
@@ -19,10 +20,26 @@ public:
     ViewColor color() const { return m_color; }
     void setColor(const ViewColor& color);
 
+    // A wrapped label's height at a width, remembered for the last few
+    // widths while text, font and margins stay: a layout pass asks it
+    // several times, and each answer lays the whole text out.
+    int heightForWidth(int width) const override;
+
 private:
     void applyColor(bool dark);
 
+    struct Measured {
+        int width;
+        QString text;
+        QFont font;
+        QMargins contents;
+        int margin;
+        int indent;
+        int height;
+    };
+
     ViewColor m_color;
+    mutable std::vector<Measured> m_measured;
 };
 
 // Links in the symbols these views ship of their own (the resources live in

@@ -48,6 +48,13 @@ QFont ShrinkToFitLabel::scaled(const QFont& font, double scale)
 ShrinkToFitLabel::Fit ShrinkToFitLabel::fit(const QString& text, const QFont& font, qreal width, int maximumLines,
                                              double minimumScale, Qt::TextElideMode elideMode)
 {
+    return fitMeasured(text, font, width, maximumLines, minimumScale, elideMode, -1);
+}
+
+ShrinkToFitLabel::Fit ShrinkToFitLabel::fitMeasured(const QString& text, const QFont& font, qreal width,
+                                                    int maximumLines, double minimumScale,
+                                                    Qt::TextElideMode elideMode, qreal textWidth)
+{
     Fit result;
     if (!std::isfinite(minimumScale))
         minimumScale = 1.0;
@@ -61,7 +68,7 @@ ShrinkToFitLabel::Fit ShrinkToFitLabel::fit(const QString& text, const QFont& fo
     }
 
     if (maximumLines == 1 && !text.contains(QLatin1Char('\n'))) {
-        const qreal full = QFontMetricsF(font).horizontalAdvance(text);
+        const qreal full = textWidth >= 0 ? textWidth : QFontMetricsF(font).horizontalAdvance(text);
         if (full <= width) {
             result.lines << text;
             return result;
@@ -182,7 +189,9 @@ void ShrinkToFitLabel::textChanged()
 ShrinkToFitLabel::Fit ShrinkToFitLabel::currentFit() const
 {
     if (!m_fitValid || m_fitWidth != width()) {
-        m_fit = fit(m_text, font(), width(), m_maximumLines, m_minimumScale, m_elideMode);
+        // The width of a single line was measured for the size hint already.
+        sizeHint();
+        m_fit = fitMeasured(m_text, font(), width(), m_maximumLines, m_minimumScale, m_elideMode, m_textWidth);
         m_fitWidth = width();
         m_fitValid = true;
     }
@@ -200,6 +209,7 @@ QSize ShrinkToFitLabel::sizeHint() const
         widest = std::max(widest, metrics.horizontalAdvance(line));
         ++lines;
     }
+    m_textWidth = lines == 1 ? widest : -1;
     lines = std::clamp(lines, 1, m_maximumLines);
     m_sizeHint = QSize(int(std::ceil(widest)), int(std::ceil(metrics.height() * lines)));
     return m_sizeHint;
@@ -229,9 +239,17 @@ int ShrinkToFitLabel::heightForWidth(int width) const
 
 void ShrinkToFitLabel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    // The measured text depends on the font and on the screen the label is on.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         textChanged();
     QWidget::changeEvent(event);
+}
+
+bool ShrinkToFitLabel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal)
+        textChanged();
+    return QWidget::event(event);
 }
 
 void ShrinkToFitLabel::resizeEvent(QResizeEvent* event)

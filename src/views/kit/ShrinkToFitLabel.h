@@ -69,10 +69,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // fit() for a text whose natural width is known (-1: measure it).
+    static Fit fitMeasured(const QString& text, const QFont& font, qreal width, int maximumLines,
+                           double minimumScale, Qt::TextElideMode elideMode, qreal textWidth);
     void textChanged();
 
     QString m_text;
@@ -85,5 +89,6 @@ private:
     mutable int m_fitWidth = -1;
     mutable Fit m_fit;
     mutable QSize m_sizeHint; // invalid until asked
+    mutable qreal m_textWidth = -1; // of the text on one line, measured with the size hint
     mutable std::pair<int, int> m_heightForWidth { -1, 0 }; // the last width asked and its height
 };

@@ -5,9 +5,11 @@
 #include "support/ViewPictures.h"
 #include "views/charts/ChartView.h"
 #include "views/charts/RuleMark.h"
+#include "views/incidents/IncidentDetailPresenter.h"
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentListModel.h"
 #include "views/incidents/IncidentTimelineView.h"
+#include "views/incidents/TintedLabel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +29,8 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
+
+#include <cmath>
 
 using namespace timelinetest;
 using testsupport::SeedIncident;
@@ -160,6 +165,41 @@ TEST_F(TimelineView, ListsGroupsAndFollowsRefreshTimerAndCtrlR)
     EXPECT_FALSE(view.refreshTimer()->isActive());
 }
 
+// WCAG's contrast ratio of two opaque colours.
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(TimelineView, SelectedRowKeepsItsTextsReadableInLightAndDark)
+{
+    seedCpuIncident(kNow - kHour, kNow - kHour + 600);
+    auto& view = open();
+    auto* list = find<QListView>("timeline.incidentList");
+    ASSERT_TRUE(list->selectionModel()->isSelected(list->model()->index(0, 0)));
+    const QRect row = list->visualRect(list->model()->index(0, 0))
+                          .translated(list->viewport()->mapTo(&view, QPoint(0, 0)));
+    for (const bool dark : { false, true }) {
+        const QImage picture = testsupport::renderWidget(&view, dark);
+        // The accent fill, right of the texts; the start and duration lines
+        // below the title, whose strongest pixel is the text's own colour.
+        const QColor fill = picture.pixelColor(row.right() - 24, row.center().y());
+        double best = 1;
+        for (int y = row.top() + 28; y < row.bottom() - 4; ++y)
+            for (int x = row.left() + 46; x < row.left() + 170; ++x)
+                best = std::max(best, contrast(picture.pixelColor(x, y), fill));
+        EXPECT_GE(best, 4.5) << (dark ? "dark" : "light");
+        // The fill itself is the accent's tint over the window, not the
+        // window's plain colour.
+        EXPECT_NE(fill, picture.pixelColor(row.right() + 2, row.center().y())) << (dark ? "dark" : "light");
+    }
+}
+
 TEST_F(TimelineView, FilterBarResetNoMatchesAndDismissedStates)
 {
     const auto id = seedCpuIncident(kNow - kHour, kNow - kHour + 300);
@@ -244,6 +284,84 @@ TEST_F(TimelineView, DetailChartsCarryTheSamplesRulesAndAnnotations)
     EXPECT_EQ(detail->findChildren<QWidget*>("detail.metricCard").size(), 6);
     EXPECT_EQ(detail->findChildren<QWidget*>("detail.processRow").size(), 3);
     testsupport::renderPicture(&view, QStringLiteral("timeline-cpu-incident"), QSize(1120, 2400));
+}
+
+TEST_F(TimelineView, PageFollowsTheClockOnlyWhileItsIncidentIsOngoing)
+{
+    // An ended incident given again unchanged keeps its page as it is.
+    seedCpuIncident(kNow - kHour, kNow - kHour + 600);
+    auto& view = open();
+    IncidentDetailView* detail = view.detailView();
+    auto* cpu = static_cast<QLineSeries*>(detail->findChild<ChartView*>("detail.resourceChart")->chart()->series()[0]);
+    QSignalSpy redrawn(cpu, &QXYSeries::pointsReplaced);
+    m_clock.advance(60);
+    view.render();
+    EXPECT_EQ(redrawn.size(), 0);
+
+    // A live one is worked out again: its duration runs on.
+    seed().incident({ .startedAt = kNow - 600, .kind = "memory", .severity = 2 });
+    view.viewModel().refresh();
+    settle();
+    view.viewModel().setSelectedIncidentID(view.viewModel().historyGroups().front().id());
+    settle();
+    ASSERT_EQ(view.viewModel().selectedIncident()->kind, IncidentKind::memory);
+    const QString before = detail->findChild<QLabel*>("detail.timeRange")->text();
+    EXPECT_TRUE(before.endsWith(QStringLiteral("11m 0s"))) << before.toStdString();
+    m_clock.advance(60);
+    view.render();
+    EXPECT_TRUE(detail->findChild<QLabel*>("detail.timeRange")->text().endsWith(QStringLiteral("12m 0s")));
+}
+
+TEST_F(TimelineView, CardsFollowTheSelectedIncident)
+{
+    seedCpuIncident(kNow - 3 * kHour, kNow - 3 * kHour + 600);
+    seedThermalIncident(kNow - 900, kNow - 120);
+    auto& view = open();
+    IncidentDetailView* detail = view.detailView();
+    const auto spoken = [&](const char* name) {
+        QStringList names;
+        for (const QWidget* card : detail->findChildren<QWidget*>(QString::fromLatin1(name)))
+            names << card->accessibleName();
+        return names;
+    };
+    const auto expected = [&] {
+        const PerformanceIncident incident = *view.viewModel().selectedIncident();
+        const auto narrative = IncidentNarrativeBuilder::build(incident, view.viewModel().samples(), m_clock.now());
+        QStringList narrativeNames, metricNames;
+        for (const auto& card : IncidentDetailPresenter::narrativeCards(narrative))
+            narrativeNames << card.title + QStringLiteral(", ") + card.detail;
+        for (const auto& card : IncidentDetailPresenter::metricCards(incident))
+            metricNames << card.title + QStringLiteral(", ") + card.value;
+        return std::make_pair(narrativeNames, metricNames);
+    };
+    // Thermal first (newest), then CPU, then thermal again: six measurements
+    // and five, each card showing its own incident's texts.
+    for (const std::size_t group : { 0u, 1u, 0u }) {
+        view.viewModel().setSelectedIncidentID(view.viewModel().historyGroups()[group].id());
+        settle();
+        const auto [narrativeNames, metricNames] = expected();
+        EXPECT_EQ(spoken("detail.narrativeCard"), narrativeNames) << group;
+        EXPECT_EQ(spoken("detail.metricCard"), metricNames) << group;
+        EXPECT_EQ(metricNames.size(), group == 1 ? 6 : 5);
+    }
+}
+
+TEST(TintedLabel, WrappedHeightFollowsTextFontAndWidth)
+{
+    TintedLabel label(QStringLiteral("Short"), 12);
+    label.setWordWrap(true);
+    const int oneLine = label.heightForWidth(200);
+    EXPECT_EQ(label.heightForWidth(200), oneLine);
+    label.setText(QStringLiteral("A much longer text that cannot fit on one line of two hundred pixels at all"));
+    const int wrapped = label.heightForWidth(200);
+    EXPECT_GT(wrapped, oneLine);
+    EXPECT_GT(label.heightForWidth(100), wrapped);
+    EXPECT_EQ(label.heightForWidth(200), wrapped);
+    label.setFont(ViewTheme::font(20));
+    const int larger = label.heightForWidth(200);
+    EXPECT_GT(larger, wrapped);
+    label.setContentsMargins(0, 10, 0, 10);
+    EXPECT_EQ(label.heightForWidth(200), larger + 20);
 }
 
 TEST_F(TimelineView, RecoveringThermalIncidentMarksItsRecoveryStart)
