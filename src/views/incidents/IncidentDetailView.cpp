@@ -169,6 +169,32 @@ void clearLayout(QLayout* layout)
     }
 }
 
+// The symbol-and-title row of a card, added to the card's column; the two
+// are given their symbol, text and colour later.
+std::pair<SymbolView*, TintedLabel*> addTitleRow(QVBoxLayout* column, double points, QFont::Weight weight,
+                                                 ViewColor color)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(5);
+    auto* symbol = new SymbolView({}, points, color);
+    row->addWidget(symbol, 0, Qt::AlignTop);
+    auto* title = new TintedLabel({}, points, weight, color);
+    title->setWordWrap(true);
+    row->addWidget(title, 1);
+    column->addLayout(row);
+    return { symbol, title };
+}
+
+// Drops the cards past `count`, widgets and all.
+template <typename CardView>
+void keepFirst(std::vector<CardView>& cards, std::size_t count)
+{
+    while (cards.size() > count) {
+        delete cards.back().cell;
+        cards.pop_back();
+    }
+}
+
 RuleStyle ruleStyle(NamedColor color)
 {
     RuleStyle style;
@@ -629,23 +655,13 @@ void IncidentDetailView::refreshHero(const IncidentNarrative& narrative)
 void IncidentDetailView::refreshNarrativeGrid(const IncidentNarrative& narrative)
 {
     const std::vector<NarrativeCard> cards = narrativeCards(narrative);
-    while (m_narrativeCards.size() > cards.size()) {
-        delete m_narrativeCards.back().cell;
-        m_narrativeCards.pop_back();
-    }
+    keepFirst(m_narrativeCards, cards.size());
     while (m_narrativeCards.size() < cards.size()) {
         auto* cell = new EvidenceCard(11, 13);
         cell->setObjectName(QStringLiteral("detail.narrativeCard"));
         cell->setMinimumHeight(82);
         auto* cellColumn = column(cell, 8);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(5);
-        auto* symbol = new SymbolView({}, 11);
-        row->addWidget(symbol, 0, Qt::AlignTop);
-        auto* title = new TintedLabel({}, 11, QFont::DemiBold);
-        title->setWordWrap(true);
-        row->addWidget(title, 1);
-        cellColumn->addLayout(row);
+        const auto [symbol, title] = addTitleRow(cellColumn, 11, QFont::DemiBold, NamedColor::Primary);
         auto* detail = new TintedLabel({}, 11, QFont::Normal, NamedColor::Secondary);
         detail->setWordWrap(true);
         cellColumn->addWidget(detail);
@@ -737,22 +753,12 @@ void IncidentDetailView::refreshActions()
 void IncidentDetailView::refreshMetricCards()
 {
     const std::vector<MetricCard> cards = metricCards(m_incident);
-    while (m_metricCards.size() > cards.size()) {
-        delete m_metricCards.back().cell;
-        m_metricCards.pop_back();
-    }
+    keepFirst(m_metricCards, cards.size());
     while (m_metricCards.size() < cards.size()) {
         auto* cell = new EvidenceCard(10, 13);
         cell->setObjectName(QStringLiteral("detail.metricCard"));
         auto* cellColumn = column(cell, 8);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(5);
-        auto* symbol = new SymbolView({}, 10, NamedColor::Secondary);
-        row->addWidget(symbol, 0, Qt::AlignTop);
-        auto* title = new TintedLabel({}, 10, QFont::Medium, NamedColor::Secondary);
-        title->setWordWrap(true);
-        row->addWidget(title, 1);
-        cellColumn->addLayout(row);
+        const auto [symbol, title] = addTitleRow(cellColumn, 10, QFont::Medium, NamedColor::Secondary);
         auto* value = new ShrinkToFitLabel;
         value->setObjectName(QStringLiteral("detail.metricValue"));
         value->setFont(ViewTheme::font(20, QFont::Bold, ViewTheme::FontDesign::rounded));

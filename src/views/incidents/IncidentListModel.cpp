@@ -1,5 +1,13 @@
 #include "views/incidents/IncidentListModel.h"
 
+namespace {
+// A row's texts follow the clock only while its incident's duration runs on.
+bool followsTheClock(const IncidentHistoryGroup& group)
+{
+    return !group.representative.endedAt && !group.representative.recoveryStartedAt;
+}
+} // namespace
+
 void IncidentListModel::setGroups(const std::vector<IncidentHistoryGroup>& groups, const QDateTime& now)
 {
     if (groups == m_groups && now == m_now)
@@ -8,19 +16,32 @@ void IncidentListModel::setGroups(const std::vector<IncidentHistoryGroup>& group
     ids.reserve(groups.size());
     for (const auto& group : groups)
         ids.push_back(group.id());
-    const bool sameRows = ids == m_ids;
-    if (!sameRows)
+    if (ids != m_ids) {
         beginResetModel();
-    m_ids = std::move(ids);
+        m_ids = std::move(ids);
+        m_groups = groups;
+        m_now = now;
+        m_rows.assign(m_groups.size(), std::nullopt);
+        endResetModel();
+        return;
+    }
+    // Same rows: a row whose group changed, or whose texts follow the clock,
+    // is worked out afresh when next shown; the others keep their texts and
+    // are not drawn again.
+    int first = -1;
+    int last = -1;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i] == m_groups[i] && (now == m_now || !followsTheClock(groups[i])))
+            continue;
+        m_rows[i].reset();
+        if (first < 0)
+            first = static_cast<int>(i);
+        last = static_cast<int>(i);
+    }
     m_groups = groups;
     m_now = now;
-    m_rows.assign(m_groups.size(), std::nullopt);
-    if (!sameRows) {
-        endResetModel();
-    } else if (!m_ids.empty()) {
-        // Same rows: their texts are worked out afresh when next shown.
-        emit dataChanged(index(0), index(static_cast<int>(m_ids.size()) - 1));
-    }
+    if (first >= 0)
+        emit dataChanged(index(first), index(last));
 }
 
 const IncidentListRowPresentation& IncidentListModel::presentation(int row) const

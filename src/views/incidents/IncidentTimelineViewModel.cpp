@@ -84,36 +84,42 @@ void IncidentTimelineViewModel::jobFinished()
 void IncidentTimelineViewModel::setSearchText(const QString& text)
 {
     m_searchText = text;
+    ++m_listGeneration;
     emit changed();
 }
 
 void IncidentTimelineViewModel::setTimeRange(IncidentTimeRangeFilter range)
 {
     m_timeRange = range;
+    ++m_listGeneration;
     emit changed();
 }
 
 void IncidentTimelineViewModel::setKindFilter(IncidentKindFilter filter)
 {
     m_kindFilter = filter;
+    ++m_listGeneration;
     emit changed();
 }
 
 void IncidentTimelineViewModel::setSeverityFilter(IncidentSeverityFilter filter)
 {
     m_severityFilter = filter;
+    ++m_listGeneration;
     emit changed();
 }
 
 void IncidentTimelineViewModel::setResolutionFilter(IncidentResolutionFilter filter)
 {
     m_resolutionFilter = filter;
+    ++m_listGeneration;
     emit changed();
 }
 
 void IncidentTimelineViewModel::setIncludeDismissed(bool include)
 {
     m_includeDismissed = include;
+    ++m_listGeneration;
     emit changed();
 }
 
@@ -152,13 +158,27 @@ bool IncidentTimelineViewModel::passes(const PerformanceIncident& incident, cons
 std::vector<IncidentHistoryGroup> IncidentTimelineViewModel::historyGroups() const
 {
     const QDateTime now = Clock::shared().now();
+    // The groups hold while incidents and filters stay and the clock has not
+    // carried a listed incident out of the time range (nor gone back).
+    if (m_groups && m_groups->generation == m_listGeneration && now >= m_groups->from
+        && (!m_groups->until || now <= *m_groups->until))
+        return m_groups->groups;
     std::vector<PerformanceIncident> passing;
     passing.reserve(incidents().size());
+    const auto window = IncidentTimeRangeFilters::window(timeRange());
+    std::optional<QDateTime> until;
     for (const auto& incident : incidents()) {
-        if (passes(incident, now, true))
-            passing.push_back(incident);
+        if (!passes(incident, now, true))
+            continue;
+        passing.push_back(incident);
+        if (window) {
+            const QDateTime leaves = incident.startedAt.addSecs(*window);
+            if (!until || leaves < *until)
+                until = leaves;
+        }
     }
-    return IncidentHistoryGrouper::group(passing, recurrenceWindow);
+    m_groups = ListedGroups { m_listGeneration, now, until, IncidentHistoryGrouper::group(passing, recurrenceWindow) };
+    return m_groups->groups;
 }
 
 std::optional<IncidentHistoryGroup>
@@ -227,6 +247,7 @@ void IncidentTimelineViewModel::incidentsArrived(std::uint64_t request, std::vec
         return; // a newer refresh is on its way
     const auto remembered = selectedIncidentID();
     m_incidents = std::move(incidents);
+    ++m_listGeneration;
     emit changed();
     const auto groups = historyGroups();
     const bool stillListed = remembered && std::any_of(groups.begin(), groups.end(), [&](const auto& group) {

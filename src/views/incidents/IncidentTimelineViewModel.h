@@ -9,6 +9,7 @@
 #include "views/incidents/IncidentSeverityFilter.h"
 #include "views/incidents/IncidentTimeRangeFilter.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QString>
 #include <cstdint>
@@ -73,7 +74,8 @@ public:
     // gives no samples.
     void setSelectedIncidentID(std::optional<std::int64_t> id);
 
-    // --- Worked out on every read -----------------------------------------
+    // --- Worked out on read (the groups kept while nothing they depend on
+    //     changed) -----------------------------------------------------------
     std::vector<IncidentHistoryGroup> historyGroups() const;
     std::optional<IncidentHistoryGroup> selectedGroup() const;
     std::optional<PerformanceIncident> selectedIncident() const;
@@ -134,6 +136,18 @@ private:
     Published<IncidentSeverityFilter> m_severityFilter { this, IncidentSeverityFilter::all };
     Published<IncidentResolutionFilter> m_resolutionFilter { this, IncidentResolutionFilter::all };
     Published<bool> m_includeDismissed { this, false };
+
+    // The listed groups as last worked out: for this generation of
+    // incidents, search and filters, from `from` until the first listed
+    // incident leaves the time range.
+    struct ListedGroups {
+        std::uint64_t generation;
+        QDateTime from;
+        std::optional<QDateTime> until;
+        std::vector<IncidentHistoryGroup> groups;
+    };
+    std::uint64_t m_listGeneration = 0;
+    mutable std::optional<ListedGroups> m_groups;
 
     std::optional<std::int64_t> m_samplesIncidentID;
     std::uint64_t m_incidentRequest = 0;

@@ -1,7 +1,9 @@
 #include "views/incidents/DisplayDates.h"
+#include "views/incidents/IncidentListModel.h"
 #include "views/incidents/IncidentListRowPresenter.h"
 #include "views/incidents/IncidentTimelinePresenter.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -114,3 +116,46 @@ TEST(IncidentListRowPresenter, BadgesAndSpokenFormFollowTheGroup)
 }
 
 } // namespace
+
+TEST(IncidentListModel, RowsKeepTheirTextsUnlessTheirGroupChangesOrTheirDurationRuns)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
+    PerformanceIncident ended;
+    ended.id = 1;
+    ended.kind = IncidentKind::cpu;
+    ended.startedAt = now.addSecs(-3600);
+    ended.endedAt = now.addSecs(-3000);
+    PerformanceIncident live = ended;
+    live.id = 2;
+    live.startedAt = now.addSecs(-600);
+    live.endedAt.reset();
+    std::vector<IncidentHistoryGroup> groups { { live, { live } }, { ended, { ended } } };
+
+    IncidentListModel model;
+    model.setGroups(groups, now);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.presentation(0).durationText, "10m 0s");
+    EXPECT_EQ(model.presentation(1).durationText, "10m 0s");
+
+    // A minute on: only the live row is told to change, and reads on.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setGroups(groups, now.addSecs(60));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 0);
+    EXPECT_EQ(model.presentation(0).durationText, "11m 0s");
+    EXPECT_EQ(model.presentation(1).durationText, "10m 0s");
+
+    // The same again changes nothing; a changed group is worked out afresh.
+    changed.clear();
+    model.setGroups(groups, now.addSecs(60));
+    EXPECT_TRUE(changed.isEmpty());
+    groups[1].representative.dismissedAt = now;
+    groups[1].incidents.front().dismissedAt = now;
+    model.setGroups(groups, now.addSecs(60));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
+    EXPECT_EQ(model.presentation(1).badges.size(), 1u);
+    EXPECT_EQ(model.presentation(1).badges.front().text, "DISMISSED");
+}

@@ -57,6 +57,31 @@ TEST_F(TimelineViewModel, EmptyStoreHasNothingToShow)
               IncidentTimelinePresenter::ContentRegion::empty);
 }
 
+TEST_F(TimelineViewModel, ListedGroupsFollowTheClockAcrossTheTimeRangesEdge)
+{
+    constexpr std::int64_t kWeek = 7 * 86'400;
+    seed().incident({ .startedAt = kNow - kWeek + 30, .endedAt = kNow - kWeek + 330, .kind = "cpu" });
+    seed().incident({ .startedAt = kNow - 600, .endedAt = kNow - 300, .kind = "memory" });
+    auto model = makeModel();
+    ASSERT_EQ(model->historyGroups().size(), 2u);
+    // Listed up to the second it leaves the week, gone after it; back when
+    // the clock is set back.
+    m_clock.advance(30);
+    EXPECT_EQ(model->historyGroups().size(), 2u);
+    m_clock.advance(1);
+    EXPECT_EQ(model->historyGroups().size(), 1u);
+    m_clock.advance(-31);
+    EXPECT_EQ(model->historyGroups().size(), 2u);
+    // A filter, and new incidents, are followed at once.
+    model->setKindFilter(IncidentKindFilter::memory);
+    EXPECT_EQ(model->historyGroups().size(), 1u);
+    model->setKindFilter(IncidentKindFilter::all);
+    seed().incident({ .startedAt = kNow - 60, .kind = "thermal" });
+    model->refresh();
+    waitIdle(*model);
+    EXPECT_EQ(model->historyGroups().size(), 3u);
+}
+
 TEST_F(TimelineViewModel, OpensOnTheNewestListedGroupWithItsSamplesAroundIt)
 {
     const auto c = seedCatalogue();
