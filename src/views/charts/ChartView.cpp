@@ -6,6 +6,8 @@
 
 #include <QEvent>
 #include <QGraphicsItem>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QGraphicsLayout>
 #include <QMouseEvent>
 
@@ -156,6 +158,10 @@ namespace {
 void cacheItems(QGraphicsItem* item)
 {
     for (QGraphicsItem* child : item->childItems()) {
+        // Texts are left to draw themselves: a kept picture of an axis
+        // label is not always dropped when the label's text changes.
+        if (child->type() == QGraphicsTextItem::Type || child->type() == QGraphicsSimpleTextItem::Type)
+            continue;
         if (child->cacheMode() != QGraphicsItem::DeviceCoordinateCache)
             child->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
         cacheItems(child);

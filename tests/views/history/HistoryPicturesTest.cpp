@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtCharts/QChart>
 #include <gtest/gtest.h>
 
 using historyseed::kNow;
@@ -66,7 +67,27 @@ TEST_F(HistoryPicturesTest, SessionMode)
             view.model().selectSession(row->session());
     view.model().waitForLoad();
     ASSERT_TRUE(view.model().selectedSession());
-    expectPainted(testsupport::renderPicture(&view, QStringLiteral("history-session"), kSize));
+    const testsupport::Pictures pictures = testsupport::renderPicture(&view, QStringLiteral("history-session"), kSize);
+    expectPainted(pictures);
+
+    // Every chart's labels are drawn for the session's span and values: ink
+    // left of the plot and under it.
+    for (HistoryChart* chart : view.findChildren<HistoryChart*>()) {
+        const QRect plot = chart->chart()->plotArea().toRect().translated(chart->mapTo(&view, QPoint()));
+        const QRect box(chart->mapTo(&view, QPoint()), chart->size());
+        const QRgb background = pictures.light.pixel(box.left() + 1, box.top() + 1);
+        const auto inked = [&](const QRect& band) {
+            int count = 0;
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                for (int x = band.left(); x <= band.right(); ++x)
+                    count += pictures.light.pixel(x, y) != background;
+            return count;
+        };
+        EXPECT_GT(inked(QRect(QPoint(box.left(), plot.top()), QPoint(plot.left() - 4, plot.bottom()))), 30)
+            << qPrintable(chart->objectName()) << " value labels";
+        EXPECT_GT(inked(QRect(QPoint(plot.left(), plot.bottom() + 4), QPoint(plot.right(), box.bottom()))), 30)
+            << qPrintable(chart->objectName()) << " time labels";
+    }
 }
 
 TEST_F(HistoryPicturesTest, EmptyStates)
