@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BusyMachine.h"
+#include "OwnHome.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -239,16 +240,5 @@ BENCHMARK(WholeProgramWithTheCenterOpen)->Iterations(1)->Unit(benchmark::kSecond
 int main(int argc, char** argv)
 {
     // A home of its own, at the default 2 s refresh.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    QDir().mkpath(home.filePath(QStringLiteral("config/com.corvanta.app")));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return benchhome::runBenchmarks(argc, argv);
 }

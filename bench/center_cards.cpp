@@ -4,6 +4,7 @@
 #include "monitoring/SystemMonitor.h"
 #include "views/center/overview/CenterActivitySection.h"
 #include "views/center/overview/CenterTopProcessesSection.h"
+#include "OwnHome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,15 +102,5 @@ BENCHMARK_CAPTURE(RefreshOnePublication, RefreshAndPaint, true)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    // Settings of a home of its own.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return benchhome::runBenchmarks(argc, argv);
 }

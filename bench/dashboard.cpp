@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BusyMachine.h"
+#include "OwnHome.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -162,20 +163,5 @@ BENCHMARK_CAPTURE(WholeProgramAtOneSecond, PopoverShown, true)
 int main(int argc, char** argv)
 {
     // A home of its own, with the 1-second refresh.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    QDir().mkpath(home.filePath(QStringLiteral("config/com.corvanta.app")));
-    QFile defaults(home.filePath(QStringLiteral("config/com.corvanta.app/defaults.json")));
-    if (defaults.open(QIODevice::WriteOnly))
-        defaults.write("{\"refreshFrequency\": \"High (Every 1s)\"}\n");
-    defaults.close();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return benchhome::runBenchmarks(argc, argv, "High (Every 1s)");
 }

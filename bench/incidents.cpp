@@ -8,6 +8,7 @@
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentTimelineView.h"
 #include "views/report/WeeklyReportView.h"
+#include "OwnHome.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -164,14 +165,5 @@ BENCHMARK(WeeklyReportFirstPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    // Preferences of their own, never the user's.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchhome::runBenchmarks(argc, argv);
 }
