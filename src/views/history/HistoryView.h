@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/history/HistoryViewModel.h"
+#include "views/kit/HistoryStoreServices.h"
 
 #include <QWidget>
 #include <array>
@@ -30,11 +31,7 @@ class SessionBanner;
 class HistoryView final : public QWidget {
     Q_OBJECT
 public:
-    struct Services {
-        DatabaseManager& database;
-        QThreadPool* loadPool = nullptr;     // null: the shared low-priority pool
-        SaveFileDialog* saveDialog = nullptr; // null: the real file dialog
-    };
+    using Services = HistoryStoreServices;
 
     // On the process-wide history store.
     explicit HistoryView(QWidget* parent = nullptr);

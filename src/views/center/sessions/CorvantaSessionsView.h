@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/center/sessions/SessionsViewModel.h"
+#include "views/kit/HistoryStoreServices.h"
 
 #include <QWidget>
 #include <array>
@@ -26,11 +27,7 @@ class SymbolView;
 class CorvantaSessionsView final : public QWidget {
     Q_OBJECT
 public:
-    struct Services {
-        DatabaseManager& database;
-        QThreadPool* loadPool = nullptr;      // null: the shared low-priority pool
-        SaveFileDialog* saveDialog = nullptr; // null: the real file dialog
-    };
+    using Services = HistoryStoreServices;
 
     // On the process-wide history store.
     explicit CorvantaSessionsView(QWidget* parent = nullptr);
