@@ -13,7 +13,7 @@
 #include "app/MenuBarController.h"
 #include "app/SettingsWindowManager.h"
 #include "app/SoftwareUpdateController.h"
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "app/WeeklyReportWindowManager.h"
 #include "common/NamedColor.h"
 #include "history/DatabaseManager.h"

@@ -1,6 +1,6 @@
 #include "app/MenuBarTitleComposer.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "common/NamedColor.h"
 #include "common/NumberFormat.h"
 

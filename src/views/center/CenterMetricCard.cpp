@@ -1,6 +1,6 @@
 #include "views/center/CenterMetricCard.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/ShrinkToFitLabel.h"
 

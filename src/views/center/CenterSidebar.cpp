@@ -1,6 +1,6 @@
 #include "views/center/CenterSidebar.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "platform/RunningSystem.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/ViewTheme.h"

@@ -1,7 +1,7 @@
 #include "views/center/CorvantaCenterOverviewView.h"
 
 #include "alerts/WeeklyReportEngine.h"
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "monitoring/SystemMonitor.h"
 #include "platform/RunningSystem.h"
 #include "settings/AppSettings.h"

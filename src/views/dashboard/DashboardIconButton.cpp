@@ -1,6 +1,6 @@
 #include "views/dashboard/DashboardIconButton.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "views/dashboard/DashboardPillButton.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

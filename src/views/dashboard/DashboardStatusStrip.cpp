@@ -1,6 +1,6 @@
 #include "views/dashboard/DashboardStatusStrip.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/dashboard/DashboardSymbol.h"
 #include "views/kit/ShrinkToFitLabel.h"
 

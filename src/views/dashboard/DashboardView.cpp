@@ -1,7 +1,7 @@
 #include "views/dashboard/DashboardView.h"
 
 #include "alerts/SmartAlertMonitor.h"
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
 #include "monitoring/BluetoothMonitor.h"
 #include "monitoring/ProcessControl.h"

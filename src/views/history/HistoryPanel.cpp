@@ -1,6 +1,6 @@
 #include "views/history/HistoryPanel.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "views/history/HistoryView.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
 #include "views/history/ChartSection.h"
 #include "views/history/HistoryChart.h"

@@ -1,6 +1,6 @@
 #include "views/history/SessionRow.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/history/HistoryPresentation.h"
 #include "views/history/HistoryStyle.h"
 

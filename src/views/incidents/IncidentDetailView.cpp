@@ -1,6 +1,6 @@
 #include "views/incidents/IncidentDetailView.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "common/Clock.h"
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "views/charts/ChartAxes.h"

@@ -1,6 +1,6 @@
 #include "views/incidents/IncidentListDelegate.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/incidents/IncidentListModel.h"
 #include "views/kit/ViewTheme.h"
 

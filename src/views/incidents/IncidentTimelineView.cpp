@@ -1,6 +1,6 @@
 #include "views/incidents/IncidentTimelineView.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "common/Clock.h"
 #include "history/DatabaseManager.h"
 #include "platform/ReducedMotion.h"

@@ -1,6 +1,6 @@
 #include "views/insight/AIInsightWindowView.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "monitoring/SystemMonitor.h"
 #include "services/AIQuotaStore.h"
 #include "views/insight/InsightWidgets.h"

@@ -1,6 +1,6 @@
 #include "views/insight/InsightWidgets.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/insight/AIInsightPresenter.h"
 
 #include <QAbstractTextDocumentLayout>

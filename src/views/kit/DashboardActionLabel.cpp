@@ -1,6 +1,6 @@
 #include "views/kit/DashboardActionLabel.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

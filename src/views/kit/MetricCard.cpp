@@ -1,6 +1,6 @@
 #include "views/kit/MetricCard.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/CardFrame.h"
 #include "views/kit/ShrinkToFitLabel.h"

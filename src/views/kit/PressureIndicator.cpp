@@ -2,7 +2,7 @@
 
 #include "platform/RunningSystem.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/kit/CardFrame.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "views/kit/ProcessIconView.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QDir>

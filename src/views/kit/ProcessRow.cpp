@@ -1,6 +1,6 @@
 #include "views/kit/ProcessRow.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/kit/ProcessIconView.h"
 #include "views/kit/ViewTheme.h"
 

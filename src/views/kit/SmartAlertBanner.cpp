@@ -1,6 +1,6 @@
 #include "views/kit/SmartAlertBanner.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/kit/LineRaster.h"
 #include "views/kit/PillButton.h"
 #include "views/kit/ShrinkToFitLabel.h"

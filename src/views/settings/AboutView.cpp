@@ -1,7 +1,7 @@
 #include "views/settings/AboutView.h"
 
-#include "app/MenuBarTitlePainter.h"
-#include "app/SymbolCatalog.h"
+#include "views/kit/AppIconPainter.h"
+#include "views/kit/SymbolCatalog.h"
 #include "platform/RunningSystem.h"
 #include "views/settings/SettingsLabel.h"
 #include "views/settings/SettingsStyle.h"
@@ -37,7 +37,7 @@ protected:
         }
         // The mark is drawn on an 18-pixel square.
         painter.scale(kIconSize / 18.0, kIconSize / 18.0);
-        MenuBarTitlePainter::paintAppIcon(painter, MenuBarTitle::AppIcon { QColor(255, 255, 255, 56) });
+        AppIconPainter::paint(painter, QColor(255, 255, 255, 56));
     }
 };
 

@@ -1,6 +1,6 @@
 #include "views/settings/MenuBarOrderList.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "settings/AppSettings.h"
 #include "views/settings/SettingBindings.h"
 #include "views/settings/SettingsLabel.h"

@@ -1,6 +1,6 @@
 #include "views/settings/SettingRow.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/settings/SettingsLabel.h"
 #include "views/settings/SettingsStyle.h"
 

@@ -1,6 +1,6 @@
 #include "views/settings/SettingsTabBar.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "views/settings/SettingsStyle.h"
 #include "views/settings/SettingsTab.h"
 

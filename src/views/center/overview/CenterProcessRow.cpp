@@ -1,6 +1,6 @@
 #include "views/center/overview/CenterProcessRow.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "views/center/sessions/CorvantaSessionsView.h"
 
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
 #include "platform/RunningSystem.h"
 #include "views/center/CenterPanel.h"

@@ -1,4 +1,4 @@
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 
 #include <QCache>
 #include <QFile>
