@@ -14,7 +14,7 @@
 #include "views/center/overview/CenterRecentIncidentsCard.h"
 #include "views/center/overview/CenterTopProcessesSection.h"
 #include "views/center/overview/CenterWeeklyHealthCard.h"
-#include "app/WeeklyReportWindowManager.h"
+#include "views/kit/WindowNavigator.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
 #include "views/kit/VisualEffectView.h"
@@ -158,7 +158,7 @@ QWidget* CorvantaCenterOverviewView::buildColumn()
         if (m_services.openWeeklyReport)
             m_services.openWeeklyReport(m_monitor);
         else
-            WeeklyReportWindowManager::shared().show(m_monitor);
+            WindowNavigator::shell().showWeeklyReport(m_monitor);
     });
     connect(m_recentIncidents, &CenterRecentIncidentsCard::showIncidentsRequested, this,
             [this] { m_navigation.selection = CorvantaCenterSection::incidents; });

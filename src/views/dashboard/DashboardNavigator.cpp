@@ -1,30 +1,22 @@
 #include "views/dashboard/DashboardNavigator.h"
 
-#include "app/AIInsightWindowManager.h"
-#include "app/AppDelegate.h"
-#include "app/CorvantaCenterWindowManager.h"
-#include "app/DashboardPopover.h"
-#include "app/SettingsWindowManager.h"
+#include "views/kit/WindowNavigator.h"
 
 namespace {
 
 class ShellNavigator final : public DashboardNavigator {
 public:
-    void closePopover() override
-    {
-        if (AppDelegate* delegate = AppDelegate::current(); delegate && delegate->popover())
-            delegate->popover()->performClose();
-    }
+    void closePopover() override { WindowNavigator::shell().closePopover(); }
     void showCenter(SystemMonitor& monitor, const QString& section) override
     {
-        CorvantaCenterWindowManager::shared().show(
+        WindowNavigator::shell().showCenter(
             monitor, CorvantaCenterSections::fromRawValue(section).value_or(CorvantaCenterSection::overview));
     }
     void showInsight(SystemMonitor& monitor, const SelectedInsight& insight) override
     {
-        AIInsightWindowManager::shared().show(monitor, insight);
+        WindowNavigator::shell().showInsight(monitor, insight);
     }
-    void showSettings(const std::optional<QString>& tab) override { SettingsWindowManager::shared().showSettings(tab); }
+    void showSettings(const std::optional<QString>& tab) override { WindowNavigator::shell().showSettings(tab); }
 };
 
 } // namespace

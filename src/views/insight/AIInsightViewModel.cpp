@@ -1,6 +1,6 @@
 #include "views/insight/AIInsightViewModel.h"
 
-#include "app/ExtendedProcessWindowManager.h"
+#include "views/kit/WindowNavigator.h"
 #include "monitoring/SystemMonitor.h"
 #include "services/AIExplainerService.h"
 #include "services/AILiveContextBuilder.h"
@@ -38,7 +38,7 @@ AIInsightViewModel::AIInsightViewModel(SystemMonitor& monitor, SelectedInsight i
     if (!m_dependencies.systemFacts)
         m_dependencies.systemFacts = &AIInsightPresenter::currentSystemContextFacts;
     if (!m_dependencies.showProcesses)
-        m_dependencies.showProcesses = [](SystemMonitor& m) { ExtendedProcessWindowManager::shared().show(m); };
+        m_dependencies.showProcesses = [](SystemMonitor& m) { WindowNavigator::shell().showProcesses(m); };
 }
 
 AIInsightViewModel::~AIInsightViewModel()
