@@ -140,6 +140,42 @@ void BM_HoverMoveDuring30dLoad(benchmark::State& state)
 }
 BENCHMARK(BM_HoverMoveDuring30dLoad)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
+// The store's part of such a move: reading one row that the charts do not
+// plot, alone and while a 30-day load runs all the time on another thread.
+void BM_RowRead(benchmark::State& state)
+{
+    HistoryView& view = *month().view;
+    showRange(view, TimeRange::days30);
+    const HistoryLoader loader = historyLoader(*month().database);
+    std::atomic_bool done { false };
+    std::atomic_int loads { 0 };
+    std::thread load;
+    if (state.range(0)) {
+        load = std::thread([&] {
+            HistoryLoadRequest request;
+            request.range = TimeRange::days30;
+            while (!done) {
+                benchmark::DoNotOptimize(loader.load(request, [&done] { return done.load(); }));
+                ++loads;
+            }
+        });
+    }
+    size_t index = 1;
+    double slowest = 0;
+    for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
+        index = (index + 7919) % view.model().rowCount();
+        benchmark::DoNotOptimize(view.model().snapshotAt(index));
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    }
+    done = true;
+    if (load.joinable())
+        load.join();
+    state.counters["max_ms"] = slowest;
+    state.counters["loads"] = loads.load();
+}
+BENCHMARK(BM_RowRead)->ArgName("during30dLoad")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
 // Leaving the view after 30d, 1h and 30d were chosen, while their loads run:
 // what the user waits for is the view going away.
 void BM_LeaveDuring30dLoads(benchmark::State& state)
