@@ -110,17 +110,31 @@ public:
     // Rows of the last `lastSeconds` seconds, oldest first.
     std::vector<SystemSnapshot> fetchHistory(int64_t lastSeconds = 86400);
 
+    // Asked by a long read between its steps: true stops it there, and the
+    // read answers what it has so far (which its caller drops).
+    using StopCheck = std::function<bool()>;
+
     // The rows of the last `lastSeconds` seconds as a chart of a long span
     // needs them: the time and id of every row, oldest first (in the order of
     // fetchHistory), read from the time index alone, and the whole rows at
     // the positions that `pick` chooses from the number of rows, in its order.
+    //
+    // A month is a quarter of a million rows: they are read in steps of a
+    // few thousand, each under the lock, so other calls (the pointer over a
+    // chart reading one row) wait for one step, never for the whole read.
+    // `stopped` is asked between steps, outside the lock. A row removed
+    // between two steps is left out of `picked`; `pickedPositions` holds the
+    // positions of the rows that `picked` does hold.
     struct HistoryOutline {
         std::vector<int64_t> timestamps;
         std::vector<int64_t> ids;
         std::vector<SystemSnapshot> picked;
+        std::vector<size_t> pickedPositions;
     };
     using RowPicker = std::function<std::vector<size_t>(size_t rowCount)>;
-    HistoryOutline fetchHistoryOutline(int64_t lastSeconds, const RowPicker& pick);
+    static constexpr size_t kOutlineStepRows = 4096;
+    static constexpr size_t kOutlineStepPicks = 16;
+    HistoryOutline fetchHistoryOutline(int64_t lastSeconds, const RowPicker& pick, const StopCheck& stopped = {});
     // One whole row by its id; none once it is no longer stored.
     std::optional<SystemSnapshot> fetchHistoryRow(int64_t id);
     // One column's non-NULL values, oldest first; only the six metric
@@ -143,7 +157,9 @@ public:
     double sessionElapsed() const;
     QString sessionElapsedString() const;
 
-    std::vector<SystemSnapshot> fetchSessionSamples(int64_t sessionId);
+    // Oldest first. `stopped` is asked every few hundred rows; true ends the
+    // read with the rows read so far.
+    std::vector<SystemSnapshot> fetchSessionSamples(int64_t sessionId, const StopCheck& stopped = {});
     std::vector<RecordingSession> allSessions();
     QString exportSessionCSV(int64_t sessionId);
     static QString sessionCSV(const std::vector<SystemSnapshot>& samples);
@@ -185,7 +201,8 @@ private:
     // a crash left open.
     void prepareSchema();
     bool ensureColumn(const char* column, const char* definition, const char* table);
-    std::vector<SystemSnapshot> readSnapshots(const char* countSql, const char* sql, int64_t boundValue);
+    std::vector<SystemSnapshot> readSnapshots(const char* countSql, const char* sql, int64_t boundValue,
+                                              const StopCheck& stopped = {});
     void refreshIncidentEvidence(int64_t id, const QDateTime& from, const QDateTime& through);
     // The writes of every sampling cycle keep their statement prepared.
     Statement keptStatement(const char* sql);

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <sqlite3.h>
 
 using namespace DatabaseValues;
@@ -21,6 +25,20 @@ constexpr const char* kInsertSnapshot =
     "     battery_percentage, is_charging, top_cpu_process,\n"
     "     top_cpu_usage, top_ram_process, top_ram_bytes)\n"
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+
+// Reads of one row that the pointer over a chart waits for, counted while
+// they wait for the lock. A long read that goes on step by step lets them in
+// between two of its steps: the lock is not fair, and the long read would
+// otherwise take it again before a waiting thread has woken up.
+std::atomic_int g_waitingRowReads { 0 };
+
+void letWaitingRowReadsIn()
+{
+    // Bounded, in case the long read's caller holds the lock itself.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+    while (g_waitingRowReads.load(std::memory_order_acquire) > 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+}
 
 // The metric columns a caller may name; nothing else reaches the SQL text.
 constexpr const char* kMetricColumns[] = {
@@ -110,7 +128,8 @@ void DatabaseManager::insertSnapshot(double cpu, double ram, double diskFree, do
         Console::printLine(QStringLiteral("Could not insert row."));
 }
 
-std::vector<SystemSnapshot> DatabaseManager::readSnapshots(const char* countSql, const char* sql, int64_t boundValue)
+std::vector<SystemSnapshot> DatabaseManager::readSnapshots(const char* countSql, const char* sql, int64_t boundValue,
+                                                           const StopCheck& stopped)
 {
     std::vector<SystemSnapshot> result;
     Statement query(m_db, sql);
@@ -128,8 +147,12 @@ std::vector<SystemSnapshot> DatabaseManager::readSnapshots(const char* countSql,
     query.bindInt64(1, boundValue);
     RecentTexts thermalTexts;
     RecentTexts processTexts;
-    while (query.step() == SQLITE_ROW)
+    constexpr size_t kRowsBetweenChecks = 512;
+    while (query.step() == SQLITE_ROW) {
         result.push_back(snapshotFromRow(query, thermalTexts, processTexts));
+        if (stopped && result.size() % kRowsBetweenChecks == 0 && stopped())
+            break;
+    }
     return result;
 }
 
@@ -144,50 +167,91 @@ std::vector<SystemSnapshot> DatabaseManager::fetchHistory(int64_t lastSeconds)
                          nowSeconds() - lastSeconds);
 }
 
-DatabaseManager::HistoryOutline DatabaseManager::fetchHistoryOutline(int64_t lastSeconds, const RowPicker& pick)
+DatabaseManager::HistoryOutline DatabaseManager::fetchHistoryOutline(int64_t lastSeconds, const RowPicker& pick,
+                                                                     const StopCheck& stopped)
 {
     HistoryOutline outline;
-    Lock lock(m_lock); // the picked rows belong to the times read
-    if (!m_db)
-        return outline;
-    // The time index holds every row's time and id: no row is read here.
-    Statement keys(m_db, "SELECT id, timestamp FROM metrics_history WHERE timestamp >= ? ORDER BY timestamp ASC, id ASC;");
-    if (!keys)
-        return outline;
-    keys.bindInt64(1, nowSeconds() - lastSeconds);
+    const auto stop = [&stopped] { return stopped && stopped(); };
+    const int64_t since = nowSeconds() - lastSeconds;
     // A row is stored at most every 10 s (more only when the clock went
     // back): room for that many spares growing the lists row by row.
     const auto expected = static_cast<size_t>(std::clamp<int64_t>(lastSeconds / 10 + 2, 0, 1 << 22));
-    outline.ids.reserve(expected);
-    outline.timestamps.reserve(expected);
-    while (keys.step() == SQLITE_ROW) {
-        outline.ids.push_back(keys.columnInt64(0));
-        outline.timestamps.push_back(keys.columnInt64(1));
+
+    // The time index holds every row's time and id: no row is read here. Each
+    // step goes on after the last (time, id) read, in the index's order.
+    for (bool first = true;; first = false) {
+        if (stop())
+            return outline;
+        letWaitingRowReadsIn();
+        Lock lock(m_lock);
+        if (!m_db)
+            return outline;
+        if (first) {
+            outline.ids.reserve(expected);
+            outline.timestamps.reserve(expected);
+        }
+        Statement keys(m_db, first ? "SELECT id, timestamp FROM metrics_history WHERE timestamp >= ?1\n"
+                                     "ORDER BY timestamp ASC, id ASC LIMIT ?3;"
+                                   : "SELECT id, timestamp FROM metrics_history\n"
+                                     "WHERE timestamp >= ?1 AND (timestamp > ?1 OR id > ?2)\n"
+                                     "ORDER BY timestamp ASC, id ASC LIMIT ?3;");
+        if (!keys)
+            return outline;
+        keys.bindInt64(1, first ? since : outline.timestamps.back());
+        if (!first)
+            keys.bindInt64(2, outline.ids.back());
+        keys.bindInt64(3, static_cast<int64_t>(kOutlineStepRows));
+        size_t read = 0;
+        while (keys.step() == SQLITE_ROW) {
+            outline.ids.push_back(keys.columnInt64(0));
+            outline.timestamps.push_back(keys.columnInt64(1));
+            ++read;
+        }
+        if (read < kOutlineStepRows)
+            break;
     }
     if (outline.ids.empty() || !pick)
         return outline;
-    static const QByteArray sql = QByteArray(kSnapshotColumns) + "FROM metrics_history WHERE id = ?;";
-    Statement row(m_db, sql);
-    if (!row)
-        return outline;
+
     const std::vector<size_t> positions = pick(outline.ids.size());
     outline.picked.reserve(positions.size());
+    outline.pickedPositions.reserve(positions.size());
     RecentTexts thermalTexts;
     RecentTexts processTexts;
-    for (const size_t position : positions) {
-        if (position >= outline.ids.size())
-            continue;
-        row.bindInt64(1, outline.ids[position]);
-        if (row.step() == SQLITE_ROW)
-            outline.picked.push_back(snapshotFromRow(row, thermalTexts, processTexts));
-        row.resetAndClear();
+    static const QByteArray sql = QByteArray(kSnapshotColumns) + "FROM metrics_history WHERE id = ?;";
+    for (size_t from = 0; from < positions.size(); from += kOutlineStepPicks) {
+        if (stop())
+            return outline;
+        letWaitingRowReadsIn();
+        Lock lock(m_lock);
+        if (!m_db)
+            return outline;
+        Statement row(m_db, sql);
+        if (!row)
+            return outline;
+        for (size_t k = from; k < std::min(positions.size(), from + kOutlineStepPicks); ++k) {
+            const size_t position = positions[k];
+            if (position >= outline.ids.size())
+                continue;
+            row.bindInt64(1, outline.ids[position]);
+            if (row.step() == SQLITE_ROW) {
+                outline.picked.push_back(snapshotFromRow(row, thermalTexts, processTexts));
+                outline.pickedPositions.push_back(position);
+            }
+            row.resetAndClear();
+        }
     }
     return outline;
 }
 
 std::optional<SystemSnapshot> DatabaseManager::fetchHistoryRow(int64_t id)
 {
-    Lock lock(m_lock);
+    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        g_waitingRowReads.fetch_add(1, std::memory_order_acq_rel);
+        lock.lock();
+        g_waitingRowReads.fetch_sub(1, std::memory_order_acq_rel);
+    }
     if (!m_db)
         return std::nullopt;
     // Read at every move of the pointer over a chart: kept prepared.

@@ -128,14 +128,15 @@ QString DatabaseManager::sessionElapsedString() const
     return QString::asprintf("%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds));
 }
 
-std::vector<SystemSnapshot> DatabaseManager::fetchSessionSamples(int64_t sessionId)
+std::vector<SystemSnapshot> DatabaseManager::fetchSessionSamples(int64_t sessionId, const StopCheck& stopped)
 {
     Lock lock(m_lock);
     if (!m_db)
         return {};
     static const QByteArray sql = QByteArray(kSnapshotColumns)
         + "FROM session_samples WHERE session_id = ? ORDER BY timestamp ASC;";
-    return readSnapshots("SELECT COUNT(*) FROM session_samples WHERE session_id = ?;", sql.constData(), sessionId);
+    return readSnapshots("SELECT COUNT(*) FROM session_samples WHERE session_id = ?;", sql.constData(), sessionId,
+                         stopped);
 }
 
 std::vector<RecordingSession> DatabaseManager::allSessions()

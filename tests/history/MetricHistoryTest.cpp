@@ -1,5 +1,8 @@
 #include "HistoryTestSupport.h"
 
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <limits>
 
 using historytest::RawDatabase;
@@ -138,4 +141,79 @@ TEST_F(MetricHistory, PruningKeepsThirtyDaysOfMetricsAndIncidentsAndNinetyOfReco
     EXPECT_EQ(raw.column("SELECT cpu_usage FROM metrics_history;"), QStringList { "3.0" });
     EXPECT_EQ(raw.column("SELECT id FROM sessions ORDER BY id;"), (QStringList { "2", "3" }));
     EXPECT_EQ(raw.column("SELECT id FROM performance_incidents;"), QStringList { "3" });
+}
+
+TEST_F(MetricHistory, OutlineReadsInStepsThatLeaveTheStoreFreeAndStopWhenAsked)
+{
+    // Three rows a second, so rows of one time straddle the edges of the steps.
+    const int64_t count = 2 * static_cast<int64_t>(DatabaseManager::kOutlineStepRows) + 100;
+    store();
+    const QByteArray seed = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
+        + QByteArray::number(count - 1) + ") INSERT INTO metrics_history (timestamp, cpu_usage) SELECT "
+        + QByteArray::number(kNow - count / 3) + " + i / 3, i FROM n;";
+    RawDatabase(path()).exec(seed.constData());
+    const std::vector<SystemSnapshot> history = store().fetchHistory(86400);
+    ASSERT_EQ(history.size(), static_cast<size_t>(count));
+
+    // Every row once, in the order of the history; the picked rows whole.
+    std::vector<size_t> asked;
+    const auto pick = [&asked](size_t rows) {
+        asked = { 0, DatabaseManager::kOutlineStepRows - 1, DatabaseManager::kOutlineStepRows, rows - 1 };
+        return asked;
+    };
+    const DatabaseManager::HistoryOutline outline = store().fetchHistoryOutline(86400, pick);
+    ASSERT_EQ(outline.timestamps.size(), history.size());
+    for (size_t i = 0; i < history.size(); ++i)
+        ASSERT_EQ(outline.timestamps[i], history[i].timestamp) << i;
+    EXPECT_TRUE(std::is_sorted(outline.ids.begin(), outline.ids.end()));
+    EXPECT_EQ(std::adjacent_find(outline.ids.begin(), outline.ids.end()), outline.ids.end());
+    EXPECT_EQ(outline.pickedPositions, asked);
+    ASSERT_EQ(outline.picked.size(), asked.size());
+    for (size_t k = 0; k < asked.size(); ++k)
+        EXPECT_EQ(outline.picked[k], history[asked[k]]) << k;
+
+    // Between two steps the store is free: another thread reads a row at once.
+    int checks = 0;
+    bool readBetweenSteps = false;
+    const auto stopped = [&] {
+        if (++checks == 2) {
+            auto read = std::async(std::launch::async, [&] { return store().fetchHistoryRow(outline.ids[5]); });
+            readBetweenSteps = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready
+                && read.get() == history[5];
+        }
+        return false;
+    };
+    EXPECT_EQ(store().fetchHistoryOutline(86400, pick, stopped).timestamps.size(), history.size());
+    EXPECT_TRUE(readBetweenSteps);
+    EXPECT_GE(checks, 3);
+
+    // A stop ends the read at the next step: one step of times, nothing picked.
+    checks = 0;
+    bool picked = false;
+    const DatabaseManager::HistoryOutline stoppedOutline = store().fetchHistoryOutline(
+        86400, [&picked](size_t) { picked = true; return std::vector<size_t> { 0 }; }, [&checks] { return ++checks > 1; });
+    EXPECT_EQ(stoppedOutline.timestamps.size(), DatabaseManager::kOutlineStepRows);
+    EXPECT_FALSE(picked);
+    EXPECT_TRUE(stoppedOutline.picked.empty());
+}
+
+TEST_F(MetricHistory, OutlineLeavesOutARowRemovedBetweenItsSteps)
+{
+    const int64_t count = static_cast<int64_t>(DatabaseManager::kOutlineStepRows) + 10;
+    for (int64_t i = 0; i < count; ++i)
+        insertRow(kNow - count + 1 + i, static_cast<double>(i));
+    // The last row goes after the times are read, before the rows are picked.
+    int checks = 0;
+    const auto stopped = [&] {
+        if (++checks == 3)
+            RawDatabase(path()).exec("DELETE FROM metrics_history WHERE id = (SELECT MAX(id) FROM metrics_history);");
+        return false;
+    };
+    const auto pick = [](size_t rows) { return std::vector<size_t> { 0, rows / 2, rows - 1 }; };
+    const DatabaseManager::HistoryOutline outline = store().fetchHistoryOutline(86400, pick, stopped);
+    ASSERT_EQ(outline.timestamps.size(), static_cast<size_t>(count));
+    const size_t middle = static_cast<size_t>(count) / 2;
+    EXPECT_EQ(outline.pickedPositions, (std::vector<size_t> { 0, middle }));
+    ASSERT_EQ(outline.picked.size(), 2u);
+    EXPECT_EQ(outline.picked[1].cpuUsage, static_cast<double>(middle));
 }

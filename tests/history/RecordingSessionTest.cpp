@@ -150,3 +150,21 @@ TEST_F(RecordingSessions, ExportReadsTheStoredSamplesOfOneSession)
     EXPECT_EQ(store().exportSessionCSV(*id + 1), QStringLiteral("No data"));
     EXPECT_TRUE(store().fetchSessionSamples(*id + 1).empty());
 }
+
+TEST_F(RecordingSessions, ALongSampleReadStopsWhenAsked)
+{
+    const auto id = store().startSession(QStringLiteral("long"));
+    store().stopSession();
+    RawDatabase(path()).exec(("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                              "INSERT INTO session_samples (session_id, timestamp, cpu_usage) SELECT "
+                              + QByteArray::number(*id) + ", " + QByteArray::number(kNow) + " + i, i FROM n;")
+                                 .constData());
+    EXPECT_EQ(store().fetchSessionSamples(*id, [] { return false; }).size(), 2000u);
+    // Asked every few hundred rows: a stop ends the read long before its end.
+    int checks = 0;
+    const std::vector<SystemSnapshot> stopped = store().fetchSessionSamples(*id, [&checks] { return ++checks == 2; });
+    EXPECT_EQ(checks, 2);
+    EXPECT_LT(stopped.size(), 2000u);
+    ASSERT_FALSE(stopped.empty());
+    EXPECT_EQ(stopped.back().cpuUsage, static_cast<double>(stopped.size() - 1));
+}

@@ -30,7 +30,8 @@ QString pattern(DateAxisFormat format, const QLocale& locale)
     const bool twelve = usesTwelveHourClock(locale);
     switch (format) {
     case DateAxisFormat::HourMinute: return twelve ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
-    case DateAxisFormat::WeekdayHour: return twelve ? QStringLiteral("ddd h AP") : QStringLiteral("ddd HH:mm");
+    // A whole hour: "Mon 3 PM" on a 12-hour clock, "Mon 15" on a 24-hour one.
+    case DateAxisFormat::WeekdayHour: return twelve ? QStringLiteral("ddd h AP") : QStringLiteral("ddd HH");
     case DateAxisFormat::MonthDay: return QStringLiteral("MMM d");
     }
     return QStringLiteral("MMM d");

@@ -5,10 +5,15 @@
 HistoryLoader historyLoader(DatabaseManager& database)
 {
     HistoryLoader loader;
-    loader.load = [&database](const HistoryLoadRequest& request) {
+    loader.load = [&database](const HistoryLoadRequest& request, const HistoryLoader::Stopped& stopped) {
         HistoryLoadResult result;
+        const auto stop = [&stopped] { return stopped && stopped(); };
+        if (stop())
+            return result;
         if (request.sessionId) {
-            result.rows = database.fetchSessionSamples(*request.sessionId);
+            result.rows = database.fetchSessionSamples(*request.sessionId, stopped);
+            if (stop())
+                return result;
             result.timestamps.reserve(result.rows.size());
             for (const SystemSnapshot& row : result.rows)
                 result.timestamps.push_back(row.timestamp);
@@ -17,19 +22,20 @@ HistoryLoader historyLoader(DatabaseManager& database)
             for (const size_t index : result.plottedIndices)
                 result.plotted.push_back(result.rows[index]);
         } else {
-            std::vector<size_t> picked;
             DatabaseManager::HistoryOutline outline = database.fetchHistoryOutline(
-                TimeRanges::rawValue(request.range), [&picked](size_t count) {
-                    picked = HistoryPresentation::downsampledIndices(count);
-                    return picked;
-                });
+                TimeRanges::rawValue(request.range),
+                [](size_t count) { return HistoryPresentation::downsampledIndices(count); }, stopped);
             result.timestamps = std::move(outline.timestamps);
             result.rowIds = std::move(outline.ids);
             result.plotted = std::move(outline.picked);
-            result.plottedIndices = std::move(picked);
+            result.plottedIndices = std::move(outline.pickedPositions);
         }
         // Trends always describe the live history, also while a session is shown.
+        if (stop())
+            return result;
         result.trends = database.detectTrends();
+        if (stop())
+            return result;
         result.sessions = database.allSessions();
         return result;
     };

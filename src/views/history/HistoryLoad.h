@@ -32,8 +32,11 @@ struct HistoryLoadResult {
 };
 
 struct HistoryLoader {
+    // True once the load has been replaced by a later one or its view has
+    // gone: the load ends at its next step and its result is dropped.
+    using Stopped = std::function<bool()>;
     // Runs a request; called off the main thread.
-    std::function<HistoryLoadResult(const HistoryLoadRequest&)> load;
+    std::function<HistoryLoadResult(const HistoryLoadRequest&, const Stopped&)> load;
     // Reads one live row by its id; called on the main thread when the
     // pointer lands on a row the charts do not plot. None once it is gone.
     std::function<std::optional<SystemSnapshot>(int64_t id)> readRow;

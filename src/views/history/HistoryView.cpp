@@ -11,6 +11,7 @@
 #include "views/history/SessionBanner.h"
 #include "views/history/SessionRow.h"
 #include "views/history/TrendCard.h"
+#include "views/kit/LoaderDots.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QButtonGroup>
@@ -129,7 +130,13 @@ HistoryView::HistoryView(Services services, QWidget* parent)
     m_pages = new QStackedWidget;
     m_pages->setObjectName(QStringLiteral("history.content"));
 
+    // Until the first reply: the loading look, never the empty state.
     m_loadingPage = new QWidget;
+    m_loadingPage->setObjectName(QStringLiteral("history.loading"));
+    auto* loading = new QVBoxLayout(m_loadingPage);
+    loading->addStretch(1);
+    loading->addWidget(new LoaderDots(NamedColor::Purple), 0, Qt::AlignHCenter);
+    loading->addStretch(1);
     m_pages->addWidget(m_loadingPage);
 
     m_emptyPage = new QWidget;

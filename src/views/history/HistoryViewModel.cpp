@@ -15,8 +15,8 @@ HistoryViewModel::HistoryViewModel(HistoryLoader loader, QThreadPool* pool, QObj
 
 HistoryViewModel::~HistoryViewModel()
 {
-    for (auto* watcher : findChildren<QFutureWatcher<LoadReply>*>())
-        watcher->waitForFinished();
+    // Earlier loads were stopped when they were replaced.
+    m_pendingStop.raise();
 }
 
 int64_t HistoryViewModel::dataSpanSeconds() const
@@ -70,8 +70,11 @@ void HistoryViewModel::refresh()
         request.sessionId = m_selectedSession->id;
 
     const bool wasLoading = isLoading();
+    // Any earlier load still running is now superseded: it stops at its next step.
+    m_pendingStop.raise();
+    m_pendingStop = LoadStop();
     auto* watcher = new QFutureWatcher<LoadReply>(this);
-    m_pending = watcher; // any earlier load still running is now superseded
+    m_pending = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         if (watcher != m_pending)
@@ -80,8 +83,9 @@ void HistoryViewModel::refresh()
         apply(std::move(*watcher->result())); // a month of times: moved, not copied
         Q_EMIT loadingChanged(false);
     });
-    watcher->setFuture(QtConcurrent::run(
-        m_pool, [load = m_loader.load, request] { return std::make_shared<HistoryLoadResult>(load(request)); }));
+    watcher->setFuture(QtConcurrent::run(m_pool, [load = m_loader.load, request, stopped = m_pendingStop.check()] {
+        return std::make_shared<HistoryLoadResult>(load(request, stopped));
+    }));
     if (!wasLoading)
         Q_EMIT loadingChanged(true);
 }

@@ -4,6 +4,7 @@
 #include "views/history/HistoryPresentation.h"
 #include "views/history/HoveredChartType.h"
 #include "views/history/TimeRange.h"
+#include "views/kit/LoadStop.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -16,14 +17,17 @@
 class QThreadPool;
 
 // The state of the history screen and everything it does with it: the range,
-// the session on view, reloads off the main thread (a later request drops the
-// reply of an earlier one), the two collapsible sections and the hover.
+// the session on view, reloads off the main thread (a later request stops the
+// load of an earlier one and drops its reply), the two collapsible sections
+// and the hover.
 class HistoryViewModel final : public QObject {
     Q_OBJECT
 public:
     // Loads run on `pool` (a shared low-priority pool when null).
     explicit HistoryViewModel(HistoryLoader loader, QThreadPool* pool = nullptr, QObject* parent = nullptr);
-    // Waits for a load still running, so the loader's store may go after it.
+    // Stops a load still running without waiting for it: its reply is
+    // dropped. The loader's store must outlive the load (the process-wide
+    // store does; tests wait for their pool before their store goes).
     ~HistoryViewModel() override;
 
     // --- State ------------------------------------------------------------
@@ -96,6 +100,7 @@ private:
     // Shared, so the reply is handed over without copying its lists.
     using LoadReply = std::shared_ptr<HistoryLoadResult>;
     QPointer<QFutureWatcher<LoadReply>> m_pending;
+    LoadStop m_pendingStop;
 
     std::vector<int64_t> m_timestamps;
     std::vector<SystemSnapshot> m_rows;   // session mode

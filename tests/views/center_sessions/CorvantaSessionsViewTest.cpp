@@ -6,15 +6,18 @@
 #include "views/center/sessions/SessionSummaryTile.h"
 #include "views/center/sessions/SessionTimelineChart.h"
 #include "views/charts/SmoothSeries.h"
+#include "views/kit/LoaderDots.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -100,9 +103,20 @@ protected:
 
     QWidget* page(const char* stack) { return child<QStackedWidget>(&view, stack)->currentWidget(); }
 
+    // Holds the view's load pool until `release`: its loads wait behind it.
+    void holdLoads()
+    {
+        pool.setMaxThreadCount(1);
+        pool.start([this] { held.acquire(); });
+    }
+    void releaseLoads() { held.release(); }
+
     SessionsFixture store;
+    // Its loads end before the store goes.
+    QThreadPool pool;
+    QSemaphore held;
     AnsweringSaveDialog dialog;
-    CorvantaSessionsView view { CorvantaSessionsView::Services { store.database, nullptr, &dialog } };
+    CorvantaSessionsView view { CorvantaSessionsView::Services { store.database, &pool, &dialog } };
 };
 
 } // namespace
@@ -115,6 +129,75 @@ TEST_F(CorvantaSessionsViewTest, WithoutSessionsTheHeaderStaysOverTheEmptyState)
     EXPECT_EQ(page("sessions.content")->objectName(), QStringLiteral("sessions.emptyState"));
     EXPECT_EQ(text(&view, "sessions.emptyTitle"), QStringLiteral("No sessions recorded yet"));
     EXPECT_TRUE(child(&view, "sessions.refreshButton")->isVisible());
+}
+
+TEST_F(CorvantaSessionsViewTest, ShowsTheLoadingLookUntilTheStoreHasAnswered)
+{
+    holdLoads();
+    view.resize(1000, 760);
+    view.show();
+    // Neither "0 sessions" nor the empty state before the store has answered.
+    EXPECT_EQ(text(&view, "sessions.count"), QString());
+    EXPECT_EQ(page("sessions.content")->objectName(), QStringLiteral("sessions.loading"));
+    auto* dots = child<QWidget>(&view, "sessions.loading")->findChild<LoaderDots*>();
+    ASSERT_TRUE(dots);
+    EXPECT_TRUE(dots->isVisible());
+    EXPECT_TRUE(child(&view, "sessions.refreshButton")->isVisible());
+
+    releaseLoads();
+    view.model().waitForLoad();
+    EXPECT_EQ(text(&view, "sessions.count"), QStringLiteral("0 sessions"));
+    EXPECT_EQ(page("sessions.content")->objectName(), QStringLiteral("sessions.emptyState"));
+
+    // A Refresh keeps what is shown until its answer.
+    store.record(QStringLiteral("Night run"), samplesOfCPU({ 10, 20 }));
+    holdLoads();
+    QTest::mouseClick(child<QPushButton>(&view, "sessions.refreshButton"), Qt::LeftButton);
+    EXPECT_EQ(text(&view, "sessions.count"), QStringLiteral("0 sessions"));
+    EXPECT_EQ(page("sessions.content")->objectName(), QStringLiteral("sessions.emptyState"));
+    releaseLoads();
+    view.model().waitForLoad();
+    EXPECT_EQ(text(&view, "sessions.count"), QStringLiteral("1 session"));
+    EXPECT_EQ(page("sessions.content")->objectName(), QStringLiteral("sessions.split"));
+}
+
+TEST_F(CorvantaSessionsViewTest, AChosenSessionShowsTheLoadingLookUntilItsSamplesArrive)
+{
+    store.record(QStringLiteral("Older"), samplesOfCPU({ 10, 20 }));
+    store.record(QStringLiteral("Newer"), samplesOfCPU({ 30 }));
+    open();
+    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.averageCPUTile")->valueText(), QStringLiteral("30%"));
+
+    holdLoads();
+    SessionListRow* older = row(QStringLiteral("Older"));
+    ASSERT_TRUE(older);
+    QTest::mouseClick(older, Qt::LeftButton, {}, QPoint(20, 10));
+    // The header names the choice; no figures, timeline or evidence of no samples.
+    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Older"));
+    EXPECT_TRUE(child(&view, "sessions.samplesLoading")->isVisible());
+    EXPECT_TRUE(child(&view, "sessions.samplesLoading")->findChild<LoaderDots*>()->isVisible());
+    for (const char* hidden : { "sessions.averageCPUTile", "sessions.peakNetworkTile", "sessions.timelinePanel",
+                                "sessions.noSamples", "sessions.evidencePanel", "sessions.evidenceTopProcess" })
+        EXPECT_FALSE(child(&view, hidden)->isVisible()) << hidden;
+    EXPECT_FALSE(child(&view, "sessions.exportButton")->isEnabled());
+
+    releaseLoads();
+    view.model().waitForLoad();
+    EXPECT_FALSE(child(&view, "sessions.samplesLoading")->isVisible());
+    EXPECT_TRUE(child(&view, "sessions.averageCPUTile")->isVisible());
+    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.averageCPUTile")->valueText(), QStringLiteral("15%"));
+    EXPECT_TRUE(child(&view, "sessions.evidencePanel")->isVisible());
+    EXPECT_TRUE(child(&view, "sessions.exportButton")->isEnabled());
+
+    // A Refresh that keeps the choice keeps its figures until the answer.
+    holdLoads();
+    QTest::mouseClick(child<QPushButton>(&view, "sessions.refreshButton"), Qt::LeftButton);
+    EXPECT_TRUE(child(&view, "sessions.averageCPUTile")->isVisible());
+    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.averageCPUTile")->valueText(), QStringLiteral("15%"));
+    EXPECT_FALSE(child(&view, "sessions.samplesLoading")->isVisible());
+    releaseLoads();
+    view.model().waitForLoad();
+    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Older"));
 }
 
 TEST_F(CorvantaSessionsViewTest, ListsSessionsNewestFirstAndShowsTheChosenOnesFiguresTimelineAndEvidence)

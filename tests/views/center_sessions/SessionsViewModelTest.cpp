@@ -5,6 +5,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace sessionstest;
@@ -100,10 +101,10 @@ TEST(SessionsViewModel, ALaterRequestDropsTheReplyOfAnEarlierOne)
     QSemaphore release;
     SessionsSource gated = SessionsSource::of(store.database);
     const auto real = gated.samples;
-    gated.samples = [&release, real, first](int64_t id) {
+    gated.samples = [&release, real, first](int64_t id, const SessionsSource::Stopped& stopped) {
         if (id == first)
             release.acquire();
-        return real(id);
+        return real(id, stopped);
     };
     QThreadPool pool;
     pool.setMaxThreadCount(2);
@@ -145,5 +146,74 @@ TEST(SessionsViewModel, ALaterRequestDropsTheReplyOfAnEarlierOne)
         release.release();
     }
     pool.waitForDone();
+    QCoreApplication::processEvents();
+}
+
+TEST(SessionsViewModel, AReplacedLoadStopsAndLeavingNeverWaitsForALoad)
+{
+    SessionsFixture store;
+    const int64_t first = store.record(QStringLiteral("First"), samplesOfCPU({ 1, 1, 1 }));
+    const int64_t second = store.record(QStringLiteral("Second"), samplesOfCPU({ 2, 2 }));
+
+    // The first session's samples wait at their start until the test lets
+    // them go, then read the store; `stops` counts the reads told to stop.
+    QSemaphore started;
+    QSemaphore go;
+    std::atomic_int running { 0 };
+    std::atomic_int stops { 0 };
+    SessionsSource gated = SessionsSource::of(store.database);
+    const auto real = gated.samples;
+    gated.samples = [&, real, first](int64_t id, const SessionsSource::Stopped& stopped) {
+        if (id != first)
+            return real(id, stopped);
+        ++running;
+        started.release();
+        go.tryAcquire(1, 30000);
+        if (stopped())
+            ++stops;
+        std::vector<SystemSnapshot> samples = real(id, stopped);
+        --running;
+        return samples;
+    };
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    {
+        SessionsViewModel model(gated, &pool);
+        model.reload();
+        model.waitForLoad();
+        ASSERT_EQ(model.selectedSessionId(), second);
+
+        // A later choice stops the load of the earlier one.
+        model.select(first);
+        started.acquire();
+        model.select(second);
+        go.release();
+        model.waitForLoad();
+        pool.waitForDone();
+        EXPECT_EQ(stops.load(), 1);
+        EXPECT_EQ(cpuOf(model.samples()), (std::vector<double> { 2, 2 }));
+
+        // So does a reload, which reads the kept choice's samples itself.
+        model.select(first);
+        started.acquire();
+        model.reload();
+        go.release(2);
+        model.waitForLoad();
+        pool.waitForDone();
+        started.acquire(); // the reload's own read
+        EXPECT_EQ(stops.load(), 2);
+        EXPECT_EQ(model.selectedSessionId(), first);
+        EXPECT_EQ(cpuOf(model.samples()), (std::vector<double> { 1, 1, 1 }));
+
+        // Leaving while a load runs: the view model goes at once.
+        model.select(second);
+        model.waitForLoad();
+        model.select(first);
+        started.acquire();
+    }
+    EXPECT_EQ(running.load(), 1); // still held at its start: nobody waited for it
+    go.release();
+    pool.waitForDone();
+    EXPECT_EQ(stops.load(), 3);
     QCoreApplication::processEvents();
 }

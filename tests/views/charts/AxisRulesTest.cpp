@@ -137,6 +137,10 @@ TEST(DateAxisRules, LabelsInTheLocalesClock)
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::WeekdayHour, us, zone), "Mon 3 PM");
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::MonthDay, us, zone), "Dec 14");
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::HourMinute, de, zone), "15:05");
+    // Weekday and hour alone, also on a 24-hour clock.
+    EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::WeekdayHour, QLocale(QLocale::English, QLocale::UnitedKingdom), zone),
+              "Mon 15");
+    EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::WeekdayHour, de, zone), "Mo. 15");
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::HourMinute, us, QTimeZone("America/New_York")), "10:05 AM");
 }
 

@@ -2,9 +2,11 @@
 #include "views/history/HistoryPresentation.h"
 #include "views/history/HistoryViewModel.h"
 
+#include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <atomic>
 #include <gtest/gtest.h>
 
 
@@ -207,6 +209,30 @@ TEST(HistoryTrendCards, ColourByTheSeverityAndPointByTheDirection)
     EXPECT_EQ(sampleCountText(1), QStringLiteral("1 samples"));
 }
 
+TEST(HistorySessionRows, StartInTheLocalesMediumDateAndShortTime)
+{
+    RecordingSession session;
+    session.startedAt = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC); // 9 October 2025
+    const QDateTime local = session.startedAt.toLocalTime();
+    struct Case {
+        QLocale locale;
+        const char* pattern;
+        const char* date;
+    };
+    const Case cases[] = {
+        { QLocale(QLocale::English, QLocale::UnitedStates), "MMM d, yyyy", "Oct 9, 2025" },
+        { QLocale(QLocale::English, QLocale::UnitedKingdom), "d MMM yyyy", "9 Oct 2025" },
+        { QLocale(QLocale::German, QLocale::Germany), "d. MMM yyyy", "9. Okt. 2025" },
+        { QLocale(QLocale::French, QLocale::France), "d MMM yyyy", "9 oct. 2025" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(mediumDatePattern(c.locale), QLatin1String(c.pattern));
+        EXPECT_EQ(sessionStartText(session, c.locale), QString::fromUtf8(c.date) + QStringLiteral(", ")
+                                                           + c.locale.toString(local.time(), QLocale::ShortFormat));
+    }
+}
+
 // --- The view model on a month of stored history -------------------------
 
 class HistoryViewModelTest : public ::testing::Test {
@@ -323,10 +349,10 @@ TEST_F(HistoryViewModelTest, ALaterRequestDropsTheReplyOfAnEarlierOne)
     QSemaphore releaseFirst;
     const HistoryLoader real = historyLoader(database());
     HistoryLoader gated = real;
-    gated.load = [&](const HistoryLoadRequest& request) {
+    gated.load = [&](const HistoryLoadRequest& request, const HistoryLoader::Stopped& stopped) {
         if (request.range == TimeRange::days30)
             releaseFirst.acquire();
-        return real.load(request);
+        return real.load(request, stopped);
     };
     QThreadPool pool;
     pool.setMaxThreadCount(2);
@@ -350,6 +376,73 @@ TEST_F(HistoryViewModelTest, ALaterRequestDropsTheReplyOfAnEarlierOne)
         releaseFirst.release();
     }
     pool.waitForDone();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(HistoryViewModelTest, AReplacedLoadStopsAndLeavingNeverWaitsForALoad)
+{
+    // Each 30-day load waits at its start until the test lets it go, then
+    // runs the real load and tells how it went.
+    struct Run {
+        bool stoppedBeforeReading = false;
+        size_t rowsRead = 0;
+    };
+    QSemaphore started;
+    QSemaphore go;
+    QMutex guard;
+    std::vector<Run> runs;
+    std::atomic_int running { 0 };
+    const HistoryLoader real = historyLoader(database());
+    HistoryLoader gated = real;
+    gated.load = [&](const HistoryLoadRequest& request, const HistoryLoader::Stopped& stopped) {
+        if (request.range != TimeRange::days30)
+            return real.load(request, stopped);
+        ++running;
+        started.release();
+        go.tryAcquire(1, 30000);
+        Run run;
+        run.stoppedBeforeReading = stopped();
+        HistoryLoadResult result = real.load(request, stopped);
+        run.rowsRead = result.timestamps.size();
+        {
+            QMutexLocker lock(&guard);
+            runs.push_back(run);
+        }
+        --running;
+        return result;
+    };
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+
+    // 30d, then 1h: the month's load stops before it reads a row.
+    {
+        HistoryViewModel model(gated, &pool);
+        model.setSelectedRange(TimeRange::days30);
+        started.acquire();
+        model.setSelectedRange(TimeRange::hour1);
+        go.release();
+        model.waitForLoad();
+        EXPECT_EQ(model.rowCount(), 361u);
+        pool.waitForDone();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_TRUE(runs[0].stoppedBeforeReading);
+        EXPECT_EQ(runs[0].rowsRead, 0u);
+    }
+
+    // Leaving while a month loads: the view model goes at once, and the load
+    // it leaves behind stops.
+    runs.clear();
+    {
+        HistoryViewModel model(gated, &pool);
+        model.setSelectedRange(TimeRange::days30);
+        started.acquire();
+    }
+    EXPECT_EQ(running.load(), 1); // still held at its start: nobody waited for it
+    go.release();
+    pool.waitForDone();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].stoppedBeforeReading);
+    EXPECT_EQ(runs[0].rowsRead, 0u);
     QCoreApplication::processEvents();
 }
 

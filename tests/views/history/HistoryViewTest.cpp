@@ -11,6 +11,7 @@
 #include "views/history/SessionBanner.h"
 #include "views/history/SessionRow.h"
 #include "views/history/TrendCard.h"
+#include "views/kit/LoaderDots.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QFile>
@@ -19,7 +20,9 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QLineSeries>
@@ -363,4 +366,30 @@ TEST(HistoryViewEmpty, AStoreWithoutHistoryShowsTheEmptyTextAlone)
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
     EXPECT_FALSE(view.findChild<SessionBanner*>(QStringLiteral("history.sessionBanner"))->isVisibleTo(&view));
     EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisibleTo(&view));
+}
+
+TEST(HistoryViewEmpty, ShowsTheLoadingLookNotTheEmptyTextUntilTheStoreHasAnswered)
+{
+    QTemporaryDir folder;
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    DatabaseManager database(folder.filePath(QStringLiteral("history.sqlite")));
+    // One thread, held until released: the view's load waits behind it.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore held;
+    pool.start([&held] { held.acquire(); });
+    HistoryView view(HistoryView::Services { database, &pool });
+    view.resize(800, 650);
+    view.show();
+    auto* pages = view.findChild<QStackedWidget*>(QStringLiteral("history.content"));
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.loading"));
+    auto* dots = pages->currentWidget()->findChild<LoaderDots*>();
+    ASSERT_TRUE(dots);
+    EXPECT_TRUE(dots->isVisible());
+    EXPECT_FALSE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisible());
+
+    held.release();
+    view.model().waitForLoad();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
+    EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisible());
 }

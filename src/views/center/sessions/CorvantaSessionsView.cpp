@@ -10,6 +10,7 @@
 #include "views/center/sessions/SessionTimelineChart.h"
 #include "views/center/sessions/SessionsPresentation.h"
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/LoaderDots.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QGridLayout>
@@ -112,6 +113,8 @@ CorvantaSessionsView::CorvantaSessionsView(Services services, QWidget* parent)
     m_content->setObjectName(QStringLiteral("sessions.content"));
     m_emptyState = buildEmptyState();
     m_content->addWidget(m_emptyState);
+    m_loading = buildLoading("sessions.loading", &m_loadingDots);
+    m_content->addWidget(m_loading);
 
     m_split = new QSplitter(Qt::Horizontal);
     m_split->setObjectName(QStringLiteral("sessions.split"));
@@ -227,6 +230,19 @@ QWidget* CorvantaSessionsView::buildEmptyState()
     return page;
 }
 
+QWidget* CorvantaSessionsView::buildLoading(const char* name, LoaderDots** dots)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    page->setMinimumHeight(180);
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    *dots = new LoaderDots(NamedColor::Purple);
+    layout->addWidget(*dots, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
 QWidget* CorvantaSessionsView::buildDetail()
 {
     m_detail = new QStackedWidget;
@@ -291,6 +307,18 @@ QWidget* CorvantaSessionsView::buildDetail()
     m_exportMessage->hide();
     stack->addWidget(m_exportMessage);
 
+    m_samplesLoading = buildLoading("sessions.samplesLoading", &m_samplesLoadingDots);
+    m_samplesLoading->hide();
+    stack->addWidget(m_samplesLoading);
+
+    // The figures, the timeline and the evidence of the samples.
+    m_samplesBody = new QWidget;
+    m_samplesBody->setObjectName(QStringLiteral("sessions.samplesBody"));
+    auto* body = new QVBoxLayout(m_samplesBody);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(stack->spacing());
+    stack->addWidget(m_samplesBody);
+
     // Summary: two columns of two tiles.
     auto* grid = new QGridLayout;
     grid->setObjectName(QStringLiteral("sessions.summaryGrid"));
@@ -306,7 +334,7 @@ QWidget* CorvantaSessionsView::buildDetail()
     }
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    stack->addLayout(grid);
+    body->addLayout(grid);
 
     // Timeline.
     auto* timeline = new CenterPanel;
@@ -344,7 +372,7 @@ QWidget* CorvantaSessionsView::buildDetail()
     chartLayout->addLayout(legend);
     m_timeline->addWidget(m_chartBox);
     timeline->contentLayout()->addWidget(m_timeline);
-    stack->addWidget(timeline);
+    body->addWidget(timeline);
 
     // Evidence.
     auto* evidence = new CenterPanel;
@@ -366,7 +394,7 @@ QWidget* CorvantaSessionsView::buildDetail()
         line->addWidget(m_evidence[i], 1);
         evidence->contentLayout()->addLayout(line);
     }
-    stack->addWidget(evidence);
+    body->addWidget(evidence);
     stack->addStretch(1);
 
     scroll->setWidget(content);
@@ -385,8 +413,12 @@ void CorvantaSessionsView::showEvent(QShowEvent* event)
 void CorvantaSessionsView::sessionsChanged()
 {
     const std::vector<RecordingSession>& sessions = m_model.sessions();
-    m_count->setText(SessionsPresentation::sessionCountText(sessions.size()));
-    m_content->setCurrentWidget(sessions.empty() ? m_emptyState : static_cast<QWidget*>(m_split));
+    // No count and no empty state before the store has answered.
+    const bool loaded = m_model.hasLoaded();
+    m_count->setText(loaded ? SessionsPresentation::sessionCountText(sessions.size()) : QString());
+    m_content->setCurrentWidget(!loaded ? m_loading
+                                        : sessions.empty() ? m_emptyState
+                                                           : static_cast<QWidget*>(m_split));
 
     m_fillingList = true;
     m_list->clear();
@@ -435,6 +467,11 @@ void CorvantaSessionsView::samplesChanged()
 {
     const std::vector<SystemSnapshot>& samples = m_model.samples();
     m_export->setEnabled(m_model.canExport());
+    // Figures of no samples belong to a session that has none, not to one
+    // whose samples are still on their way.
+    const bool loaded = m_model.samplesLoaded();
+    m_samplesLoading->setVisible(!loaded);
+    m_samplesBody->setVisible(loaded);
 
     const std::array<SessionsPresentation::Tile, 4> tiles
         = SessionsPresentation::tiles(SessionsPresentation::summary(samples));
@@ -444,8 +481,6 @@ void CorvantaSessionsView::samplesChanged()
     const std::vector<SystemSnapshot> displayed = SessionsPresentation::displayedSamples(samples);
     m_chart->setSamples(displayed);
     m_timeline->setCurrentWidget(displayed.empty() ? static_cast<QWidget*>(m_noSamples) : m_chartBox);
-    // While the samples are on their way, say nothing rather than "no samples".
-    m_noSamples->setText(m_model.samplesLoaded() ? SessionsPresentation::noSamplesText() : QString());
 
     const std::array<SessionsPresentation::EvidenceLine, 3> lines
         = SessionsPresentation::evidenceLines(SessionsPresentation::evidence(samples), RunningSystem::name());

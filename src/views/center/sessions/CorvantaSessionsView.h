@@ -8,6 +8,7 @@
 
 class CenterPanel;
 class DatabaseManager;
+class LoaderDots;
 class QListWidget;
 class QPushButton;
 class QSplitter;
@@ -47,6 +48,7 @@ protected:
 private:
     QWidget* buildHeader();
     QWidget* buildEmptyState();
+    QWidget* buildLoading(const char* name, LoaderDots** dots);
     QWidget* buildDetail();
     void sessionsChanged();
     void selectionChanged();
@@ -62,6 +64,9 @@ private:
     TintedLabel* m_count = nullptr;
     QStackedWidget* m_content = nullptr;
     QWidget* m_emptyState = nullptr;
+    // Until the first reload arrives: no count, no empty state, the loading look.
+    QWidget* m_loading = nullptr;
+    LoaderDots* m_loadingDots = nullptr;
     QSplitter* m_split = nullptr;
     QListWidget* m_list = nullptr;
     QStackedWidget* m_detail = nullptr;
@@ -71,6 +76,11 @@ private:
     TintedLabel* m_detailSubtitle = nullptr;
     QPushButton* m_export = nullptr;
     TintedLabel* m_exportMessage = nullptr;
+    // While the chosen session's samples are on their way, the loading look
+    // stands in for the figures, the timeline and the evidence.
+    QWidget* m_samplesLoading = nullptr;
+    LoaderDots* m_samplesLoadingDots = nullptr;
+    QWidget* m_samplesBody = nullptr;
     std::array<SessionSummaryTile*, 4> m_tiles {};
     QStackedWidget* m_timeline = nullptr;
     TintedLabel* m_noSamples = nullptr;

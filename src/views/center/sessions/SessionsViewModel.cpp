@@ -12,7 +12,9 @@ SessionsSource SessionsSource::of(DatabaseManager& database)
 {
     SessionsSource source;
     source.allSessions = [&database] { return database.allSessions(); };
-    source.samples = [&database](int64_t sessionId) { return database.fetchSessionSamples(sessionId); };
+    source.samples = [&database](int64_t sessionId, const Stopped& stopped) {
+        return database.fetchSessionSamples(sessionId, stopped);
+    };
     return source;
 }
 
@@ -25,8 +27,20 @@ SessionsViewModel::SessionsViewModel(SessionsSource source, QThreadPool* pool, Q
 
 SessionsViewModel::~SessionsViewModel()
 {
-    for (auto* watcher : findChildren<QFutureWatcherBase*>())
-        watcher->waitForFinished();
+    dropReload();
+    dropSamplesLoad();
+}
+
+void SessionsViewModel::dropReload()
+{
+    m_reloadStop.raise();
+    m_reload = nullptr;
+}
+
+void SessionsViewModel::dropSamplesLoad()
+{
+    m_samplesStop.raise();
+    m_samplesLoad = nullptr;
 }
 
 std::optional<RecordingSession> SessionsViewModel::selectedSession() const
@@ -37,9 +51,11 @@ std::optional<RecordingSession> SessionsViewModel::selectedSession() const
 void SessionsViewModel::reload()
 {
     // The reload reads the samples of the selection it keeps: a samples
-    // load still on its way is superseded by it.
-    m_samplesLoad = nullptr;
+    // load still on its way is superseded by it, and so is an earlier reload.
+    dropSamplesLoad();
+    dropReload();
     m_chosenDuringReload = false;
+    m_reloadStop = LoadStop();
     auto* watcher = new QFutureWatcher<ReloadResult>(this);
     m_reload = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -49,14 +65,17 @@ void SessionsViewModel::reload()
         m_reload = nullptr;
         applyReload(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(m_pool, [source = m_source, current = m_selectedId] {
-        ReloadResult result;
-        result.sessions = source.allSessions();
-        result.selectedId = SessionsPresentation::keptSelection(result.sessions, current);
-        if (result.selectedId)
-            result.samples = source.samples(*result.selectedId);
-        return result;
-    }));
+    watcher->setFuture(
+        QtConcurrent::run(m_pool, [source = m_source, current = m_selectedId, stopped = m_reloadStop.check()] {
+            ReloadResult result;
+            if (stopped())
+                return result;
+            result.sessions = source.allSessions();
+            result.selectedId = SessionsPresentation::keptSelection(result.sessions, current);
+            if (result.selectedId && !stopped())
+                result.samples = source.samples(*result.selectedId, stopped);
+            return result;
+        }));
 }
 
 void SessionsViewModel::applyReload(ReloadResult result)
@@ -84,7 +103,7 @@ void SessionsViewModel::applyReload(ReloadResult result)
     m_selectedId = wanted;
     Q_EMIT selectionChanged();
     if (wanted == result.selectedId) {
-        m_samplesLoad = nullptr;
+        dropSamplesLoad();
         setSamples(std::move(result.samples), true);
     } else {
         loadSamples();
@@ -105,12 +124,13 @@ void SessionsViewModel::select(std::optional<int64_t> sessionId)
 void SessionsViewModel::loadSamples()
 {
     // The samples shown belong to the selection: never those of the one before.
+    dropSamplesLoad();
     if (!m_selectedId) {
-        m_samplesLoad = nullptr;
         setSamples({}, true);
         return;
     }
     setSamples({}, false);
+    m_samplesStop = LoadStop();
     auto* watcher = new QFutureWatcher<std::vector<SystemSnapshot>>(this);
     m_samplesLoad = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -120,8 +140,9 @@ void SessionsViewModel::loadSamples()
         m_samplesLoad = nullptr;
         setSamples(watcher->result(), true);
     });
-    watcher->setFuture(
-        QtConcurrent::run(m_pool, [source = m_source, id = *m_selectedId] { return source.samples(id); }));
+    watcher->setFuture(QtConcurrent::run(m_pool, [source = m_source, id = *m_selectedId, stopped = m_samplesStop.check()] {
+        return stopped() ? std::vector<SystemSnapshot>() : source.samples(id, stopped);
+    }));
 }
 
 void SessionsViewModel::setSamples(std::vector<SystemSnapshot> samples, bool loaded)

@@ -2,6 +2,7 @@
 
 #include "history/RecordingSession.h"
 #include "history/SystemSnapshot.h"
+#include "views/kit/LoadStop.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -14,11 +15,13 @@
 class DatabaseManager;
 class QThreadPool;
 
-// What the sessions section reads of the history store. The first two are
-// called off the main thread.
+// What the sessions section reads of the history store, off the main thread.
 struct SessionsSource {
+    // True once the load has been replaced or its view has gone: a long read
+    // ends at its next step (its result is dropped).
+    using Stopped = std::function<bool()>;
     std::function<std::vector<RecordingSession>()> allSessions;
-    std::function<std::vector<SystemSnapshot>(int64_t sessionId)> samples;
+    std::function<std::vector<SystemSnapshot>(int64_t sessionId, const Stopped& stopped)> samples;
 
     // Reads the given store (which must outlive every load).
     static SessionsSource of(DatabaseManager& database);
@@ -26,14 +29,16 @@ struct SessionsSource {
 
 // The state of the Center's sessions section: every recorded session, the
 // chosen one and its samples. Loads run off the main thread; a later
-// request drops the reply of an earlier one, and a view model that is gone
-// takes no reply.
+// request stops the load of an earlier one and drops its reply, and a view
+// model that is gone stops its loads and takes no reply.
 class SessionsViewModel final : public QObject {
     Q_OBJECT
 public:
     // Loads run on `pool` (a shared low-priority pool when null).
     explicit SessionsViewModel(SessionsSource source, QThreadPool* pool = nullptr, QObject* parent = nullptr);
-    // Waits for loads still running, so the store may go after it.
+    // Stops loads still running without waiting for them. The source's store
+    // must outlive the loads (the process-wide store does; tests wait for
+    // their pool before their store goes).
     ~SessionsViewModel() override;
 
     // --- State ------------------------------------------------------------
@@ -76,13 +81,17 @@ private:
     };
 
     void applyReload(ReloadResult result);
+    void dropReload();
+    void dropSamplesLoad();
     void loadSamples();
     void setSamples(std::vector<SystemSnapshot> samples, bool loaded);
 
     SessionsSource m_source;
     QThreadPool* m_pool;
     QPointer<QFutureWatcher<ReloadResult>> m_reload;
+    LoadStop m_reloadStop;
     QPointer<QFutureWatcher<std::vector<SystemSnapshot>>> m_samplesLoad;
+    LoadStop m_samplesStop;
     // The user changed the selection while the pending reload ran.
     bool m_chosenDuringReload = false;
 
