@@ -578,6 +578,76 @@ TEST_F(DashboardViewTest, AlertBannerStopsExplainsAndDismissesAndTheNextAlertCom
     EXPECT_FALSE(shown("smartAlertBanner.detail"));
 }
 
+// Another alert takes the monitor's place before the dashboard has caught up.
+void replaceAlert(SmartAlertMonitor& alerts, const QString& title, const QString& process,
+                  SmartAlertDestination destination)
+{
+    alerts.activeAlertTitle = std::optional<QString>(title);
+    alerts.activeAlertMessage = std::optional<QString>(title + QStringLiteral(": ") + process);
+    alerts.activeAlertProcess = std::optional<QString>(process);
+    alerts.activeAlertDestination = destination;
+    alerts.activeAlertAIContext = std::optional<SmartAlertAIContext>();
+}
+
+TEST_F(DashboardViewTest, AlertBannerActsOnceOnTheAlertAndProcessItShows)
+{
+    DashboardView& v = makeView(DashboardStyle::compact);
+    raiseCpuAlert(running(QStringLiteral("firefox-esr")));
+    auto* banner = find<SmartAlertBanner>("dashboard.alertBanner");
+    ASSERT_TRUE(shown("dashboard.alertBanner"));
+    auto* stop = find("smartAlertBanner.stop");
+    auto* detail = find("smartAlertBanner.detail");
+    auto* dismiss = find("smartAlertBanner.dismiss");
+
+    // A new alert arrives, and Stop is clicked before the banner shows it:
+    // the shown process is asked to quit, and the new alert stays.
+    replaceAlert(alerts, QStringLiteral("High memory"), QStringLiteral("cc1plus"), SmartAlertDestination::history);
+    QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+    EXPECT_EQ(signaller.sent, (std::vector<std::pair<std::int64_t, int>> { { 2101, 15 } }));
+    EXPECT_EQ(alerts.activeAlertTitle.get(), "High memory");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(v.isAlertLeaving());
+    EXPECT_EQ(banner->content().title, "High CPU detected"); // it leaves as it was
+
+    // On its way out, none of its buttons acts, however often clicked.
+    signaller.sent.clear();
+    navigator.calls.clear();
+    for (int i = 0; i < 2; ++i) {
+        for (QWidget* button : { stop, detail, dismiss }) {
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_TRUE(signaller.sent.empty());
+    EXPECT_TRUE(navigator.calls.isEmpty());
+    EXPECT_EQ(alerts.activeAlertTitle.get(), "High memory");
+    EXPECT_TRUE(v.isAlertLeaving());
+
+    // Once gone, the new alert shows, and its actions are its own.
+    v.finishAnimations();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown("dashboard.alertBanner"));
+    EXPECT_EQ(banner->content().title, "High memory");
+    EXPECT_EQ(stop->toolTip(), "Ask cc1plus (PID 2202) to quit");
+
+    // Another replaces it unseen: View leads where the shown one leads.
+    replaceAlert(alerts, QStringLiteral("Battery"), QStringLiteral("thunderbird"), SmartAlertDestination::incidents);
+    QTest::mouseClick(detail, Qt::LeftButton, {}, detail->rect().center());
+    EXPECT_EQ(navigator.calls, (QStringList { "close", "center:history" }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stop->toolTip(), "Ask thunderbird (PID 2606) to quit");
+
+    // And once more: Dismiss lets the shown banner go and keeps the new alert.
+    replaceAlert(alerts, QStringLiteral("Thermal"), QStringLiteral("Xorg"), SmartAlertDestination::none);
+    QTest::mouseClick(dismiss, Qt::LeftButton, {}, dismiss->rect().center());
+    EXPECT_EQ(alerts.activeAlertTitle.get(), "Thermal");
+    EXPECT_TRUE(v.isAlertLeaving());
+    v.finishAnimations();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(banner->content().title, "Thermal");
+    EXPECT_TRUE(signaller.sent.empty());
+}
+
 TEST_F(DashboardViewTest, ProcessRowsOpenTheirInsightAndShowOutsideNamesAsPlainText)
 {
     makeView(DashboardStyle::detailed);
