@@ -421,6 +421,37 @@ TEST_F(DashboardViewTest, RecordingBarStartsStopsAndExportsThroughTheSaveFlow)
     EXPECT_FALSE(find<ShrinkToFitLabel>("dashboard.recordingBar.error")->text().isEmpty());
 }
 
+TEST_F(DashboardViewTest, RecordingClockShowsEverySecondOnceHoweverLateItsTicksCome)
+{
+    makeView(DashboardStyle::minimal);
+    SessionRecordingBar* bar = view->recordingBar();
+    click("dashboard.recordingBar.record");
+    ASSERT_TRUE(bar->isTicking());
+    auto* clockText = find<ShrinkToFitLabel>("dashboard.recordingBar.clock");
+    const auto shownSeconds = [clockText] {
+        const QStringList parts = clockText->text().split(QLatin1Char(':'));
+        return parts.size() == 2 ? parts[0].toInt() * 60 + parts[1].toInt() : -1;
+    };
+    const auto advanceMs = [this](int ms) { clock.setNow(clock.now().addMSecs(ms)); };
+
+    // The popover opens again 0.613 s into the recording.
+    advanceMs(613);
+    view->hide();
+    view->show();
+    ASSERT_TRUE(bar->isTicking());
+    EXPECT_EQ(shownSeconds(), 0);
+
+    // Each tick comes when the bar asked for it, or later (a busy machine).
+    int expected = 0;
+    for (int i = 0; i < 400; ++i) {
+        advanceMs(bar->tickInterval() + (i * 53) % 400);
+        bar->tick();
+        ASSERT_TRUE(bar->isTicking());
+        ASSERT_EQ(shownSeconds(), ++expected) << "tick " << i << ": " << clockText->text().toStdString();
+    }
+    EXPECT_EQ(clockText->text(), "06:40");
+}
+
 TEST_F(DashboardViewTest, MemoryPressureAndBatteryOpenLiveInsightsWithoutClosing)
 {
     makeView(DashboardStyle::detailed);
