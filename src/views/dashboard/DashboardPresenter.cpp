@@ -511,6 +511,7 @@ std::optional<AlertBannerModel> DashboardPresenter::alertBanner(const std::funct
     case SmartAlertDestination::history: banner.viewHelp = QStringLiteral("Open system history"); break;
     }
     banner.hasDetail = m.alertDestination != SmartAlertDestination::none;
+    banner.alert = m.alert();
     return banner;
 }
 

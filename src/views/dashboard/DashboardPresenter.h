@@ -113,6 +113,7 @@ struct AlertBannerModel {
     QString detailTitle;
     std::optional<QString> viewHelp;
     bool hasDetail = false; // the detail button exists
+    DashboardAlert alert;   // what it was built from, which its actions act on
 };
 
 // Where an action of the dashboard leads.

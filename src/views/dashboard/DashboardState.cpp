@@ -8,6 +8,18 @@
 #include "settings/AppSettings.h"
 #include "settings/RefreshFrequency.h"
 
+DashboardAlert DashboardAlert::read(const SmartAlertMonitor& alerts)
+{
+    return { alerts.activeAlertTitle,   alerts.activeAlertMessage,     alerts.activeAlertIcon,
+             alerts.activeAlertColor,   alerts.activeAlertProcess,     alerts.activeAlertDestination,
+             alerts.activeAlertAIContext };
+}
+
+DashboardAlert DashboardState::alert() const
+{
+    return { alertTitle, alertMessage, alertIcon, alertColor, alertProcess, alertDestination, alertAIContext };
+}
+
 DashboardState DashboardState::read(const SystemMonitor& monitor, const AppSettings& settings,
                                     const SmartAlertMonitor& alerts, const BluetoothMonitor* bluetooth)
 {
@@ -52,13 +64,14 @@ DashboardState DashboardState::read(const SystemMonitor& monitor, const AppSetti
     s.topRAM = monitor.topRAM;
     s.statusSummary = StatusSummaryEngine::summarize(monitor);
 
-    s.alertTitle = alerts.activeAlertTitle;
-    s.alertMessage = alerts.activeAlertMessage;
-    s.alertIcon = alerts.activeAlertIcon;
-    s.alertColor = alerts.activeAlertColor;
-    s.alertProcess = alerts.activeAlertProcess;
-    s.alertDestination = alerts.activeAlertDestination;
-    s.alertAIContext = alerts.activeAlertAIContext;
+    const DashboardAlert alert = DashboardAlert::read(alerts);
+    s.alertTitle = alert.title;
+    s.alertMessage = alert.message;
+    s.alertIcon = alert.icon;
+    s.alertColor = alert.color;
+    s.alertProcess = alert.process;
+    s.alertDestination = alert.destination;
+    s.alertAIContext = alert.aiContext;
 
     if (bluetooth)
         s.bluetoothDevices = bluetooth->connectedDevices;

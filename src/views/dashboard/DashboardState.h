@@ -20,6 +20,22 @@ class AppSettings;
 class BluetoothMonitor;
 class SmartAlertMonitor;
 
+// The alert monitor's one alert as a whole, as it stood at one moment: what
+// a banner shows and acts on. Two reads are the same alert when they are equal.
+struct DashboardAlert {
+    std::optional<QString> title;
+    std::optional<QString> message;
+    QString icon;
+    NamedColor color = NamedColor::Purple;
+    std::optional<QString> process;
+    SmartAlertDestination destination = SmartAlertDestination::none;
+    std::optional<SmartAlertAIContext> aiContext;
+
+    bool operator==(const DashboardAlert&) const = default;
+    // The alert the monitor holds now (main thread).
+    static DashboardAlert read(const SmartAlertMonitor& alerts);
+};
+
 // Everything the dashboard shows, read at one moment from the monitor, the
 // settings, the alert monitor and the Bluetooth list. The presenter works
 // on this value alone, so tests fill it in directly.
@@ -75,6 +91,7 @@ struct DashboardState {
     std::optional<QString> alertProcess;
     SmartAlertDestination alertDestination = SmartAlertDestination::none;
     std::optional<SmartAlertAIContext> alertAIContext;
+    DashboardAlert alert() const;
 
     // Connected Bluetooth peripherals, sorted by name.
     QList<BluetoothDevice> bluetoothDevices;

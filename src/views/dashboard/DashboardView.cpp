@@ -215,6 +215,21 @@ CardFrame* dashboardCard(qreal cornerRadius)
     return frame;
 }
 
+// Whether two banners show the same and act on the same: the same alert, the
+// same texts and buttons, and the same stop target (one process, whatever its
+// load of the moment).
+bool showsTheSame(const AlertBannerModel& a, const AlertBannerModel& b)
+{
+    const auto sameProcess = [](const std::optional<ProcessDetail>& x, const std::optional<ProcessDetail>& y) {
+        if (!x || !y)
+            return !x && !y;
+        return x->id == y->id && x->name == y->name && x->startTime == y->startTime;
+    };
+    return a.alert == b.alert && a.title == b.title && a.message == b.message && a.systemImage == b.systemImage
+        && a.color == b.color && sameProcess(a.stopProcess, b.stopProcess) && a.stopHelp == b.stopHelp
+        && a.detailTitle == b.detailTitle && a.viewHelp == b.viewHelp && a.hasDetail == b.hasDetail;
+}
+
 } // namespace
 
 // The widgets whose content follows the live values.
@@ -224,7 +239,9 @@ struct DashboardView::Live {
     SlidingRow* statusStripRow = nullptr;
     SlidingRow* alertBannerRow = nullptr;
     SmartAlertBanner* alertBanner = nullptr;
-    QString alertBannerKey;
+    // What the banner was last given, and the stop outcome it shows.
+    std::optional<AlertBannerModel> alertBannerModel;
+    std::optional<QString> alertBannerOutcome;
     PremiumGauge* cpuGauge = nullptr;
     PremiumGauge* ramGauge = nullptr;
     PressureIndicator* pressure = nullptr;
@@ -820,20 +837,17 @@ void DashboardView::updateAlertBanner(const DashboardPresenter& p)
     const std::optional<AlertBannerModel> model = p.alertBanner(m_processExists);
     live.alertBannerRow->setVisible(model.has_value());
     if (!model) {
-        live.alertBannerKey.clear();
+        live.alertBannerModel.reset();
         return;
     }
-    // Set again only when what it shows changes.
-    const QString key = model->title + QLatin1Char('\n') + model->message + QLatin1Char('\n') + model->systemImage
-        + QLatin1Char('\n') + QString::number(int(model->color)) + QLatin1Char('\n')
-        + (model->stopProcess ? QString::number(model->stopProcess->id) : QString()) + QLatin1Char('\n')
-        + model->detailTitle + QLatin1Char('\n') + model->viewHelp.value_or(QString()) + QLatin1Char('\n')
-        + (model->hasDetail ? QStringLiteral("detail") : QString()) + QLatin1Char('\n')
-        + m_stopOutcome.value_or(QString());
-    if (key == live.alertBannerKey)
+    // Set again only when what it shows or acts on changes.
+    if (live.alertBannerModel && showsTheSame(*live.alertBannerModel, *model) && live.alertBannerOutcome == m_stopOutcome)
         return;
-    live.alertBannerKey = key;
+    live.alertBannerModel = model;
+    live.alertBannerOutcome = m_stopOutcome;
 
+    // Its actions keep the alert, the process and the destination it shows:
+    // a click never acts on an alert that came after it was built.
     SmartAlertBanner::Content content;
     content.title = model->title;
     // A stop that did not go through says why in place of the message.
@@ -842,12 +856,14 @@ void DashboardView::updateAlertBanner(const DashboardPresenter& p)
     content.color = model->color;
     content.stopHelp = model->stopHelp;
     if (model->stopProcess)
-        content.onStop = [this] { stopAlertProcess(); };
+        content.onStop = [this, process = *model->stopProcess, alert = model->alert] {
+            stopAlertProcess(process, alert);
+        };
     content.detailTitle = model->detailTitle;
     content.viewHelp = model->viewHelp;
     if (model->hasDetail)
-        content.onView = [this] { openAlertDetail(); };
-    content.onDismiss = [this] { dismissAlert(); };
+        content.onView = [this, detail = p.alertDetail()] { openAlertDetail(detail); };
+    content.onDismiss = [this, alert = model->alert] { dismissAlert(alert); };
     live.alertBanner->setContent(content);
 }
 
@@ -917,37 +933,40 @@ void DashboardView::updateProcessColumn(int column, const DashboardPresenter& p)
 
 // --- Actions ------------------------------------------------------------------------
 
-void DashboardView::stopAlertProcess()
+void DashboardView::stopAlertProcess(const ProcessDetail& process, const DashboardAlert& alert)
 {
-    const std::optional<ProcessDetail> process = DashboardPresenter(m_state).killableAlertProcess(m_processExists);
-    if (!process)
-        return;
-    const ProcessControl::Outcome outcome = ProcessControl::send(ProcessControl::kTerminate, *process);
+    // The process is checked again (name and start) just before the signal.
+    const ProcessControl::Outcome outcome = ProcessControl::send(ProcessControl::kTerminate, process);
     if (outcome.kind == ProcessControl::Outcome::Kind::signalled) {
-        dismissAlert();
+        dismissAlert(alert);
         return;
     }
     // Refused or failed: the banner stays and says why.
     m_stopOutcome = outcome.kind == ProcessControl::Outcome::Kind::refused
         ? ProcessControl::explanation(*outcome.refusal)
-        : ProcessControl::failureMessage(process->name, outcome.code);
-    m_stopOutcomeMessage = m_state.alertMessage;
+        : ProcessControl::failureMessage(process.name, outcome.code);
+    m_stopOutcomeMessage = alert.message;
     // After the click has returned: the banner's actions are being run.
     m_follower.schedule();
 }
 
-void DashboardView::dismissAlert()
+void DashboardView::dismissAlert(const DashboardAlert& alert)
 {
     m_stopOutcome.reset();
-    const bool bannerShown = m_live->alertBannerRow->isVisible();
-    m_alerts.dismissAlert();
-    if (bannerShown)
+    // Only the alert the banner shows is cleared; one that has taken its
+    // place meanwhile stays, and shows once this banner has left.
+    if (DashboardAlert::read(m_alerts) == alert)
+        m_alerts.dismissAlert();
+    if (m_live->alertBannerRow->isVisible())
         startAlertLeaving();
     m_follower.schedule();
 }
 
 void DashboardView::startAlertLeaving()
 {
+    // Once on its way, it goes on: it never jumps back to start again.
+    if (isAlertLeaving())
+        return;
     // The banner leaves through the top edge, fading, while the status strip
     // (outside the minimal style) fades in where it was.
     m_alertTransition.stop();
@@ -958,6 +977,8 @@ void DashboardView::startAlertLeaving()
         m_live->statusStripRow->setReveal(0);
         m_live->statusStripRow->setVisible(true);
     }
+    // Leaving, it takes no more clicks.
+    m_live->alertBanner->leave();
     m_alertTransition.start();
 }
 
@@ -981,7 +1002,7 @@ void DashboardView::alertTransitionFinished()
         return;
     m_live->alertBannerRow->setVisible(false);
     m_live->alertBannerRow->setReveal(1.0);
-    m_live->alertBannerKey.clear();
+    m_live->alertBannerModel.reset();
     if (m_live->statusStripRow)
         m_live->statusStripRow->setReveal(1.0);
     refresh();
@@ -1006,9 +1027,9 @@ void DashboardView::openProcessRow(int column, std::size_t index)
     m_navigator.showInsight(m_monitor, DashboardPresenter::processInsight(rows[index], column == 0));
 }
 
-void DashboardView::openAlertDetail()
+void DashboardView::openAlertDetail(const DashboardDestination& detail)
 {
-    m_navigator.go(m_monitor, DashboardPresenter(m_state).alertDetail());
+    m_navigator.go(m_monitor, detail);
 }
 
 void DashboardView::paintEvent(QPaintEvent*)

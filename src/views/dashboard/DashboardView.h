@@ -104,9 +104,10 @@ private:
     void updateBluetooth(const DashboardPresenter& presenter);
     void updateProcessColumn(int column, const DashboardPresenter& presenter);
 
-    void stopAlertProcess();
-    void dismissAlert();
-    void openAlertDetail();
+    // The banner's actions, on the alert and the process it was built from.
+    void stopAlertProcess(const ProcessDetail& process, const DashboardAlert& alert);
+    void dismissAlert(const DashboardAlert& alert);
+    void openAlertDetail(const DashboardDestination& detail);
     void openProcessRow(int column, std::size_t index);
     void startAlertLeaving();
     void alertTransitionStep(double t);

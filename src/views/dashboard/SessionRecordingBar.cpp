@@ -154,8 +154,12 @@ SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDial
     connect(m_stopButton, &QAbstractButton::clicked, this, &SessionRecordingBar::stopRecording);
     connect(&m_model, &SessionRecordingModel::changed, this, &SessionRecordingBar::sync);
 
-    m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, &m_model, &SessionRecordingModel::tick);
+    // One tick at a time, each set for the next second of the session: a
+    // repeating timer drifts against the session's clock and, read against
+    // it, shows some seconds twice and skips others.
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &SessionRecordingBar::tick);
 
     m_model.appear();
     sync();
@@ -173,13 +177,19 @@ void SessionRecordingBar::sync()
     m_dot->update();
     m_errorLabel->setText(m_model.errorText());
     m_errorLabel->setVisible(!m_model.errorText().isEmpty());
-    const bool tick = recording && isVisible();
-    if (tick != m_timer.isActive()) {
-        if (tick)
-            m_timer.start();
-        else
-            m_timer.stop();
-    }
+    const bool ticking = recording && isVisible();
+    if (!ticking)
+        m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start(m_model.msUntilNextSecond());
+}
+
+void SessionRecordingBar::tick()
+{
+    m_timer.stop();
+    m_model.tick();
+    // The next second's tick, from this reading (sync() sets it).
+    sync();
 }
 
 void SessionRecordingBar::showEvent(QShowEvent* event)

@@ -16,7 +16,8 @@ class SystemMonitor;
 // The dashboard's strip that records a named session: a name field and
 // Record while idle; the session's name, its clock and Stop & Export while
 // recording. Stopping offers the session's CSV through the shared save flow.
-// The clock ticks once a second only while the bar is shown and recording.
+// The clock ticks only while the bar is shown and recording, each tick just
+// after the session's next whole second, so every second shows once.
 class SessionRecordingBar final : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,10 @@ public:
 
     SessionRecordingModel& model() { return m_model; }
     bool isTicking() const { return m_timer.isActive(); }
+    // How long after the last tick (or the start) the next one comes, in ms.
+    int tickInterval() const { return m_timer.interval(); }
+    // The timer's tick: the clock read again and the next tick set.
+    void tick();
 
     void startRecording();
     void stopRecording();

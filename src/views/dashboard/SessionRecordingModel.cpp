@@ -70,6 +70,15 @@ void SessionRecordingModel::tick()
     emit changed();
 }
 
+int SessionRecordingModel::msUntilNextSecond() const
+{
+    const double value = std::isfinite(m_elapsed) ? m_elapsed : 0.0;
+    const auto ms = static_cast<long long>(std::floor(value * 1000.0));
+    // Past the last whole second (also before the start, when the clock was set back).
+    const long long intoSecond = ((ms % 1000) + 1000) % 1000;
+    return int(1000 - intoSecond) + kTickMargin;
+}
+
 QString SessionRecordingModel::trimmedName(const QString& name)
 {
     qsizetype start = 0;

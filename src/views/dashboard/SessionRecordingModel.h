@@ -41,6 +41,11 @@ public:
     void appear();
     // Re-reads the clock from the store (once a second while recording).
     void tick();
+    // Milliseconds from the last reading of the clock until the clock shows
+    // its next second, plus kTickMargin: a tick this far ahead reads exactly
+    // the next second, so the clock neither skips nor repeats one.
+    int msUntilNextSecond() const;
+    static constexpr int kTickMargin = 15;
     // Starts a session named after the trimmed field, or "Session MMM d, HH:mm"
     // when it is blank. False (with errorText) when the store refuses.
     bool startRecording();

@@ -11,6 +11,7 @@
 #include "views/incidents/IncidentListModel.h"
 #include "views/incidents/IncidentTimelinePresenter.h"
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/PopUpPicker.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -227,7 +228,7 @@ QWidget* IncidentTimelineView::buildFilterBar()
     searchRow->addWidget(m_search, 1);
     row->addWidget(search);
 
-    m_timeRange = new QComboBox;
+    m_timeRange = new PopUpPicker;
     m_timeRange->setObjectName(QStringLiteral("timeline.timeRange"));
     m_timeRange->setFixedWidth(120);
     m_timeRange->setAccessibleName(QStringLiteral("Incident time range"));

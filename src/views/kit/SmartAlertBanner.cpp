@@ -95,24 +95,32 @@ SmartAlertBanner::SmartAlertBanner(const Content& content, QWidget* parent) : QW
     m_dismiss->setAccessibleName(QStringLiteral("Dismiss alert"));
     row->addWidget(m_dismiss, 0, Qt::AlignVCenter);
 
-    // Each click runs the action current at that moment, once.
-    connect(m_stop, &QAbstractButton::clicked, this, [this] {
-        if (m_content.onStop)
-            m_content.onStop();
-    });
-    connect(m_view, &QAbstractButton::clicked, this, [this] {
-        if (m_content.onView)
-            m_content.onView();
-    });
-    connect(m_dismiss, &QAbstractButton::clicked, this, [this] {
-        if (m_content.onDismiss)
-            m_content.onDismiss();
-    });
+    // Each click runs the action of the content shown, once.
+    connect(m_stop, &QAbstractButton::clicked, this, [this] { run(m_content.onStop); });
+    connect(m_view, &QAbstractButton::clicked, this, [this] { run(m_content.onView); });
+    connect(m_dismiss, &QAbstractButton::clicked, this, [this] { run(m_content.onDismiss); });
     setContent(content);
+}
+
+void SmartAlertBanner::run(const std::function<void()>& action)
+{
+    if (m_leaving || !action)
+        return;
+    // A copy: the action may give the banner new content while it runs.
+    const std::function<void()> once = action;
+    once();
+}
+
+void SmartAlertBanner::leave()
+{
+    m_leaving = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
 }
 
 void SmartAlertBanner::setContent(const Content& content)
 {
+    m_leaving = false;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_content = content;
     m_title->setText(content.title);
     m_message->setText(content.message);

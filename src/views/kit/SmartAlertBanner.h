@@ -25,7 +25,8 @@ class QHBoxLayout;
 //     auto* banner = new SmartAlertBanner(alert);
 //
 // Each action runs once per click, on the main thread; the banner never
-// changes the alert itself.
+// changes the alert itself. A banner on its way out (leave()) takes no more
+// clicks until it is given new content.
 class SmartAlertBanner : public QWidget {
     Q_OBJECT
 public:
@@ -48,8 +49,14 @@ public:
     explicit SmartAlertBanner(QWidget* parent = nullptr);
     explicit SmartAlertBanner(const Content& content, QWidget* parent = nullptr);
 
+    // New content makes the banner take clicks again.
     void setContent(const Content& content);
     const Content& content() const { return m_content; }
+
+    // The banner is leaving: no button runs its action any more, and the
+    // pointer goes through it to what lies behind.
+    void leave();
+    bool isLeaving() const { return m_leaving; }
 
     QSize sizeHint() const override;
 
@@ -57,7 +64,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void run(const std::function<void()>& action);
+
     Content m_content;
+    bool m_leaving = false;
     QWidget* m_icon;
     ShrinkToFitLabel* m_title;
     ShrinkToFitLabel* m_message;

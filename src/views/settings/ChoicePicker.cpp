@@ -1,9 +1,9 @@
 #include "views/settings/ChoicePicker.h"
 
+#include "views/kit/PopUpPicker.h"
 #include "views/settings/SegmentedControl.h"
 #include "views/settings/SettingsStyle.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 
 ChoicePicker::ChoicePicker(Style style, const QStringList& texts, int width, QWidget* parent)
@@ -17,7 +17,7 @@ ChoicePicker::ChoicePicker(Style style, const QStringList& texts, int width, QWi
         layout->addWidget(m_segments, 1);
         connect(m_segments, &SegmentedControl::activated, this, &ChoicePicker::activated);
     } else {
-        m_combo = new QComboBox(this);
+        m_combo = new PopUpPicker(this);
         m_combo->setFont(SettingsStyle::font(SettingsStyle::kBody));
         m_combo->addItems(texts);
         m_combo->setCurrentIndex(-1);

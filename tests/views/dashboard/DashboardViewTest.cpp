@@ -421,6 +421,37 @@ TEST_F(DashboardViewTest, RecordingBarStartsStopsAndExportsThroughTheSaveFlow)
     EXPECT_FALSE(find<ShrinkToFitLabel>("dashboard.recordingBar.error")->text().isEmpty());
 }
 
+TEST_F(DashboardViewTest, RecordingClockShowsEverySecondOnceHoweverLateItsTicksCome)
+{
+    makeView(DashboardStyle::minimal);
+    SessionRecordingBar* bar = view->recordingBar();
+    click("dashboard.recordingBar.record");
+    ASSERT_TRUE(bar->isTicking());
+    auto* clockText = find<ShrinkToFitLabel>("dashboard.recordingBar.clock");
+    const auto shownSeconds = [clockText] {
+        const QStringList parts = clockText->text().split(QLatin1Char(':'));
+        return parts.size() == 2 ? parts[0].toInt() * 60 + parts[1].toInt() : -1;
+    };
+    const auto advanceMs = [this](int ms) { clock.setNow(clock.now().addMSecs(ms)); };
+
+    // The popover opens again 0.613 s into the recording.
+    advanceMs(613);
+    view->hide();
+    view->show();
+    ASSERT_TRUE(bar->isTicking());
+    EXPECT_EQ(shownSeconds(), 0);
+
+    // Each tick comes when the bar asked for it, or later (a busy machine).
+    int expected = 0;
+    for (int i = 0; i < 400; ++i) {
+        advanceMs(bar->tickInterval() + (i * 53) % 400);
+        bar->tick();
+        ASSERT_TRUE(bar->isTicking());
+        ASSERT_EQ(shownSeconds(), ++expected) << "tick " << i << ": " << clockText->text().toStdString();
+    }
+    EXPECT_EQ(clockText->text(), "06:40");
+}
+
 TEST_F(DashboardViewTest, MemoryPressureAndBatteryOpenLiveInsightsWithoutClosing)
 {
     makeView(DashboardStyle::detailed);
@@ -576,6 +607,76 @@ TEST_F(DashboardViewTest, AlertBannerStopsExplainsAndDismissesAndTheNextAlertCom
     EXPECT_GE(find("dashboard.alertBannerRow")->height(), banner->height());
     EXPECT_FALSE(shown("smartAlertBanner.stop"));
     EXPECT_FALSE(shown("smartAlertBanner.detail"));
+}
+
+// Another alert takes the monitor's place before the dashboard has caught up.
+void replaceAlert(SmartAlertMonitor& alerts, const QString& title, const QString& process,
+                  SmartAlertDestination destination)
+{
+    alerts.activeAlertTitle = std::optional<QString>(title);
+    alerts.activeAlertMessage = std::optional<QString>(title + QStringLiteral(": ") + process);
+    alerts.activeAlertProcess = std::optional<QString>(process);
+    alerts.activeAlertDestination = destination;
+    alerts.activeAlertAIContext = std::optional<SmartAlertAIContext>();
+}
+
+TEST_F(DashboardViewTest, AlertBannerActsOnceOnTheAlertAndProcessItShows)
+{
+    DashboardView& v = makeView(DashboardStyle::compact);
+    raiseCpuAlert(running(QStringLiteral("firefox-esr")));
+    auto* banner = find<SmartAlertBanner>("dashboard.alertBanner");
+    ASSERT_TRUE(shown("dashboard.alertBanner"));
+    auto* stop = find("smartAlertBanner.stop");
+    auto* detail = find("smartAlertBanner.detail");
+    auto* dismiss = find("smartAlertBanner.dismiss");
+
+    // A new alert arrives, and Stop is clicked before the banner shows it:
+    // the shown process is asked to quit, and the new alert stays.
+    replaceAlert(alerts, QStringLiteral("High memory"), QStringLiteral("cc1plus"), SmartAlertDestination::history);
+    QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+    EXPECT_EQ(signaller.sent, (std::vector<std::pair<std::int64_t, int>> { { 2101, 15 } }));
+    EXPECT_EQ(alerts.activeAlertTitle.get(), "High memory");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(v.isAlertLeaving());
+    EXPECT_EQ(banner->content().title, "High CPU detected"); // it leaves as it was
+
+    // On its way out, none of its buttons acts, however often clicked.
+    signaller.sent.clear();
+    navigator.calls.clear();
+    for (int i = 0; i < 2; ++i) {
+        for (QWidget* button : { stop, detail, dismiss }) {
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_TRUE(signaller.sent.empty());
+    EXPECT_TRUE(navigator.calls.isEmpty());
+    EXPECT_EQ(alerts.activeAlertTitle.get(), "High memory");
+    EXPECT_TRUE(v.isAlertLeaving());
+
+    // Once gone, the new alert shows, and its actions are its own.
+    v.finishAnimations();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown("dashboard.alertBanner"));
+    EXPECT_EQ(banner->content().title, "High memory");
+    EXPECT_EQ(stop->toolTip(), "Ask cc1plus (PID 2202) to quit");
+
+    // Another replaces it unseen: View leads where the shown one leads.
+    replaceAlert(alerts, QStringLiteral("Battery"), QStringLiteral("thunderbird"), SmartAlertDestination::incidents);
+    QTest::mouseClick(detail, Qt::LeftButton, {}, detail->rect().center());
+    EXPECT_EQ(navigator.calls, (QStringList { "close", "center:history" }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stop->toolTip(), "Ask thunderbird (PID 2606) to quit");
+
+    // And once more: Dismiss lets the shown banner go and keeps the new alert.
+    replaceAlert(alerts, QStringLiteral("Thermal"), QStringLiteral("Xorg"), SmartAlertDestination::none);
+    QTest::mouseClick(dismiss, Qt::LeftButton, {}, dismiss->rect().center());
+    EXPECT_EQ(alerts.activeAlertTitle.get(), "Thermal");
+    EXPECT_TRUE(v.isAlertLeaving());
+    v.finishAnimations();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(banner->content().title, "Thermal");
+    EXPECT_TRUE(signaller.sent.empty());
 }
 
 TEST_F(DashboardViewTest, ProcessRowsOpenTheirInsightAndShowOutsideNamesAsPlainText)

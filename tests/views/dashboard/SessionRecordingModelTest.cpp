@@ -55,6 +55,26 @@ TEST_F(SessionRecording, BlankNameStartsADatedSessionAndTheClockFollowsTheStore)
     EXPECT_EQ(reopened.clockText(), "62:05");
 }
 
+TEST_F(SessionRecording, NextTickFallsJustPastTheSessionsNextSecond)
+{
+    SessionRecordingModel model(database);
+    ASSERT_TRUE(model.startRecording());
+    const int margin = SessionRecordingModel::kTickMargin;
+    EXPECT_EQ(model.msUntilNextSecond(), 1000 + margin);
+    // Milliseconds of clock moved since the last reading, and the wait then.
+    const std::pair<int, int> cases[] = {
+        { 613, 387 + margin }, { 2367, 20 + margin }, { 20, 1000 + margin }, { 999, 1 + margin },
+        { 59'002, 999 + margin },
+        // A clock set back before the session's start still waits for a whole second.
+        { -65'251, 250 + margin },
+    };
+    for (const auto& [moved, wait] : cases) {
+        clock.setNow(clock.now().addMSecs(moved));
+        model.tick();
+        EXPECT_EQ(model.msUntilNextSecond(), wait) << moved << " " << model.clockText().toStdString();
+    }
+}
+
 TEST_F(SessionRecording, NameIsTrimmedOfBlanksButNotOfLineBreaks)
 {
     EXPECT_EQ(SessionRecordingModel::trimmedName(QStringLiteral("\u00A0 Build run\t ")), "Build run");

@@ -3,6 +3,7 @@
 #include "app/SettingsFixture.h"
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "support/ViewPictures.h"
+#include "support/WheelTurn.h"
 #include "views/charts/ChartView.h"
 #include "views/charts/RuleMark.h"
 #include "views/incidents/IncidentDetailPresenter.h"
@@ -14,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -243,6 +245,24 @@ TEST_F(TimelineView, FilterBarResetNoMatchesAndDismissedStates)
     settle();
     EXPECT_EQ(currentRegion(), find("timeline.split"));
     EXPECT_EQ(view.detailView()->findChild<QPushButton*>("detail.dismissButton")->text(), "Restore to history");
+}
+
+TEST_F(TimelineView, WheelOverTheClosedRangePickerKeepsTheRange)
+{
+    seedCpuIncident(kNow - kHour, kNow - kHour + 300);
+    auto& view = open();
+    auto* range = find<QComboBox>("timeline.timeRange");
+    const int index = range->currentIndex();
+    const IncidentTimeRangeFilter before = view.viewModel().timeRange();
+    for (int notches : { -1, -1, 1, 1, 1 }) {
+        QWidget* under = testsupport::turnWheel(range, notches);
+        ASSERT_TRUE(under == range || range->isAncestorOf(under));
+        settle();
+        EXPECT_EQ(range->currentIndex(), index);
+        EXPECT_EQ(view.viewModel().timeRange(), before);
+        EXPECT_EQ(text("timeline.resultCount"), "1 result");
+    }
+    EXPECT_FALSE(range->hasFocus());
 }
 
 TEST_F(TimelineView, DetailChartsCarryTheSamplesRulesAndAnnotations)

@@ -57,6 +57,55 @@ TEST(SmartAlertBannerTest, ActionsShowOnlyWhenGiven)
     EXPECT_EQ(stop->toolTip(), QStringLiteral("<qt>Stop &lt;b&gt;cc1plus&lt;/b&gt;</qt>")); // escaped in the tool tip
 }
 
+// A leaving banner takes no click, by pointer or keyboard, and the pointer
+// goes through it; new content makes it take clicks again.
+TEST(SmartAlertBannerTest, LeavingBannerTakesNoClickUntilNewContent)
+{
+    int runs = 0;
+    SmartAlertBanner::Content content;
+    content.title = QStringLiteral("High CPU detected");
+    content.message = QStringLiteral("cc1plus has used 95% CPU.");
+    content.detailTitle = QStringLiteral("View");
+    content.onStop = [&] { ++runs; };
+    content.onView = [&] { ++runs; };
+    content.onDismiss = [&] { ++runs; };
+
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* column = new QVBoxLayout(&window);
+    auto* banner = new SmartAlertBanner(content, &window);
+    column->addWidget(banner);
+    window.resize(380, 80);
+    window.show();
+    QCoreApplication::processEvents();
+    const char* names[] = { "smartAlertBanner.stop", "smartAlertBanner.detail", "smartAlertBanner.dismiss" };
+
+    banner->leave();
+    EXPECT_TRUE(banner->isLeaving());
+    for (const char* name : names) {
+        auto* button = banner->findChild<PillButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        button->click();
+        // What lies under the pointer is no longer the button.
+        const QPoint at = button->mapTo(&window, button->rect().center());
+        QWidget* under = window.childAt(at);
+        EXPECT_TRUE(under != button && !(under && button->isAncestorOf(under))) << name;
+    }
+    EXPECT_EQ(runs, 0);
+
+    banner->setContent(content);
+    EXPECT_FALSE(banner->isLeaving());
+    for (const char* name : names) {
+        auto* button = banner->findChild<PillButton*>(QString::fromLatin1(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QPoint at = button->mapTo(&window, button->rect().center());
+        QWidget* under = window.childAt(at);
+        EXPECT_TRUE(under == button || button->isAncestorOf(under)) << name;
+    }
+    EXPECT_EQ(runs, 3);
+}
+
 // The kept surface follows the banner's colour, the appearance and the size.
 TEST(SmartAlertBannerTest, SurfaceFollowsColourAppearanceAndSize)
 {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QComboBox>
+
+// The desktop's pop-up menu button for choosing one entry of a list. Only a
+// choice made in its open list (or with the keyboard while it has the focus)
+// changes it: a wheel turn over the closed button goes on to what lies
+// behind it, so a page under the pointer scrolls instead, and the wheel
+// never takes the focus. Every view's drop-down is one of these.
+//
+//     auto* range = new PopUpPicker;
+//     range->addItems({ "Last 24 Hours", "Last 7 Days" });
+//     connect(range, &QComboBox::activated, ...);
+class PopUpPicker : public QComboBox {
+    Q_OBJECT
+public:
+    explicit PopUpPicker(QWidget* parent = nullptr);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
