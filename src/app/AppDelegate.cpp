@@ -13,6 +13,7 @@
 #include "app/MenuBarController.h"
 #include "app/SettingsWindowManager.h"
 #include "app/SoftwareUpdateController.h"
+#include "app/StandaloneWindow.h"
 #include "views/kit/SymbolCatalog.h"
 #include "app/WeeklyReportWindowManager.h"
 #include "common/NamedColor.h"
@@ -229,6 +230,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
 
     // 8. The status item.
     m_statusItem = m_platform.makeStatusItem ? m_platform.makeStatusItem() : std::make_unique<LinuxStatusItem>();
+    // The windows placed on the screen stay below it.
+    StandaloneWindow::keepClearOf(m_statusItem.get());
 
     // 9. The popover, holding a stand-in of the dashboard style's size.
     m_popover = std::make_unique<DashboardPopover>();

@@ -1,5 +1,8 @@
 #include "app/StandaloneWindow.h"
 
+#include "app/MenuBarController.h"
+#include "platform/StatusItem.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -7,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -14,6 +18,12 @@ std::vector<QPointer<QAction>>& applicationActions()
 {
     static std::vector<QPointer<QAction>> actions;
     return actions;
+}
+
+QPointer<StatusItem>& clearedStatusItem()
+{
+    static QPointer<StatusItem> item;
+    return item;
 }
 } // namespace
 
@@ -48,29 +58,68 @@ void StandaloneWindow::setRootView(QWidget* view)
         layout()->addWidget(view);
 }
 
-void StandaloneWindow::centre()
+void StandaloneWindow::keepClearOf(StatusItem* item)
+{
+    clearedStatusItem() = item;
+}
+
+QRect StandaloneWindow::visibleFrame()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
+        return {};
+    const StatusItem* item = clearedStatusItem();
+    return visibleFrame(screen->availableGeometry(), item ? item->screenRect() : QRectF());
+}
+
+QRect StandaloneWindow::visibleFrame(const QRect& usable, const QRectF& item)
+{
+    // An item on another screen, beside or below this one, leaves it whole.
+    const bool besideArea = item.right() <= usable.left() || item.left() >= usable.left() + usable.width();
+    if (item.isEmpty() || usable.isEmpty() || besideArea || item.top() >= usable.top() + usable.height())
+        return usable;
+    const int height = int(MenuBarController::visibleHeightBelow(item, usable));
+    return QRect(usable.left(), usable.top() + usable.height() - height, usable.width(), height);
+}
+
+void StandaloneWindow::centre()
+{
+    const QRect area = visibleFrame();
+    if (area.isNull())
         return;
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
+    QRect frame(QPoint(0, 0), frameGeometry().size());
+    frame.moveCenter(area.center());
+    frame.moveTop(std::max(frame.top(), area.top()));
     move(frame.topLeft());
 }
 
 void StandaloneWindow::fillPrimaryScreen()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) {
+    const QRect area = visibleFrame();
+    if (area.isNull()) {
         centre();
         return;
     }
-    // The frame, decorations included, covers the usable area.
+    // The frame, decorations included, covers the visible frame. Before the
+    // window manager has framed a new window its decorations are unknown, and
+    // they would stick out above the frame: it is placed again once they are
+    // known.
     if (!windowHandle())
         create();
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    setGeometry(screen->availableGeometry().marginsRemoved(frame));
+    setGeometry(area.marginsRemoved(frame));
+    m_fillsWhenFramed = frame.isNull() && !isVisible();
     update();
+}
+
+bool StandaloneWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (m_fillsWhenFramed && isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+        m_fillsWhenFramed = false;
+        fillPrimaryScreen();
+    }
+    return handled;
 }
 
 void StandaloneWindow::bringForward()

@@ -73,6 +73,11 @@ protected:
 
     void launch(const QStringList& arguments = {})
     {
+        // Opening the popover asks the monitor for a cycle on a pool thread;
+        // its values would reach the title whenever that thread got its turn.
+        // The cycle waits in its first sampler until the monitor goes, and the
+        // tests set the monitor's values themselves.
+        harness.samplers->hold();
         AppDelegate::Platform platform;
         platform.makeStatusItem = [this] {
             auto made = std::make_unique<FakeStatusItem>();

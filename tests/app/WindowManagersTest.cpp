@@ -8,6 +8,7 @@
 #include "app/WeeklyReportWindowManager.h"
 #include "app/WindowFrameAutosave.h"
 #include "history/DatabaseManager.h"
+#include "platform/linux/LinuxStatusItem.h"
 #include "monitoring/MonitorHarness.h"
 #include "services/AIQuotaStore.h"
 #include "services/SelectedInsight.h"
@@ -231,6 +232,82 @@ TEST_F(WindowManagersTest, ThemeAtBuildForAllButSettings)
     const auto lightness = [](QWidget* w) { return w->palette().color(QPalette::Window).lightness(); };
     EXPECT_LT(lightness(history.window()), 128);
     EXPECT_EQ(settingsWindows.window()->palette().color(QPalette::Window), QPalette().color(QPalette::Window));
+}
+
+TEST_F(WindowManagersTest, VisibleFrameStartsBelowTheStatusItem)
+{
+    struct Case {
+        const char* what;
+        QRect usable;
+        QRectF item;
+        QRect frame;
+    };
+    const QRectF topRight(1476, 0, 118, 24);
+    const Case cases[] = {
+        { "whole screen", QRect(0, 0, 1600, 1000), topRight, QRect(0, 28, 1600, 972) },
+        { "above a bottom panel", QRect(0, 0, 1600, 960), topRight, QRect(0, 28, 1600, 932) },
+        // The item drawn over a taller top panel takes nothing more.
+        { "below a taller top panel", QRect(0, 32, 1600, 968), topRight, QRect(0, 32, 1600, 968) },
+        { "no status item", QRect(0, 0, 1600, 1000), QRectF(), QRect(0, 0, 1600, 1000) },
+        { "item on the screen to the left", QRect(1600, 0, 1280, 800), topRight, QRect(1600, 0, 1280, 800) },
+        { "item on the screen above", QRect(0, 1000, 1600, 1000), topRight, QRect(0, 1000, 1600, 1000) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StandaloneWindow::visibleFrame(c.usable, c.item), c.frame) << c.what;
+}
+
+TEST_F(WindowManagersTest, NoPlacedWindowCoversTheStatusItem)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    LinuxStatusItem item;
+    item.setLength(120);
+    const QRect strip = item.screenRect().toAlignedRect();
+    ASSERT_FALSE(strip.isEmpty());
+    StandaloneWindow::keepClearOf(&item);
+    ASSERT_EQ(strip.top(), screen->availableGeometry().top());
+    // Below the item and the popover's gap.
+    const QRect visible = screen->availableGeometry().adjusted(0, 28, 0, 0);
+    EXPECT_EQ(StandaloneWindow::visibleFrame(), visible);
+
+    // The windows on the visible frame take it; the centred ones are centred
+    // on it, and one taller than it starts at its top.
+    const SelectedInsight request(InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,
+                                  std::nullopt);
+    struct Case {
+        const char* name;
+        StandaloneWindowManager* manager;
+        std::function<void()> show;
+        bool fills;
+    } cases[] = {
+        { "all processes", &processes, [&] { processes.show(monitor); }, true },
+        { "AI insight", &insight, [&] { insight.show(monitor, request); }, true },
+        { "history", &history, [&] { history.show(); }, true },
+        { "settings", &settingsWindows, [&] { settingsWindows.showSettings(std::nullopt); }, false },
+        { "incident timeline", &timeline, [&] { timeline.show(); }, false },
+        { "weekly report", &report, [&] { report.show(monitor); }, false },
+        { "center", &center, [&] { center.show(monitor); }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        ASSERT_NE(c.manager->window(), nullptr);
+        const QRect frame = c.manager->window()->frameGeometry();
+        EXPECT_FALSE(frame.intersects(strip)) << testing::PrintToString(frame);
+        if (c.fills) {
+            EXPECT_EQ(frame.topLeft(), visible.topLeft());
+            EXPECT_GE(frame.height(), visible.height());
+        } else if (frame.height() >= visible.height()) {
+            EXPECT_EQ(frame.top(), visible.top());
+        } else {
+            EXPECT_GE(frame.top(), visible.top());
+            EXPECT_LE(frame.bottom(), visible.bottom());
+        }
+    }
+    // Shown again after the user moved it up, the processes window comes back down.
+    processes.window()->setGeometry(0, 0, 900, 500);
+    processes.show(monitor);
+    EXPECT_EQ(processes.window()->frameGeometry().top(), visible.top());
 }
 
 TEST_F(WindowManagersTest, IncidentTimelineKeepsItsFrame)
