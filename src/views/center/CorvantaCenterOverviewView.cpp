@@ -5,6 +5,7 @@
 #include "monitoring/SystemMonitor.h"
 #include "platform/RunningSystem.h"
 #include "settings/AppSettings.h"
+#include "views/center/CenterBackground.h"
 #include "views/center/CenterMetricCard.h"
 #include "views/center/CenterOverviewModel.h"
 #include "views/center/CenterOverviewPresenter.h"
@@ -17,7 +18,6 @@
 #include "app/WeeklyReportWindowManager.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
-#include "views/kit/VisualEffectView.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -53,7 +53,7 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    auto* page = new VisualEffectView;
+    auto* page = new CenterBackground;
     page->setObjectName(QStringLiteral("center.overview.page"));
     auto* pageLayout = new QHBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
