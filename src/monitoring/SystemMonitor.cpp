@@ -500,14 +500,17 @@ QString SystemMonitor::tooltipText() const
     const QString network = QStringLiteral("Network Speed") + bullet + QStringLiteral("Up: ")
         + formatNetworkSpeed(uploadSpeed) + QStringLiteral(" | Down: ") + formatNetworkSpeed(downloadSpeed);
 
-    QString battery = QStringLiteral("Battery: ") + QString::number(batteryPercentage->value_or(0))
-        + QLatin1Char('%');
-    if (isBatteryCharging)
-        battery += QStringLiteral(" (Charging)");
-    else if (isBatteryPluggedIn)
-        battery += QStringLiteral(" (Plugged In, Not Charging)");
-    else
-        battery += QStringLiteral(" (On Battery)");
+    // Without a battery there is no charge and no power source to name: a
+    // machine without one runs on external power, not on battery.
+    QString battery = QStringLiteral("Battery: ") + formattedBattery();
+    if (batteryPercentage->has_value()) {
+        if (isBatteryCharging)
+            battery += QStringLiteral(" (Charging)");
+        else if (isBatteryPluggedIn)
+            battery += QStringLiteral(" (Plugged In, Not Charging)");
+        else
+            battery += QStringLiteral(" (On Battery)");
+    }
     if (const std::optional<int> minutes = batteryTimeRemaining.get()) {
         if (isBatteryCharging)
             battery += bullet + QStringLiteral("Time to Full: ") + durationText(*minutes);

@@ -178,7 +178,8 @@ TEST(SystemMonitorDisplay, TooltipBeforeAnyCycleAndWithoutBattery)
     ASSERT_EQ(sections.size(), 5);
     EXPECT_TRUE(sections[1].contains(RunningSystem::name() + QStringLiteral(" Pressure: Unavailable\n")));
     EXPECT_EQ(sections[2], QStringLiteral("Disk Free: Zero MB of Zero MB"));
-    EXPECT_EQ(sections[4], QStringLiteral("Battery: 0% (On Battery)\n\u2022 Low Power Mode: Off"));
+    // No battery: no charge to show and no claim of running on battery.
+    EXPECT_EQ(sections[4], QStringLiteral("Battery: N/A\n\u2022 Low Power Mode: Off"));
 }
 
 TEST(SystemMonitorDisplay, TooltipBatteryLines)

@@ -3,7 +3,6 @@
 
 #include "history/DatabaseManager.h"
 
-#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -11,39 +10,78 @@
 #include <algorithm>
 
 CenterOverviewModel::CenterOverviewModel(DatabaseManager& database, QThreadPool* pool, QObject* parent)
-    : QObject(parent), m_database(database), m_pool(pool ? pool : ViewLoadPool::shared())
+    : QObject(parent)
+    , m_database(database)
+    , m_pool(pool ? pool : ViewLoadPool::shared())
+    , m_reportSource(&CenterOverviewModel::loadWeeklyReport)
 {
 }
 
-CenterOverviewSummary CenterOverviewModel::load(DatabaseManager& database,
-                                                const std::optional<WeeklyReportEngine::MonitorState>& monitor)
+std::vector<PerformanceIncident> CenterOverviewModel::loadIncidents(DatabaseManager& database)
 {
-    CenterOverviewSummary summary;
-    summary.incidents = database.fetchIncidents(incidentLimit);
-    summary.incidents.erase(std::remove_if(summary.incidents.begin(), summary.incidents.end(),
-                                           [](const PerformanceIncident& i) { return i.isDismissed(); }),
-                            summary.incidents.end());
-    summary.weeklyReport = WeeklyReportEngine::generate(monitor, database);
-    return summary;
+    std::vector<PerformanceIncident> incidents = database.fetchIncidents(incidentLimit);
+    incidents.erase(std::remove_if(incidents.begin(), incidents.end(),
+                                   [](const PerformanceIncident& i) { return i.isDismissed(); }),
+                    incidents.end());
+    return incidents;
 }
 
-void CenterOverviewModel::reloadLocalSummary(const std::optional<WeeklyReportEngine::MonitorState>& monitor)
+WeeklyReport CenterOverviewModel::loadWeeklyReport(DatabaseManager& database, const MonitorState& monitor)
+{
+    return WeeklyReportEngine::generate(monitor, database);
+}
+
+void CenterOverviewModel::setReportSource(ReportSource source)
+{
+    m_reportSource = source ? std::move(source) : ReportSource(&CenterOverviewModel::loadWeeklyReport);
+}
+
+void CenterOverviewModel::reloadLocalSummary(const MonitorState& monitor)
 {
     ++m_reloads;
-    auto* watcher = new QFutureWatcher<CenterOverviewSummary>(this);
-    if (m_pending)
-        m_pending->deleteLater(); // superseded: its reply is dropped
-    m_pending = watcher;
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        if (watcher != m_pending)
-            return;
-        m_pending = nullptr;
-        CenterOverviewSummary summary = watcher->result();
-        m_incidents = std::move(summary.incidents);
-        m_weeklyReport = std::move(summary.weeklyReport);
-        emit summaryLoaded();
-    });
     DatabaseManager* database = &m_database;
-    watcher->setFuture(QtConcurrent::run(m_pool, [database, monitor] { return load(*database, monitor); }));
+
+    // Superseded loads are dropped: their watchers go, and a reply only
+    // counts while its watcher is still the pending one.
+    if (m_pendingIncidents)
+        m_pendingIncidents->deleteLater();
+    if (m_pendingReport)
+        m_pendingReport->deleteLater();
+
+    auto* incidents = new QFutureWatcher<std::vector<PerformanceIncident>>(this);
+    m_pendingIncidents = incidents;
+    connect(incidents, &QFutureWatcherBase::finished, this, [this, incidents] {
+        incidents->deleteLater();
+        if (incidents != m_pendingIncidents)
+            return;
+        m_pendingIncidents = nullptr;
+        m_incidents = incidents->result();
+        emit incidentsLoaded();
+        finishedOne();
+    });
+
+    auto* report = new QFutureWatcher<WeeklyReport>(this);
+    m_pendingReport = report;
+    connect(report, &QFutureWatcherBase::finished, this, [this, report] {
+        report->deleteLater();
+        if (report != m_pendingReport)
+            return;
+        m_pendingReport = nullptr;
+        m_weeklyReport = report->result();
+        emit weeklyReportLoaded();
+        finishedOne();
+    });
+
+    // The quick incident query goes first, so a single worker answers it
+    // before it starts on the week's aggregates.
+    incidents->setFuture(QtConcurrent::run(m_pool, [database] { return loadIncidents(*database); }));
+    report->setFuture(QtConcurrent::run(m_pool, [database, monitor, source = m_reportSource] {
+        return source(*database, monitor);
+    }));
+}
+
+void CenterOverviewModel::finishedOne()
+{
+    if (!isLoading())
+        emit summaryLoaded();
 }

@@ -92,9 +92,12 @@ QString diskDetail(DiskMonitor::SMARTStatus status)
 BatteryLook batteryLook(const CenterOverviewState& s)
 {
     BatteryLook look;
+    // A machine without a battery runs on external power: it counts as
+    // plugged in, never as running on battery.
+    const bool onExternalPower = s.isBatteryPluggedIn || !s.batteryPercentage;
     if (s.isBatteryCharging)
         look.detail = QStringLiteral("Charging");
-    else if (s.isBatteryPluggedIn)
+    else if (onExternalPower)
         look.detail = QStringLiteral("Plugged in, not charging");
     else if (s.isLowPowerModeEnabled)
         look.detail = QStringLiteral("On battery \u00B7 Low Power Mode");

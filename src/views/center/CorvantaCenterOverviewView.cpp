@@ -5,6 +5,7 @@
 #include "monitoring/SystemMonitor.h"
 #include "platform/RunningSystem.h"
 #include "settings/AppSettings.h"
+#include "views/center/CenterBackground.h"
 #include "views/center/CenterMetricCard.h"
 #include "views/center/CenterOverviewModel.h"
 #include "views/center/CenterOverviewPresenter.h"
@@ -17,7 +18,6 @@
 #include "views/kit/WindowNavigator.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
-#include "views/kit/VisualEffectView.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -44,7 +44,14 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
     , m_model(new CenterOverviewModel(m_services.database, m_services.loadPool, this))
 {
     setObjectName(QStringLiteral("center.overview"));
-    connect(m_model, &CenterOverviewModel::summaryLoaded, this, &CorvantaCenterOverviewView::summaryLoaded);
+    // Each card takes its part as soon as it comes: the incidents never wait
+    // for the week's report.
+    connect(m_model, &CenterOverviewModel::incidentsLoaded, this, [this] {
+        if (const auto& incidents = m_model->incidents())
+            m_recentIncidents->setIncidents(*incidents);
+    });
+    connect(m_model, &CenterOverviewModel::weeklyReportLoaded, this,
+            [this] { m_weeklyHealth->setReport(m_model->weeklyReport()); });
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("center.overview.scroll"));
@@ -53,7 +60,7 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    auto* page = new VisualEffectView;
+    auto* page = new CenterBackground;
     page->setObjectName(QStringLiteral("center.overview.page"));
     auto* pageLayout = new QHBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -203,12 +210,6 @@ void CorvantaCenterOverviewView::applySections()
     m_activity->setVisible(m_services.settings.centerShowActivityCharts.get());
     m_weeklyHealth->setVisible(m_services.settings.centerShowHealthSummary.get());
     m_topProcesses->setVisible(m_services.settings.centerShowTopProcesses.get());
-}
-
-void CorvantaCenterOverviewView::summaryLoaded()
-{
-    m_weeklyHealth->setReport(m_model->weeklyReport());
-    m_recentIncidents->setIncidents(m_model->incidents());
 }
 
 void CorvantaCenterOverviewView::showEvent(QShowEvent* event)

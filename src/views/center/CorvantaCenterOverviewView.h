@@ -66,7 +66,6 @@ private:
     void follow();
     void unfollow();
     void applySections();
-    void summaryLoaded();
 
     SystemMonitor& m_monitor;
     CorvantaCenterNavigationModel& m_navigation;

@@ -1,5 +1,6 @@
 #include "views/center/CorvantaCenterView.h"
 
+#include "views/center/CenterBackground.h"
 #include "views/center/CenterSidebar.h"
 #include "views/center/CorvantaCenterNavigationModel.h"
 #include "views/center/CorvantaCenterOverviewView.h"
@@ -7,7 +8,6 @@
 #include "views/history/HistoryView.h"
 #include "views/incidents/IncidentTimelineView.h"
 #include "views/incidents/TintedLabel.h"
-#include "views/kit/VisualEffectView.h"
 #include "views/processes/ExtendedProcessView.h"
 #include "views/settings/SettingsView.h"
 
@@ -22,7 +22,7 @@ CorvantaCenterView::CorvantaCenterView(SystemMonitor& monitor, CorvantaCenterNav
     , m_services(std::move(services))
     , m_split(new QSplitter(Qt::Horizontal, this))
     , m_sidebar(new CenterSidebar)
-    , m_detailPane(new VisualEffectView)
+    , m_detailPane(new CenterBackground)
 {
     setObjectName(QStringLiteral("center.view"));
     setMinimumSize(minimumContentSize);

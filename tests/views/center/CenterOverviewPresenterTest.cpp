@@ -107,8 +107,11 @@ TEST(CenterOverviewPresenter, BatteryPartsAreDecidedEachOnItsOwn)
           { "Plugged in, not charging", "battery.100", NamedColor::Red } },
         { "low power on battery", false, false, true, 50,
           { "On battery \u00B7 Low Power Mode", "battery.50", NamedColor::Orange } },
+        // No battery: the machine runs on external power, never "on battery".
         { "no battery", false, false, false, std::nullopt,
-          { "Running on battery", "battery.100", NamedColor::Primary } },
+          { "Plugged in, not charging", "battery.100", NamedColor::Primary } },
+        { "no battery, low power", false, false, true, std::nullopt,
+          { "Plugged in, not charging", "battery.50", NamedColor::Orange } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,9 @@
 #include "views/center/CenterStatusCapsule.h"
 #include "views/center/CorvantaCenterNavigationModel.h"
 #include "views/center/CorvantaCenterOverviewView.h"
+#include "views/center/CenterSectionHeader.h"
+#include "views/center/overview/CenterRecentIncidentsCard.h"
+#include "views/center/overview/CenterWeeklyHealthCard.h"
 
 #include "CenterTestSupport.h"
 
@@ -52,12 +55,12 @@ TEST_F(CenterOverviewViewTest, LoadsTheNewestHundredIncidentsWithoutTheDismissed
     }
     seed().commit();
 
-    const auto summary = CenterOverviewModel::load(store(), std::nullopt);
-    ASSERT_EQ(summary.incidents.size(), 97u);
-    EXPECT_EQ(summary.incidents.front().id, ids[103]);
-    EXPECT_EQ(summary.incidents.back().id, ids[6]);
-    for (std::size_t i = 1; i < summary.incidents.size(); ++i)
-        EXPECT_GT(summary.incidents[i - 1].startedAt, summary.incidents[i].startedAt);
+    const auto incidents = CenterOverviewModel::loadIncidents(store());
+    ASSERT_EQ(incidents.size(), 97u);
+    EXPECT_EQ(incidents.front().id, ids[103]);
+    EXPECT_EQ(incidents.back().id, ids[6]);
+    for (std::size_t i = 1; i < incidents.size(); ++i)
+        EXPECT_GT(incidents[i - 1].startedAt, incidents[i].startedAt);
 
     // The view loads the same once it is shown, and not before.
     auto view = makeView();
@@ -66,7 +69,8 @@ TEST_F(CenterOverviewViewTest, LoadsTheNewestHundredIncidentsWithoutTheDismissed
     view->show();
     EXPECT_EQ(view->model().reloadCount(), 1);
     waitLoaded(view->model());
-    EXPECT_EQ(view->model().incidents().size(), 97u);
+    ASSERT_TRUE(view->model().incidents());
+    EXPECT_EQ(view->model().incidents()->size(), 97u);
     ASSERT_TRUE(view->model().weeklyReport());
     EXPECT_FALSE(view->model().weeklyReport()->hasSufficientData());
 }
@@ -97,6 +101,91 @@ TEST_F(CenterOverviewViewTest, TheLoadRunsOffTheMainThreadAndALateReplyIsDropped
     gate->release();
     m_pool.waitForDone();
     settle();
+}
+
+// Opens when released or when it goes, so a failed check never leaves a
+// worker waiting.
+struct Gate {
+    std::shared_ptr<QSemaphore> semaphore = std::make_shared<QSemaphore>(0);
+    ~Gate() { release(); }
+    void release() { semaphore->release(1000); }
+};
+
+bool shownIn(const QWidget* view, const char* name)
+{
+    const QWidget* widget = view->findChild<QWidget*>(QString::fromLatin1(name));
+    return widget && widget->isVisibleTo(view);
+}
+
+TEST_F(CenterOverviewViewTest, TheIncidentsCardShowsLoadingUntilTheStoreAnswers)
+{
+    auto view = makeView();
+    auto* card = view->recentIncidentsCard();
+    auto* header = card->findChild<CenterSectionHeader*>(QStringLiteral("centerIncidents.header"));
+    ASSERT_NE(header, nullptr);
+    auto gate = blockPool();
+    view->show();
+    settle();
+
+    // The store has not answered: no calm state, no count.
+    EXPECT_FALSE(view->model().incidents());
+    EXPECT_TRUE(shownIn(card, "centerIncidents.loading"));
+    EXPECT_FALSE(shownIn(card, "centerIncidents.empty"));
+    EXPECT_TRUE(header->subtitle().isEmpty());
+
+    // It answers with nothing stored: now the card says so.
+    gate->release();
+    waitLoaded(view->model());
+    EXPECT_FALSE(shownIn(card, "centerIncidents.loading"));
+    EXPECT_TRUE(shownIn(card, "centerIncidents.empty"));
+    EXPECT_EQ(header->subtitle(), QStringLiteral("No recorded slowdowns"));
+}
+
+TEST_F(CenterOverviewViewTest, IncidentsComeBackWithoutWaitingForTheWeeklyReport)
+{
+    seed().begin();
+    for (int i = 0; i < 2; ++i) {
+        testsupport::SeedIncident incident;
+        incident.startedAt = kNow - 3600 * (i + 1);
+        incident.endedAt = incident.startedAt + 300;
+        seed().incident(incident);
+    }
+    seed().commit();
+
+    auto view = makeView();
+    Gate reportGate;
+    view->model().setReportSource([gate = reportGate.semaphore](DatabaseManager& database,
+                                                                const CenterOverviewModel::MonitorState& state) {
+        gate->acquire();
+        return CenterOverviewModel::loadWeeklyReport(database, state);
+    });
+    QSignalSpy incidentsLoaded(&view->model(), &CenterOverviewModel::incidentsLoaded);
+    view->show();
+
+    // The report is held back; the incidents arrive regardless.
+    ASSERT_TRUE(incidentsLoaded.wait(10'000));
+    settle();
+    EXPECT_TRUE(view->model().isLoadingWeeklyReport());
+    EXPECT_EQ(view->recentIncidentsCard()->visibleRows().size(), 2);
+    EXPECT_FALSE(shownIn(view->recentIncidentsCard(), "centerIncidents.loading"));
+    EXPECT_FALSE(view->weeklyHealthCard()->report());
+    EXPECT_TRUE(shownIn(view->weeklyHealthCard(), "centerHealth.loading"));
+
+    reportGate.release();
+    waitLoaded(view->model());
+    EXPECT_TRUE(view->weeklyHealthCard()->report());
+    EXPECT_FALSE(shownIn(view->weeklyHealthCard(), "centerHealth.loading"));
+
+    // A Refresh keeps what the cards show until its own answers come.
+    auto poolGate = blockPool();
+    view->reloadLocalSummary();
+    settle();
+    EXPECT_TRUE(view->model().isLoading());
+    EXPECT_EQ(view->recentIncidentsCard()->visibleRows().size(), 2);
+    EXPECT_FALSE(shownIn(view->recentIncidentsCard(), "centerIncidents.loading"));
+    EXPECT_TRUE(view->weeklyHealthCard()->report());
+    poolGate->release();
+    waitLoaded(view->model());
 }
 
 TEST_F(CenterOverviewViewTest, RefreshAndCtrlRLoadAgainWithAFreshReport)

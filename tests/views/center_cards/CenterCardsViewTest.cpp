@@ -181,6 +181,25 @@ TEST(CenterWeeklyHealthCard, OpenFullReportAsksForTheReport)
     EXPECT_EQ(opened.count(), 1);
 }
 
+TEST(CenterRecentIncidentsCard, UntilTheStoreAnswersItShowsLoadingAndNoCount)
+{
+    CenterRecentIncidentsCard card;
+    place(card);
+    EXPECT_TRUE(shown(&card, "centerIncidents.loading"));
+    EXPECT_FALSE(shown(&card, "centerIncidents.empty"));
+    EXPECT_FALSE(shown(&card, "centerIncidents.rows"));
+    EXPECT_TRUE(child<CenterSectionHeader>(&card, "centerIncidents.header")->subtitle().isEmpty());
+    EXPECT_TRUE(shown(&card, "centerIncidents.viewAll"));
+
+    // The answer replaces the loading look, also when it is empty.
+    card.setIncidents({});
+    EXPECT_FALSE(shown(&card, "centerIncidents.loading"));
+    EXPECT_TRUE(shown(&card, "centerIncidents.empty"));
+    card.setIncidents(fiveIncidents());
+    EXPECT_FALSE(shown(&card, "centerIncidents.loading"));
+    EXPECT_EQ(card.visibleRows().size(), 3);
+}
+
 TEST(CenterRecentIncidentsCard, EmptyListShowsTheCalmStateAndTheLink)
 {
     CenterRecentIncidentsCard card;
@@ -408,10 +427,12 @@ TEST_F(CenterLiveSections, Pictures)
     }
     {
         testsupport::PictureSheet sheet;
+        auto* loading = new CenterRecentIncidentsCard;
         auto* none = new CenterRecentIncidentsCard;
         none->setIncidents({});
         auto* five = new CenterRecentIncidentsCard;
         five->setIncidents(fiveIncidents());
+        sheet.addRow(QStringLiteral("Before the first load"), fixWidth({ loading }), cardWidth);
         sheet.addRow(QStringLiteral("None; five (three newest shown)"), fixWidth({ none, five }), cardWidth);
         sheet.render(QStringLiteral("center-cards-recent-incidents"));
     }

@@ -5,14 +5,15 @@
 #include "views/center/overview/CenterCardsPresenter.h"
 #include "views/center/overview/CenterIncidentRow.h"
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/LoaderDots.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 CenterRecentIncidentsCard::CenterRecentIncidentsCard(QWidget* parent)
     : CenterPanel(parent)
-    , m_header(new CenterSectionHeader(QStringLiteral("Recent Incidents"),
-                                       CenterCardsPresenter::incidentsSubtitle(0)))
+    , m_header(new CenterSectionHeader(QStringLiteral("Recent Incidents")))
+    , m_loading(new LoaderDots(NamedColor::Secondary))
     , m_empty(new QWidget)
     , m_list(new QWidget)
     , m_viewAll(new CenterLinkButton(QStringLiteral("View all incidents")))
@@ -20,6 +21,7 @@ CenterRecentIncidentsCard::CenterRecentIncidentsCard(QWidget* parent)
     setObjectName(QStringLiteral("centerIncidents"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_header->setObjectName(QStringLiteral("centerIncidents.header"));
+    m_loading->setObjectName(QStringLiteral("centerIncidents.loading"));
     m_empty->setObjectName(QStringLiteral("centerIncidents.empty"));
     m_list->setObjectName(QStringLiteral("centerIncidents.rows"));
     m_viewAll->setObjectName(QStringLiteral("centerIncidents.viewAll"));
@@ -46,9 +48,11 @@ CenterRecentIncidentsCard::CenterRecentIncidentsCard(QWidget* parent)
         m_rows.append(row);
     }
     m_list->hide();
+    m_empty->hide();
 
     contentLayout()->setSpacing(12);
     contentLayout()->addWidget(m_header);
+    contentLayout()->addWidget(m_loading, 0, Qt::AlignLeft);
     contentLayout()->addWidget(m_empty);
     contentLayout()->addWidget(m_list);
     contentLayout()->addWidget(m_viewAll, 0, Qt::AlignLeft);
@@ -66,6 +70,7 @@ void CenterRecentIncidentsCard::setIncidents(const std::vector<PerformanceIncide
             m_rows[i]->setRow(rows[i]);
         m_rows[i]->setVisible(i < rows.size());
     }
+    m_loading->hide();
     m_empty->setVisible(rows.isEmpty());
     m_list->setVisible(!rows.isEmpty());
 }

@@ -9,12 +9,15 @@
 class CenterIncidentRow;
 class CenterLinkButton;
 class CenterSectionHeader;
+class LoaderDots;
 
 // The overview's recent incidents card: "Recent Incidents" over the count of
 // the list, then the three newest incidents as rows (or, with none, a green
 // check and "Nothing needs your attention.") and "View all incidents".
 // A row and the link both ask for the incidents section; no incident is
 // preselected. Shows the list it was last given; it loads nothing itself.
+// Until it is given one, it shows the loading dots and no count: an empty
+// card would claim that the store holds nothing.
 class CenterRecentIncidentsCard : public CenterPanel {
     Q_OBJECT
 public:
@@ -31,6 +34,7 @@ Q_SIGNALS:
 
 private:
     CenterSectionHeader* m_header;
+    LoaderDots* m_loading;
     QWidget* m_empty;
     QWidget* m_list;
     QList<CenterIncidentRow*> m_rows;
