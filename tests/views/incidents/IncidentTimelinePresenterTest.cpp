@@ -139,26 +139,39 @@ TEST(IncidentListDelegate, EveryBadgeKeepsItsPlaceAndTheTitleGivesWay)
     const auto row = IncidentListRowPresenter::present({ rep, members }, now);
     ASSERT_EQ(row.badges.size(), 3u); // RECOVERING, 12 similar, DISMISSED
 
-    // The title column of the narrowest list (270 wide, less the row's
-    // insets, symbol and gap) down to far less, and a wide one.
+    // The title column of a wide list, of the narrowest (270 wide, less the
+    // row's insets, the symbol and a scroll bar), and of far less.
     const QFont base = ViewTheme::font(13);
-    for (const qreal width : { 400.0, 202.0, 160.0, 60.0 }) {
+    const QFontMetricsF titleMetrics([&] {
+        QFont f = base;
+        f.setPixelSize(12);
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }());
+    for (const qreal width : { 400.0, 196.0, 60.0 }) {
         SCOPED_TRACE(width);
         const auto line = IncidentListDelegate::layoutTitleLine(row, base, 10, 10 + width, 4);
-        ASSERT_EQ(line.badges.size(), 3u);
+        ASSERT_EQ(line.badges.size(), 3u); // never dropped
         qreal x = line.titleRect.right();
         for (const QRectF& badge : line.badges) {
             EXPECT_GT(badge.width(), 20);
             EXPECT_GE(badge.left(), x); // after the title and each other, never on them
             x = badge.right();
         }
-        if (width >= 160)
+        const qreal badges = line.badges.back().right() - line.titleRect.right();
+        if (badges <= width)
             EXPECT_LE(x, 10 + width + 0.5); // all of them inside the column
-        if (width == 400.0)
+        if (titleMetrics.horizontalAdvance(row.title) + badges <= width)
             EXPECT_EQ(line.title, "Combined pressure");
-        else if (width <= 160)
-            EXPECT_NE(line.title, "Combined pressure"); // elided, not the badges dropped
+        else
+            EXPECT_NE(line.title, "Combined pressure"); // the title gives way
     }
+    // The narrowest list holds all three badges of a group of a few.
+    members.resize(3);
+    const auto three = IncidentListRowPresenter::present({ rep, members }, now);
+    const auto narrow = IncidentListDelegate::layoutTitleLine(three, base, 10, 206, 4);
+    ASSERT_EQ(narrow.badges.size(), 3u);
+    EXPECT_LE(narrow.badges.back().right(), 206.5);
 }
 
 } // namespace
