@@ -1,12 +1,17 @@
 // The incident timeline and the weekly report window on a seeded history:
 // 500 stored incidents, 900 samples around two of them, and a week of rows.
+// Each figure runs from the user's request to the first paint of what was
+// asked for, the loads off the main thread included.
 #include "../tests/support/IncidentHistorySeed.h"
 
 #include "alerts/WeeklyReportEngine.h"
+#include "app/StandaloneWindow.h"
+#include "app/WeeklyReportWindowManager.h"
 #include "history/DatabaseManager.h"
 #include "settings/AppSettings.h"
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentTimelineView.h"
+#include "views/kit/ViewLoadPool.h"
 #include "views/report/WeeklyReportView.h"
 #include "OwnHome.h"
 
@@ -146,17 +151,34 @@ BENCHMARK(SelectIncidentAndDrawItsCharts)->Unit(benchmark::kMillisecond);
 
 void WeeklyReportFirstPaint(benchmark::State& state)
 {
+    // What the user waits for: from the request, through the report's
+    // generation off the main thread, to the page's first paint in a new
+    // window.
     auto& data = seeded();
     WeeklyReportEngine::MonitorState monitor;
     monitor.diskFree = 2e11;
     monitor.batteryHealth = 90;
     monitor.batteryCycleCount = 200;
-    const WeeklyReport report = WeeklyReportEngine::generate(monitor, *data.store);
+    WeeklyReportWindowManager manager(StandaloneWindowManager::Services::shared(), *data.store,
+                                      ViewLoadPool::shared());
+    bool shown = false;
+    QObject::connect(&manager, &WeeklyReportWindowManager::reportShown, [&shown] { shown = true; });
     for (auto _ : state) {
-        WeeklyReportView view(report);
-        view.resize(720, 720);
-        view.show();
-        benchmark::DoNotOptimize(view.grab());
+        shown = false;
+        manager.show(monitor);
+        QElapsedTimer timer;
+        timer.start();
+        while (!shown && timer.elapsed() < 30'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!shown) {
+            state.SkipWithError("the report did not come");
+            break;
+        }
+        benchmark::DoNotOptimize(manager.window()->rootView()->grab());
+        state.PauseTiming();
+        manager.window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(WeeklyReportFirstPaint)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,11 @@
 #include "app/WeeklyReportWindowManager.h"
 
-#include "alerts/WeeklyReportEngine.h"
+#include "history/DatabaseManager.h"
+#include "views/kit/ViewLoadPool.h"
 #include "views/report/WeeklyReportView.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 WeeklyReportWindowManager& WeeklyReportWindowManager::shared()
 {
@@ -17,17 +21,51 @@ WeeklyReportWindowManager::WeeklyReportWindowManager(Services services, QObject*
 {
 }
 
-QWidget* WeeklyReportWindowManager::makeReportView(SystemMonitor& monitor)
+WeeklyReportWindowManager::WeeklyReportWindowManager(Services services, DatabaseManager& database, QThreadPool* pool,
+                                                     QObject* parent)
+    : WeeklyReportWindowManager(services, parent)
 {
-    return new WeeklyReportView(WeeklyReportEngine::generate(&monitor));
+    m_database = &database;
+    m_pool = pool;
+}
+
+WeeklyReportWindowManager::~WeeklyReportWindowManager() = default;
+
+DatabaseManager& WeeklyReportWindowManager::database() const
+{
+    return m_database ? *m_database : DatabaseManager::shared();
 }
 
 void WeeklyReportWindowManager::show(SystemMonitor& monitor)
 {
-    QWidget* view = makeReportView(monitor);
-    if (StandaloneWindow* open = window())
-        open->setRootView(view);
-    else
-        buildWindow(view);
+    show(WeeklyReportEngine::stateOf(monitor));
+}
+
+void WeeklyReportWindowManager::show(const WeeklyReportEngine::MonitorState& monitor)
+{
+    if (!window())
+        buildWindow(new WeeklyReportLoadingView);
     window()->bringForward();
+
+    // A request still running is superseded: its reply finds another
+    // request pending and is dropped.
+    auto* watcher = new QFutureWatcher<WeeklyReport>(this);
+    if (m_pending)
+        m_pending->deleteLater();
+    m_pending = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (watcher != m_pending)
+            return;
+        m_pending = nullptr;
+        // Closed meanwhile: nothing asks for the report any more.
+        if (StandaloneWindow* open = window()) {
+            open->setRootView(new WeeklyReportView(watcher->result()));
+            emit reportShown();
+        }
+    });
+    DatabaseManager* store = &database();
+    watcher->setFuture(QtConcurrent::run(m_pool ? m_pool : ViewLoadPool::shared(), [store, monitor] {
+        return WeeklyReportEngine::generate(monitor, *store);
+    }));
 }

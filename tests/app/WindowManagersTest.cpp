@@ -12,6 +12,8 @@
 #include "monitoring/MonitorHarness.h"
 #include "services/AIQuotaStore.h"
 #include "services/SelectedInsight.h"
+#include "views/kit/LoaderDots.h"
+#include "views/report/WeeklyReportView.h"
 #include "views/settings/SettingsView.h"
 
 #include "QtPrinters.h"
@@ -20,6 +22,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -185,10 +191,13 @@ TEST_F(WindowManagersTest, OpenWindowsGetFreshViewsOrTheirFrameBack)
     EXPECT_NE(insight.window()->rootView(), nullptr);
     EXPECT_EQ(insight.window()->geometry(), QRect(120, 80, 700, 500));
 
+    QSignalSpy reportShown(&report, &WeeklyReportWindowManager::reportShown);
     report.show(monitor);
     EXPECT_EQ(report.window()->size(), QSize(720, 720));
+    ASSERT_TRUE(reportShown.wait(10'000));
     QPointer<QWidget> firstReport = report.window()->rootView();
     report.show(monitor);
+    ASSERT_TRUE(reportShown.wait(10'000));
     settle();
     EXPECT_EQ(firstReport, nullptr);
     EXPECT_EQ(coordinator.openWindowIDs().size(), 3u);
@@ -320,6 +329,71 @@ TEST_F(WindowManagersTest, IncidentTimelineKeepsItsFrame)
     EXPECT_EQ(WindowFrameAutosave::savedFrame(IncidentTimelineWindowManager::autosaveName, fixture.defaults), frame);
     timeline.show();
     EXPECT_EQ(timeline.window()->geometry(), frame);
+}
+
+TEST_F(WindowManagersTest, WeeklyReportIsGeneratedOffTheMainThreadBehindTheLoadingLook)
+{
+    // The report's generation waits behind a held load pool.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    std::vector<std::shared_ptr<QSemaphore>> gates;
+    const auto hold = [&] {
+        gates.push_back(std::make_shared<QSemaphore>(0));
+        pool.start([gate = gates.back()] { gate->acquire(); });
+    };
+    const auto release = [&] {
+        for (auto& gate : gates)
+            gate->release();
+        gates.clear();
+    };
+    WeeklyReportWindowManager manager(services, historyStore, &pool);
+    QSignalSpy shown(&manager, &WeeklyReportWindowManager::reportShown);
+    WeeklyReportEngine::MonitorState state;
+    state.diskFree = 100e9;
+
+    // A new window: the loading look until the report comes.
+    hold();
+    manager.show(state);
+    ASSERT_NE(manager.window(), nullptr);
+    EXPECT_TRUE(manager.window()->isVisible());
+    EXPECT_TRUE(manager.isGenerating());
+    QWidget* root = manager.window()->rootView();
+    EXPECT_EQ(root->objectName(), "weeklyReport.loading");
+    EXPECT_TRUE(root->findChild<LoaderDots*>()->isVisible());
+    EXPECT_EQ(manager.window()->findChild<QWidget*>("report.notEnoughData"), nullptr); // never before an answer
+    release();
+    ASSERT_TRUE(shown.wait(10'000));
+    EXPECT_FALSE(manager.isGenerating());
+    auto* first = qobject_cast<WeeklyReportView*>(manager.window()->rootView());
+    ASSERT_NE(first, nullptr);
+
+    // The open window keeps its report until the next one comes; a request
+    // superseded by a later one shows nothing of its own.
+    hold();
+    manager.show(state);
+    state.diskFree = 50e9;
+    manager.show(state);
+    settle();
+    EXPECT_EQ(manager.window()->rootView(), first);
+    release();
+    ASSERT_TRUE(shown.wait(10'000));
+    settle();
+    EXPECT_EQ(shown.size(), 2);
+    auto* second = qobject_cast<WeeklyReportView*>(manager.window()->rootView());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->report().currentDiskFreeGB, 50);
+
+    // Closed before its report came: the reply is dropped, no window returns.
+    hold();
+    manager.show(state);
+    manager.window()->close();
+    settle();
+    release();
+    pool.waitForDone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.isGenerating(); }, 10'000));
+    EXPECT_EQ(manager.window(), nullptr);
+    EXPECT_EQ(shown.size(), 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "views/charts/ChartAxes.h"
 #include "views/charts/ChartView.h"
 #include "views/charts/DashedLine.h"
+#include "views/charts/PointMarks.h"
 #include "views/charts/RuleMark.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
@@ -34,7 +35,6 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QScatterSeries>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -489,12 +489,19 @@ void IncidentDetailView::build()
         m_networkBase = new QLineSeries;
         m_networkArea = new QAreaSeries(m_networkLine, m_networkBase);
         m_networkArea->setName(QStringLiteral("Bytes per second"));
-        chart->addSeries(m_networkArea);
-        m_networkArea->attachAxis(m_networkX->axis());
-        m_networkArea->attachAxis(m_networkY->axis());
+        // The area is filled only; its top is stroked by a line of its own,
+        // so neither the baseline nor the ends get an outline.
+        m_networkTop = new QLineSeries;
+        m_networkTop->setName(QStringLiteral("Bytes per second"));
+        for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*> { m_networkArea, m_networkTop }) {
+            chart->addSeries(s);
+            s->attachAxis(m_networkX->axis());
+            s->attachAxis(m_networkY->axis());
+        }
         const auto colourSeries = [this] {
             m_networkArea->setBrush(m_networkChart->color(NamedColor::Cyan, 0.22));
-            m_networkArea->setPen(QPen(m_networkChart->color(NamedColor::Cyan), 2));
+            m_networkArea->setPen(Qt::NoPen);
+            m_networkTop->setPen(QPen(m_networkChart->color(NamedColor::Cyan), 2));
         };
         colourSeries();
         connect(m_networkChart, &ChartView::appearanceChanged, this, colourSeries);
@@ -513,31 +520,15 @@ void IncidentDetailView::build()
         m_batteryY->setTitle(QStringLiteral("Battery %"));
         m_batterySeries = new QLineSeries;
         m_batterySeries->setName(QStringLiteral("Battery"));
-        m_criticalPoints = new QScatterSeries;
-        m_seriousPoints = new QScatterSeries;
-        m_fairPoints = new QScatterSeries;
-        m_criticalPoints->setName(QStringLiteral("critical"));
-        m_seriousPoints->setName(QStringLiteral("serious"));
-        m_fairPoints->setName(QStringLiteral("fair"));
-        // Marker diameters of circles of 42 and 24 square points.
-        m_criticalPoints->setMarkerSize(2 * std::sqrt(42 / std::numbers::pi));
-        m_seriousPoints->setMarkerSize(2 * std::sqrt(42 / std::numbers::pi));
-        m_fairPoints->setMarkerSize(2 * std::sqrt(24 / std::numbers::pi));
-        for (QXYSeries* s : std::initializer_list<QXYSeries*> { m_batterySeries, m_criticalPoints, m_seriousPoints,
-                                                               m_fairPoints }) {
-            chart->addSeries(s);
-            s->attachAxis(m_batteryX->axis());
-            s->attachAxis(m_batteryY->axis());
-        }
+        chart->addSeries(m_batterySeries);
+        m_batterySeries->attachAxis(m_batteryX->axis());
+        m_batterySeries->attachAxis(m_batteryY->axis());
+        // Thermal events sit on the top edge of the scale: marks drawn whole
+        // over the plot's edge, where a series' markers would be cut in half.
+        m_thermalPoints = new PointMarks(*m_batteryChart, m_batteryY->axis());
+        m_thermalPoints->setObjectName(QStringLiteral("detail.thermalPoints"));
         const auto colourSeries = [this] {
             m_batterySeries->setPen(QPen(m_batteryChart->color(NamedColor::Green), 2));
-            const std::pair<QScatterSeries*, NamedColor> points[] = { { m_criticalPoints, NamedColor::Red },
-                                                                      { m_seriousPoints, NamedColor::Orange },
-                                                                      { m_fairPoints, NamedColor::Yellow } };
-            for (auto [series, color] : points) {
-                series->setColor(m_batteryChart->color(color));
-                series->setBorderColor(Qt::transparent);
-            }
         };
         colourSeries();
         connect(m_batteryChart, &ChartView::appearanceChanged, this, colourSeries);
@@ -636,7 +627,8 @@ void IncidentDetailView::refreshHero(const IncidentNarrative& narrative)
     spec.symbol = QStringLiteral("circle.fill");
     spec.symbolPoints = 7;
     spec.text = badge.text;
-    spec.color = badge.tint;
+    spec.color = badge.tint; // the dot
+    spec.textColor = ViewColor(NamedColor::Primary);
     spec.fill = ViewColor(badge.tint, 0.1);
     spec.font = ViewTheme::font(10, QFont::DemiBold);
     spec.paddingH = 9;
@@ -785,8 +777,7 @@ void IncidentDetailView::refreshCharts()
     // The series are emptied before the axes move, so that each works out
     // its new points once, not its old ones again for the new range first.
     for (QXYSeries* series : std::initializer_list<QXYSeries*> { m_cpuSeries, m_pressureSeries, m_networkLine,
-                                                                 m_networkBase, m_batterySeries, m_criticalPoints,
-                                                                 m_seriousPoints, m_fairPoints })
+                                                                 m_networkBase, m_networkTop, m_batterySeries })
         series->clear();
     // System pressure.
     const ResourceChartData resource = resourceChart(m_incident, m_samples);
@@ -818,28 +809,23 @@ void IncidentDetailView::refreshCharts()
     spanAxis(m_networkX, network.throughput, {});
     m_networkLine->replace(toList(network.throughput));
     m_networkBase->replace(base);
+    m_networkTop->replace(m_networkLine->points());
     m_networkChart->setAccessibleName(network.accessibleLabel);
     m_networkChart->setAccessibleDescription(network.accessibleValue);
 
     // Battery and thermal.
     const BatteryThermalChartData battery = batteryAndThermalChart(m_incident, m_samples, now);
-    QList<QPointF> critical, serious, fair;
     std::vector<QPointF> all = battery.battery;
+    std::vector<PointMarks::Point> thermal;
+    thermal.reserve(battery.thermal.size());
     for (const auto& point : battery.thermal) {
         all.push_back(point.point);
-        if (point.color == NamedColor::Red)
-            critical.append(point.point);
-        else if (point.color == NamedColor::Orange)
-            serious.append(point.point);
-        else
-            fair.append(point.point);
+        thermal.push_back({ point.point.x(), point.point.y(), point.color, point.symbolArea });
     }
     m_batteryStart->setX(start);
     spanAxis(m_batteryX, all, { start });
     m_batterySeries->replace(toList(battery.battery));
-    m_criticalPoints->replace(critical);
-    m_seriousPoints->replace(serious);
-    m_fairPoints->replace(fair);
+    m_thermalPoints->setPoints(std::move(thermal));
     m_batteryChart->setAccessibleName(battery.accessibleLabel);
     m_batteryChart->setAccessibleDescription(battery.accessibleValue);
     m_batteryCaption->setText(battery.batteryCaption);

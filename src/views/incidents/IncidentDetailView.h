@@ -11,13 +11,13 @@
 #include <vector>
 
 class ChartView;
+class PointMarks;
 class CapsuleBadge;
 class DateAxis;
 class QAreaSeries;
 class QGridLayout;
 class QLineSeries;
 class QPushButton;
-class QScatterSeries;
 class QTimer;
 class QVBoxLayout;
 class RuleMark;
@@ -133,13 +133,12 @@ private:
     QLineSeries* m_networkLine = nullptr;
     QLineSeries* m_networkBase = nullptr;
     QAreaSeries* m_networkArea = nullptr;
+    QLineSeries* m_networkTop = nullptr; // the stroke along the area's top only
     DateAxis* m_networkX = nullptr;
     ValueAxis* m_networkY = nullptr;
     ChartView* m_batteryChart = nullptr;
     QLineSeries* m_batterySeries = nullptr;
-    QScatterSeries* m_criticalPoints = nullptr;
-    QScatterSeries* m_seriousPoints = nullptr;
-    QScatterSeries* m_fairPoints = nullptr;
+    PointMarks* m_thermalPoints = nullptr;
     DateAxis* m_batteryX = nullptr;
     ValueAxis* m_batteryY = nullptr;
     RuleMark* m_batteryStart = nullptr;

@@ -17,7 +17,42 @@ QFont font(const QFont& base, int pixels, QFont::Weight weight)
     return f;
 }
 
+constexpr qreal kTitleGap = 6;
+
+QFont badgeFont(const QFont& base, const IncidentListRowPresentation::Badge& badge)
+{
+    return font(base, 8, badge.bold ? QFont::Bold : QFont::DemiBold);
+}
+
 } // namespace
+
+IncidentListDelegate::TitleLine IncidentListDelegate::layoutTitleLine(const IncidentListRowPresentation& row,
+                                                                      const QFont& base, qreal left, qreal right,
+                                                                      qreal top)
+{
+    const QFontMetricsF titleMetrics(font(base, 12, QFont::DemiBold));
+    const qreal lineHeight = titleMetrics.height();
+    std::vector<QSizeF> sizes;
+    qreal badgesWidth = 0;
+    for (const auto& badge : row.badges) {
+        const QFontMetricsF metrics(badgeFont(base, badge));
+        sizes.emplace_back(metrics.horizontalAdvance(badge.text) + 10, metrics.height() + 4);
+        badgesWidth += kTitleGap + sizes.back().width();
+    }
+    TitleLine line;
+    // The badges first: the title has what they leave.
+    const qreal titleRoom = std::max<qreal>(0, right - left - badgesWidth);
+    line.title = titleMetrics.elidedText(row.title, Qt::ElideRight, titleRoom);
+    const qreal titleWidth = std::min(titleRoom, titleMetrics.horizontalAdvance(line.title));
+    line.titleRect = QRectF(left, top, titleWidth, lineHeight);
+    qreal x = left + titleWidth;
+    for (const QSizeF& size : sizes) {
+        x += kTitleGap;
+        line.badges.emplace_back(QPointF(x, top + (lineHeight - size.height()) / 2), size);
+        x += size.width();
+    }
+    return line;
+}
 
 QSize IncidentListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
@@ -60,34 +95,25 @@ void IncidentListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                          colour(row->symbolColor));
 
     const qreal textLeft = content.left() + 22 + 10;
-    qreal x = textLeft;
+    const qreal maxRight = content.right();
     const QFont titleFont = font(option.font, 12, QFont::DemiBold);
-    const QFontMetricsF titleMetrics(titleFont);
-    const qreal lineHeight = titleMetrics.height();
+    const qreal lineHeight = QFontMetricsF(titleFont).height();
+    const TitleLine line = layoutTitleLine(*row, option.font, textLeft, maxRight, content.top());
     painter->setFont(titleFont);
     painter->setPen(colour(NamedColor::Primary));
-    const qreal maxRight = content.right();
-    const QString title = titleMetrics.elidedText(row->title, Qt::ElideRight, maxRight - x);
-    painter->drawText(QRectF(x, content.top(), maxRight - x, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
-    x += titleMetrics.horizontalAdvance(title) + 6;
-
-    for (const auto& badge : row->badges) {
-        const QFont badgeFont = font(option.font, 8, badge.bold ? QFont::Bold : QFont::DemiBold);
-        const QFontMetricsF metrics(badgeFont);
-        const qreal width = metrics.horizontalAdvance(badge.text) + 10;
-        const qreal height = metrics.height() + 4;
-        if (x + width > maxRight)
-            break;
-        const QRectF pill(x, content.top() + (lineHeight - height) / 2, width, height);
+    painter->drawText(line.titleRect.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      line.title);
+    for (std::size_t i = 0; i < row->badges.size(); ++i) {
+        const auto& badge = row->badges[i];
+        const QRectF& pill = line.badges[i];
         QColor fill = colour(badge.color);
         fill.setAlphaF(badge.backgroundOpacity);
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
-        painter->drawRoundedRect(pill, height / 2, height / 2);
-        painter->setFont(badgeFont);
+        painter->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        painter->setFont(badgeFont(option.font, badge));
         painter->setPen(colour(badge.color));
         painter->drawText(pill, Qt::AlignCenter, badge.text);
-        x += width + 6;
     }
 
     const QFont startFont = font(option.font, 10, QFont::Normal);

@@ -29,11 +29,13 @@ IncidentListRowPresentation present(const IncidentHistoryGroup& group, const QDa
         : incident.isActive()                     ? QStringLiteral("active")
         : incident.wasInterrupted()               ? QStringLiteral("monitoring ended")
                                                   : QStringLiteral("recovered");
-    row.accessibleText = QStringList { row.title, state, IncidentSeverities::label(group.highestSeverity()),
-                                       DisplayDates::numericDateTime(incident.startedAt),
-                                       QStringLiteral("duration ") + duration,
-                                       QString::number(group.repeatCount()) + QStringLiteral(" similar incidents") }
-                             .join(QStringLiteral(", "));
+    QStringList spoken { row.title, state, IncidentSeverities::label(group.highestSeverity()),
+                         DisplayDates::numericDateTime(incident.startedAt), QStringLiteral("duration ") + duration,
+                         QString::number(group.repeatCount()) + QStringLiteral(" similar incidents") };
+    // A dismissed group is told apart by ear as well as by its badge.
+    if (group.isDismissed())
+        spoken << QStringLiteral("dismissed");
+    row.accessibleText = spoken.join(QStringLiteral(", "));
     return row;
 }
 

@@ -7,8 +7,11 @@
 
 namespace IncidentTimelinePresenter {
 
-ContentRegion contentRegion(bool incidentsEmpty, bool groupsEmpty, bool hasDismissedMatching, bool includeDismissed)
+ContentRegion contentRegion(bool loaded, bool incidentsEmpty, bool groupsEmpty, bool hasDismissedMatching,
+                            bool includeDismissed)
 {
+    if (!loaded)
+        return ContentRegion::loading;
     if (incidentsEmpty)
         return ContentRegion::empty;
     if (!groupsEmpty)
@@ -31,6 +34,11 @@ QString subtitle()
 QString resultCountText(qint64 groups)
 {
     return QString::number(groups) + (groups == 1 ? QStringLiteral(" result") : QStringLiteral(" results"));
+}
+
+QString resultCountText(bool loaded, qint64 groups)
+{
+    return loaded ? resultCountText(groups) : QString();
 }
 
 QString snoozePhrase(double remainingSeconds)

@@ -10,19 +10,24 @@
 namespace IncidentTimelinePresenter {
 
 enum class ContentRegion {
+    loading,        // the store has not answered yet
     empty,          // nothing stored at all
     listAndDetail,  // at least one group passes
     dismissed,      // only dismissed incidents would pass, and they are hidden
     noMatches,      // nothing passes
 };
 
-ContentRegion contentRegion(bool incidentsEmpty, bool groupsEmpty, bool hasDismissedMatching, bool includeDismissed);
+// Until the store has answered (`loaded`), nothing is known: the region
+// shows the loading look, never a state that explains an empty list.
+ContentRegion contentRegion(bool loaded, bool incidentsEmpty, bool groupsEmpty, bool hasDismissedMatching,
+                            bool includeDismissed);
 
 // "Why was my computer slow?" and its subtitle, in the running system's words.
 QString title();
 QString subtitle();
-// "1 result", otherwise "N results".
+// "1 result", otherwise "N results"; empty until the store has answered.
 QString resultCountText(qint64 groups);
+QString resultCountText(bool loaded, qint64 groups);
 
 // The snooze phrase for the remaining seconds, rounded up to whole seconds:
 // "for less than a minute", "for 12m", "for 1h", "for 2h 5m". Not finite or

@@ -11,6 +11,7 @@
 #include "views/incidents/IncidentListModel.h"
 #include "views/incidents/IncidentTimelinePresenter.h"
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/LoaderDots.h"
 #include "views/kit/PopUpPicker.h"
 
 #include <QAction>
@@ -77,11 +78,12 @@ IncidentTimelineView::IncidentTimelineView(QWidget* parent)
 {
 }
 
-IncidentTimelineView::IncidentTimelineView(DatabaseManager& database, AppSettings& settings, QWidget* parent)
+IncidentTimelineView::IncidentTimelineView(DatabaseManager& database, AppSettings& settings, QWidget* parent,
+                                           QThreadPool* loadPool)
     : QWidget(parent)
     , m_database(database)
     , m_settings(settings)
-    , m_model(std::make_unique<IncidentTimelineViewModel>(database))
+    , m_model(std::make_unique<IncidentTimelineViewModel>(database, nullptr, loadPool))
     , m_currentTime(Clock::shared().now())
 {
     ensureIncidentSymbols();
@@ -100,9 +102,13 @@ IncidentTimelineView::IncidentTimelineView(DatabaseManager& database, AppSetting
     m_refreshTimer->setInterval(refreshIntervalMs);
     connect(m_refreshTimer, &QTimer::timeout, this, &IncidentTimelineView::tick);
 
+    // Anywhere in the window while the view is shown: in another window's
+    // section the focus may well be outside it (on that window's sidebar).
+    // A hidden view's shortcut does not fire.
     auto* refreshShortcut = new QAction(this);
+    refreshShortcut->setObjectName(QStringLiteral("timeline.refreshShortcut"));
     refreshShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    refreshShortcut->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    refreshShortcut->setShortcutContext(Qt::WindowShortcut);
     connect(refreshShortcut, &QAction::triggered, this, [this] { m_model->refresh(); });
     addAction(refreshShortcut);
 
@@ -314,6 +320,18 @@ QWidget* IncidentTimelineView::buildStates()
     m_content = new QStackedWidget;
     m_content->setObjectName(QStringLiteral("timeline.content"));
 
+    const auto makeLoading = [](const char* name) {
+        auto* page = new QWidget;
+        page->setObjectName(QString::fromLatin1(name));
+        auto* centred = new QVBoxLayout(page);
+        centred->addStretch(1);
+        centred->addWidget(new LoaderDots(NamedColor::Secondary), 0, Qt::AlignHCenter);
+        centred->addStretch(1);
+        return page;
+    };
+    m_loadingState = makeLoading("timeline.loading");
+    m_content->addWidget(m_loadingState);
+
     const auto makeState = [this](const StateSpec& spec) {
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(spec.name));
@@ -409,6 +427,8 @@ QWidget* IncidentTimelineView::buildStates()
     m_detailPlaceholder->setObjectName(QStringLiteral("timeline.detailPlaceholder"));
     static_cast<QLabel*>(m_detailPlaceholder)->setAlignment(Qt::AlignCenter);
     m_detailPane->addWidget(m_detailPlaceholder);
+    m_detailLoading = makeLoading("timeline.detailLoading");
+    m_detailPane->addWidget(m_detailLoading);
     m_detail = new IncidentDetailView;
     connect(m_detail, &IncidentDetailView::toggleDismissedRequested, this, [this] {
         if (const auto group = m_model->selectedGroup(); group && m_detail->incidentID() == group->id())
@@ -439,7 +459,8 @@ void IncidentTimelineView::render()
     m_renderPending = false;
     const QDateTime now = Clock::shared().now();
     const auto groups = m_model->historyGroups();
-    m_resultCount->setText(resultCountText(static_cast<qint64>(groups.size())));
+    const bool loaded = m_model->hasLoadedIncidents();
+    m_resultCount->setText(resultCountText(loaded, static_cast<qint64>(groups.size())));
 
     // Filter bar, as the view model holds it.
     if (m_search->text() != m_model->searchText()) {
@@ -469,10 +490,11 @@ void IncidentTimelineView::render()
     m_filters->setProperty("symbol", filtersSymbol(active));
 
     // Content region.
-    const ContentRegion region = contentRegion(m_model->incidents().empty(), groups.empty(),
+    const ContentRegion region = contentRegion(loaded, m_model->incidents().empty(), groups.empty(),
                                                m_model->hasDismissedIncidentsMatchingFilters(),
                                                m_model->includeDismissed());
     switch (region) {
+    case ContentRegion::loading: m_content->setCurrentWidget(m_loadingState); break;
     case ContentRegion::empty: m_content->setCurrentWidget(m_emptyState); break;
     case ContentRegion::dismissed: m_content->setCurrentWidget(m_dismissedState); break;
     case ContentRegion::noMatches: m_content->setCurrentWidget(m_noMatchesState); break;
@@ -498,6 +520,9 @@ void IncidentTimelineView::render()
         m_detail->setContent(group->representative, *group, m_model->samples(),
                              m_reduceMotion ? m_reduceMotion() : ReducedMotion::preferred());
         m_detailPane->setCurrentWidget(m_detail);
+    } else if (m_detailPane->currentWidget() != m_detail) {
+        // The group's samples are on their way and no page is shown to keep.
+        m_detailPane->setCurrentWidget(m_detailLoading);
     }
     // Otherwise the new group's samples are on their way: the pane keeps
     // what it shows until they arrive.
@@ -510,6 +535,14 @@ void IncidentTimelineView::renderSettings()
     m_alertControls->setText(alertControlsLabel(snoozed));
     m_alertControls->setIcon(tintedIcon(this, alertControlsSymbol(snoozed)));
     m_refresh->setIcon(tintedIcon(this, QStringLiteral("arrow.clockwise")));
+    {
+        // A plain button whose text is in the accent colour.
+        QPalette accent = m_reset->palette();
+        const QColor color = ViewTheme::color(this, NamedColor::Accent);
+        for (const auto role : { QPalette::ButtonText, QPalette::WindowText })
+            accent.setColor(role, color);
+        m_reset->setPalette(accent);
+    }
     m_cpuSwitch->setChecked(m_settings.incidentCPUEnabled);
     m_memorySwitch->setChecked(m_settings.incidentMemoryEnabled);
     m_thermalSwitch->setChecked(m_settings.incidentThermalEnabled);

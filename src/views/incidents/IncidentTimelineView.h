@@ -19,6 +19,7 @@ class QListView;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QThreadPool;
 class QTimer;
 class QToolButton;
 class SymbolView;
@@ -31,14 +32,18 @@ class TintedLabel;
 // and owns its view model, so each new showing starts from the default
 // filters.
 //
-// While shown it refreshes every 10 seconds and on Ctrl+R; hidden, it keeps
-// no timer and watches nothing.
+// Until the store has answered its first load it shows the loading look, not
+// a count or a page about an empty list. While shown it refreshes every 10
+// seconds and on Ctrl+R (wherever the focus is in its window); hidden, it
+// keeps no timer and watches nothing.
 class IncidentTimelineView final : public QWidget {
     Q_OBJECT
 public:
     // On the shared history store and settings.
     explicit IncidentTimelineView(QWidget* parent = nullptr);
-    IncidentTimelineView(DatabaseManager& database, AppSettings& settings, QWidget* parent = nullptr);
+    // `loadPool`: see IncidentTimelineViewModel (none: the view model's own).
+    IncidentTimelineView(DatabaseManager& database, AppSettings& settings, QWidget* parent = nullptr,
+                         QThreadPool* loadPool = nullptr);
     ~IncidentTimelineView() override;
 
     IncidentTimelineViewModel& viewModel() { return *m_model; }
@@ -99,6 +104,7 @@ private:
     SymbolView* m_snoozeSymbol = nullptr;
     TintedLabel* m_snoozeText = nullptr;
     QStackedWidget* m_content = nullptr;
+    QWidget* m_loadingState = nullptr;
     QWidget* m_emptyState = nullptr;
     QWidget* m_split = nullptr;
     QWidget* m_dismissedState = nullptr;
@@ -108,6 +114,7 @@ private:
     QStackedWidget* m_detailPane = nullptr;
     IncidentDetailView* m_detail = nullptr;
     QWidget* m_detailPlaceholder = nullptr;
+    QWidget* m_detailLoading = nullptr;
     bool m_syncingSelection = false;
     ReduceMotionSource m_reduceMotion;
 };

@@ -38,8 +38,8 @@ IncidentTimelineViewModel::IncidentTimelineViewModel(QObject* parent)
 {
 }
 
-IncidentTimelineViewModel::IncidentTimelineViewModel(DatabaseManager& database, QObject* parent)
-    : ObservableObject(parent), m_database(database)
+IncidentTimelineViewModel::IncidentTimelineViewModel(DatabaseManager& database, QObject* parent, QThreadPool* pool)
+    : ObservableObject(parent), m_database(database), m_pool(pool ? pool : &loaderPool())
 {
     refresh();
 }
@@ -61,7 +61,7 @@ void IncidentTimelineViewModel::submit(Work work, Deliver deliver)
     // This object outlives the work (its destructor waits for it), so the
     // reply can be posted to it; a reply still queued when it goes is dropped
     // with its other posted events.
-    m_running.push_back(QtConcurrent::run(&loaderPool(), [this, work, deliver] {
+    m_running.push_back(QtConcurrent::run(m_pool, [this, work, deliver] {
         auto result = work();
         QMetaObject::invokeMethod(
             this,
@@ -246,6 +246,7 @@ void IncidentTimelineViewModel::incidentsArrived(std::uint64_t request, std::vec
     if (request != m_incidentRequest)
         return; // a newer refresh is on its way
     const auto remembered = selectedIncidentID();
+    m_incidentsLoaded = true;
     m_incidents = std::move(incidents);
     ++m_listGeneration;
     emit changed();

@@ -40,9 +40,12 @@ public:
     static constexpr double samplesPostRoll = 120;
     static constexpr double recurrenceWindow = 21'600;
 
-    // On the shared history store; the first refresh starts at once.
+    // On the shared history store; the first refresh starts at once. The
+    // reads and writes run on `pool` when one is given (it must run one job
+    // at a time, so they keep their order), else on a worker of their own.
     explicit IncidentTimelineViewModel(QObject* parent = nullptr);
-    explicit IncidentTimelineViewModel(DatabaseManager& database, QObject* parent = nullptr);
+    explicit IncidentTimelineViewModel(DatabaseManager& database, QObject* parent = nullptr,
+                                       QThreadPool* pool = nullptr);
     // Waits for its own reads and writes still running, then goes.
     ~IncidentTimelineViewModel() override;
 
@@ -105,6 +108,9 @@ public:
 
     // True while a read or write of this view model is under way.
     bool isLoading() const { return m_pendingJobs > 0; }
+    // False until the store has answered the first load of the incidents:
+    // until then an empty `incidents` says nothing about the store.
+    bool hasLoadedIncidents() const { return m_incidentsLoaded; }
 
 signals:
     // After any published property has taken its new value.
@@ -126,6 +132,8 @@ private:
     void submit(Work work, Deliver deliver);
 
     DatabaseManager& m_database;
+    QThreadPool* m_pool;
+    bool m_incidentsLoaded = false;
 
     Published<std::vector<PerformanceIncident>> m_incidents { this };
     Published<std::optional<std::int64_t>> m_selectedIncidentID { this };

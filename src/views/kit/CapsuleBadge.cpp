@@ -65,7 +65,7 @@ void CapsuleBadge::paint(QPainter& p, const QRectF& rect, const Spec& spec, bool
     }
     if (!spec.text.isEmpty()) {
         p.setFont(spec.font);
-        p.setPen(foreground);
+        p.setPen(spec.textColor ? spec.textColor->resolve(dark) : foreground);
         const QFontMetricsF metrics(spec.font);
         const qreal available = rect.right() - spec.paddingH - x;
         const QString shown = metrics.elidedText(spec.text, Qt::ElideRight, std::max<qreal>(0, available + 0.5));

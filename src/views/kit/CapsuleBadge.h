@@ -11,7 +11,7 @@
 class QPainter;
 
 // A small tinted badge: an optional symbol and an optional plain text side by
-// side, in one colour, on a fill (by default the same colour at 15 %), shaped
+// side, in one colour (or the text in a colour of its own), on a fill (by default the same colour at 15 %), shaped
 // as a capsule or as a rounded rectangle.
 //
 //     auto* badge = new CapsuleBadge;
@@ -31,6 +31,7 @@ public:
         QString symbol;                     // shipped symbol name; empty: none
         QString text;                       // plain text; empty: none
         ViewColor color { NamedColor::Secondary };
+        std::optional<ViewColor> textColor; // none: `color`
         std::optional<ViewColor> fill;      // none: `color` at 15 %
         QFont font;                         // of the text
         double symbolPoints = 0;            // symbol size; 0: the font's size

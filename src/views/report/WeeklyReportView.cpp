@@ -2,7 +2,7 @@
 
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
-#include "views/kit/ShrinkToFitLabel.h"
+#include "views/kit/LoaderDots.h"
 #include "views/kit/ViewTheme.h"
 #include "views/report/WeeklyReportPresenter.h"
 
@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using namespace WeeklyReportPresenter;
@@ -47,10 +48,10 @@ QWidget* statCard(const StatCard& card)
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(new SymbolView(card.icon, 12, card.color));
-    auto* label = new ShrinkToFitLabel(card.label);
-    label->setFont(ViewTheme::font(11, QFont::Medium));
-    label->setColor(NamedColor::Secondary);
-    label->setMinimumScale(0.85);
+    // Whole, on one line, at its size: the grid gives every card the room
+    // of the widest label (see the page).
+    auto* label = new TintedLabel(card.label, 11, QFont::Medium, NamedColor::Secondary);
+    label->setObjectName(QStringLiteral("report.statLabel"));
     top->addWidget(label, 1);
     column->addLayout(top);
     auto* value = new TintedLabel(card.value, 22, QFont::Bold, NamedColor::Primary, ViewTheme::FontDesign::rounded);
@@ -163,11 +164,20 @@ WeeklyReportView::WeeklyReportView(WeeklyReport report, QWidget* parent)
         stack->addWidget(divider());
         auto* cards = new QWidget;
         cards->setObjectName(QStringLiteral("report.statCards"));
-        auto* grid = new AdaptiveGridLayout(150, 14, std::nullopt, cards);
+        // Columns at least 150 wide, and at least as wide as the widest card
+        // needs for its label on one line at its own size: fewer columns
+        // rather than a cut or shrunken label.
+        std::vector<QWidget*> made;
+        int minimum = 150;
+        for (const StatCard& card : statCards(m_report)) {
+            made.push_back(statCard(card));
+            minimum = std::max(minimum, made.back()->sizeHint().width());
+        }
+        auto* grid = new AdaptiveGridLayout(minimum, 14, std::nullopt, cards);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setVerticalSpacing(14);
-        for (const StatCard& card : statCards(m_report))
-            grid->addWidget(statCard(card));
+        for (QWidget* card : made)
+            grid->addWidget(card);
         stack->addWidget(cards);
         stack->addWidget(divider());
 
@@ -209,4 +219,14 @@ WeeklyReportView::WeeklyReportView(WeeklyReport report, QWidget* parent)
     }
     stack->addStretch(1);
     setWidget(page);
+}
+
+WeeklyReportLoadingView::WeeklyReportLoadingView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("weeklyReport.loading"));
+    setMinimumSize(640, 600);
+    auto* column = new QVBoxLayout(this);
+    column->addStretch(1);
+    column->addWidget(new LoaderDots(NamedColor::Secondary), 0, Qt::AlignHCenter);
+    column->addStretch(1);
 }

@@ -19,6 +19,14 @@ private:
     WeeklyReport m_report;
 };
 
+// What the weekly report window shows while its report is being generated:
+// the loading look, at the report page's minimum size.
+class WeeklyReportLoadingView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit WeeklyReportLoadingView(QWidget* parent = nullptr);
+};
+
 // The score out of 100 in a ring of the score's colour.
 class ScoreRing final : public QWidget {
     Q_OBJECT

@@ -1,7 +1,9 @@
 #include "views/incidents/DisplayDates.h"
+#include "views/incidents/IncidentListDelegate.h"
 #include "views/incidents/IncidentListModel.h"
 #include "views/incidents/IncidentListRowPresenter.h"
 #include "views/incidents/IncidentTimelinePresenter.h"
+#include "views/kit/ViewTheme.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -49,21 +51,27 @@ TEST(IncidentTimelinePresenter, SnoozeStatusLineFollowsTheViewsClock)
 TEST(IncidentTimelinePresenter, ContentRegionRulesInOrder)
 {
     const struct {
-        bool incidentsEmpty, groupsEmpty, dismissedMatching, includeDismissed;
+        bool loaded, incidentsEmpty, groupsEmpty, dismissedMatching, includeDismissed;
         ContentRegion region;
     } cases[] = {
-        { true, true, false, false, ContentRegion::empty },
-        { true, true, true, true, ContentRegion::empty },
-        { false, false, true, false, ContentRegion::listAndDetail },
-        { false, true, true, false, ContentRegion::dismissed },
-        { false, true, true, true, ContentRegion::noMatches },
-        { false, true, false, false, ContentRegion::noMatches },
+        // Before the store answered, nothing explains an empty list.
+        { false, true, true, false, false, ContentRegion::loading },
+        { false, true, true, true, false, ContentRegion::loading },
+        { true, true, true, false, false, ContentRegion::empty },
+        { true, true, true, true, true, ContentRegion::empty },
+        { true, false, false, true, false, ContentRegion::listAndDetail },
+        { true, false, true, true, false, ContentRegion::dismissed },
+        { true, false, true, true, true, ContentRegion::noMatches },
+        { true, false, true, false, false, ContentRegion::noMatches },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(contentRegion(c.incidentsEmpty, c.groupsEmpty, c.dismissedMatching, c.includeDismissed), c.region);
+        EXPECT_EQ(contentRegion(c.loaded, c.incidentsEmpty, c.groupsEmpty, c.dismissedMatching, c.includeDismissed),
+                  c.region);
     EXPECT_EQ(resultCountText(0), "0 results");
     EXPECT_EQ(resultCountText(1), "1 result");
     EXPECT_EQ(resultCountText(2), "2 results");
+    EXPECT_EQ(resultCountText(true, 0), "0 results");
+    EXPECT_EQ(resultCountText(false, 0), "");
     EXPECT_EQ(title(), "Why was my computer slow?");
 }
 
@@ -105,7 +113,7 @@ TEST(IncidentListRowPresenter, BadgesAndSpokenFormFollowTheGroup)
     EXPECT_EQ(row.badges[1].color, NamedColor::Purple);
     EXPECT_EQ(row.badges[2].text, "DISMISSED");
     EXPECT_TRUE(row.accessibleText.startsWith("Memory pressure, confirming recovery, Critical, "));
-    EXPECT_TRUE(row.accessibleText.endsWith(", duration 8m 20s, 2 similar incidents"));
+    EXPECT_TRUE(row.accessibleText.endsWith(", duration 8m 20s, 2 similar incidents, dismissed"));
 
     // Active, not recovering: LIVE in red; a clock before the start reads 0s.
     rep.recoveryStartedAt.reset();
@@ -113,6 +121,57 @@ TEST(IncidentListRowPresenter, BadgesAndSpokenFormFollowTheGroup)
     EXPECT_EQ(row.badges[0].text, "LIVE");
     EXPECT_EQ(row.badges[0].color, NamedColor::Red);
     EXPECT_EQ(row.durationText, "0s");
+}
+
+TEST(IncidentListDelegate, EveryBadgeKeepsItsPlaceAndTheTitleGivesWay)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
+    PerformanceIncident rep;
+    rep.id = 9;
+    rep.kind = IncidentKind::combined;
+    rep.startedAt = now.addSecs(-600);
+    rep.recoveryStartedAt = now.addSecs(-100);
+    rep.dismissedAt = now;
+    PerformanceIncident older = rep;
+    older.id = 8;
+    std::vector<PerformanceIncident> members(12, older);
+    members.front() = rep;
+    const auto row = IncidentListRowPresenter::present({ rep, members }, now);
+    ASSERT_EQ(row.badges.size(), 3u); // RECOVERING, 12 similar, DISMISSED
+
+    // The title column of a wide list, of the narrowest (270 wide, less the
+    // row's insets, the symbol and a scroll bar), and of far less.
+    const QFont base = ViewTheme::font(13);
+    const QFontMetricsF titleMetrics([&] {
+        QFont f = base;
+        f.setPixelSize(12);
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }());
+    for (const qreal width : { 400.0, 196.0, 60.0 }) {
+        SCOPED_TRACE(width);
+        const auto line = IncidentListDelegate::layoutTitleLine(row, base, 10, 10 + width, 4);
+        ASSERT_EQ(line.badges.size(), 3u); // never dropped
+        qreal x = line.titleRect.right();
+        for (const QRectF& badge : line.badges) {
+            EXPECT_GT(badge.width(), 20);
+            EXPECT_GE(badge.left(), x); // after the title and each other, never on them
+            x = badge.right();
+        }
+        const qreal badges = line.badges.back().right() - line.titleRect.right();
+        if (badges <= width)
+            EXPECT_LE(x, 10 + width + 0.5); // all of them inside the column
+        if (titleMetrics.horizontalAdvance(row.title) + badges <= width)
+            EXPECT_EQ(line.title, "Combined pressure");
+        else
+            EXPECT_NE(line.title, "Combined pressure"); // the title gives way
+    }
+    // The narrowest list holds all three badges of a group of a few.
+    members.resize(3);
+    const auto three = IncidentListRowPresenter::present({ rep, members }, now);
+    const auto narrow = IncidentListDelegate::layoutTitleLine(three, base, 10, 206, 4);
+    ASSERT_EQ(narrow.badges.size(), 3u);
+    EXPECT_LE(narrow.badges.back().right(), 206.5);
 }
 
 } // namespace

@@ -51,7 +51,8 @@ TEST_F(TimelineViewModel, EmptyStoreHasNothingToShow)
     EXPECT_FALSE(model->selectedGroup());
     EXPECT_TRUE(model->samples().empty());
     EXPECT_FALSE(model->hasActiveFilters());
-    EXPECT_EQ(IncidentTimelinePresenter::contentRegion(model->incidents().empty(), true,
+    EXPECT_TRUE(model->hasLoadedIncidents());
+    EXPECT_EQ(IncidentTimelinePresenter::contentRegion(model->hasLoadedIncidents(), model->incidents().empty(), true,
                                                       model->hasDismissedIncidentsMatchingFilters(),
                                                       model->includeDismissed()),
               IncidentTimelinePresenter::ContentRegion::empty);
@@ -284,7 +285,7 @@ TEST_F(TimelineViewModel, DismissAndRestoreWriteTheWholeGroup)
     EXPECT_FALSE(model->selectedIncidentID());
     EXPECT_TRUE(model->samples().empty());
     EXPECT_TRUE(model->hasDismissedIncidentsMatchingFilters());
-    EXPECT_EQ(IncidentTimelinePresenter::contentRegion(false, true, true, model->includeDismissed()),
+    EXPECT_EQ(IncidentTimelinePresenter::contentRegion(true, false, true, true, model->includeDismissed()),
               IncidentTimelinePresenter::ContentRegion::dismissed);
 
     // Shown again among the dismissed, then restored as a whole.

@@ -5,15 +5,21 @@
 #include "support/ViewPictures.h"
 #include "support/WheelTurn.h"
 #include "views/charts/ChartView.h"
+#include "views/charts/PointMarks.h"
 #include "views/charts/RuleMark.h"
 #include "views/incidents/IncidentDetailPresenter.h"
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentListModel.h"
 #include "views/incidents/IncidentTimelineView.h"
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/CapsuleBadge.h"
+#include "views/kit/LoaderDots.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -30,7 +36,6 @@
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QScatterSeries>
 
 #include <cmath>
 
@@ -289,17 +294,41 @@ TEST_F(TimelineView, DetailChartsCarryTheSamplesRulesAndAnnotations)
     EXPECT_TRUE(rules[1]->annotation().isEmpty());
     EXPECT_EQ(resource->accessibleName(), "CPU and counter-estimated memory pressure timeline");
 
+    // The network area is filled; only its top is stroked, by a line of its
+    // own (an outlined area would stroke its baseline and ends too).
     auto* network = detail->findChild<ChartView*>("detail.networkChart");
-    const auto* area = static_cast<QAreaSeries*>(network->chart()->series().value(0));
+    ASSERT_EQ(network->chart()->series().size(), 2);
+    const auto* area = qobject_cast<QAreaSeries*>(network->chart()->series()[0]);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->upperSeries()->count(), 103);
     EXPECT_EQ(area->lowerSeries()->at(5).y(), 0);
+    EXPECT_EQ(area->pen().style(), Qt::NoPen);
+    EXPECT_EQ(area->brush().color(), network->color(NamedColor::Cyan, 0.22));
+    const auto* top = qobject_cast<QLineSeries*>(network->chart()->series()[1]);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->points(), area->upperSeries()->points());
+    EXPECT_EQ(top->pen().color(), network->color(NamedColor::Cyan));
+    EXPECT_EQ(top->pen().widthF(), 2);
 
     auto* battery = detail->findChild<ChartView*>("detail.batteryChart");
     const auto series = battery->chart()->series();
     EXPECT_EQ(static_cast<QLineSeries*>(series[0])->count(), 103);
-    EXPECT_EQ(static_cast<QScatterSeries*>(series[3])->count(), 10); // "Fair" on each whole minute inside the incident
-    EXPECT_EQ(static_cast<QScatterSeries*>(series[3])->at(0).y(), 100);
+    // "Fair" on each whole minute inside the incident, on the top edge of the
+    // scale, each drawn whole: within the chart, centred on the plot's top.
+    const auto* thermal = detail->findChild<PointMarks*>("detail.thermalPoints");
+    ASSERT_NE(thermal, nullptr);
+    ASSERT_EQ(thermal->points().size(), 10u);
+    EXPECT_EQ(thermal->points()[0].y, 100);
+    EXPECT_EQ(thermal->points()[0].color, NamedColor::Yellow);
+    EXPECT_EQ(thermal->points()[0].area, 24);
+    const QRectF chartRect = battery->chart()->rect();
+    const QRectF plot = battery->chart()->plotArea();
+    for (const QRectF& marker : thermal->markerRects()) {
+        ASSERT_FALSE(marker.isEmpty());
+        EXPECT_NEAR(marker.width(), PointMarks::diameterOf(24), 1e-9);
+        EXPECT_NEAR(marker.center().y(), plot.top(), 0.5);
+        EXPECT_TRUE(chartRect.contains(marker)) << marker.top() << " above " << chartRect.top();
+    }
     EXPECT_EQ(detail->findChild<QLabel*>("detail.batteryCaption")->text(), "Battery fell 5 points to 41%");
     EXPECT_EQ(detail->findChildren<QWidget*>("detail.metricCard").size(), 6);
     EXPECT_EQ(detail->findChildren<QWidget*>("detail.processRow").size(), 3);
@@ -397,8 +426,14 @@ TEST_F(TimelineView, RecoveringThermalIncidentMarksItsRecoveryStart)
     auto* battery = view.detailView()->findChild<ChartView*>("detail.batteryChart");
     const auto series = battery->chart()->series();
     EXPECT_EQ(static_cast<QLineSeries*>(series[0])->count(), 0);
-    EXPECT_EQ(static_cast<QScatterSeries*>(series[1])->count(), 79); // critical from start + 120 to now
-    EXPECT_EQ(static_cast<QScatterSeries*>(series[2])->count(), 12); // serious for two minutes
+    const auto points = battery->findChild<PointMarks*>("detail.thermalPoints")->points();
+    const auto count = [&points](NamedColor color, qreal area) {
+        return std::count_if(points.begin(), points.end(),
+                             [&](const PointMarks::Point& p) { return p.color == color && p.area == area; });
+    };
+    EXPECT_EQ(count(NamedColor::Red, 42), 79); // critical from start + 120 to now
+    EXPECT_EQ(count(NamedColor::Orange, 42), 12); // serious for two minutes
+    EXPECT_EQ(points.size(), 91u);
     EXPECT_EQ(view.detailView()->findChild<QLabel*>("detail.batteryCaption")->text(), "Battery data unavailable");
     EXPECT_EQ(view.detailView()->findChildren<QWidget*>("detail.metricCard").size(), 5);
     EXPECT_NE(view.detailView()->findChild<QWidget*>("detail.noProcessEvidence"), nullptr);
@@ -478,6 +513,202 @@ TEST_F(TimelineView, AlertControlsSnoozeAndResume)
     EXPECT_EQ(controls->text(), "Controls");
     EXPECT_EQ(text("timeline.snoozeText"), "Similar recurrences are grouped; original records stay intact.");
     view.hide();
+}
+
+// Keeps a one-thread load pool busy until released, so a view's loads wait.
+class HeldPool {
+public:
+    HeldPool() { m_pool.setMaxThreadCount(1); }
+    ~HeldPool()
+    {
+        release();
+        m_pool.waitForDone();
+    }
+    QThreadPool* pool() { return &m_pool; }
+    void hold()
+    {
+        auto gate = std::make_shared<QSemaphore>(0);
+        m_gates.push_back(gate);
+        m_pool.start([gate] { gate->acquire(); });
+    }
+    void release()
+    {
+        for (auto& gate : m_gates)
+            gate->release();
+        m_gates.clear();
+    }
+
+private:
+    QThreadPool m_pool;
+    std::vector<std::shared_ptr<QSemaphore>> m_gates;
+};
+
+TEST_F(TimelineView, ShowsTheLoadingLookUntilTheStoreHasAnswered)
+{
+    for (const bool stored : { false, true }) {
+        SCOPED_TRACE(stored ? "incidents stored" : "empty store");
+        if (stored)
+            seedCpuIncident(kNow - kHour, kNow - kHour + 600);
+        HeldPool loads;
+        loads.hold();
+        IncidentTimelineView view(store(), *m_settings.settings, nullptr, loads.pool());
+        view.resize(1120, 760);
+        view.show();
+        QCoreApplication::processEvents();
+        view.render();
+        auto* content = view.findChild<QStackedWidget*>("timeline.content");
+        EXPECT_EQ(content->currentWidget()->objectName(), "timeline.loading");
+        EXPECT_TRUE(content->currentWidget()->findChild<LoaderDots*>()->isVisible());
+        EXPECT_EQ(view.findChild<QLabel*>("timeline.resultCount")->text(), ""); // never "0 results" yet
+        if (!stored)
+            testsupport::renderPicture(&view, QStringLiteral("timeline-loading"), QSize(1120, 760));
+
+        // The incidents arrive; the selected group's samples are held back.
+        QSignalSpy loaded(&view.viewModel(), &IncidentTimelineViewModel::incidentsLoaded);
+        loads.release();
+        loads.hold();
+        ASSERT_TRUE(loaded.wait(5000));
+        view.render();
+        auto* pane = view.findChild<QStackedWidget*>("timeline.detailPane");
+        if (stored) {
+            EXPECT_EQ(content->currentWidget()->objectName(), "timeline.split");
+            EXPECT_EQ(view.findChild<QLabel*>("timeline.resultCount")->text(), "1 result");
+            // Not "Select an incident…": a group is selected, its page is on its way.
+            EXPECT_EQ(pane->currentWidget()->objectName(), "timeline.detailLoading");
+        } else {
+            EXPECT_EQ(content->currentWidget()->objectName(), "timeline.emptyState");
+            EXPECT_EQ(view.findChild<QLabel*>("timeline.resultCount")->text(), "0 results");
+        }
+        loads.release();
+        waitIdle(view.viewModel());
+        QCoreApplication::processEvents();
+        view.render();
+        if (stored) {
+            EXPECT_EQ(pane->currentWidget(), view.detailView());
+            // A refresh later keeps what is shown while it runs.
+            loads.hold();
+            view.viewModel().refresh();
+            view.render();
+            EXPECT_EQ(content->currentWidget()->objectName(), "timeline.split");
+            EXPECT_EQ(pane->currentWidget(), view.detailView());
+            loads.release();
+            waitIdle(view.viewModel());
+        }
+    }
+}
+
+TEST_F(TimelineView, CtrlRRefreshesWhereverTheFocusIsInItsWindowWhileShown)
+{
+    // As in a window whose sidebar took the focus with a click.
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* sidebar = new QLineEdit;
+    row->addWidget(sidebar);
+    auto* timeline = new IncidentTimelineView(store(), *m_settings.settings);
+    row->addWidget(timeline, 1);
+    window.resize(1400, 800);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    waitIdle(timeline->viewModel());
+    QCoreApplication::processEvents();
+    timeline->render();
+    ASSERT_EQ(timeline->findChild<QStackedWidget*>("timeline.content")->currentWidget()->objectName(),
+              "timeline.emptyState");
+
+    seed().incident({ .startedAt = kNow - 600, .kind = "memory", .severity = 1 });
+    sidebar->setFocus();
+    ASSERT_TRUE(sidebar->hasFocus());
+    QTest::keyClick(sidebar, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(timeline->viewModel().isLoading());
+    waitIdle(timeline->viewModel());
+    QCoreApplication::processEvents();
+    timeline->render();
+    EXPECT_EQ(timeline->findChild<QLabel*>("timeline.resultCount")->text(), "1 result");
+
+    // Another section shown in its place: the hidden view does not answer.
+    timeline->hide();
+    QTest::keyClick(sidebar, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_FALSE(timeline->viewModel().isLoading());
+}
+
+TEST_F(TimelineView, ResetIsInTheAccentColour)
+{
+    auto& view = open();
+    auto* search = find<QLineEdit>("timeline.searchField");
+    QTest::keyClicks(search, "cc");
+    settle();
+    auto* reset = find<QPushButton>("timeline.resetButton");
+    ASSERT_TRUE(reset->isVisible());
+    const QRect area(reset->mapTo(&view, QPoint(0, 0)), reset->size());
+    for (const bool dark : { false, true }) {
+        const QImage picture = testsupport::renderWidget(&view, dark);
+        const QColor accent = NamedColors::resolve(NamedColor::Accent, dark);
+        // Its text is drawn in the accent: some pixel of it is the accent itself.
+        int near = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green())
+                        + std::abs(c.blue() - accent.blue()) < 24)
+                    ++near;
+            }
+        EXPECT_GT(near, 3) << (dark ? "dark" : "light");
+    }
+}
+
+TEST_F(TimelineView, HeroBadgeTextIsInTheLabelColourAfterATintedDot)
+{
+    seedCpuIncident(kNow - kHour, kNow - kHour + 600);
+    auto& view = open();
+    auto* badge = view.detailView()->findChild<CapsuleBadge*>("detail.statusBadge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->spec().text, "Critical");
+    EXPECT_EQ(badge->spec().symbol, "circle.fill");
+    EXPECT_EQ(badge->spec().symbolPoints, 7);
+    EXPECT_EQ(badge->spec().color, ViewColor(NamedColor::Red));
+    EXPECT_EQ(badge->accessibleName(), "Severity Critical");
+    const QRect area(badge->mapTo(&view, QPoint(0, 0)), badge->size());
+    for (const bool dark : { false, true }) {
+        const QImage picture = testsupport::renderWidget(&view, dark);
+        // The fill in the middle of the capsule's top, and the text right of
+        // the dot: its strongest pixel reads like body text, not like the tint.
+        const QColor fill = picture.pixelColor(area.center().x(), area.top() + 2);
+        double best = 1;
+        for (int y = area.top() + 3; y < area.bottom() - 2; ++y)
+            for (int x = area.left() + 9 + 7 + 5; x < area.right() - 9; ++x)
+                best = std::max(best, contrast(picture.pixelColor(x, y), fill));
+        EXPECT_GE(best, 7) << (dark ? "dark" : "light");
+        // The dot stays in the tint.
+        const QColor dot = picture.pixelColor(area.left() + 9 + 3, area.center().y());
+        const QColor red = NamedColors::resolve(NamedColor::Red, dark);
+        EXPECT_LT(std::abs(dot.red() - red.red()) + std::abs(dot.green() - red.green()) + std::abs(dot.blue() - red.blue()),
+                  60)
+            << (dark ? "dark" : "light");
+    }
+}
+
+TEST_F(TimelineView, OpenSystemMonitorStartsTheInjectedLauncherOnly)
+{
+    seedCpuIncident(kNow - kHour, kNow - kHour + 600);
+    auto& view = open();
+    auto* button = view.detailView()->findChild<QPushButton*>("detail.openMonitorButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Open System Monitor");
+    EXPECT_TRUE(button->isVisible());
+    // Missing or started, the answer changes nothing on the page.
+    for (const bool started : { false, true }) {
+        int launches = 0;
+        view.detailView()->setMonitorLauncher([&launches, started] {
+            ++launches;
+            return started;
+        });
+        const auto region = currentRegion();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(launches, 1);
+        EXPECT_EQ(currentRegion(), region);
+        EXPECT_TRUE(button->isEnabled());
+    }
+    view.detailView()->setMonitorLauncher({});
 }
 
 } // namespace

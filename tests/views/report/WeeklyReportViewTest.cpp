@@ -3,8 +3,10 @@
 #include "support/FakeClock.h"
 #include "support/IncidentHistorySeed.h"
 #include "support/ViewPictures.h"
+#include "views/kit/ViewTheme.h"
 #include "views/report/WeeklyReportView.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -77,6 +79,33 @@ TEST_F(WeeklyReportWindow, AnEmptyWeekShowsTheHeaderAndThePlaceholderOnly)
     EXPECT_EQ(view.findChild<QWidget*>("report.footer"), nullptr);
     EXPECT_EQ(view.minimumSize(), QSize(640, 600));
     testsupport::renderPicture(&view, QStringLiteral("weekly-report-not-enough-data"), QSize(720, 720));
+}
+
+TEST_F(WeeklyReportWindow, StatLabelsAreWholeOnOneLineAtTheSameSize)
+{
+    const WeeklyReport report = generate(true);
+    // The window's own width, and its smallest.
+    for (const int width : { 720, 640 }) {
+        SCOPED_TRACE(width);
+        WeeklyReportView view(report);
+        view.resize(width, 720);
+        view.show();
+        QCoreApplication::processEvents();
+        const auto labels = view.findChildren<QLabel*>("report.statLabel");
+        ASSERT_EQ(labels.size(), 5);
+        EXPECT_EQ(labels[1]->text(), "Avg Estimated Pressure");
+        for (QLabel* label : labels) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_EQ(label->font(), labels[0]->font()); // none drawn smaller than its neighbours
+            EXPECT_EQ(label->font().pointSizeF(), ViewTheme::font(11, QFont::Medium).pointSizeF());
+            EXPECT_FALSE(label->wordWrap());
+            const QFontMetrics metrics(label->font());
+            EXPECT_GE(label->contentsRect().width(), metrics.horizontalAdvance(label->text()));
+            // Inside its card.
+            const QRect inCard(label->mapTo(label->parentWidget(), QPoint(0, 0)), label->size());
+            EXPECT_TRUE(label->parentWidget()->rect().contains(inCard));
+        }
+    }
 }
 
 } // namespace
