@@ -4,18 +4,26 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr int kGap = 4;
 constexpr int kScreenMargin = 4;
+// The scroll bar over the content's right edge, clear of the rounded corners.
+constexpr int kScrollBarWidth = 8;
+constexpr int kScrollBarInset = 2;
+constexpr int kScrollBarCornerClearance = 10;
 } // namespace
 
 DashboardPopover::DashboardPopover(QWidget* parent)
@@ -26,6 +34,35 @@ DashboardPopover::DashboardPopover(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+
+    // The popover sizes the content itself (layoutContent), so the scroll
+    // area never lays it out below the height it needs.
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("popover.scrollArea"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(m_scroll);
+
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->setObjectName(QStringLiteral("popover.scrollBar"));
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    m_scrollBar->hide();
+    QScrollBar* inner = m_scroll->verticalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, this, [this](int minimum, int maximum) {
+        m_scrollBar->setRange(minimum, maximum);
+        m_scrollBar->setPageStep(std::max(1, m_scroll->viewport()->height()));
+        m_scrollBar->setSingleStep(m_scroll->verticalScrollBar()->singleStep());
+        m_scrollBar->setVisible(maximum > minimum);
+        placeScrollBar();
+    });
+    connect(inner, &QScrollBar::valueChanged, m_scrollBar, &QScrollBar::setValue);
+    connect(m_scrollBar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+
     qApp->installEventFilter(this);
 }
 
@@ -37,26 +74,89 @@ DashboardPopover::~DashboardPopover()
 
 void DashboardPopover::setContent(QWidget* content)
 {
-    if (m_content) {
-        layout()->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
     }
     m_content = content;
     if (content) {
-        content->setParent(this);
-        layout()->addWidget(content);
+        // The popover paints the background; the content keeps its own say.
+        const bool fills = content->autoFillBackground();
+        m_scroll->setWidget(content);
+        content->setAutoFillBackground(fills);
         content->show();
+        m_scroll->verticalScrollBar()->setValue(0);
+        layoutContent();
     }
 }
 
 void DashboardPopover::setContentSize(const QSizeF& size)
 {
-    m_contentSize = size;
     const QSize pixels(int(std::ceil(size.width())), int(std::ceil(size.height())));
+    if (size == m_contentSize && this->size() == pixels && minimumSize() == pixels && maximumSize() == pixels)
+        return;
+    m_contentSize = size;
     setFixedSize(pixels);
+    layoutContent();
     if (isVisible() && !m_anchor.isEmpty())
         showRelativeTo(m_anchor);
+}
+
+int DashboardPopover::fittingHeight(const QWidget* content, int width)
+{
+    if (!content)
+        return 0;
+    int height = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
+    if (height < 0)
+        height = content->sizeHint().height();
+    return std::max({ height, content->minimumSizeHint().height(), content->minimumHeight() });
+}
+
+QScrollBar* DashboardPopover::verticalScrollBar() const
+{
+    return m_scroll->verticalScrollBar();
+}
+
+void DashboardPopover::layoutContent()
+{
+    if (!m_content)
+        return;
+    // The scroll area fills the popover, without frame or scroll bars of its own.
+    const int width = this->width();
+    const int height = std::max(this->height(), fittingHeight(m_content, width));
+    if (m_content->size() != QSize(width, height))
+        m_content->resize(width, height);
+}
+
+void DashboardPopover::placeScrollBar()
+{
+    const int top = kScrollBarCornerClearance;
+    m_scrollBar->setGeometry(width() - kScrollBarWidth - kScrollBarInset, top, kScrollBarWidth,
+                             std::max(0, height() - 2 * top));
+    m_scrollBar->raise();
+}
+
+void DashboardPopover::scheduleContentLayoutCheck()
+{
+    if (m_layoutCheckPending)
+        return;
+    m_layoutCheckPending = true;
+    // After the content's layouts have settled.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_layoutCheckPending = false;
+            layoutContent();
+            emit contentLayoutChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void DashboardPopover::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutContent();
+    placeScrollBar();
 }
 
 QRect DashboardPopover::placement(const QRectF& anchor, const QSizeF& size, const QRect& screenArea)
@@ -86,9 +186,12 @@ void DashboardPopover::showRelativeTo(const QRectF& anchor)
 
 void DashboardPopover::performClose()
 {
-    if (!isVisible())
+    // Hiding the active popover deactivates it, which would close it again.
+    if (!isVisible() || m_closing)
         return;
+    m_closing = true;
     hide();
+    m_closing = false;
     emit didClose();
 }
 
@@ -125,6 +228,23 @@ bool DashboardPopover::event(QEvent* event)
 
 bool DashboardPopover::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::LayoutRequest && m_content
+        && (watched == m_content || watched == m_scroll->viewport())) {
+        scheduleContentLayoutCheck();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        // Escape closes the popover as a click elsewhere does. Menus and
+        // dialogs the content opens are windows of their own and take their
+        // Escape themselves.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && widget
+            && widget->window() == this) {
+            performClose();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && isVisible()) {
         // Only presses on our own widgets reach this filter; presses on the
         // status item's window are its own business (it toggles the popover).

@@ -7,10 +7,16 @@
 #include <QSizeF>
 #include <QWidget>
 
+class QScrollArea;
+class QScrollBar;
+
 // The popover under the status item: a frameless window anchored below the
 // item that holds one content view. It closes when it loses the focus, when
 // the user clicks anywhere outside it (clicks on the anchor are left to the
-// status item, which toggles it), or through performClose().
+// status item, which toggles it), on Escape, or through performClose().
+//
+// The content always gets at least the height it needs at the popover's
+// width: a popover lower than that scrolls it, never squeezes it.
 class DashboardPopover final : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +32,12 @@ public:
     void setContentSize(const QSizeF& size);
     QSizeF contentSize() const { return m_contentSize; }
 
+    // The height `content` needs at `width`: its height for that width, else
+    // its size hint; never less than its minimum.
+    static int fittingHeight(const QWidget* content, int width);
+    // How far the content is scrolled, and how far it can be.
+    QScrollBar* verticalScrollBar() const;
+
     // Shows the popover below the anchor (global coordinates), kept on the
     // anchor's screen.
     void showRelativeTo(const QRectF& anchor);
@@ -40,15 +52,28 @@ public:
 
 signals:
     void didClose();
+    // The content asked for a new layout (sections came or went, it was
+    // built again): the height it needs may have changed.
+    void contentLayoutChanged();
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool ownsWidget(const QWidget* widget) const;
+    // Gives the content the viewport's width and at least its fitting height.
+    void layoutContent();
+    void placeScrollBar();
+    void scheduleContentLayoutCheck();
 
+    QScrollArea* m_scroll = nullptr;
+    // Drawn over the content's right edge, so the content keeps the whole width.
+    QScrollBar* m_scrollBar = nullptr;
+    bool m_layoutCheckPending = false;
+    bool m_closing = false;
     QPointer<QWidget> m_content;
     QSizeF m_contentSize;
     QRectF m_anchor;

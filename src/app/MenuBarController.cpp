@@ -60,6 +60,12 @@ MenuBarController::MenuBarController(StatusItem& statusItem, DashboardPopover& p
     connect(&m_statusItem, &StatusItem::hoverEntered, this, &MenuBarController::mouseEntered);
     connect(&m_statusItem, &StatusItem::hoverExited, this, &MenuBarController::mouseExited);
     connect(&m_popover, &DashboardPopover::didClose, this, &MenuBarController::popoverDidClose);
+    // A shown dashboard that changes its sections or its style gets the
+    // popover fitted to it again.
+    connect(&m_popover, &DashboardPopover::contentLayoutChanged, this, [this] {
+        if (m_popover.isShown() && m_popover.content())
+            sizePopoverToContent(m_popover.content());
+    });
 }
 
 MenuBarController::~MenuBarController() = default;
@@ -130,15 +136,9 @@ double MenuBarController::visibleHeightBelow(const QRectF& item, const QRect& ar
 void MenuBarController::sizePopoverToContent(QWidget* content)
 {
     const double width = DashboardStyles::popoverWidth(m_settings.dashboardStyle);
-    double fitting = 0;
-    if (content) {
-        content->resize(int(std::ceil(width)), 1);
-        if (content->layout())
-            content->layout()->activate();
-        fitting = content->hasHeightForWidth() ? content->heightForWidth(int(std::ceil(width)))
-                                               : content->sizeHint().height();
-        fitting = std::max(fitting, double(content->minimumHeight()));
-    }
+    // Measured without laying the content out: a shown dashboard keeps its
+    // geometry until the popover has its new size.
+    const double fitting = DashboardPopover::fittingHeight(content, int(std::ceil(width)));
     const QRectF item = m_statusItem.screenRect();
     QScreen* screen = item.isEmpty() ? nullptr : QGuiApplication::screenAt(item.center().toPoint());
     if (!screen)
@@ -155,6 +155,7 @@ void MenuBarController::installPlaceholderContent()
     auto* placeholder = new QWidget;
     placeholder->setFixedSize(size.toSize());
     m_popover.setContent(placeholder);
+    m_popover.setContentSize(size);
 }
 
 void MenuBarController::popoverDidClose()

@@ -68,7 +68,8 @@ public:
     // bottom edge and the popover's gap) to the bottom of the screen's usable
     // area `area`; the whole area's height without an item.
     static double visibleHeightBelow(const QRectF& item, const QRect& area);
-    // Puts an empty stand-in of the current dashboard style's size in.
+    // Puts an empty stand-in of the current dashboard style's size in, and
+    // gives the popover that size.
     void installPlaceholderContent();
 
     // --- The title ----------------------------------------------------

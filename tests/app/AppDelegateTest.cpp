@@ -223,12 +223,17 @@ TEST_F(AppDelegateTest, SettingChangesRedrawThroughTheGateAndResizeOnlyAClosedPo
 
     delegate->showDashboardPopover();
     ASSERT_TRUE(delegate->popover()->isShown());
-    const QSizeF open = delegate->popover()->contentSize();
+    QWidget* dashboard = delegate->popover()->content();
     const int drawn = item->titleCommits;
     settings().dashboardStyle = DashboardStyle::compact;
     settings().showDisk = false;
-    settle();
-    EXPECT_EQ(delegate->popover()->contentSize(), open);
+    for (int i = 0; i < 8; ++i) // the dashboard's layout requests reach the popover
+        settle();
+    // The shown dashboard is laid out again at the new style's width; it is
+    // not swapped for the closed popover's stand-in.
+    EXPECT_EQ(delegate->popover()->content(), dashboard);
+    EXPECT_EQ(delegate->popover()->contentSize().width(), 390);
+    EXPECT_EQ(dashboard->width(), 390);
     EXPECT_EQ(item->titleCommits, drawn);
 
     // Closing catches up: the title, and the next opening takes the new width.

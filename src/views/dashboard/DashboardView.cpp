@@ -315,7 +315,11 @@ DashboardView::~DashboardView()
 QSize DashboardView::sizeHint() const
 {
     const int width = int(DashboardStyles::popoverWidth(m_builtStyle));
-    return { width, m_column->totalHeightForWidth(width) };
+    // Without a section whose height follows its width (the minimal style
+    // has none while no alert shows) the column has no height for a width.
+    const int height = m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(width)
+                                                     : m_column->totalSizeHint().height();
+    return { width, height };
 }
 
 // --- Following the sources ---------------------------------------------------------
@@ -415,7 +419,8 @@ void DashboardView::build()
 
     m_column->insertWidget(0, m_sectionsHost);
     refreshLiveParts(presenter);
-    // The width is the style's; a shown popover keeps its own size.
+    // The width is the style's; the popover that shows the view fits itself
+    // to the new sections.
     updateGeometry();
     if (isWindow())
         resize(sizeHint());

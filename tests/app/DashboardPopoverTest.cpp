@@ -1,0 +1,342 @@
+// The popover with a real dashboard in it, as the status item opens it: its
+// size in each style and state, scrolling when the screen is too low, a style
+// change while it is shown, and closing on Escape.
+#include "app/DashboardPopover.h"
+
+#include "FakeStatusItem.h"
+#include "QtPrinters.h"
+#include "QuietBluetooth.h"
+#include "alerts/FakeNotificationCenter.h"
+#include "alerts/NotificationManager.h"
+#include "alerts/SmartAlertMonitor.h"
+#include "app/MenuBarController.h"
+#include "history/DatabaseManager.h"
+#include "monitoring/MonitorHarness.h"
+#include "support/FakeClock.h"
+#include "support/ViewPictures.h"
+#include "views/dashboard/DashboardNavigator.h"
+#include "views/dashboard/DashboardView.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
+
+class QuietNavigator final : public DashboardNavigator {
+public:
+    void closePopover() override { }
+    void showCenter(SystemMonitor&, const QString&) override { }
+    void showInsight(SystemMonitor&, const SelectedInsight&) override { }
+    void showSettings(const std::optional<QString>&) override { }
+};
+
+const QStringList kSections {
+    "dashboard.header",         "dashboard.alertBanner",    "dashboard.statusStrip",  "dashboard.gauges",
+    "dashboard.memoryPressure", "dashboard.memoryBreakdown", "dashboard.metricCards", "dashboard.bluetooth",
+    "dashboard.activityCharts", "dashboard.processCards",   "dashboard.recordingBar", "dashboard.footer",
+    "dashboard.footnote",
+};
+
+// The height a widget asks for at the width it has.
+int neededHeight(const QWidget* widget)
+{
+    const int forWidth = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width()) : -1;
+    return forWidth >= 0 ? forWidth : widget->sizeHint().height();
+}
+
+class DashboardPopoverTest : public ::testing::Test {
+protected:
+    DashboardPopoverTest()
+    {
+        SystemMonitor& m = monitor;
+        m.cpuUsage = 37.5;
+        m.ramTotal = 16 * GiB;
+        m.ramFree = 6.2 * GiB;
+        m.ramActive = 5.1 * GiB;
+        m.diskTotal = 494.38e9;
+        m.diskFree = 187.9e9;
+        m.batteryPercentage = 82;
+        m.memoryPressureLevel = MemoryPressureLevel::normal;
+        m.estimatedMemoryPressureLevel = MemoryPressureLevel::normal;
+        m.memoryPressurePercentage = 34;
+
+        MenuBarController::Environment environment;
+        environment.pointerLocation = [] { return QPointF(-100, -100); };
+        environment.barIsDark = [] { return false; };
+        environment.clock = &clock;
+        controller = std::make_unique<MenuBarController>(item, popover, settings, environment);
+        controller->setDashboardFactory([this] {
+            DashboardView::Services services;
+            services.settings = &settings;
+            services.alerts = &alerts;
+            services.bluetooth = bluetooth.monitor.get();
+            services.navigator = &navigator;
+            services.database = &database;
+            services.processExists = [](std::int64_t) { return false; };
+            return new DashboardView(monitor, services);
+        });
+        controller->installPlaceholderContent();
+        // The item at the top right of the screen, as on the desktop.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        item.rect = QRectF(screen.right() - 200, screen.top(), 120, 24);
+    }
+    ~DashboardPopoverTest() override
+    {
+        popover.performClose();
+        settle();
+    }
+
+    // Delivers what is posted, and what that posts in turn: a change deep in
+    // the dashboard reaches the popover through a few layout requests.
+    static void settle()
+    {
+        for (int i = 0; i < 8; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    DashboardView* open()
+    {
+        item.click(StatusItem::Click::left);
+        settle();
+        auto* view = qobject_cast<DashboardView*>(popover.content());
+        if (view) {
+            view->finishAnimations();
+            settle();
+        }
+        return view;
+    }
+
+    // The room below the item: the screen's usable height from the popover's top.
+    double room() const
+    {
+        return MenuBarController::visibleHeightBelow(item.rect, QGuiApplication::primaryScreen()->availableGeometry());
+    }
+
+    // The popover as shown: the style's width, the dashboard's own height up
+    // to the room below the item, the rest scrolled; and every section of the
+    // dashboard at its full height.
+    void expectFitted(DashboardView& view, DashboardStyle style)
+    {
+        const int width = int(DashboardStyles::popoverWidth(style));
+        const int fitting = DashboardPopover::fittingHeight(&view, width);
+        EXPECT_EQ(popover.width(), width);
+        EXPECT_EQ(view.width(), width);
+        EXPECT_DOUBLE_EQ(popover.contentSize().height(), MenuBarController::popoverHeight(fitting, room()));
+        EXPECT_EQ(popover.height(), int(std::ceil(popover.contentSize().height())));
+        EXPECT_GE(view.height(), fitting);
+        // Whatever does not fit scrolls.
+        EXPECT_EQ(popover.verticalScrollBar()->maximum(), std::max(0, view.height() - popover.height()));
+
+        int shown = 0;
+        for (const QString& name : kSections) {
+            QWidget* section = view.findChild<QWidget*>(name);
+            if (!section || !section->isVisibleTo(&view))
+                continue;
+            ++shown;
+            EXPECT_GE(section->height(), neededHeight(section)) << name.toStdString();
+            EXPECT_GT(section->height(), 0) << name.toStdString();
+        }
+        EXPECT_GE(shown, 5);
+        for (const char* name : { "dashboard.gauges.cpu", "dashboard.gauges.ram", "dashboard.memoryPressure.indicator" }) {
+            QWidget* piece = view.findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_TRUE(piece) << name;
+            EXPECT_GE(piece->height(), neededHeight(piece)) << name;
+        }
+    }
+
+    testsupport::FakeClock clock;
+    monitortest::MonitorHarness harness;
+    SystemMonitor& monitor = harness.start(false);
+    AppSettings& settings = harness.settings;
+    FakeNotificationCenter center;
+    NotificationManager notifications { center, settings };
+    SmartAlertMonitor alerts { notifications, [] { return std::vector<Anomaly>(); } };
+    QuietBluetooth bluetooth { settings };
+    QTemporaryDir folder;
+    DatabaseManager database { folder.filePath(QStringLiteral("history.sqlite")) };
+    QuietNavigator navigator;
+    FakeStatusItem item;
+    DashboardPopover popover;
+    std::unique_ptr<MenuBarController> controller;
+};
+
+TEST_F(DashboardPopoverTest, ShownPopoverGivesEverySectionItsFullHeightInEveryStyleAndState)
+{
+    settings.showBluetoothDevices = true;
+    int cycles = 800;
+    for (const DashboardStyle style : DashboardStyles::allCases) {
+        for (const bool alert : { false, true }) {
+            for (const bool devices : { false, true }) {
+                const QString name = DashboardStyles::rawValue(style).toLower() + (alert ? "-alert" : "")
+                    + (devices ? "-bluetooth" : "");
+                SCOPED_TRACE(name.toStdString());
+                settings.dashboardStyle = style;
+                alerts.dismissAlert();
+                if (alert) // a new alert each time: the same one comes only once
+                    alerts.checkBatteryLifecycle(cycles += 50, std::nullopt);
+                bluetooth.monitor->connectedDevices = devices
+                    ? QList<BluetoothDevice> { { "Keyboard K380", 64, true }, { "MX Master", 18, true } }
+                    : QList<BluetoothDevice> {};
+                settle();
+
+                DashboardView* view = open();
+                ASSERT_TRUE(view);
+                ASSERT_TRUE(popover.isShown());
+                EXPECT_EQ(view->findChild<QWidget*>("dashboard.alertBanner")->isVisibleTo(view), alert);
+                expectFitted(*view, style);
+                if (!devices)
+                    testsupport::renderPicture(&popover, QStringLiteral("popover-") + name);
+
+                popover.performClose();
+                settle();
+                // Closed, it holds the stand-in at the style's own size.
+                EXPECT_EQ(popover.content()->metaObject(), &QWidget::staticMetaObject);
+                EXPECT_EQ(popover.contentSize(),
+                          QSizeF(DashboardStyles::popoverWidth(style), DashboardStyles::popoverHeight(style)));
+            }
+        }
+    }
+}
+
+TEST_F(DashboardPopoverTest, ShownPopoverFollowsSectionsThatComeAndGo)
+{
+    settings.dashboardStyle = DashboardStyle::minimal;
+    DashboardView* view = open();
+    ASSERT_TRUE(view);
+    const double plain = popover.contentSize().height();
+
+    // An alert comes in under the header: the popover grows to hold it.
+    alerts.checkBatteryLifecycle(1200, std::nullopt);
+    settle();
+    ASSERT_TRUE(view->findChild<QWidget*>("dashboard.alertBanner")->isVisibleTo(view));
+    EXPECT_GT(popover.contentSize().height(), plain);
+    expectFitted(*view, DashboardStyle::minimal);
+
+    // It goes: back to the plain height.
+    alerts.dismissAlert();
+    settle();
+    view->finishAnimations();
+    settle();
+    EXPECT_DOUBLE_EQ(popover.contentSize().height(), plain);
+    expectFitted(*view, DashboardStyle::minimal);
+}
+
+TEST_F(DashboardPopoverTest, StyleChangeWhileShownRelaysTheDashboardAtTheNewWidth)
+{
+    settings.dashboardStyle = DashboardStyle::detailed;
+    DashboardView* view = open();
+    ASSERT_TRUE(view);
+    const QRect before = popover.geometry();
+    for (const DashboardStyle style : { DashboardStyle::minimal, DashboardStyle::compact, DashboardStyle::detailed }) {
+        SCOPED_TRACE(DashboardStyles::rawValue(style).toStdString());
+        settings.dashboardStyle = style;
+        settle();
+        view->finishAnimations();
+        settle();
+        ASSERT_TRUE(popover.isShown());
+        ASSERT_EQ(popover.content(), view); // the same dashboard, laid out again
+        expectFitted(*view, style);
+        // Still under the item.
+        EXPECT_EQ(popover.geometry(), DashboardPopover::placement(item.rect, popover.contentSize(),
+                                                                  QGuiApplication::primaryScreen()->availableGeometry()));
+        EXPECT_EQ(popover.geometry().top(), before.top());
+        EXPECT_EQ(view->findChild<QWidget*>("dashboard.metricCards") != nullptr, style != DashboardStyle::minimal);
+    }
+}
+
+TEST_F(DashboardPopoverTest, TooLowAScreenScrollsTheDashboardInsteadOfSqueezingIt)
+{
+    // The detailed dashboard is taller than the room below the item on the
+    // test screen; pretend the same for the others with a taller content.
+    settings.dashboardStyle = DashboardStyle::detailed;
+    DashboardView* view = open();
+    ASSERT_TRUE(view);
+    const int fitting = DashboardPopover::fittingHeight(view, view->width());
+    ASSERT_GT(fitting, room() - 24) << "the test screen is tall enough to hold the detailed dashboard";
+    EXPECT_DOUBLE_EQ(popover.contentSize().height(), room() - 24);
+    expectFitted(*view, DashboardStyle::detailed);
+
+    // The footer is reachable: a wheel turn over the dashboard scrolls down.
+    QScrollBar* bar = popover.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWidget* viewport = view->parentWidget();
+    const QPoint at = viewport->rect().center();
+    for (int i = 0; i < 40 && bar->value() < bar->maximum(); ++i) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QWidget* footer = view->findChild<QWidget*>("dashboard.footer");
+    const QRect footerInPopover(footer->mapTo(&popover, QPoint(0, 0)), footer->size());
+    EXPECT_TRUE(popover.rect().contains(footerInPopover)) << footerInPopover.y() << " " << footerInPopover.height();
+    // The scroll bar lies over the right edge: the dashboard keeps the whole width.
+    auto* overlay = popover.findChild<QScrollBar*>("popover.scrollBar");
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->value(), bar->value());
+    EXPECT_EQ(view->width(), popover.width());
+
+    // The next opening starts at the top.
+    popover.performClose();
+    settle();
+    view = open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(popover.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(DashboardPopoverTest, EscapeClosesThePopoverAndDropsTheDashboardWithItsTypedName)
+{
+    settings.dashboardStyle = DashboardStyle::compact;
+    DashboardView* view = open();
+    ASSERT_TRUE(view);
+    QPointer<DashboardView> dashboard(view);
+    QSignalSpy closed(&popover, &DashboardPopover::didClose);
+
+    auto* field = view->findChild<QLineEdit*>("dashboard.recordingBar.name");
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Lunch run"));
+    ASSERT_EQ(field->text(), "Lunch run");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_EQ(closed.count(), 1);
+    settle();
+    EXPECT_TRUE(dashboard.isNull());
+    EXPECT_FALSE(database.isRecording());
+    EXPECT_TRUE(database.allSessions().empty());
+
+    // A new dashboard with an empty name; Escape also works with the focus
+    // on the popover itself, and other keys leave it open.
+    view = open();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->findChild<QLineEdit*>("dashboard.recordingBar.name")->text().isEmpty());
+    QTest::keyClick(&popover, Qt::Key_A);
+    QTest::keyClick(&popover, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(popover.isShown());
+    QTest::keyClick(&popover, Qt::Key_Escape);
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_EQ(closed.count(), 2);
+
+    // Escape in another window of the program does not reach it.
+    view = open();
+    ASSERT_TRUE(view);
+    QWidget other;
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_TRUE(popover.isShown());
+}
+
+} // namespace
