@@ -11,11 +11,12 @@
 
 QStringList ProcessOwnerQuery::arguments(std::int64_t pid)
 {
-    return { QStringLiteral("-p"), QString::number(pid), QStringLiteral("-o"), QStringLiteral("user=,etime=") };
+    return { QStringLiteral("-p"), QString::number(pid), QStringLiteral("-o"), QStringLiteral("uid=,etime=") };
 }
 
-std::optional<ProcessOwnerQuery::Answer> ProcessOwnerQuery::parse(const QByteArray& output, const QString& loginName,
-                                                                  const QString& fullName)
+std::optional<ProcessOwnerQuery::Answer> ProcessOwnerQuery::parse(const QByteArray& output,
+                                                                  const AccountName& accountName,
+                                                                  const QString& loginName, const QString& fullName)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(output);
@@ -29,7 +30,12 @@ std::optional<ProcessOwnerQuery::Answer> ProcessOwnerQuery::parse(const QByteArr
     const QStringList fields = trimmed.split(blanks, Qt::SkipEmptyParts);
     if (fields.size() < 2)
         return std::nullopt;
-    Answer answer { fields[0], fields[1] };
+    bool isNumber = false;
+    const uint uid = fields[0].toUInt(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    const std::optional<QString> login = accountName ? accountName(uid) : std::nullopt;
+    Answer answer { login && !login->isEmpty() ? *login : QString::number(uid), fields[1] };
     if (!loginName.isEmpty() && answer.owner == loginName)
         answer.owner = fullName;
     return answer;
@@ -51,7 +57,8 @@ void ProcessOwnerQuery::start(std::int64_t pid, QObject* context, std::function<
         if (result.status == ChildProcess::Result::Status::exited) {
             const QString login = options.loginName ? options.loginName() : UserAccount::currentLoginName();
             const QString full = options.fullName ? options.fullName() : UserAccount::currentFullName();
-            answer = parse(result.standardOutput, login, full);
+            const AccountName accountName = options.accountName ? options.accountName : &UserAccount::loginName;
+            answer = parse(result.standardOutput, accountName, login, full);
         }
         // The context is looked at only on the main thread, where it lives.
         QMetaObject::invokeMethod(

@@ -2,6 +2,8 @@
 
 #include "platform/linux/OsRelease.h"
 
+#include <QSysInfo>
+
 namespace RunningSystem {
 
 namespace {
@@ -21,6 +23,12 @@ QString nameAndVersion()
 {
     const OsRelease& r = release();
     return r.versionId.isEmpty() ? r.name : r.name + QLatin1Char(' ') + r.versionId;
+}
+
+QString version()
+{
+    const QString text = release().versionText();
+    return text.isEmpty() ? QSysInfo::kernelVersion() : text;
 }
 
 QString machineNoun()

@@ -1,5 +1,7 @@
 #include "platform/UserAccount.h"
 
+#include <cerrno>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -13,15 +15,26 @@ struct Entry {
     QString gecos;
 };
 
-Entry currentEntry()
+std::optional<Entry> entryOf(uid_t uid)
 {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry {};
     passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return {};
-    return { QString::fromLocal8Bit(found->pw_name), QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : "") };
+    // A buffer too small for the entry is grown; any other error means none.
+    int error = 0;
+    while ((error = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE
+           && buffer.size() < (std::size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || !found)
+        return std::nullopt;
+    return Entry { QString::fromLocal8Bit(found->pw_name),
+                   QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : "") };
+}
+
+Entry currentEntry()
+{
+    return entryOf(getuid()).value_or(Entry {});
 }
 
 } // namespace
@@ -35,6 +48,13 @@ QString currentFullName()
 {
     const Entry entry = currentEntry();
     return fullNameFromGecos(entry.gecos, entry.login);
+}
+
+std::optional<QString> loginName(std::uint32_t uid)
+{
+    if (const auto entry = entryOf(static_cast<uid_t>(uid)))
+        return entry->login;
+    return std::nullopt;
 }
 
 QString fullNameFromGecos(const QString& gecos, const QString& login)

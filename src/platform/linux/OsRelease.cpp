@@ -40,6 +40,8 @@ OsRelease OsRelease::parse(const QByteArray& text)
             release.name = value;
         else if (key == "VERSION_ID")
             release.versionId = value;
+        else if (key == "VERSION")
+            release.version = value;
     }
     return release;
 }

@@ -224,7 +224,9 @@ void ExtendedInsightView::refreshGrid()
         auto* texts = new QWidget(widget);
         auto* textsLayout = column(texts, 2);
         textsLayout->addWidget(label(cell.title, ViewTheme::font(11, QFont::Medium), NamedColor::Secondary, texts));
-        auto* value = label(cell.value, ViewTheme::font(13, QFont::DemiBold), NamedColor::Primary, texts);
+        // A value wider than its column continues on the next line rather
+        // than being cut.
+        auto* value = label(cell.value, ViewTheme::font(13, QFont::DemiBold), NamedColor::Primary, texts, true);
         value->setObjectName(QStringLiteral("processInsight.cellValue"));
         textsLayout->addWidget(value);
         layout->addWidget(texts, 1);

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 
 ExtendedProcessViewModel::ExtendedProcessViewModel(SystemMonitor& monitor, QObject* parent)
     : QObject(parent), m_monitor(monitor)
@@ -180,11 +181,12 @@ void ExtendedProcessViewModel::confirmPendingAction()
     m_pendingAction.reset();
     emit pendingActionChanged();
 
+    const ProcessNotice nothingQuit { QStringLiteral("Nothing was quit"),
+                                      action.name + QStringLiteral(" is no longer running as process ")
+                                          + QString::number(action.pid) + QLatin1Char('.') };
     const ProcessDetail* process = listed(action.pid);
     if (!process || !ProcessListModel::sameName(process->name, action.name)) {
-        setNotice(ProcessNotice { QStringLiteral("Nothing was quit"),
-                                  action.name + QStringLiteral(" is no longer running as process ")
-                                      + QString::number(action.pid) + QLatin1Char('.') });
+        setNotice(nothingQuit);
         return;
     }
     const auto outcome
@@ -194,6 +196,12 @@ void ExtendedProcessViewModel::confirmPendingAction()
         setNotice(ProcessNotice { ProcessControl::menuLabel(*outcome.refusal), ProcessControl::explanation(*outcome.refusal) });
         break;
     case ProcessControl::Outcome::Kind::failed:
+        // The live process has ended since the sample, or its identifier now
+        // belongs to another process: nothing was signalled.
+        if (outcome.code == ESRCH) {
+            setNotice(nothingQuit);
+            break;
+        }
         setNotice(ProcessNotice { QStringLiteral("Could not quit ") + action.name,
                                   ProcessControl::failureMessage(action.name, outcome.code) });
         break;

@@ -66,7 +66,7 @@ MachineFacts currentMachineFacts()
     facts.chipName = info.chipName;
     facts.physicalCores = info.physicalCores;
     facts.systemName = RunningSystem::name();
-    facts.systemVersion = RunningSystem::nameAndVersion();
+    facts.systemVersion = RunningSystem::version();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         facts.screen = screen->geometry().size();
     return facts;

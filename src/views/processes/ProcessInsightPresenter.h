@@ -44,7 +44,7 @@ struct MachineFacts {
     QString chipName;
     int physicalCores = 0;
     QString systemName;    // the operating system's name: the cell's title
-    QString systemVersion; // its name and version: the cell's value
+    QString systemVersion; // its version ("12 (bookworm)"): the cell's value
     std::optional<QSize> screen;
 };
 MachineFacts currentMachineFacts();

@@ -2,6 +2,10 @@
 
 #include "common/NamedColor.h"
 
+#include <QHash>
+#include <QSet>
+#include <type_traits>
+
 namespace {
 
 QString threadsText(std::int64_t threads)
@@ -92,19 +96,81 @@ int ProcessTableModel::columnOf(ProcessSortKey key) const
 template <typename Row>
 bool ProcessTableModel::replace(QList<Row>& current, QList<Row> rows)
 {
+    using Id = std::decay_t<decltype(rowId(std::declval<const Row&>()))>;
+    QHash<Id, qsizetype> newRows;
+    newRows.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        newRows.insert(rowId(rows[i]), i);
+
     bool sameIdentities = current.size() == rows.size();
     for (qsizetype i = 0; sameIdentities && i < rows.size(); ++i)
         sameIdentities = rowId(current[i]) == rowId(rows[i]);
-    if (!sameIdentities) {
+    if (sameIdentities) {
+        current = std::move(rows);
+        if (!current.isEmpty())
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        return false;
+    }
+    if (newRows.size() != rows.size()) {
+        // Two rows with one identity cannot be followed: start afresh.
         beginResetModel();
         current = std::move(rows);
         endResetModel();
         return true;
     }
-    current = std::move(rows);
+
+    // Rows are removed, added and moved as such, never by a reset, so that
+    // the views keep their selection, current row and scroll position on the
+    // rows that stay. First the rows that have gone, last to first...
+    for (qsizetype last = current.size() - 1; last >= 0;) {
+        if (newRows.contains(rowId(current[last]))) {
+            --last;
+            continue;
+        }
+        qsizetype first = last;
+        while (first > 0 && !newRows.contains(rowId(current[first - 1])))
+            --first;
+        beginRemoveRows({}, static_cast<int>(first), static_cast<int>(last));
+        current.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+    // ...then the new rows, at the end for now...
+    QSet<Id> kept;
+    kept.reserve(current.size());
+    for (const Row& row : current)
+        kept.insert(rowId(row));
+    QList<Row> added;
+    for (const Row& row : rows) {
+        if (!kept.contains(rowId(row)))
+            added.append(row);
+    }
+    if (!added.isEmpty()) {
+        const auto first = static_cast<int>(current.size());
+        beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+        current.append(std::move(added));
+        endInsertRows();
+    }
+    // ...and every row moved to its place in the new order.
+    bool moved = false;
+    for (qsizetype i = 0; !moved && i < current.size(); ++i)
+        moved = rowId(current[i]) != rowId(rows[i]);
+    if (moved) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& old : before)
+            after.append(index(static_cast<int>(newRows.value(rowId(current[old.row()]))), old.column()));
+        current = std::move(rows);
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    } else {
+        current = std::move(rows);
+    }
     if (!current.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    return false;
+    return true;
 }
 
 bool ProcessTableModel::setProcesses(QList<ProcessDetail> rows)

@@ -29,8 +29,10 @@ public:
     const QList<Column>& columns() const { return m_columns; }
     int columnOf(ProcessSortKey key) const;
 
-    // Replaces the rows; answers whether the row identities changed (a reset)
-    // or only their values (cells updated in place).
+    // Replaces the rows: rows that have gone are removed, new ones inserted
+    // and the others moved to their new places, so that selection, current
+    // row and persistent indexes follow their rows. Answers whether the row
+    // identities or their order changed, or only their values.
     bool setProcesses(QList<ProcessDetail> rows);
     bool setGroups(QList<ProcessGroup> rows);
     const QList<ProcessDetail>& processes() const { return m_processes; }

@@ -119,10 +119,11 @@ TEST_F(ProcessesModelTest, QuitOutcomesBecomeNotices)
         { "identifier listed under another name",
           [&] { publish({ listed(500, "renamed"), listed(600, "daemon"), listed(700, "viewer") }); }, 500, "editor", 0,
           { QStringLiteral("Nothing was quit"), QStringLiteral("editor is no longer running as process 500.") } },
+        // The live re-check finds another process behind the identifier.
         { "live process has another name", [] {}, 600, "daemon", 0,
-          { QStringLiteral("Could not quit daemon"), QStringLiteral("daemon is no longer running.") } },
+          { QStringLiteral("Nothing was quit"), QStringLiteral("daemon is no longer running as process 600.") } },
         { "live process started again", [] {}, 700, "viewer", 0,
-          { QStringLiteral("Could not quit viewer"), QStringLiteral("viewer is no longer running.") } },
+          { QStringLiteral("Nothing was quit"), QStringLiteral("viewer is no longer running as process 700.") } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,6 +146,23 @@ TEST_F(ProcessesModelTest, QuitOutcomesBecomeNotices)
     ASSERT_TRUE(model.notice());
     EXPECT_EQ(model.notice()->title, QStringLiteral("Could not quit editor"));
     EXPECT_TRUE(model.notice()->message.contains(QStringLiteral("did not allow Corvanta to quit editor")));
+    model.dismissNotice();
+
+    // The process ended between the re-check and the signal.
+    signaller.failWith = ESRCH;
+    model.chooseQuit(500, true);
+    model.confirmPendingAction();
+    EXPECT_EQ(model.notice(), (ProcessNotice { QStringLiteral("Nothing was quit"),
+                                               QStringLiteral("editor is no longer running as process 500.") }));
+    model.dismissNotice();
+
+    // Any other failure keeps the system's code.
+    signaller.failWith = EIO;
+    model.chooseQuit(500, false);
+    model.confirmPendingAction();
+    ASSERT_TRUE(model.notice());
+    EXPECT_EQ(model.notice()->title, QStringLiteral("Could not quit editor"));
+    EXPECT_EQ(model.notice()->message, ProcessControl::failureMessage(QStringLiteral("editor"), EIO));
 }
 
 TEST_F(ProcessesModelTest, RefusedProcessesExplainWhyInsteadOfOfferingQuit)
@@ -183,7 +201,9 @@ TEST_F(ProcessesModelTest, TheLiveRecheckRefusesAChildWhoseIdentifierNowNamesAno
     model.chooseQuit(pid, true);
     model.confirmPendingAction();
     ASSERT_TRUE(model.notice());
-    EXPECT_EQ(model.notice()->title, QStringLiteral("Could not quit editor"));
+    EXPECT_EQ(model.notice()->title, QStringLiteral("Nothing was quit"));
+    EXPECT_EQ(model.notice()->message,
+              QStringLiteral("editor is no longer running as process ") + QString::number(pid) + QLatin1Char('.'));
     EXPECT_EQ(child.state(), QProcess::Running);
     EXPECT_FALSE(child.waitForFinished(100)); // still alive: nothing was sent
 

@@ -75,7 +75,7 @@ public:
         Result result;
         result.status = Result::Status::exited;
         result.exitCode = 0;
-        result.standardOutput = "root 02:03:04\n";
+        result.standardOutput = "    0 02:03:04\n"; // uid 0: root
         return result;
     }
     QStringList lastArguments;
@@ -211,6 +211,100 @@ TEST_F(ExtendedProcessViewTest, PublicationsKeepSelectionAndScrollAndSelectingOp
     EXPECT_TRUE(view->individualTable()->selectionModel()->selectedRows().isEmpty());
 }
 
+TEST_F(ExtendedProcessViewTest, TheKeyboardsCurrentRowStaysOnItsRowThroughResorts)
+{
+    QList<ProcessDetail> many;
+    for (int i = 0; i < 60; ++i)
+        many.append(process(1000 + i, QStringLiteral("worker-%1").arg(i).toUtf8().constData(), i % 17, 1));
+    publish(many);
+    auto view = make();
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("processes.mode.Combined")), Qt::LeftButton);
+    QTableView* table = view->combinedTable();
+    table->setFocus();
+    table->doItemsLayout();
+    table->verticalScrollBar()->setValue(4);
+    const int topRow = table->rowAt(0);
+    // The user clicks a row, then walks down with the arrow keys.
+    const int clicked = topRow + 3;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(clicked, 1)).center());
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Down);
+    ASSERT_EQ(table->currentIndex().row(), clicked + 2);
+    const QString walkedTo = table->currentIndex().data(ProcessTableModel::IdRole).toString();
+    ASSERT_EQ(view->model().selectedGroupName(), walkedTo);
+    const int scroll = table->verticalScrollBar()->value();
+
+    // Several samples re-sort the table, and a process comes and one goes.
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        for (auto& p : many)
+            p.cpuUsage = double((p.id * (round + 3)) % 23);
+        many.removeAt(round * 7);
+        many.append(process(2000 + round, QStringLiteral("newcomer-%1").arg(round).toUtf8().constData(), 5, 1));
+        publish(many);
+        EXPECT_EQ(table->currentIndex().data(ProcessTableModel::IdRole).toString(), walkedTo);
+        const QModelIndexList selected = table->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first().data(ProcessTableModel::IdRole).toString(), walkedTo);
+        EXPECT_EQ(table->verticalScrollBar()->value(), scroll);
+    }
+    // The next key press moves on from that row, not from the top.
+    const int at = table->currentIndex().row();
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(table->currentIndex().row(), at + 1);
+    EXPECT_EQ(view->model().selectedGroupName(), table->currentIndex().data(ProcessTableModel::IdRole).toString());
+}
+
+TEST_F(ExtendedProcessViewTest, SystemInformationValuesShowWholeWithinTheirCells)
+{
+    FakePs ps;
+    ChildProcess::setShared(&ps);
+    monitor.ramTotal = 16.0 * 1073741824.0;
+    monitor.diskFree = 201e9;
+    ProcessInsightViewModel::Dependencies deps;
+    deps.explainer = explainer.get();
+    server.enqueue(ScriptedResponse::json(200, answer("Fine.", "All good.")));
+    ExtendedInsightView page(monitor, 301, SelectedInsight(InsightMetricType::processCPU("compiler"), "38.2%",
+                                                            InsightContextMode::live, std::nullopt),
+                             deps);
+    page.setMachineFacts([] {
+        return ProcessInsightPresenter::MachineFacts { "Standard PC (Q35 + ICH9, 2009)", "Test CPU 9000", 8,
+                                                       "Ubuntu", "22.04.3 LTS (Jammy Jellyfish)", QSize(1920, 1080) };
+    });
+    // The window's narrowest and a wider one.
+    for (int width : { 800, 1000 }) {
+        SCOPED_TRACE(width);
+        page.resize(width, 760);
+        page.show();
+        QCoreApplication::processEvents();
+        const auto cells = page.findChildren<QWidget*>(QStringLiteral("processInsight.cell"));
+        ASSERT_EQ(cells.size(), 7);
+        for (QWidget* cell : cells) {
+            SCOPED_TRACE(cell->accessibleName().toStdString());
+            EXPECT_LE(cell->width(), 200);
+            auto* value = cell->findChild<QLabel*>(QStringLiteral("processInsight.cellValue"));
+            ASSERT_TRUE(value);
+            EXPECT_TRUE(value->isVisible());
+            EXPECT_LE(value->geometry().right(), cell->width());
+            const QRect room = value->contentsRect();
+            const QRect needed = value->fontMetrics().boundingRect(room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                                                                   value->text());
+            EXPECT_LE(needed.width(), room.width()) << value->text().toStdString();
+            EXPECT_LE(needed.height(), room.height()) << value->text().toStdString();
+        }
+    }
+    QWidget* os = nullptr;
+    for (QWidget* cell : page.findChildren<QWidget*>(QStringLiteral("processInsight.cell"))) {
+        if (cell->accessibleName() == QLatin1String("Ubuntu"))
+            os = cell;
+    }
+    ASSERT_TRUE(os);
+    EXPECT_EQ(os->findChild<QLabel*>(QStringLiteral("processInsight.cellValue"))->text(),
+              QStringLiteral("22.04.3 LTS (Jammy Jellyfish)"));
+    testsupport::renderPicture(&page, QStringLiteral("process-insight-long-values"), QSize(800, 760));
+    ChildProcess::setShared(nullptr);
+}
+
 TEST_F(ExtendedProcessViewTest, RowMenuConfirmsQuitsAndExplainsRefusals)
 {
     RecordingSignaller signaller;
@@ -272,7 +366,7 @@ TEST_F(ExtendedProcessViewTest, HandOverOpensThePageOfTheRequestedProcessAndTheP
     ExtendedInsightView* page = view->detailPage();
     ASSERT_TRUE(page);
     ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page->findChild<QWidget*>(QStringLiteral("processInsight.result")); }));
-    EXPECT_EQ(ps.lastArguments, (QStringList { "-p", "301", "-o", "user=,etime=" }));
+    EXPECT_EQ(ps.lastArguments, (QStringList { "-p", "301", "-o", "uid=,etime=" }));
     const QJsonObject body = explanations().last().json();
     EXPECT_EQ(body.value("request_type").toString(), QStringLiteral("cpu")); // RAM share below CPU share
     EXPECT_EQ(body.value("usage").toString(), QStringLiteral("38.2%"));
@@ -350,8 +444,8 @@ TEST_F(ExtendedProcessViewTest, Pictures)
                                                             InsightContextMode::live, std::nullopt),
                              deps);
     page.setMachineFacts([] {
-        return ProcessInsightPresenter::MachineFacts { "Board 14", "Test CPU 9000", 8, "TestOS", "TestOS 12",
-                                                       QSize(1920, 1080) };
+        return ProcessInsightPresenter::MachineFacts { "Board 14", "Test CPU 9000", 8, "Debian GNU/Linux",
+                                                       "12 (bookworm)", QSize(1920, 1080) };
     });
     page.resize(1000, 760);
     page.show();

@@ -1,3 +1,4 @@
+#include "app/SymbolCatalog.h"
 #include "monitoring/MonitorHarness.h"
 #include "views/processes/ProcessInsightPresenter.h"
 
@@ -38,7 +39,7 @@ TEST(ProcessInsightPresenterTest, SystemInformationLeavesOutWhatIsNotKnown)
 {
     monitortest::MonitorHarness harness;
     SystemMonitor& monitor = harness.start(false);
-    MachineFacts facts { "Board 14", "Test CPU", 8, "TestOS", "TestOS 12", std::nullopt };
+    MachineFacts facts { "Board 14", "Test CPU", 8, "TestOS", "12 (test)", std::nullopt };
     const auto titles = [&] {
         QStringList result;
         for (const InfoCell& cell : systemInformation(monitor, facts))
@@ -55,7 +56,7 @@ TEST(ProcessInsightPresenterTest, SystemInformationLeavesOutWhatIsNotKnown)
     monitor.diskFree = 201e9;
     EXPECT_EQ(titles(), (QStringList { "Machine", "Processor", "Memory", "Cores", "TestOS", "Disk Free" }));
     EXPECT_EQ(value("Cores"), QStringLiteral("8 Cores"));
-    EXPECT_EQ(value("TestOS"), QStringLiteral("TestOS 12"));
+    EXPECT_EQ(value("TestOS"), QStringLiteral("12 (test)"));
     EXPECT_EQ(value("Disk Free"), QStringLiteral("201 GB"));
 
     struct Memory {
@@ -87,4 +88,11 @@ TEST(ProcessInsightPresenterTest, SystemInformationLeavesOutWhatIsNotKnown)
     EXPECT_EQ(batterySymbol(), QStringLiteral("battery.100"));
     monitor.isBatteryCharging = true;
     EXPECT_EQ(batterySymbol(), QStringLiteral("battery.100.bolt"));
+
+    // Every cell draws a symbol the application ships.
+    for (bool charging : { false, true }) {
+        monitor.isBatteryCharging = charging;
+        for (const InfoCell& cell : systemInformation(monitor, facts))
+            EXPECT_TRUE(SymbolCatalog::contains(cell.symbol)) << cell.title.toStdString() << ": " << cell.symbol.toStdString();
+    }
 }
