@@ -383,7 +383,9 @@ bool MenuBarTitleComposer::metricIsEnabled(const QString& key, const MenuBarTitl
     if (key == QLatin1String("Battery")) {
         switch (s.batteryMenuBarVisibility) {
         case BatteryMenuBarVisibility::always: return true;
-        case BatteryMenuBarVisibility::unpluggedOnly: return !input.values.isBatteryPluggedIn;
+        // A machine without a battery always runs on external power.
+        case BatteryMenuBarVisibility::unpluggedOnly:
+            return !input.values.isBatteryPluggedIn && input.values.batteryPercentage.has_value();
         case BatteryMenuBarVisibility::hidden: return false;
         }
     }

@@ -133,6 +133,20 @@ TEST(MenuBarTitleComposerTest, ChoosesOrdersAndSeparatesTheSegments)
         { "battery shows while unplugged", [](auto& in) { in.values.isBatteryPluggedIn = false; },
           kPicture + " " + kPicture + kBar + kPicture + kBar + kPicture + kBar + kPicture,
           { "icon", "CPU", "RAM", "Memory", "Battery" } },
+        { "no battery: never unplugged",
+          [](auto& in) {
+              in.values.isBatteryPluggedIn = false;
+              in.values.batteryPercentage.reset();
+          },
+          kPicture + " " + kPicture + kBar + kPicture + kBar + kPicture, { "icon", "CPU", "RAM", "Memory" } },
+        { "no battery, always: shown",
+          [](auto& in) {
+              in.values.isBatteryPluggedIn = false;
+              in.values.batteryPercentage.reset();
+              in.settings.batteryMenuBarVisibility = BatteryMenuBarVisibility::always;
+          },
+          kPicture + " " + kPicture + kBar + kPicture + kBar + kPicture + kBar + kPicture,
+          { "icon", "CPU", "RAM", "Memory", "Battery" } },
         { "battery hidden never shows",
           [](auto& in) {
               in.values.isBatteryPluggedIn = false;

@@ -81,7 +81,7 @@ private:
 };
 
 struct BluetoothHarness {
-    BluetoothHarness()
+    explicit BluetoothHarness(std::chrono::milliseconds connectionEventDelay = 40ms)
     {
         auto fake = std::make_unique<FakeBluetoothSource>();
         source = fake.get();
@@ -97,7 +97,7 @@ struct BluetoothHarness {
         dependencies.settings = &settings;
         dependencies.clock = &clock;
         dependencies.timing.refreshInterval = 1h; // the tests trigger refreshes themselves
-        dependencies.timing.connectionEventDelay = 40ms;
+        dependencies.timing.connectionEventDelay = connectionEventDelay;
         monitor = std::make_unique<BluetoothMonitor>(std::move(dependencies));
     }
 
@@ -156,10 +156,10 @@ TEST(BluetoothMonitor, BurstOfConnectionNoticesGivesOneRefreshAfterTheLast)
 {
     BluetoothHarness h;
     h.waitUntilIdle();
-    for (int i = 0; i < 5; ++i) {
+    // The delay only runs out in the event loop, which does not turn between
+    // these notices: each one starts the delay again, however slow the machine.
+    for (int i = 0; i < 5; ++i)
         h.source->notice();
-        QTest::qWait(10);
-    }
     EXPECT_EQ(h.source->queries.load(), 1); // still waiting for the burst to end
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.source->queries.load() == 2; }, 5000));
     h.waitUntilIdle();
@@ -169,14 +169,16 @@ TEST(BluetoothMonitor, BurstOfConnectionNoticesGivesOneRefreshAfterTheLast)
 
 TEST(BluetoothMonitor, RequestsDuringARefreshAreDropped)
 {
-    BluetoothHarness h;
+    // No delay: the notice's refresh is asked for at the first turn of the
+    // event loop, surely while the held refresh runs.
+    BluetoothHarness h(0ms);
     h.waitUntilIdle();
     h.source->hold();
     h.monitor->refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.source->queries.load() == 2; }, 5000));
     h.monitor->refresh();
     h.source->notice();
-    QTest::qWait(80); // the notice's delay passes while the refresh runs
+    QTest::qWait(80); // the notice's refresh is asked for while the refresh runs
     h.source->release();
     h.waitUntilIdle();
     QTest::qWait(50);
