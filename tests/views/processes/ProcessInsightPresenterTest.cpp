@@ -1,4 +1,4 @@
-#include "app/SymbolCatalog.h"
+#include "views/kit/SymbolCatalog.h"
 #include "monitoring/MonitorHarness.h"
 #include "views/processes/ProcessInsightPresenter.h"
 
