@@ -86,10 +86,8 @@ NamedColor arrowColor(DatabaseManager::TrendResult::TrendDirection trend,
 // Recorded sessions.
 QString sessionCountText(size_t count); // "1 session", "2 sessions"
 QString sampleCountText(int64_t count); // always plural: "1 samples"
-// The locale's medium date: its long date without the weekday, the month
-// abbreviated ("Dec 15, 2026", "15. Dez. 2026", "15 déc. 2026").
-QString mediumDatePattern(const QLocale& locale);
-// The start in the locale's medium date and short time styles, local time.
+// The start in the locale's abbreviated date and short time, local time:
+// "Dec 15, 2026, 9:41 PM".
 QString sessionStartText(const RecordingSession& session, const QLocale& locale);
 QString sessionStartText(const RecordingSession& session);
 QString bannerTitle(const RecordingSession& session);  // "Viewing: <name>"

@@ -1,17 +1,14 @@
 #include "views/incidents/DisplayDates.h"
 
+#include "views/kit/LocaleDates.h"
+
 #include <QLocale>
 
 namespace DisplayDates {
 
 QString abbreviatedDateTime(const QDateTime& moment)
 {
-    if (!moment.isValid())
-        return QStringLiteral("\u2014");
-    const QDateTime local = moment.toLocalTime();
-    const QLocale locale;
-    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+    return LocaleDates::abbreviatedDateTime(moment, QLocale());
 }
 
 QString shortTime(const QDateTime& moment)

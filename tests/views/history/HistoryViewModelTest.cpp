@@ -216,18 +216,16 @@ TEST(HistorySessionRows, StartInTheLocalesMediumDateAndShortTime)
     const QDateTime local = session.startedAt.toLocalTime();
     struct Case {
         QLocale locale;
-        const char* pattern;
         const char* date;
     };
     const Case cases[] = {
-        { QLocale(QLocale::English, QLocale::UnitedStates), "MMM d, yyyy", "Oct 9, 2025" },
-        { QLocale(QLocale::English, QLocale::UnitedKingdom), "d MMM yyyy", "9 Oct 2025" },
-        { QLocale(QLocale::German, QLocale::Germany), "d. MMM yyyy", "9. Okt. 2025" },
-        { QLocale(QLocale::French, QLocale::France), "d MMM yyyy", "9 oct. 2025" },
+        { QLocale(QLocale::English, QLocale::UnitedStates), "Oct 9, 2025" },
+        { QLocale(QLocale::English, QLocale::UnitedKingdom), "9 Oct 2025" },
+        { QLocale(QLocale::German, QLocale::Germany), "9. Okt. 2025" },
+        { QLocale(QLocale::French, QLocale::France), "9 oct. 2025" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
-        EXPECT_EQ(mediumDatePattern(c.locale), QLatin1String(c.pattern));
         EXPECT_EQ(sessionStartText(session, c.locale), QString::fromUtf8(c.date) + QStringLiteral(", ")
                                                            + c.locale.toString(local.time(), QLocale::ShortFormat));
     }

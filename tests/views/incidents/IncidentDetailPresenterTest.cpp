@@ -64,6 +64,14 @@ TEST(IncidentDetailPresenter, BadgeAndTimeRangeFollowTheIncidentsStage)
     EXPECT_EQ(timeRangeText(night, kNow), "Dec 14, 2026, " + DisplayDates::shortTime(night.startedAt)
                                               + " \u2013 " + DisplayDates::shortTime(*night.endedAt) + " \u00B7 20m 0s");
 
+    // The date follows the user's locale.
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_TRUE(timeRangeText(night, kNow).startsWith("14. Dez. 2026, " + DisplayDates::shortTime(night.startedAt)));
+        QLocale::setDefault(before);
+    }
+
     IncidentHistoryGroup group { ended, { ended } };
     EXPECT_FALSE(recurrenceNote(group));
     group.incidents.push_back(ended);

@@ -73,6 +73,13 @@ TEST(WeeklyReportPresenter, HeaderPeriodFooterAndInsightOrder)
     EXPECT_EQ(periodLine(r), "Dec 7 \u2013 Dec 14 \u00B7 based on 7.0 days of data");
     EXPECT_TRUE(footer(r).startsWith("Generated Dec 14, 2026, "));
     EXPECT_TRUE(footer(r).endsWith(" \u00B7 refreshes weekly \u00B7 computed entirely on your computer"));
+    {
+        // The generated date follows the user's locale.
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_TRUE(footer(r).startsWith("Generated 14. Dez. 2026, "));
+        QLocale::setDefault(before);
+    }
 
     r.insights = { { Severity::good, "A", "" }, { Severity::critical, "B", "" }, { Severity::notice, "C", "" },
                    { Severity::critical, "D", "" }, { Severity::warning, "E", "" } };

@@ -2,6 +2,7 @@
 
 #include "common/NumberFormat.h"
 #include "settings/NetworkSpeedFormatter.h"
+#include "views/kit/LocaleDates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,11 +78,7 @@ QString rowDetailText(const RecordingSession& session)
 
 QString rowStartText(const RecordingSession& session, const QLocale& locale)
 {
-    if (!session.startedAt.isValid())
-        return QStringLiteral("\u2014");
-    const QDateTime local = session.startedAt.toLocalTime();
-    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+    return LocaleDates::abbreviatedDateTime(session.startedAt, locale);
 }
 
 QString detailSubtitle(const RecordingSession& session, const QLocale& locale)
@@ -89,7 +86,7 @@ QString detailSubtitle(const RecordingSession& session, const QLocale& locale)
     QString start = QStringLiteral("\u2014");
     if (session.startedAt.isValid()) {
         const QDateTime local = session.startedAt.toLocalTime();
-        start = locale.toString(local.date(), QStringLiteral("MMMM d, yyyy")) + QStringLiteral(" at ")
+        start = locale.toString(local.date(), LocaleDates::longDatePattern(locale)) + QStringLiteral(" at ")
             + locale.toString(local.time(), QLocale::ShortFormat);
     }
     return start + kMiddleDot + session.durationString();
