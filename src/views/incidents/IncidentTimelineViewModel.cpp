@@ -5,10 +5,13 @@
 #include "incidents/IncidentCorrelation.h"
 #include "incidents/IncidentHistoryGrouper.h"
 
+#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -17,7 +20,9 @@ namespace {
 QThreadPool& loaderPool()
 {
     static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
+        // Owned by the application, which lets the last jobs end on quitting
+        // before the store goes.
+        auto* p = new QThreadPool(QCoreApplication::instance());
         p->setMaxThreadCount(1);
         p->setThreadPriority(QThread::LowPriority);
         p->setExpiryTimeout(30'000);
@@ -46,31 +51,36 @@ IncidentTimelineViewModel::IncidentTimelineViewModel(DatabaseManager& database, 
 
 IncidentTimelineViewModel::~IncidentTimelineViewModel()
 {
-    // The workers hold the store; their replies are dropped with this object.
-    for (auto& future : m_running)
-        future.waitForFinished();
+    // Reads still queued stop; the watchers go with this object, and with
+    // them every reply still to come.
+    if (m_incidentStop)
+        m_incidentStop->store(true);
+    if (m_samplesStop)
+        m_samplesStop->store(true);
+}
+
+IncidentTimelineViewModel::StopFlag IncidentTimelineViewModel::replaceStop(StopFlag& current)
+{
+    if (current)
+        current->store(true);
+    current = std::make_shared<std::atomic_bool>(false);
+    return current;
 }
 
 template <typename Work, typename Deliver>
 void IncidentTimelineViewModel::submit(Work work, Deliver deliver)
 {
-    m_running.erase(std::remove_if(m_running.begin(), m_running.end(),
-                                   [](const QFuture<void>& f) { return f.isFinished(); }),
-                    m_running.end());
+    using Result = std::invoke_result_t<Work>;
     ++m_pendingJobs;
-    // This object outlives the work (its destructor waits for it), so the
-    // reply can be posted to it; a reply still queued when it goes is dropped
-    // with its other posted events.
-    m_running.push_back(QtConcurrent::run(m_pool, [this, work, deliver] {
-        auto result = work();
-        QMetaObject::invokeMethod(
-            this,
-            [this, deliver, result] {
-                deliver(result);
-                jobFinished();
-            },
-            Qt::QueuedConnection);
-    }));
+    // The watcher is this object's child: gone with it, it delivers nothing.
+    // The work holds only the store and values of its own.
+    auto* watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, deliver] {
+        watcher->deleteLater();
+        deliver(watcher->result());
+        jobFinished();
+    });
+    watcher->setFuture(QtConcurrent::run(m_pool, std::move(work)));
 }
 
 void IncidentTimelineViewModel::jobFinished()
@@ -233,9 +243,13 @@ void IncidentTimelineViewModel::requestIncidents(std::vector<std::int64_t> dismi
     DatabaseManager* database = &m_database;
     const QDateTime now = Clock::shared().now();
     submit(
-        [database, ids = std::move(dismissIds), dismissed, now] {
+        [database, ids = std::move(dismissIds), dismissed, now, stop = replaceStop(m_incidentStop)] {
+            // A dismissal asked for is written even when its reread is no
+            // longer wanted.
             if (!ids.empty())
                 database->setIncidentsDismissed(ids, dismissed, now);
+            if (stop->load())
+                return std::vector<PerformanceIncident> {};
             return database->fetchIncidents(fetchLimit);
         },
         [this, request](const std::vector<PerformanceIncident>& incidents) { incidentsArrived(request, incidents); });
@@ -295,6 +309,7 @@ void IncidentTimelineViewModel::setSelectedGroupDismissed(bool dismissed)
 void IncidentTimelineViewModel::loadSamples()
 {
     const std::uint64_t request = ++m_samplesRequest;
+    auto stop = replaceStop(m_samplesStop);
     const auto group = selectedGroup();
     if (!group) {
         m_samplesIncidentID.reset();
@@ -305,7 +320,9 @@ void IncidentTimelineViewModel::loadSamples()
     }
     DatabaseManager* database = &m_database;
     submit(
-        [database, incident = group->representative] {
+        [database, incident = group->representative, stop = std::move(stop)] {
+            if (stop->load())
+                return std::vector<IncidentTimelineSample> {};
             return database->fetchIncidentTimeline(incident, samplesPreRoll, samplesPostRoll);
         },
         [this, request, id = group->id()](const std::vector<IncidentTimelineSample>& samples) {

@@ -10,9 +10,10 @@
 #include "views/incidents/IncidentTimeRangeFilter.h"
 
 #include <QDateTime>
-#include <QFuture>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,8 +26,10 @@ class QThreadPool;
 //
 // Reads and writes of the history run on a low-priority worker thread, one
 // after another in the order they were asked for; their results come back to
-// the main thread. A reply that a newer request has superseded is dropped,
-// and so is every reply once the view model is gone.
+// the main thread. A read that a newer request has replaced stops before it
+// touches the store, or its reply is dropped; the view model goes without
+// waiting for its reads and writes, and their replies are dropped with it. A
+// dismissal already asked for is still written.
 //
 //     IncidentTimelineViewModel model;          // starts loading at once
 //     connect(&model, &IncidentTimelineViewModel::changed, view, &View::render);
@@ -43,10 +46,12 @@ public:
     // On the shared history store; the first refresh starts at once. The
     // reads and writes run on `pool` when one is given (it must run one job
     // at a time, so they keep their order), else on a worker of their own.
+    // The store must outlive the work handed to the worker, which may end
+    // after this object.
     explicit IncidentTimelineViewModel(QObject* parent = nullptr);
     explicit IncidentTimelineViewModel(DatabaseManager& database, QObject* parent = nullptr,
                                        QThreadPool* pool = nullptr);
-    // Waits for its own reads and writes still running, then goes.
+    // Never waits: reads still queued stop, replies still to come are dropped.
     ~IncidentTimelineViewModel() override;
 
     // --- Published state --------------------------------------------------
@@ -127,9 +132,15 @@ private:
     void incidentsArrived(std::uint64_t request, std::vector<PerformanceIncident> incidents);
     void loadSamples();
     void jobFinished();
-    // Runs `work` on the worker, then `deliver` with its result here.
+    // Runs `work` on the worker, then `deliver` with its result here while
+    // this object lives.
     template <typename Work, typename Deliver>
     void submit(Work work, Deliver deliver);
+
+    // Raised when a later request replaces a read, or when this object goes;
+    // shared with the read, so it outlives this object.
+    using StopFlag = std::shared_ptr<std::atomic_bool>;
+    static StopFlag replaceStop(StopFlag& current);
 
     DatabaseManager& m_database;
     QThreadPool* m_pool;
@@ -161,5 +172,6 @@ private:
     std::uint64_t m_incidentRequest = 0;
     std::uint64_t m_samplesRequest = 0;
     int m_pendingJobs = 0;
-    std::vector<QFuture<void>> m_running;
+    StopFlag m_incidentStop;
+    StopFlag m_samplesStop;
 };

@@ -2,6 +2,11 @@
 
 #include "views/incidents/IncidentTimelinePresenter.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 using namespace timelinetest;
 using testsupport::SeedIncident;
 using testsupport::SeedSample;
@@ -382,6 +387,56 @@ TEST_F(TimelineViewModel, AViewModelGoneBeforeItsRepliesDropsThem)
     // Replies of the gone view models were dropped; a new one reads the store as it is.
     auto model = makeModel();
     EXPECT_EQ(model->incidents().size(), 8u);
+}
+
+TEST_F(TimelineViewModel, LeavingNeverWaitsForHeldLoadsAndStillWritesADismissal)
+{
+    seedCatalogue();
+    HeldPool loads;
+    auto model = std::make_unique<IncidentTimelineViewModel>(store(), nullptr, loads.pool());
+    waitIdle(*model);
+    const auto selected = model->selectedGroup();
+    ASSERT_TRUE(selected);
+    std::vector<std::int64_t> dismissedIds;
+    for (const auto& incident : selected->incidents)
+        dismissedIds.push_back(incident.id);
+
+    // A refresh and a dismissal wait behind a held job; then the view model goes.
+    const auto gate = loads.hold();
+    model->refresh();
+    model->setSelectedGroupDismissed(true);
+    ASSERT_TRUE(model->isLoading());
+
+    // Should leaving wait for the held loads, only this watchdog lets it go on.
+    std::mutex mutex;
+    std::condition_variable left;
+    bool gone = false;
+    bool forced = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!left.wait_for(lock, std::chrono::seconds(30), [&] { return gone; })) {
+            forced = true;
+            gate->release();
+        }
+    });
+    model.reset();
+    {
+        std::lock_guard lock(mutex);
+        gone = true;
+    }
+    left.notify_one();
+    watchdog.join();
+    EXPECT_FALSE(forced) << "leaving the timeline waited for its loads";
+    // Nor did it run them on the spot: they are still held.
+    for (const auto id : dismissedIds)
+        EXPECT_FALSE(seed().dismissedAt(id)) << "written while leaving: " << id;
+
+    // Let go, the loads end with nobody to answer; the dismissal asked for is written.
+    loads.release();
+    loads.pool()->waitForDone();
+    QCoreApplication::processEvents();
+    for (const auto id : dismissedIds)
+        EXPECT_TRUE(seed().dismissedAt(id)) << id;
 }
 
 } // namespace

@@ -515,34 +515,6 @@ TEST_F(TimelineView, AlertControlsSnoozeAndResume)
     view.hide();
 }
 
-// Keeps a one-thread load pool busy until released, so a view's loads wait.
-class HeldPool {
-public:
-    HeldPool() { m_pool.setMaxThreadCount(1); }
-    ~HeldPool()
-    {
-        release();
-        m_pool.waitForDone();
-    }
-    QThreadPool* pool() { return &m_pool; }
-    void hold()
-    {
-        auto gate = std::make_shared<QSemaphore>(0);
-        m_gates.push_back(gate);
-        m_pool.start([gate] { gate->acquire(); });
-    }
-    void release()
-    {
-        for (auto& gate : m_gates)
-            gate->release();
-        m_gates.clear();
-    }
-
-private:
-    QThreadPool m_pool;
-    std::vector<std::shared_ptr<QSemaphore>> m_gates;
-};
-
 TEST_F(TimelineView, ShowsTheLoadingLookUntilTheStoreHasAnswered)
 {
     for (const bool stored : { false, true }) {

@@ -5,7 +5,9 @@
 #include "support/IncidentHistorySeed.h"
 #include "views/incidents/IncidentTimelineViewModel.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,10 +44,49 @@ inline std::set<std::int64_t> listedIdSet(const IncidentTimelineViewModel& model
     return { ids.begin(), ids.end() };
 }
 
+// Keeps a one-thread load pool busy until released, so a view's loads wait.
+class HeldPool {
+public:
+    HeldPool() { m_pool.setMaxThreadCount(1); }
+    ~HeldPool()
+    {
+        release();
+        m_pool.waitForDone();
+    }
+    QThreadPool* pool() { return &m_pool; }
+    // The gate that lets the pool go on again.
+    std::shared_ptr<QSemaphore> hold()
+    {
+        auto gate = std::make_shared<QSemaphore>(0);
+        m_gates.push_back(gate);
+        m_pool.start([gate] { gate->acquire(); });
+        return gate;
+    }
+    void release()
+    {
+        for (auto& gate : m_gates)
+            gate->release();
+        m_gates.clear();
+    }
+
+private:
+    QThreadPool m_pool;
+    std::vector<std::shared_ptr<QSemaphore>> m_gates;
+};
+
 // A history store on a fresh temporary file, a fake clock at kNow and a seed
 // connection to the same file.
 class TimelineStore : public ::testing::Test {
 protected:
+    // Views and models leave without waiting for their loads; the timeline's
+    // worker runs one job at a time, so once a last model's first load is
+    // back, nothing still reads the store that goes next.
+    ~TimelineStore() override
+    {
+        IncidentTimelineViewModel last(store());
+        waitIdle(last);
+    }
+
     QString path() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
     DatabaseManager& store() { return *m_store; }
     testsupport::IncidentHistorySeed& seed() { return *m_seed; }
