@@ -8,6 +8,7 @@
 #include "support/IncidentHistorySeed.h"
 #include "views/center/CenterOverviewModel.h"
 #include "views/center/CorvantaCenterServices.h"
+#include "views/incidents/IncidentTimelineViewModel.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -41,6 +42,18 @@ inline void waitLoaded(CenterOverviewModel& model)
 // finishes its work before the store goes.
 class CenterFixture : public ::testing::Test {
 protected:
+    // The incidents section's timeline leaves without waiting for its loads;
+    // its worker runs one job at a time, so once a last timeline's first load
+    // is back, nothing still reads the store that goes next.
+    ~CenterFixture() override
+    {
+        IncidentTimelineViewModel last(*m_store);
+        if (last.isLoading()) {
+            QSignalSpy idle(&last, &IncidentTimelineViewModel::idle);
+            EXPECT_TRUE(idle.wait(60'000)) << "the timeline's worker did not finish";
+        }
+    }
+
     CorvantaCenterServices services()
     {
         return CorvantaCenterServices { *m_store, *m_settings.settings, m_settings.defaults, AIQuotaStore::shared(),
