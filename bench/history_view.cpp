@@ -46,10 +46,18 @@ struct Month {
     std::unique_ptr<HistoryView> view;
 };
 
+std::unique_ptr<Month>& monthSlot()
+{
+    static std::unique_ptr<Month> shared;
+    return shared;
+}
+
 Month& month()
 {
-    static Month shared;
-    return shared;
+    auto& shared = monthSlot();
+    if (!shared)
+        shared = std::make_unique<Month>();
+    return *shared;
 }
 
 // Request, load off the main thread, apply, and paint the view.
@@ -208,5 +216,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The view and its store go while the application is still there, once
+    // the loads they left behind have ended.
+    QThreadPool::globalInstance()->waitForDone();
+    ViewLoadPool::shared()->waitForDone();
+    monthSlot().reset();
     return 0;
 }
