@@ -5,7 +5,6 @@
 #include "monitoring/SystemMonitor.h"
 #include "platform/RunningSystem.h"
 #include "settings/AppSettings.h"
-#include "views/center/CenterBackground.h"
 #include "views/center/CenterMetricCard.h"
 #include "views/center/CenterOverviewModel.h"
 #include "views/center/CenterOverviewPresenter.h"
@@ -18,6 +17,7 @@
 #include "views/kit/WindowNavigator.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
+#include "views/kit/VisualEffectView.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -60,7 +60,7 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    auto* page = new CenterBackground;
+    auto* page = new VisualEffectView;
     page->setObjectName(QStringLiteral("center.overview.page"));
     auto* pageLayout = new QHBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);

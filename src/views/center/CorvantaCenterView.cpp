@@ -1,6 +1,5 @@
 #include "views/center/CorvantaCenterView.h"
 
-#include "views/center/CenterBackground.h"
 #include "views/center/CenterSidebar.h"
 #include "views/center/CorvantaCenterNavigationModel.h"
 #include "views/center/CorvantaCenterOverviewView.h"
@@ -10,6 +9,7 @@
 #include "views/incidents/TintedLabel.h"
 #include "views/processes/ExtendedProcessView.h"
 #include "views/settings/SettingsView.h"
+#include "views/kit/VisualEffectView.h"
 
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -22,7 +22,7 @@ CorvantaCenterView::CorvantaCenterView(SystemMonitor& monitor, CorvantaCenterNav
     , m_services(std::move(services))
     , m_split(new QSplitter(Qt::Horizontal, this))
     , m_sidebar(new CenterSidebar)
-    , m_detailPane(new CenterBackground)
+    , m_detailPane(new VisualEffectView)
 {
     setObjectName(QStringLiteral("center.view"));
     setMinimumSize(minimumContentSize);

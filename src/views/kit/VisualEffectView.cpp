@@ -4,10 +4,7 @@
 
 #include <QPainter>
 
-VisualEffectView::VisualEffectView(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+VisualEffectView::VisualEffectView(QWidget* parent) : QWidget(parent) {}
 
 void VisualEffectView::paintEvent(QPaintEvent*)
 {
