@@ -6,6 +6,7 @@
 #include "FakeStatusItem.h"
 #include "QtPrinters.h"
 #include "QuietBluetooth.h"
+#include "DashboardServices.h"
 #include "alerts/FakeNotificationCenter.h"
 #include "alerts/NotificationManager.h"
 #include "alerts/SmartAlertMonitor.h"
@@ -55,7 +56,7 @@ int neededHeight(const QWidget* widget)
     return forWidth >= 0 ? forWidth : widget->sizeHint().height();
 }
 
-class DashboardPopoverTest : public ::testing::Test {
+class DashboardPopoverTest : public ::testing::Test, protected DashboardServices {
 protected:
     DashboardPopoverTest()
     {
@@ -157,16 +158,6 @@ protected:
         }
     }
 
-    testsupport::FakeClock clock;
-    monitortest::MonitorHarness harness;
-    SystemMonitor& monitor = harness.start(false);
-    AppSettings& settings = harness.settings;
-    FakeNotificationCenter center;
-    NotificationManager notifications { center, settings };
-    SmartAlertMonitor alerts { notifications, [] { return std::vector<Anomaly>(); } };
-    QuietBluetooth bluetooth { settings };
-    QTemporaryDir folder;
-    DatabaseManager database { folder.filePath(QStringLiteral("history.sqlite")) };
     QuietNavigator navigator;
     FakeStatusItem item;
     DashboardPopover popover;

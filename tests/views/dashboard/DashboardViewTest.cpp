@@ -2,6 +2,7 @@
 // action opens, the alert banner, the live refresh and the pictures.
 #include "views/dashboard/DashboardView.h"
 
+#include "app/DashboardServices.h"
 #include "alerts/FakeNotificationCenter.h"
 #include "alerts/NotificationManager.h"
 #include "alerts/SmartAlertMonitor.h"
@@ -109,7 +110,7 @@ ProcessDetail process(qint64 id, const QString& name, double cpu, double ram, st
     return p;
 }
 
-class DashboardViewTest : public ::testing::Test {
+class DashboardViewTest : public ::testing::Test, protected DashboardServices {
 protected:
     DashboardViewTest()
     {
@@ -239,16 +240,6 @@ protected:
         return found;
     }
 
-    testsupport::FakeClock clock;
-    monitortest::MonitorHarness harness;
-    SystemMonitor& monitor = harness.start(false);
-    AppSettings& settings = harness.settings;
-    FakeNotificationCenter center;
-    NotificationManager notifications { center, settings };
-    SmartAlertMonitor alerts { notifications, [] { return std::vector<Anomaly>(); } };
-    QuietBluetooth bluetooth { settings };
-    QTemporaryDir folder;
-    DatabaseManager database { folder.filePath(QStringLiteral("history.sqlite")) };
     FakeNavigator navigator;
     FixedSaveDialog saveDialog;
     FakeSignaller signaller;
