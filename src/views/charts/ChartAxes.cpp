@@ -63,7 +63,7 @@ void DateAxis::relabel()
 {
     std::int64_t min = m_first;
     std::int64_t max = m_last;
-    if (max - min < 60) {
+    if (max == min) {
         min -= kSinglePointMargin;
         max += kSinglePointMargin;
     }

@@ -25,8 +25,9 @@ public:
 
     QCategoryAxis* axis() const { return m_axis; }
 
-    // Shows first to last; a span under a minute is widened by five minutes
-    // on either side, so a single point still has a time axis around it. The
+    // Shows first to last, however short: a session of a few seconds fills
+    // the chart. Only a single point (first == last) is widened, by five
+    // minutes on either side, so it still has a time axis around it. The
     // label format follows the data span (last − first), not the widening.
     void setSpan(std::int64_t first, std::int64_t last);
 

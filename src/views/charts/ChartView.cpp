@@ -5,9 +5,6 @@
 #include <QtCharts/QValueAxis>
 
 #include <QEvent>
-#include <QGraphicsItem>
-#include <QGraphicsSimpleTextItem>
-#include <QGraphicsTextItem>
 #include <QGraphicsLayout>
 #include <QMouseEvent>
 
@@ -152,28 +149,6 @@ void ChartView::changeEvent(QEvent* event)
             emit appearanceChanged();
         }
     }
-}
-
-namespace {
-void cacheItems(QGraphicsItem* item)
-{
-    for (QGraphicsItem* child : item->childItems()) {
-        // Texts are left to draw themselves: a kept picture of an axis
-        // label is not always dropped when the label's text changes.
-        if (child->type() == QGraphicsTextItem::Type || child->type() == QGraphicsSimpleTextItem::Type)
-            continue;
-        if (child->cacheMode() != QGraphicsItem::DeviceCoordinateCache)
-            child->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-        cacheItems(child);
-    }
-}
-} // namespace
-
-void ChartView::paintEvent(QPaintEvent* event)
-{
-    // Items come and go with the axes' labels: look them over at each paint.
-    cacheItems(chart());
-    QChartView::paintEvent(event);
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* event)

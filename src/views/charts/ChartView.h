@@ -16,6 +16,10 @@ class QAbstractAxis;
 //
 // x values are plain numbers in the unit of the horizontal axis (seconds
 // since 1970 for time axes).
+//
+// No item of the chart keeps a cached picture: a series whose points change
+// within the same bounds would go on showing its old line from it. Every
+// paint draws the chart's current data.
 class ChartView : public QChartView {
     Q_OBJECT
 public:
@@ -62,10 +66,6 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
-    // Every item of the chart paints into a cache of its own, so a repaint
-    // that moves the hover rule blits the series, axes and grid instead of
-    // drawing them again; an item that changes drops its cache.
-    void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

@@ -1,15 +1,19 @@
 #include "SessionsFixture.h"
 #include "platform/RunningSystem.h"
+#include "support/ChartPictures.h"
 #include "support/ViewPictures.h"
 #include "views/center/sessions/CorvantaSessionsView.h"
 #include "views/center/sessions/SessionListRow.h"
 #include "views/center/sessions/SessionSummaryTile.h"
 #include "views/center/sessions/SessionTimelineChart.h"
+#include "views/charts/ChartAxes.h"
 #include "views/charts/SmoothSeries.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/SessionCsvExport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QtCharts/QCategoryAxis>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -313,4 +317,56 @@ TEST_F(CorvantaSessionsViewTest, Pictures)
     view.resize(1000, 960); // tall enough for the evidence panel
     testsupport::Pictures chosen = testsupport::renderPicture(&view, QStringLiteral("center-sessions-chosen"));
     EXPECT_NE(chosen.light.pixel(500, 400), chosen.dark.pixel(500, 400));
+}
+
+// One session after another in the timeline: the chart shows the last one
+// only, pixel for pixel as a fresh chart does; a session of a few seconds
+// fills the time axis.
+TEST(SessionTimelineChart, ShowsOnlyTheChosenSessionAndAShortOneFillsTheAxis)
+{
+    const std::int64_t start = 1'765'800'000;
+    const auto session = [start](std::initializer_list<double> cpu) {
+        std::vector<SystemSnapshot> samples;
+        int i = 0;
+        for (const double value : cpu) {
+            SystemSnapshot s;
+            s.timestamp = start + 3 * i++;
+            s.cpuUsage = value;
+            s.memoryPressure = 100 - value;
+            samples.push_back(s);
+        }
+        return samples;
+    };
+    const std::vector<std::vector<SystemSnapshot>> sessions {
+        session({ 0, 100, 20, 80, 40, 60 }),
+        session({ 100, 0, 80, 20, 60, 40 }),
+        session({ 0, 50, 100, 50, 0, 100 }),
+    };
+    const auto shown = [](SessionTimelineChart& chart) {
+        chart.resize(600, 220);
+        chart.show();
+        chart.chart()->resize(chart.size());
+        QApplication::processEvents();
+        return testsupport::plotAreaPicture(chart);
+    };
+
+    SessionTimelineChart changed;
+    QImage first;
+    for (const auto& samples : sessions) {
+        changed.setSamples(samples);
+        const QImage picture = shown(changed);
+        if (first.isNull())
+            first = picture;
+    }
+    SessionTimelineChart fresh;
+    fresh.setSamples(sessions.back());
+    const QImage expected = shown(fresh);
+    const auto diff = testsupport::difference(shown(changed), expected);
+    EXPECT_FALSE(diff.sizesDiffer);
+    EXPECT_EQ(diff.pixels, 0) << "first at " << diff.first.x() << "," << diff.first.y();
+    EXPECT_GT(testsupport::difference(first, expected).pixels, 100);
+
+    // Fifteen seconds of samples span the whole axis.
+    EXPECT_EQ(changed.dateAxis()->axis()->min(), start);
+    EXPECT_EQ(changed.dateAxis()->axis()->max(), start + 15);
 }

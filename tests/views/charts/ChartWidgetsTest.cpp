@@ -6,6 +6,7 @@
 #include "views/charts/HoverRule.h"
 #include "views/charts/RuleMark.h"
 #include "views/charts/SmoothSeries.h"
+#include "support/ChartPictures.h"
 
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QLegend>
@@ -200,6 +201,13 @@ TEST(ChartAxes, SinglePointGetsATimeAxisAroundIt)
     EXPECT_EQ(chart.x->format(), DateAxisFormat::HourMinute);
     EXPECT_EQ(chart.x->axis()->min(), kStart - DateAxis::kSinglePointMargin);
     EXPECT_EQ(chart.x->axis()->max(), kStart + DateAxis::kSinglePointMargin);
+
+    // Only a single point is widened: a few seconds of data fill the axis.
+    for (const std::int64_t span : { 1, 15, 59 }) {
+        chart.x->setSpan(kStart, kStart + span);
+        EXPECT_EQ(chart.x->axis()->min(), kStart) << span;
+        EXPECT_EQ(chart.x->axis()->max(), kStart + span) << span;
+    }
 }
 
 TEST(ChartAxes, ValueAxisShowsRoundMarksWithTheCallersLabels)
@@ -327,4 +335,59 @@ TEST(ChartView, PointerOverThePlotGivesItsXValue)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(chart.view.get(), &leave);
     EXPECT_EQ(ended.size(), 2);
+}
+
+// A chart whose data change within the same bounds shows the new data, not a
+// picture kept from before: after a run of changes (and a hover that came and
+// went) its plot area is, pixel for pixel, that of a fresh chart given only
+// the last data.
+TEST(ChartView, PaintsOnlyItsCurrentDataAfterChanges)
+{
+    SmoothSeriesStyle style;
+    style.color = NamedColor::Cyan;
+    style.fill = SmoothSeriesStyle::Fill::Gradient;
+    // Each set spans the same times and reaches the same lowest and highest
+    // value, so the series' bounds stay the same from one to the next.
+    const QList<QList<QPointF>> sets {
+        load({ 0, 100, 20, 80, 40, 60 }),
+        load({ 100, 0, 60, 40, 80, 20 }),
+        load({ 50, 0, 100, 0, 100, 50 }),
+        load({ 0, 30, 100, 70, 10, 90 }),
+    };
+    const auto build = [&style](Chart& chart) {
+        auto* series = new SmoothSeries(*chart.view, QStringLiteral("Usage"), style, chart.x->axis(), chart.y->axis());
+        chart.x->setSpan(kStart, kStart + 50);
+        chart.layout();
+        return series;
+    };
+
+    Chart changed;
+    SmoothSeries* series = build(changed);
+    HoverRule hover(*changed.view);
+    QImage first;
+    for (const QList<QPointF>& points : sets) {
+        series->setPoints(points);
+        changed.view->viewport()->repaint();
+        const QImage shown = testsupport::plotAreaPicture(*changed.view);
+        if (first.isNull())
+            first = shown;
+        ReadoutLine line;
+        line.text = QStringLiteral("50%");
+        Readout readout;
+        readout.lines.append(line);
+        hover.show(kStart + 20, readout);
+        testsupport::plotAreaPicture(*changed.view);
+        hover.hide();
+    }
+
+    Chart fresh;
+    build(fresh)->setPoints(sets.back());
+    const QImage expected = testsupport::plotAreaPicture(*fresh.view);
+    const QImage shown = testsupport::plotAreaPicture(*changed.view);
+    ASSERT_FALSE(expected.isNull());
+    const auto diff = testsupport::difference(shown, expected);
+    EXPECT_FALSE(diff.sizesDiffer);
+    EXPECT_EQ(diff.pixels, 0) << "first at " << diff.first.x() << "," << diff.first.y();
+    // The data sets really draw different pictures.
+    EXPECT_GT(testsupport::difference(first, expected).pixels, 100);
 }

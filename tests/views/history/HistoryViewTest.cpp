@@ -1,4 +1,5 @@
 #include "SeededHistory.h"
+#include "support/ChartPictures.h"
 #include "platform/RunningSystem.h"
 #include "views/charts/ChartAxes.h"
 #include "views/charts/HoverRule.h"
@@ -236,6 +237,39 @@ TEST_F(HistoryViewTest, HoverShowsTheRuleAndReadOutOnlyOnTheHoveredChart)
     QTest::mouseMove(cpu->viewport(), cpu->mapFromScene(plot.center()));
     EXPECT_EQ(view.model().hoveredChart(), HoveredChartType::cpu);
     EXPECT_TRUE(cpu->hoverRule()->isShown());
+}
+
+// Switching ranges back and forth, with each range painted and hovered on
+// the way, leaves every chart showing the chosen range only: its plot area is,
+// pixel for pixel, that of a view opened on that range.
+TEST_F(HistoryViewTest, EveryChartShowsOnlyTheChosenRangeAfterSwitching)
+{
+    open(TimeRange::hours24);
+    for (const TimeRange range : { TimeRange::days7, TimeRange::days30, TimeRange::hour1, TimeRange::hours24 }) {
+        view.model().setSelectedRange(range);
+        view.model().waitForLoad();
+        for (HoveredChartType type : HoveredChartTypes::allCases) {
+            testsupport::plotAreaPicture(*view.chart(type));
+            view.model().hoverMoved(QDateTime::fromSecsSinceEpoch(kNow - 600), type);
+            testsupport::plotAreaPicture(*view.chart(type));
+            view.model().hoverEnded(type);
+        }
+    }
+
+    HistoryView fresh { HistoryView::Services { SeededHistory::shared().database(), nullptr, &dialog } };
+    fresh.resize(view.size());
+    fresh.show();
+    fresh.model().waitForLoad();
+    fresh.model().setSelectedRange(TimeRange::hours24);
+    fresh.model().waitForLoad();
+    for (HoveredChartType type : HoveredChartTypes::allCases) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const QImage expected = testsupport::plotAreaPicture(*fresh.chart(type));
+        ASSERT_FALSE(expected.isNull());
+        const auto diff = testsupport::difference(testsupport::plotAreaPicture(*view.chart(type)), expected);
+        EXPECT_FALSE(diff.sizesDiffer);
+        EXPECT_EQ(diff.pixels, 0) << "first at " << diff.first.x() << "," << diff.first.y();
+    }
 }
 
 TEST_F(HistoryViewTest, ASessionReplacesTheChartsUntilBackToLiveAndAnEmptyOneKeepsItsBanner)

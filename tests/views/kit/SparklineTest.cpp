@@ -1,5 +1,7 @@
 #include "views/kit/SparklineView.h"
 
+#include "support/ChartPictures.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -54,4 +56,41 @@ TEST(SparklineTest, NetworkLinesAreNotClampedButStayFinite)
     // An idle network with scale 0 lies on the bottom edge.
     for (const QPointF& point : Sparklines::networkPoints({ { 0, 0 }, { 0, 0 } }, Sparklines::Direction::down, 90, 40, 0))
         EXPECT_DOUBLE_EQ(point.y(), 40);
+}
+
+// A sparkline keeps its last frame for repaints while its data stay: after a
+// run of new data it shows, pixel for pixel, what a fresh one shows of the
+// last data.
+TEST(SparklineTest, ShowsOnlyItsCurrentDataAfterChanges)
+{
+    const QList<QList<double>> sets { { 10, 90, 30, 70 }, { 90, 10, 70, 30 }, { 50, 50, 0, 100 } };
+    SparklineView changed;
+    changed.resize(120, 40);
+    QImage first;
+    for (const QList<double>& data : sets) {
+        changed.setData(data);
+        const QImage shown = testsupport::widgetPicture(changed);
+        if (first.isNull())
+            first = shown;
+    }
+    SparklineView fresh;
+    fresh.resize(120, 40);
+    fresh.setData(sets.back());
+    const QImage expected = testsupport::widgetPicture(fresh);
+    EXPECT_EQ(testsupport::difference(testsupport::widgetPicture(changed), expected).pixels, 0);
+    EXPECT_GT(testsupport::difference(first, expected).pixels, 20);
+
+    using Sample = SystemMonitor::NetworkSample;
+    const QList<QList<Sample>> traffic { { { 100, 900 }, { 900, 100 }, { 500, 500 } },
+                                         { { 900, 100 }, { 100, 900 }, { 0, 1000 } } };
+    NetworkSparklineView network;
+    network.resize(120, 40);
+    for (const QList<Sample>& data : traffic) {
+        network.setData(data, 1000);
+        testsupport::widgetPicture(network);
+    }
+    NetworkSparklineView freshNetwork;
+    freshNetwork.resize(120, 40);
+    freshNetwork.setData(traffic.back(), 1000);
+    EXPECT_EQ(testsupport::difference(testsupport::widgetPicture(network), testsupport::widgetPicture(freshNetwork)).pixels, 0);
 }
