@@ -1,5 +1,7 @@
 #include "views/kit/PremiumGauge.h"
 
+#include "views/kit/ShrinkToFitLabel.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -20,7 +22,102 @@ QString elided(const QString& text, const QFont& font, qreal width)
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max<qreal>(0, width));
 }
 
+// Figure and unit stand side by side, this far apart at full size.
+constexpr qreal kUnitGap = 3;
+// The lines of the text block stand this far apart.
+constexpr qreal kLineSpacing = 2;
+
+// The text block's height and where its figure line starts, from its top.
+struct BlockLayout {
+    qreal height = 0;
+    qreal figureTop = 0;
+};
+
+BlockLayout blockLayout(bool hasDetail)
+{
+    BlockLayout block;
+    block.figureTop = QFontMetricsF(PremiumGauge::subtitleFont()).height() + kLineSpacing;
+    block.height = block.figureTop + QFontMetricsF(PremiumGauge::figureFont()).height();
+    if (hasDetail)
+        block.height += kLineSpacing + QFontMetricsF(PremiumGauge::detailFont()).height();
+    return block;
+}
+
 } // namespace
+
+QFont PremiumGauge::subtitleFont()
+{
+    return ViewTheme::font(9, QFont::Medium);
+}
+
+QFont PremiumGauge::figureFont()
+{
+    return ViewTheme::font(15, QFont::Bold, ViewTheme::FontDesign::rounded);
+}
+
+QFont PremiumGauge::unitFont()
+{
+    return ViewTheme::font(10, QFont::Bold, ViewTheme::FontDesign::rounded);
+}
+
+QFont PremiumGauge::detailFont()
+{
+    return ViewTheme::font(8, QFont::Medium);
+}
+
+qreal PremiumGauge::figureRoom(qreal diameter, bool hasDetail)
+{
+    // The ring's line is centred on the frame's edge.
+    const qreal inner = diameter / 2 - kLineWidth / 2;
+    const BlockLayout block = blockLayout(hasDetail);
+    // The figure's line, from the ring's centre: its farther edge sets the
+    // narrowest chord it crosses.
+    const qreal top = block.figureTop - block.height / 2;
+    const qreal bottom = top + QFontMetricsF(figureFont()).height();
+    const qreal reach = std::max(std::abs(top), std::abs(bottom));
+    if (reach >= inner)
+        return 0;
+    return std::max<qreal>(0, 2 * std::sqrt(inner * inner - reach * reach) - 2 * kFigureInset);
+}
+
+PremiumGauge::FigureFit PremiumGauge::fitFigure(const QString& title, const std::optional<QString>& unit, qreal room)
+{
+    room = std::max<qreal>(0, room);
+    const QFontMetricsF titleMetrics(figureFont());
+    const qreal titleWidth = titleMetrics.horizontalAdvance(title);
+    const qreal unitWidth = unit ? QFontMetricsF(unitFont()).horizontalAdvance(*unit) + kUnitGap : 0;
+    const qreal natural = titleWidth + unitWidth;
+    FigureFit fit;
+    fit.scale = natural > room && natural > 0 ? std::max(kFigureMinimumScale, room / natural) : 1.0;
+    fit.title = title;
+    // Text does not always measure exactly in proportion to its size: the
+    // width is measured again at the scale it is drawn at.
+    const auto measure = [&](const QString& text) {
+        const qreal t = QFontMetricsF(ShrinkToFitLabel::scaled(figureFont(), fit.scale)).horizontalAdvance(text);
+        const qreal u = unit ? QFontMetricsF(ShrinkToFitLabel::scaled(unitFont(), fit.scale)).horizontalAdvance(*unit)
+                + kUnitGap * fit.scale
+                             : 0;
+        return std::pair { t, u };
+    };
+    auto [t, u] = measure(title);
+    while (t + u > room && fit.scale > kFigureMinimumScale) {
+        fit.scale = std::max(kFigureMinimumScale, fit.scale - 0.01);
+        std::tie(t, u) = measure(title);
+    }
+    if (t + u > room) {
+        // At the smallest size it still does not fit: only now is it cut.
+        fit.title = elided(title, ShrinkToFitLabel::scaled(figureFont(), fit.scale), room - u);
+        fit.truncated = fit.title != title;
+        t = QFontMetricsF(ShrinkToFitLabel::scaled(figureFont(), fit.scale)).horizontalAdvance(fit.title);
+    }
+    fit.width = t + u;
+    return fit;
+}
+
+PremiumGauge::FigureFit PremiumGauge::figureFit() const
+{
+    return fitFigure(m_title, m_unit, figureRoom(m_diameter, m_detail.has_value()));
+}
 
 double PremiumGauge::arcFraction(double animatedProgress)
 {
@@ -275,48 +372,39 @@ void PremiumGauge::paintStill(QPainter& p, const QRectF& frame, bool dark) const
 
     // The text block: subtitle, figure (+ unit), detail; 2 points apart.
     const qreal textWidth = m_diameter - 2 * (kLineWidth + 4);
-    const QFont subtitleFont = ViewTheme::font(9, QFont::Medium);
-    const QFont titleFont = ViewTheme::font(15, QFont::Bold, ViewTheme::FontDesign::rounded);
-    const QFont unitFont = ViewTheme::font(10, QFont::Bold, ViewTheme::FontDesign::rounded);
-    const QFont detailFont = ViewTheme::font(8, QFont::Medium);
-    const QFontMetricsF subtitleMetrics(subtitleFont), titleMetrics(titleFont), unitMetrics(unitFont),
-        detailMetrics(detailFont);
-    const qreal spacing = 2;
-    qreal blockHeight = subtitleMetrics.height() + spacing + titleMetrics.height();
-    if (m_detail)
-        blockHeight += spacing + detailMetrics.height();
-    qreal y = frame.center().y() - blockHeight / 2;
+    const QFont subtitle = subtitleFont(), title = figureFont(), detail = detailFont();
+    const QFontMetricsF subtitleMetrics(subtitle), titleMetrics(title), detailMetrics(detail);
+    const BlockLayout block = blockLayout(m_detail.has_value());
+    qreal y = frame.center().y() - block.height / 2;
     const qreal cx = frame.center().x();
 
-    p.setFont(subtitleFont);
+    p.setFont(subtitle);
     p.setPen(ViewTheme::color(NamedColor::Secondary, dark));
     p.drawText(QRectF(cx - textWidth / 2, y, textWidth, subtitleMetrics.height()), Qt::AlignCenter,
-               elided(m_subtitle, subtitleFont, textWidth));
-    y += subtitleMetrics.height() + spacing;
+               elided(m_subtitle, subtitle, textWidth));
+    y += block.figureTop;
 
+    // The figure shrinks to fit the ring before it is cut; a smaller one
+    // stays centred on its line.
     p.setPen(ViewTheme::color(NamedColor::Primary, dark));
+    const FigureFit fit = figureFit();
+    const QFont scaledTitle = ShrinkToFitLabel::scaled(title, fit.scale);
+    const QFontMetricsF scaledMetrics(scaledTitle);
+    const qreal baseline = y + (titleMetrics.height() - scaledMetrics.height()) / 2 + scaledMetrics.ascent();
+    const qreal left = cx - fit.width / 2;
+    p.setFont(scaledTitle);
+    p.drawText(QPointF(left, baseline), fit.title);
     if (m_unit) {
         // Figure and unit side by side on the first baseline, 3 points apart.
-        const qreal unitWidth = unitMetrics.horizontalAdvance(*m_unit);
-        const QString title = elided(m_title, titleFont, textWidth - unitWidth - 3);
-        const qreal titleWidth = titleMetrics.horizontalAdvance(title);
-        const qreal total = titleWidth + 3 + unitWidth;
-        const qreal baseline = y + titleMetrics.ascent();
-        p.setFont(titleFont);
-        p.drawText(QPointF(cx - total / 2, baseline), title);
-        p.setFont(unitFont);
-        p.drawText(QPointF(cx - total / 2 + titleWidth + 3, baseline), *m_unit);
-    } else {
-        p.setFont(titleFont);
-        p.drawText(QRectF(cx - textWidth / 2, y, textWidth, titleMetrics.height()), Qt::AlignCenter,
-                   elided(m_title, titleFont, textWidth));
+        p.setFont(ShrinkToFitLabel::scaled(unitFont(), fit.scale));
+        p.drawText(QPointF(left + scaledMetrics.horizontalAdvance(fit.title) + kUnitGap * fit.scale, baseline), *m_unit);
     }
-    y += titleMetrics.height() + spacing;
+    y += titleMetrics.height() + kLineSpacing;
 
     if (m_detail) {
-        p.setFont(detailFont);
+        p.setFont(detail);
         p.setPen(ViewTheme::color(NamedColor::Secondary, dark, 0.8));
         p.drawText(QRectF(cx - textWidth / 2, y, textWidth, detailMetrics.height()), Qt::AlignCenter,
-                   elided(*m_detail, detailFont, textWidth));
+                   elided(*m_detail, detail, textWidth));
     }
 }

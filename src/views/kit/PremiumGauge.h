@@ -40,6 +40,35 @@ public:
     static double glowOpacity(double animatedProgress);
     // Seconds of the ease-out to a new value from the value drawn now.
     static double animationSeconds(double animatedProgressNow);
+    // The figure (title and unit) shrinks, down to this share of its size,
+    // to fit inside the ring before anything of it is cut.
+    static constexpr double kFigureMinimumScale = 0.7;
+    // Room kept between the figure and the inner edge of the ring.
+    static constexpr qreal kFigureInset = 3;
+
+    // The text block's fonts: subtitle, figure, unit and detail.
+    static QFont subtitleFont();
+    static QFont figureFont();
+    static QFont unitFont();
+    static QFont detailFont();
+
+    // How the figure is drawn: its scale, the title as drawn (cut with an
+    // ellipsis only when it does not fit at the minimum scale) and the width
+    // of title, gap and unit at that scale.
+    struct FigureFit {
+        double scale = 1.0;
+        QString title;
+        bool truncated = false;
+        qreal width = 0;
+    };
+    static FigureFit fitFigure(const QString& title, const std::optional<QString>& unit, qreal room);
+    // The width the figure may take in a ring of this diameter: the chord of
+    // the ring's inner edge across the figure's line (where the block of
+    // subtitle, figure and detail puts it), less the inset on both sides.
+    static qreal figureRoom(qreal diameter, bool hasDetail);
+    // What paint() draws of the current texts.
+    FigureFit figureFit() const;
+
     // subtitle, title, unit, detail, absent ones left out, joined by spaces.
     static QString accessibilityLabel(const QString& subtitle, const QString& title,
                                       const std::optional<QString>& unit, const std::optional<QString>& detail);

@@ -3,6 +3,7 @@
 
 #include "monitoring/ProcessControl.h"
 #include "platform/ProcessSignaller.h"
+#include "views/kit/PremiumGauge.h"
 
 #include "app/QtPrinters.h"
 
@@ -210,6 +211,53 @@ TEST(DashboardPresenterTest, RamGaugeSplitsTheByteTextAndColoursByTheUsedShare)
     DashboardState compact = calmState();
     compact.style = DashboardStyle::compact;
     EXPECT_EQ(DashboardPresenter(compact).ramGauge().diameter, 80);
+}
+
+// The longest figures each value mode gives, in every style's ring and the
+// font the program installs (the test main's DejaVu Sans): each is drawn
+// whole, shrunk to no less than 70 %, and never wider than the ring.
+TEST(DashboardPresenterTest, GaugeFiguresFitTheirRingWhole)
+{
+    constexpr double MiB = 1024.0 * 1024.0;
+    // Bytes whose texts are the widest of their unit: "1023.9 MB",
+    // "999.99 GB", "1023.99 GB", "888.88 GB".
+    const double amounts[] = { 1023.94 * MiB, 999.99 * GiB, 1023.99 * GiB, 888.88 * GiB, 0 };
+    for (const DashboardStyle style : { DashboardStyle::minimal, DashboardStyle::compact, DashboardStyle::detailed }) {
+        for (const GaugeValueMode mode : { GaugeValueMode::usage, GaugeValueMode::remaining }) {
+            DashboardState state = calmState();
+            state.style = style;
+            state.gaugeValueMode = mode;
+            std::vector<GaugeModel> gauges;
+            for (const double cpu : { 0.0, 100.0, 88.0 }) {
+                state.cpuUsage = cpu;
+                gauges.push_back(DashboardPresenter(state).cpuGauge());
+            }
+            for (const double bytes : amounts) {
+                state.ramTotal = 1024 * GiB;
+                state.ramUsedBytes = bytes;
+                state.ramAvailableBytes = bytes;
+                gauges.push_back(DashboardPresenter(state).ramGauge());
+            }
+            for (const GaugeModel& gauge : gauges) {
+                SCOPED_TRACE((gauge.title + QLatin1Char(' ') + gauge.unit.value_or(QString()) + QStringLiteral(" at ")
+                              + QString::number(gauge.diameter))
+                                 .toStdString());
+                const qreal room = PremiumGauge::figureRoom(gauge.diameter, gauge.detail.has_value());
+                const PremiumGauge::FigureFit fit = PremiumGauge::fitFigure(gauge.title, gauge.unit, room);
+                EXPECT_FALSE(fit.truncated);
+                EXPECT_EQ(fit.title, gauge.title);
+                EXPECT_GE(fit.scale, PremiumGauge::kFigureMinimumScale);
+                EXPECT_LE(fit.width, room);
+            }
+        }
+    }
+    // The widest of them really is shrunk in the small rings.
+    DashboardState compact = calmState();
+    compact.style = DashboardStyle::compact;
+    compact.ramUsedBytes = 1023.99 * GiB;
+    const GaugeModel widest = DashboardPresenter(compact).ramGauge();
+    ASSERT_EQ(widest.title + QLatin1Char(' ') + *widest.unit, QStringLiteral("1023.99 GB"));
+    EXPECT_LT(PremiumGauge::fitFigure(widest.title, widest.unit, PremiumGauge::figureRoom(80, true)).scale, 1.0);
 }
 
 TEST(DashboardPresenterTest, DiskCardFractionsAndColours)

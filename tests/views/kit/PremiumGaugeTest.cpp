@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -71,4 +73,47 @@ TEST(PremiumGaugeTest, SweepsFromEmptyOnAppearingThenGlides)
     EXPECT_DOUBLE_EQ(gauge.runningAnimationSeconds(), 0.6); // from an empty ring again
     gauge.finishAnimation();
     EXPECT_DOUBLE_EQ(gauge.animatedProgress(), 1);
+}
+
+// The figure is drawn whole inside the ring: shrunk, not cut, and no ink of
+// it reaches the ring's inner edge.
+TEST(PremiumGaugeTest, AWideFigureShrinksInsideTheRing)
+{
+    PremiumGauge gauge(0, NamedColor::Purple, QStringLiteral("1023.99"), QStringLiteral("RAM"), QStringLiteral("GB"),
+                       QStringLiteral("Used"), 80);
+    gauge.setAttribute(Qt::WA_DontShowOnScreen);
+    gauge.resize(gauge.sizeHint());
+    gauge.show();
+    gauge.finishAnimation();
+    const PremiumGauge::FigureFit fit = gauge.figureFit();
+    EXPECT_EQ(fit.title, QStringLiteral("1023.99"));
+    EXPECT_FALSE(fit.truncated);
+    EXPECT_LT(fit.scale, 1.0);
+    EXPECT_GE(fit.scale, PremiumGauge::kFigureMinimumScale);
+
+    QImage image(gauge.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    gauge.render(&image);
+    // The track is faint; the texts are the only strong ink.
+    const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+    const qreal inner = 80 / 2.0 - PremiumGauge::kLineWidth / 2;
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) < 128)
+                continue;
+            ++ink;
+            EXPECT_LT(std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()), inner - 1) << x << "," << y;
+        }
+    }
+    EXPECT_GT(ink, 100);
+
+    // Where even the smallest size is too wide, and only there, it is cut.
+    const auto cut = PremiumGauge::fitFigure(QStringLiteral("123456789012"), QStringLiteral("GB"), 60);
+    EXPECT_TRUE(cut.truncated);
+    EXPECT_DOUBLE_EQ(cut.scale, PremiumGauge::kFigureMinimumScale);
+    EXPECT_LE(cut.width, 60);
+    const auto whole = PremiumGauge::fitFigure(QStringLiteral("12"), QStringLiteral("GB"), 60);
+    EXPECT_DOUBLE_EQ(whole.scale, 1.0);
+    EXPECT_FALSE(whole.truncated);
 }
