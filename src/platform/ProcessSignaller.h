@@ -16,7 +16,8 @@ public:
     virtual ~ProcessSignaller() = default;
 
     virtual std::int64_t ownPid() const = 0;
-    // None when no process has this identifier.
+    // None when no process has this identifier, or when the process has
+    // ended and only waits to be reaped (a zombie no longer runs).
     virtual std::optional<LiveProcess> inspect(std::int64_t pid) = 0;
     // 0 when the signal was sent, else the system's error number.
     virtual int sendSignal(std::int64_t pid, int signal) = 0;

@@ -17,6 +17,7 @@ public:
         std::int64_t threads = 0;
         std::uint64_t residentBytes = 0;
         std::uint64_t startTime = 0;     // opaque start stamp; equal only for the same process
+        bool ended = false;              // has ended and waits to be reaped (a zombie)
     };
 
     struct Reading {

@@ -5,6 +5,9 @@
 #include "platform/RunningSystem.h"
 
 #include <QProcess>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <map>
@@ -163,4 +166,35 @@ TEST(ProcessControl, SignalsARealChildOnlyWhileItIsTheSameProcess)
 
     // Once it has been reaped, the identifier names no process of that start.
     EXPECT_EQ(ProcessControl::send(15, *listed), Outcome::failed(ESRCH));
+}
+
+// A child that has ended but is not yet reaped keeps its entry and takes
+// kill() without complaint; Force Quit must still find nothing to quit.
+TEST(ProcessControl, AZombieIsNoLongerRunning)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ProcessMonitor monitor;
+    std::optional<ProcessDetail> listed;
+    for (const auto& p : monitor.getAllProcesses(true)) {
+        if (p.id == child)
+            listed = p;
+    }
+    ASSERT_TRUE(listed);
+    ASSERT_TRUE(ProcessSignaller::shared().inspect(child));
+
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    // Wait for the end without reaping: the child stays a zombie.
+    siginfo_t info {};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_FALSE(ProcessSignaller::shared().inspect(child));
+    EXPECT_EQ(ProcessControl::send(ProcessControl::kKill, *listed), Outcome::failed(ESRCH));
+    EXPECT_EQ(ProcessControl::failureMessage(listed->name, ESRCH), listed->name + QStringLiteral(" is no longer running."));
+
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
 }

@@ -16,6 +16,8 @@ TEST(ProcStat, ReadsTheFieldsAfterTheLastParenthesis)
     const auto stat = ProcStat::parse("77 (a) b) (c) S 1 77 77 0 -1 4194560 9 0 0 0 120 30 0 0 20 0 4 0 5555 "
                                       "123456 321 18446744073709551615 1 2 3\n");
     ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->state, 'S');
+    EXPECT_FALSE(stat->hasEnded());
     EXPECT_EQ(stat->userTicks, 120u);
     EXPECT_EQ(stat->systemTicks, 30u);
     EXPECT_EQ(stat->threads, 4);
@@ -34,6 +36,13 @@ TEST(ProcStat, ReadsTheFieldsAfterTheLastParenthesis)
     };
     for (const char* line : broken)
         EXPECT_FALSE(ProcStat::parse(line)) << line;
+
+    for (const char ended : { 'Z', 'X', 'x' }) {
+        const std::string line = std::string("9 (z) ") + ended + " 1 9 9 0 -1 0 0 0 0 0 1 1 0 0 20 0 1 0 7 0 0\n";
+        const auto zombie = ProcStat::parse(line);
+        ASSERT_TRUE(zombie) << line;
+        EXPECT_TRUE(zombie->hasEnded()) << line;
+    }
 }
 
 TEST(ProcessSource, ListedName)

@@ -24,7 +24,9 @@ std::optional<ProcessSignaller::LiveProcess> LinuxProcessSignaller::inspect(std:
     // buffers with a scan running on another thread.
     LinuxProcessSource source(m_root);
     const auto reading = source.read(pid);
-    if (!reading)
+    // A process that has ended but is not yet reaped still has its entry,
+    // and kill() on it succeeds without any effect: it is not running.
+    if (!reading || (reading->task && reading->task->ended))
         return std::nullopt;
     LiveProcess live;
     live.name = ProcessSource::listedName(pid, reading->name);

@@ -192,6 +192,7 @@ std::optional<ProcessSource::Reading> LinuxProcessSource::read(std::int64_t pid)
             task.threads = parsed->threads;
             task.residentBytes = parsed->residentPages * m_pageSize;
             task.startTime = parsed->startTime;
+            task.ended = parsed->hasEnded();
             reading.task = task;
         }
     }

@@ -59,6 +59,11 @@ std::optional<ProcStat> ProcStat::parse(std::string_view line)
         pos = end;
         ++field;
         switch (field) {
+        case 3:
+            if (token.size() != 1)
+                return std::nullopt;
+            stat.state = token.front();
+            break;
         case 14:
             haveUser = readUnsigned(token, stat.userTicks);
             if (!haveUser)
