@@ -119,7 +119,9 @@ TEST_F(OnPrivateBus, PostsPlainTitlesEscapedBodiesAndReplacesPerIdentifier)
     EXPECT_EQ(first.expireTimeout, -1);
     EXPECT_EQ(first.replacesId, 0u);
 
-    EXPECT_EQ(server->notifications[1].hints.value(QStringLiteral("urgency")).toInt(), 2);
+    // Time-sensitive too is normal: a critical one would stay until dismissed.
+    EXPECT_EQ(server->notifications[1].hints.value(QStringLiteral("urgency")).toInt(), 1);
+    EXPECT_EQ(server->notifications[1].expireTimeout, -1);
     EXPECT_EQ(server->notifications[1].replacesId, 0u);
     // One identifier, one notification on screen.
     EXPECT_EQ(server->notifications[2].replacesId, first.id);

@@ -12,9 +12,12 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kDefaultAction = QStringLiteral("default");
 
-// Urgency levels of the notification protocol.
+// Urgency levels of the notification protocol (0 low, 1 normal, 2 critical).
+// Both interruption levels map to normal: servers show a normal
+// notification at once, while a critical one stays on screen until it is
+// dismissed, which is meant for failures of the system, not for alerts that
+// clear themselves.
 constexpr uchar kUrgencyNormal = 1;
-constexpr uchar kUrgencyCritical = 2;
 
 QString withoutControlCharacters(const QString& text, bool keepLineBreaks)
 {
@@ -113,8 +116,7 @@ void FreedesktopNotificationCenter::add(const Request& request, AddCompletion co
     const QString body = readsMarkup ? markupBody(request.content.body) : plainBody(request.content.body);
 
     QVariantMap hints;
-    const bool timeSensitive = request.content.interruptionLevel == InterruptionLevel::timeSensitive;
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(timeSensitive ? kUrgencyCritical : kUrgencyNormal));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyNormal));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("com.corvanta.app"));
     if (!request.content.playsDefaultSound)
         hints.insert(QStringLiteral("suppress-sound"), true);
