@@ -13,16 +13,12 @@ QString abbreviatedDateTime(const QDateTime& moment)
 
 QString shortTime(const QDateTime& moment)
 {
-    if (!moment.isValid())
-        return QStringLiteral("\u2014");
-    return QLocale().toString(moment.toLocalTime().time(), QLocale::ShortFormat);
+    return LocaleDates::shortTime(moment, QLocale());
 }
 
 QString numericDateTime(const QDateTime& moment)
 {
-    if (!moment.isValid())
-        return QStringLiteral("\u2014");
-    return QLocale().toString(moment.toLocalTime(), QLocale::ShortFormat);
+    return LocaleDates::numericDateTime(moment, QLocale());
 }
 
 QString pattern(const QDateTime& moment, const QString& format)

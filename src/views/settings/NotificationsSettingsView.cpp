@@ -4,6 +4,7 @@
 #include "incidents/PerformanceAlertSnoozePolicy.h"
 #include "platform/RunningSystem.h"
 #include "settings/AppSettings.h"
+#include "views/kit/LocaleDates.h"
 #include "views/settings/SettingBindings.h"
 #include "views/settings/SettingRow.h"
 #include "views/settings/SettingSection.h"
@@ -43,7 +44,7 @@ QString NotificationsSettingsView::performanceSnoozeLabel(const std::optional<QD
 {
     if (!PerformanceAlertSnoozePolicy::isSnoozed(snoozedUntil, now))
         return QStringLiteral("Not snoozed");
-    return QStringLiteral("Until ") + locale.toString(snoozedUntil->toLocalTime().time(), QLocale::ShortFormat);
+    return QStringLiteral("Until ") + LocaleDates::shortTime(*snoozedUntil, locale);
 }
 
 NotificationsSettingsView::NotificationsSettingsView(AppSettings& s, QWidget* parent)

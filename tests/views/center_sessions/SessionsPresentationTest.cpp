@@ -193,12 +193,17 @@ TEST(SessionsTexts, CountsDurationsAndDates)
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QString time = english.toString(QTime(8, 53), QLocale::ShortFormat);
     EXPECT_EQ(rowStartText(one, english), QStringLiteral("Oct 9, 2025, ") + time);
-    EXPECT_EQ(detailSubtitle(one, english), QStringLiteral("October 9, 2025 at ") + time + QStringLiteral(" \u00B7 5m 3s"));
+    EXPECT_EQ(detailSubtitle(one, english), QStringLiteral("October 9, 2025 ") + time + QStringLiteral(" \u00B7 5m 3s"));
     // Both dates follow the locale's own date styles, not an English pattern.
     const QLocale german(QLocale::German, QLocale::Germany);
     const QString germanTime = german.toString(QTime(8, 53), QLocale::ShortFormat);
     EXPECT_EQ(rowStartText(one, german), QStringLiteral("9. Okt. 2025, ") + germanTime);
-    EXPECT_EQ(detailSubtitle(one, german), QStringLiteral("9. Oktober 2025 at ") + germanTime + QStringLiteral(" \u00B7 5m 3s"));
+    // The date joins its time as the locale's date-and-time format does: no
+    // English word in a German header.
+    EXPECT_EQ(detailSubtitle(one, german), QStringLiteral("9. Oktober 2025 ") + germanTime + QStringLiteral(" \u00B7 5m 3s"));
+    // The C locale's short time has seconds; the header keeps to minutes.
+    EXPECT_EQ(detailSubtitle(one, QLocale::c()), QStringLiteral("9 October 2025 08:53 \u00B7 5m 3s"));
+    EXPECT_EQ(rowStartText(one, QLocale::c()), QStringLiteral("9 Oct 2025, 08:53"));
 
     // A session still being recorded measures up to now.
     testsupport::FakeClock clock { one.startedAt.addSecs(45) };

@@ -40,3 +40,36 @@ TEST(LocaleDates, LongAndAbbreviatedDatesFollowTheLocale)
     EXPECT_EQ(LocaleDates::abbreviatedDateTime(QDateTime(), QLocale(QLocale::English, QLocale::UnitedStates)),
               QStringLiteral("\u2014"));
 }
+
+// Times read in hours and minutes in every locale, the C locale's short time
+// with seconds included, and a date joins its time as the locale's own
+// date-and-time format joins them: no English word in another language.
+TEST(LocaleDates, TimesHaveHoursAndMinutesAndJoinDatesAsTheLocaleDoes)
+{
+    const QDateTime moment(QDate(2026, 12, 15), QTime(12, 44, 53), Qt::LocalTime);
+    struct Case {
+        QLocale locale;
+        const char* timePattern;
+        const char* longDateTime;
+        const char* numericDateTime;
+    };
+    const Case cases[] = {
+        { QLocale::c(), "HH:mm", "15 December 2026 12:44", "15 Dec 2026 12:44" },
+        { QLocale(QLocale::German, QLocale::Germany), "HH:mm", "15. Dezember 2026 12:44", "15.12.26 12:44" },
+        { QLocale(QLocale::English, QLocale::UnitedKingdom), "HH:mm", "15 December 2026 12:44", "15/12/2026 12:44" },
+        { QLocale(QLocale::Finnish, QLocale::Finland), "H.mm", "15. joulukuuta 2026 12.44", "15.12.2026 12.44" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(LocaleDates::shortTimePattern(c.locale), QString::fromUtf8(c.timePattern));
+        EXPECT_EQ(LocaleDates::longDateTime(moment, c.locale), QString::fromUtf8(c.longDateTime));
+        EXPECT_EQ(LocaleDates::numericDateTime(moment, c.locale), QString::fromUtf8(c.numericDateTime));
+        EXPECT_FALSE(LocaleDates::abbreviatedDateTime(moment, c.locale).contains(QStringLiteral("53")));
+    }
+    // A 12-hour locale keeps its day period; seconds go with their separator.
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(LocaleDates::shortTime(moment, us), us.toString(QTime(12, 44), QLocale::ShortFormat));
+    EXPECT_EQ(LocaleDates::shortTime(moment, QLocale::c()), QStringLiteral("12:44"));
+    EXPECT_EQ(LocaleDates::shortTime(QDateTime(), us), QStringLiteral("\u2014"));
+    EXPECT_EQ(LocaleDates::longDateTime(QDateTime(), us), QStringLiteral("\u2014"));
+}

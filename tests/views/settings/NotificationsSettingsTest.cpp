@@ -36,6 +36,8 @@ TEST(NotificationsSettingsTest, SnoozeLabel)
         { now, us, "Not snoozed" },
         { now.addSecs(900), us, "Until " + us.toString(QTime(14, 15), QLocale::ShortFormat) },
         { now.addSecs(14400), de, "Until 18:00" },
+        // The C locale's short time has seconds: the label keeps to minutes.
+        { now.addSecs(2076), QLocale::c(), "Until 14:34" },
         { now.addSecs(36000), us, "Until " + us.toString(QTime(0, 0), QLocale::ShortFormat) },
     };
     for (const Case& c : cases)

@@ -83,13 +83,7 @@ QString rowStartText(const RecordingSession& session, const QLocale& locale)
 
 QString detailSubtitle(const RecordingSession& session, const QLocale& locale)
 {
-    QString start = QStringLiteral("\u2014");
-    if (session.startedAt.isValid()) {
-        const QDateTime local = session.startedAt.toLocalTime();
-        start = locale.toString(local.date(), LocaleDates::longDatePattern(locale)) + QStringLiteral(" at ")
-            + locale.toString(local.time(), QLocale::ShortFormat);
-    }
-    return start + kMiddleDot + session.durationString();
+    return LocaleDates::longDateTime(session.startedAt, locale) + kMiddleDot + session.durationString();
 }
 
 std::vector<size_t> displayedIndices(size_t count)
