@@ -34,6 +34,12 @@ void ShellWindowNavigator::showProcesses(SystemMonitor& monitor)
     ExtendedProcessWindowManager::shared().show(monitor);
 }
 
+void ShellWindowNavigator::showAllProcesses()
+{
+    if (AppDelegate* delegate = AppDelegate::current())
+        delegate->showAllProcesses();
+}
+
 void ShellWindowNavigator::showWeeklyReport(SystemMonitor& monitor)
 {
     WeeklyReportWindowManager::shared().show(monitor);

@@ -11,5 +11,6 @@ public:
     void showInsight(SystemMonitor& monitor, const SelectedInsight& insight) override;
     void showSettings(const std::optional<QString>& tab) override;
     void showProcesses(SystemMonitor& monitor) override;
+    void showAllProcesses() override;
     void showWeeklyReport(SystemMonitor& monitor) override;
 };

@@ -13,6 +13,7 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/ShrinkToFitLabel.h"
 #include "views/kit/ViewTheme.h"
+#include "views/kit/WindowNavigator.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -272,6 +273,7 @@ IncidentDetailView::IncidentDetailView(QWidget* parent) : QScrollArea(parent)
     // the page would be one more fill of the whole pane.
     viewport()->setAutoFillBackground(false);
     m_launcher = [] { return openSystemMonitor(); };
+    m_processesOpener = [] { WindowNavigator::shell().showAllProcesses(); };
     build();
     ViewTheme::onAppearanceChange(this, [this](bool) { refreshActions(); });
 }
@@ -396,8 +398,11 @@ void IncidentDetailView::build()
     openMonitor->setText(openMonitorLabel());
     openMonitor->setToolTip(openMonitorTooltip().toHtmlEscaped());
     connect(openMonitor, &QPushButton::clicked, this, [this] {
-        if (m_launcher)
-            m_launcher();
+        // Without a monitor of the desktop, the program's own list of every
+        // process stands in: the button never does nothing.
+        const bool started = m_launcher && m_launcher();
+        if (!started && m_processesOpener)
+            m_processesOpener();
     });
     actionRow->addWidget(openMonitor);
     m_copyButton = actionButton();

@@ -61,6 +61,9 @@ public:
     void copyNarrative();
 
     void setMonitorLauncher(MonitorLauncher launcher) { m_launcher = std::move(launcher); }
+    // Opens the program's own All Processes window: "Open System Monitor"
+    // does so when no monitor of the desktop could be started.
+    void setProcessesOpener(std::function<void()> opener) { m_processesOpener = std::move(opener); }
     // The first installed of the desktops' process monitors, started
     // without a shell; false when none is installed.
     static bool openSystemMonitor();
@@ -95,6 +98,7 @@ private:
     std::uint64_t m_copyGeneration = 0;
     std::vector<QPointer<QTimer>> m_copyResets;
     MonitorLauncher m_launcher;
+    std::function<void()> m_processesOpener;
 
     // Hero.
     TintedLabel* m_headline = nullptr;

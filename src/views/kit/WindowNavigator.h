@@ -22,6 +22,9 @@ public:
     // The settings window; without a tab it keeps the tab last shown.
     virtual void showSettings(const std::optional<QString>& tab) = 0;
     virtual void showProcesses(SystemMonitor& monitor) = 0;
+    // The All Processes window over the running program's own monitor, for
+    // views that hold none.
+    virtual void showAllProcesses() = 0;
     virtual void showWeeklyReport(SystemMonitor& monitor) = 0;
 
     // Through the application delegate's popover and the shared window

@@ -2,6 +2,7 @@
 
 #include "app/SettingsFixture.h"
 #include "incidents/IncidentNarrativeBuilder.h"
+#include "support/ChartPictures.h"
 #include "support/ViewPictures.h"
 #include "support/WheelTurn.h"
 #include "views/charts/ChartView.h"
@@ -413,6 +414,47 @@ TEST(TintedLabel, WrappedHeightFollowsTextFontAndWidth)
     EXPECT_EQ(label.heightForWidth(200), larger + 20);
 }
 
+// Choosing one incident after another leaves the detail's charts showing
+// the chosen one only: pixel for pixel what a freshly opened window shows.
+TEST_F(TimelineView, DetailChartsShowOnlyTheChosenIncident)
+{
+    seedCpuIncident(kNow - 2 * kHour, kNow - 2 * kHour + 600);
+    seedThermalIncident(kNow - 900, kNow - 120);
+    auto& view = open();
+    auto* list = find<QListView>("timeline.incidentList");
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    const auto chosen = view.detailView()->incidentID();
+    const char* const charts[] = { "detail.resourceChart", "detail.networkChart" };
+    std::vector<QImage> firstPictures;
+    for (const int row : { 1, 0 }) {
+        list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+        settle();
+        for (const char* name : charts) {
+            const QImage picture = testsupport::plotAreaPicture(*view.detailView()->findChild<ChartView*>(name));
+            if (row == 1)
+                firstPictures.push_back(picture);
+        }
+    }
+    ASSERT_EQ(view.detailView()->incidentID(), chosen);
+
+    IncidentTimelineView fresh(store(), *m_settings.settings);
+    fresh.resize(view.size());
+    fresh.show();
+    waitIdle(fresh.viewModel());
+    QCoreApplication::processEvents();
+    fresh.render();
+    ASSERT_EQ(fresh.detailView()->incidentID(), chosen);
+    for (size_t i = 0; i < std::size(charts); ++i) {
+        SCOPED_TRACE(charts[i]);
+        const QImage expected = testsupport::plotAreaPicture(*fresh.detailView()->findChild<ChartView*>(charts[i]));
+        const auto diff = testsupport::difference(
+            testsupport::plotAreaPicture(*view.detailView()->findChild<ChartView*>(charts[i])), expected);
+        EXPECT_FALSE(diff.sizesDiffer);
+        EXPECT_EQ(diff.pixels, 0) << "first at " << diff.first.x() << "," << diff.first.y();
+        EXPECT_GT(testsupport::difference(firstPictures[i], expected).pixels, 0);
+    }
+}
+
 TEST_F(TimelineView, RecoveringThermalIncidentMarksItsRecoveryStart)
 {
     const std::int64_t start = kNow - 900;
@@ -659,7 +701,7 @@ TEST_F(TimelineView, HeroBadgeTextIsInTheLabelColourAfterATintedDot)
     }
 }
 
-TEST_F(TimelineView, OpenSystemMonitorStartsTheInjectedLauncherOnly)
+TEST_F(TimelineView, OpenSystemMonitorStartsTheDesktopsMonitorOrTheOwnProcessList)
 {
     seedCpuIncident(kNow - kHour, kNow - kHour + 600);
     auto& view = open();
@@ -667,20 +709,25 @@ TEST_F(TimelineView, OpenSystemMonitorStartsTheInjectedLauncherOnly)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "Open System Monitor");
     EXPECT_TRUE(button->isVisible());
-    // Missing or started, the answer changes nothing on the page.
+    // A monitor that starts is all; without one, the All Processes window
+    // opens instead. Either way the page stays as it was.
     for (const bool started : { false, true }) {
         int launches = 0;
+        int ownLists = 0;
         view.detailView()->setMonitorLauncher([&launches, started] {
             ++launches;
             return started;
         });
+        view.detailView()->setProcessesOpener([&ownLists] { ++ownLists; });
         const auto region = currentRegion();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(launches, 1);
+        EXPECT_EQ(ownLists, started ? 0 : 1) << started;
         EXPECT_EQ(currentRegion(), region);
         EXPECT_TRUE(button->isEnabled());
     }
     view.detailView()->setMonitorLauncher({});
+    view.detailView()->setProcessesOpener({});
 }
 
 } // namespace
