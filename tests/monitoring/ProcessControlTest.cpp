@@ -39,6 +39,17 @@ public:
     int error = 0;
 };
 
+// The process as a fresh scan of the machine lists it.
+std::optional<ProcessDetail> listedProcess(std::int64_t pid)
+{
+    ProcessMonitor monitor;
+    for (const auto& p : monitor.getAllProcesses(true)) {
+        if (p.id == pid)
+            return p;
+    }
+    return std::nullopt;
+}
+
 using Refusal = ProcessControl::Refusal;
 using Outcome = ProcessControl::Outcome;
 
@@ -145,12 +156,7 @@ TEST(ProcessControl, SignalsARealChildOnlyWhileItIsTheSameProcess)
     ASSERT_TRUE(child.waitForStarted(5000));
     const std::int64_t pid = child.processId();
 
-    ProcessMonitor monitor;
-    std::optional<ProcessDetail> listed;
-    for (const auto& p : monitor.getAllProcesses(true)) {
-        if (p.id == pid)
-            listed = p;
-    }
+    const std::optional<ProcessDetail> listed = listedProcess(pid);
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->name, QStringLiteral("sleep"));
     ASSERT_NE(listed->startTime, 0u);
@@ -178,12 +184,7 @@ TEST(ProcessControl, AZombieIsNoLongerRunning)
         ::pause();
         ::_exit(0);
     }
-    ProcessMonitor monitor;
-    std::optional<ProcessDetail> listed;
-    for (const auto& p : monitor.getAllProcesses(true)) {
-        if (p.id == child)
-            listed = p;
-    }
+    const std::optional<ProcessDetail> listed = listedProcess(child);
     ASSERT_TRUE(listed);
     ASSERT_TRUE(ProcessSignaller::shared().inspect(child));
 
