@@ -1,5 +1,6 @@
 #include "views/center/CenterSidebar.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/SymbolCatalog.h"
 #include "platform/RunningSystem.h"
 #include "views/incidents/TintedLabel.h"
@@ -70,7 +71,45 @@ public:
 
 } // namespace
 
-CenterSidebar::CenterSidebar(QWidget* parent) : QWidget(parent), m_list(new QListWidget(this))
+// The sidebar's list, read as a list whose group titles are headings and
+// whose section rows are items: a heading is neither selectable nor
+// pressable.
+class CenterSidebarList final : public QListWidget, public AccessibleElement {
+    Q_OBJECT
+public:
+    explicit CenterSidebarList(QWidget* parent) : QListWidget(parent)
+    {
+        connect(this, &QListWidget::currentRowChanged, this,
+                [this](int row) { AccessibleElements::itemSelected(this, row); });
+    }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::List; }
+    QString accessibleText() const override { return accessibleName(); }
+    bool accessibleCombinesChildren() const override { return false; }
+    int accessibleItemCount() const override { return count(); }
+    Item accessibleItem(int index) const override
+    {
+        const QListWidgetItem* row = item(index);
+        Item shown;
+        if (!row)
+            return shown;
+        const bool selectable = row->flags() & Qt::ItemIsSelectable;
+        shown.role = selectable ? QAccessible::ListItem : QAccessible::Heading;
+        shown.name = row->text();
+        shown.rect = visualItemRect(row).translated(viewport()->geometry().topLeft());
+        shown.selectable = selectable;
+        shown.selected = row->isSelected();
+        shown.focused = selectable && currentItem() == row;
+        return shown;
+    }
+    void pressAccessibleItem(int index) override
+    {
+        if (QListWidgetItem* row = item(index); row && (row->flags() & Qt::ItemIsSelectable))
+            setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
+    }
+};
+
+CenterSidebar::CenterSidebar(QWidget* parent) : QWidget(parent), m_list(new CenterSidebarList(this))
 {
     setObjectName(QStringLiteral("center.sidebar"));
     setMinimumWidth(minimumColumnWidth);
@@ -192,3 +231,5 @@ bool CenterSidebar::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "CenterSidebar.moc"

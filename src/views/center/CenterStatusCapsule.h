@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "common/NamedColor.h"
 
 #include <QString>
@@ -7,7 +8,7 @@
 
 // The overview's status: a coloured dot and the status sentence on a capsule
 // tinted with the same colour.
-class CenterStatusCapsule final : public QWidget {
+class CenterStatusCapsule final : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     static constexpr double tintOpacity = 0.11;
@@ -16,6 +17,7 @@ public:
 
     void setStatus(const QString& sentence, NamedColor color);
     QString sentence() const { return m_sentence; }
+    QString accessibleText() const override { return m_sentence; }
     NamedColor color() const { return m_color; }
 
     QSize sizeHint() const override;

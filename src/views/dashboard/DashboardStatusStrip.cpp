@@ -1,5 +1,6 @@
 #include "views/dashboard/DashboardStatusStrip.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/dashboard/DashboardSymbol.h"
 #include "views/kit/ShrinkToFitLabel.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // The blue tile behind the info symbol.
-class InfoTile final : public QWidget {
+class InfoTile final : public QWidget, public DecorativeElement {
 public:
     InfoTile() { setFixedSize(23, 23); setAttribute(Qt::WA_TransparentForMouseEvents); }
 

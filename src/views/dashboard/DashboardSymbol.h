@@ -1,13 +1,15 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QString>
 #include <QWidget>
 
 // One shipped symbol, drawn at a point size in one colour and centred in its
-// frame. A name that is not shipped draws nothing.
-class DashboardSymbol final : public QWidget {
+// frame. A name that is not shipped draws nothing. Decorative: assistive
+// technologies read the texts beside it.
+class DashboardSymbol final : public QWidget, public DecorativeElement {
     Q_OBJECT
 public:
     DashboardSymbol(const QString& name, double points, const ViewColor& color, QWidget* parent = nullptr);

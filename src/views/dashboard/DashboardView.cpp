@@ -617,6 +617,7 @@ QWidget* DashboardView::buildActivityCharts()
     cpuColumn->addWidget(chartHeader(QStringLiteral("CPU History"), &m_live->cpuSeconds));
     m_live->cpuSparkline = new SparklineView(NamedColor::Blue, 100);
     m_live->cpuSparkline->setObjectName(QStringLiteral("dashboard.activityCharts.cpuSparkline"));
+    m_live->cpuSparkline->setAccessibleName(QStringLiteral("CPU activity chart"));
     m_live->cpuSparkline->setFixedHeight(30);
     cpuColumn->addWidget(m_live->cpuSparkline);
     m_live->cpuCaption = text({}, captionFont, NamedColor::Blue, QStringLiteral("dashboard.activityCharts.cpuCaption"));
@@ -633,6 +634,7 @@ QWidget* DashboardView::buildActivityCharts()
     networkColumn->addWidget(m_live->networkWaiting);
     m_live->networkSparkline = new NetworkSparklineView;
     m_live->networkSparkline->setObjectName(QStringLiteral("dashboard.activityCharts.networkSparkline"));
+    m_live->networkSparkline->setAccessibleName(QStringLiteral("Network activity chart"));
     m_live->networkSparkline->setFixedHeight(30);
     networkColumn->addWidget(m_live->networkSparkline);
     m_live->networkCaptionRow = new QWidget;

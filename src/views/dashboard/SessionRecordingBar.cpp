@@ -1,5 +1,6 @@
 #include "views/dashboard/SessionRecordingBar.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/dashboard/DashboardPillButton.h"
 #include "views/dashboard/DashboardSymbol.h"
 #include "views/kit/SessionCsvExport.h"
@@ -40,7 +41,7 @@ private:
 };
 
 // The red dot that pulses with the clock.
-class RecordingDot final : public QWidget {
+class RecordingDot final : public QWidget, public DecorativeElement {
 public:
     explicit RecordingDot(SessionRecordingModel& model, QWidget* parent = nullptr) : QWidget(parent), m_model(model)
     {

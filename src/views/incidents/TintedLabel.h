@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QLabel>
@@ -47,7 +48,7 @@ private:
 void ensureIncidentSymbols();
 
 // A one-point horizontal line in the separator colour.
-class SeparatorLine : public QWidget {
+class SeparatorLine : public QWidget, public DecorativeElement {
     Q_OBJECT
 public:
     explicit SeparatorLine(QWidget* parent = nullptr);
@@ -59,7 +60,7 @@ protected:
 
 // One shipped symbol drawn in a view colour, centred in a fixed box; draws
 // nothing for a name that is not shipped.
-class SymbolView : public QWidget {
+class SymbolView : public QWidget, public DecorativeElement {
     Q_OBJECT
 public:
     explicit SymbolView(const QString& symbol = {}, double points = 14, ViewColor color = NamedColor::Primary,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ void setButtonColor(QWidget* button, const ViewColor& color);
 } // namespace InsightWidgets
 
 // One shipped symbol, tinted, centred in its own square.
-class InsightSymbolView : public QWidget {
+class InsightSymbolView : public QWidget, public DecorativeElement {
     Q_OBJECT
 public:
     InsightSymbolView(const QString& symbol, double points, const ViewColor& color, QWidget* parent = nullptr);
@@ -62,7 +63,7 @@ private:
 };
 
 // A one-point horizontal rule in the separator colour.
-class InsightDivider : public QWidget {
+class InsightDivider : public QWidget, public DecorativeElement {
     Q_OBJECT
 public:
     explicit InsightDivider(QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "common/Published.h"
 #include "services/AIQuota.h"
 
@@ -13,7 +14,7 @@ class AIQuotaStore;
 // `hero` is a card with the large count, a bar and a footnote. The meter
 // only reads the store, follows each change of it, and takes no space while
 // no allowance is known.
-class AIQuotaMeterView : public QWidget {
+class AIQuotaMeterView : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     enum class Style { compact, hero };
@@ -22,6 +23,8 @@ public:
     AIQuotaMeterView(Style style, AIQuotaStore& store, QWidget* parent = nullptr);
 
     Style style() const { return m_style; }
+
+    QString accessibleText() const override { return accessibleName(); }
     // The quota drawn now; none while the meter is hidden.
     const std::optional<AIQuota>& shownQuota() const { return m_quota; }
 

@@ -1,5 +1,6 @@
 #include "views/kit/CapsuleBadge.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/SymbolCatalog.h"
 
 #include <QFontMetricsF>
@@ -88,9 +89,12 @@ CapsuleBadge::CapsuleBadge(const Spec& spec, QWidget* parent) : CapsuleBadge(par
 
 void CapsuleBadge::setSpec(const Spec& spec)
 {
+    const bool renamed = spec.text != m_spec.text;
     m_spec = spec;
     updateGeometry();
     update();
+    if (renamed)
+        AccessibleElements::textChanged(this);
 }
 
 void CapsuleBadge::setText(const QString& text)
@@ -98,6 +102,7 @@ void CapsuleBadge::setText(const QString& text)
     m_spec.text = text;
     updateGeometry();
     update();
+    AccessibleElements::textChanged(this);
 }
 
 QSize CapsuleBadge::sizeHint() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QFont>
@@ -24,7 +25,7 @@ class QPainter;
 //     badge->setSpec(spec);
 //
 // Pieces that paint themselves use CapsuleBadge::sizeFor() and paint().
-class CapsuleBadge : public QWidget {
+class CapsuleBadge : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     struct Spec {
@@ -51,6 +52,8 @@ public:
     void setText(const QString& text);
 
     QSize sizeHint() const override;
+
+    QString accessibleText() const override { return m_spec.text; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QWidget>
@@ -11,7 +12,7 @@
 // (the label lets mouse events through to it).
 //
 //     auto* label = new DashboardActionLabel(QStringLiteral("gearshape"), NamedColor::Gray, QStringLiteral("Settings"));
-class DashboardActionLabel : public QWidget {
+class DashboardActionLabel : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     DashboardActionLabel(const QString& icon, const ViewColor& color, const QString& title,
@@ -20,6 +21,8 @@ public:
     void setValues(const QString& icon, const ViewColor& color, const QString& title, std::optional<QString> subtitle);
     QString title() const { return m_title; }
     std::optional<QString> subtitle() const { return m_subtitle; }
+
+    QString accessibleText() const override { return m_subtitle ? m_title + QLatin1Char(' ') + *m_subtitle : m_title; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QElapsedTimer>
@@ -17,7 +18,7 @@
 //     auto* dots = new LoaderDots(NamedColor::Purple);
 //
 // Tests freeze the clock with setElapsedForTesting(seconds).
-class LoaderDots : public QWidget {
+class LoaderDots : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     static constexpr double kHalfPeriod = 0.5;
@@ -33,6 +34,10 @@ public:
     explicit LoaderDots(const ViewColor& color = NamedColor::Purple, QWidget* parent = nullptr);
 
     ViewColor color() const { return m_color; }
+
+    // Read as an animation named "Loading".
+    QAccessible::Role accessibleRole() const override { return QAccessible::Animation; }
+    QString accessibleText() const override { return QStringLiteral("Loading"); }
     void setColor(const ViewColor& color);
 
     bool isAnimating() const { return m_timer.isActive(); }

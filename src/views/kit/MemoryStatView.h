@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QWidget>
@@ -10,7 +11,7 @@
 // share it.
 //
 //     auto* wired = new MemoryStatView(QStringLiteral("Wired"), QStringLiteral("2.1 GB"), NamedColor::Orange);
-class MemoryStatView : public QWidget {
+class MemoryStatView : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     static constexpr double kValueMinimumScale = 0.72;
@@ -21,6 +22,8 @@ public:
     void setValues(const QString& label, const QString& value, const ViewColor& color);
     QString label() const { return m_label; }
     QString value() const { return m_value; }
+
+    QString accessibleText() const override { return m_label + QLatin1Char(' ') + m_value; }
 
     // Scales the texts are drawn at now.
     double valueScale() const;

@@ -83,6 +83,25 @@ QList<MetricCard::Row> MetricCard::rows(const Content& content)
     return rows;
 }
 
+QString MetricCard::accessibilityLabel(const Content& content)
+{
+    QStringList parts;
+    for (Row row : rows(content)) {
+        switch (row) {
+        case Row::caption: parts << content.label; break;
+        case Row::value:
+            parts << (content.attributedValue ? StyledTexts::plainText(*content.attributedValue) : content.value);
+            break;
+        case Row::accent: parts << *content.accent; break;
+        case Row::smartBadge: parts << smartText(smartBadge(content.showSmartVerified, content.showSmartFailing)); break;
+        case Row::detail: parts << *content.detail; break;
+        case Row::progress: break;
+        }
+    }
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
 MetricCard::SmartBadge MetricCard::smartBadge(bool verified, bool failing)
 {
     if (verified)
@@ -102,15 +121,13 @@ MetricCard::MetricCard(QWidget* parent) : MetricCard(Content(), parent) { }
 MetricCard::MetricCard(const Content& content, QWidget* parent) : QWidget(parent), m_content(content)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAccessibleName(m_content.label);
 }
 
 void MetricCard::setContent(const Content& content)
 {
     const bool sameRows = rows(content) == rows(m_content) && content.valueLineLimit == m_content.valueLineLimit;
     m_content = content;
-    if (m_content.label != accessibleName())
-        setAccessibleName(m_content.label);
+    AccessibleElements::textChanged(this);
     if (!sameRows)
         updateGeometry();
     update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/StyledText.h"
 #include "views/kit/ViewTheme.h"
 
@@ -13,7 +14,8 @@
 // badge, a detail line and a thin progress bar, on the card surface (radius
 // 12). It knows nothing of what it shows and has no action; it fills the
 // width and height its layout gives it, content centred, so cards in a row
-// line up.
+// line up. Assistive technologies read the card as one element: its
+// label, value, badges and detail, in that order.
 //
 //     MetricCard::Content disk;
 //     disk.icon = QStringLiteral("internaldrive");
@@ -23,7 +25,7 @@
 //     disk.progress = 0.6;
 //     auto* card = new MetricCard(disk);
 //     card->setContent(updated);                 // live values, in place
-class MetricCard : public QWidget {
+class MetricCard : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     struct Content {
@@ -51,6 +53,8 @@ public:
 
     // The rows shown, top to bottom.
     static QList<Row> rows(const Content& content);
+    // What the card reads as: its texts top to bottom, joined by ", ".
+    static QString accessibilityLabel(const Content& content);
     static SmartBadge smartBadge(bool verified, bool failing);
     // Filled share of the bar: 0 for none, NaN or 0 and below, capped at 1.
     static double barFraction(std::optional<double> progress);
@@ -66,6 +70,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    QString accessibleText() const override { return accessibilityLabel(m_content); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -247,6 +247,11 @@ void PremiumGauge::invalidateStill()
     update();
 }
 
+QString PremiumGauge::accessibleValueText() const
+{
+    return m_unit ? m_title + QLatin1Char(' ') + *m_unit : m_title;
+}
+
 void PremiumGauge::updateAccessibleName()
 {
     setAccessibleName(accessibilityLabel(m_subtitle, m_title, m_unit, m_detail));

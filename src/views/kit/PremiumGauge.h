@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/LineRaster.h"
 #include "views/kit/ViewTheme.h"
 
@@ -23,7 +24,7 @@
 // shown (at most kFramesPerSecond repaints a second; a change smaller than
 // kSmallestGlide is taken at once); finishAnimation() jumps to the end for
 // tests. Texts are plain text.
-class PremiumGauge : public QWidget {
+class PremiumGauge : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     static constexpr qreal kLineWidth = 6;
@@ -96,6 +97,10 @@ public:
     qreal diameter() const { return m_diameter; }
 
     QSize sizeHint() const override;
+
+    // One element named by its label; the figure (with its unit) is its value.
+    QString accessibleText() const override { return accessibilityLabel(m_subtitle, m_title, m_unit, m_detail); }
+    QString accessibleValueText() const override;
     QSize minimumSizeHint() const override;
 
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "monitoring/MemoryPressureLevel.h"
 #include "views/kit/ViewTheme.h"
 
@@ -18,7 +19,7 @@
 //     pressure->setReadings(MemoryPressureLevel::unavailable, MemoryPressureLevel::warning, 62.4);
 //
 // The decisions are the static functions below; the widget only paints them.
-class PressureIndicator : public QWidget {
+class PressureIndicator : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     static constexpr std::array<MemoryPressureLevel, 3> kLevels {
@@ -60,6 +61,11 @@ public:
     QRectF markerRect() const;
 
     QSize sizeHint() const override;
+
+    QString accessibleText() const override
+    {
+        return accessibilityLabel(m_system, m_estimated, m_percentage, m_systemName);
+    }
     QSize minimumSizeHint() const override;
 
 protected:

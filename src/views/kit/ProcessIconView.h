@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "platform/RunningApplicationSource.h"
 
 #include <QHash>
@@ -52,7 +53,7 @@ private:
 //
 //     auto* icon = new ProcessIconView(pid);
 //     icon->setFixedSize(16, 16);
-class ProcessIconView : public QWidget {
+class ProcessIconView : public QWidget, public DecorativeElement {
     Q_OBJECT
 public:
     explicit ProcessIconView(qint64 pid = 0, QWidget* parent = nullptr, ProcessIcons* icons = nullptr);

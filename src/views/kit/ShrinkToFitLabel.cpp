@@ -131,6 +131,7 @@ void ShrinkToFitLabel::setText(const QString& text)
         return;
     m_text = text;
     textChanged();
+    AccessibleElements::textChanged(this);
 }
 
 void ShrinkToFitLabel::setColor(const ViewColor& color)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QFont>
@@ -19,8 +20,9 @@
 //     value->setText(QStringLiteral("12.4 GB"));
 //
 // ShrinkToFitLabel::fit() is the pure decision, for tests and for pieces that
-// paint text themselves.
-class ShrinkToFitLabel : public QWidget {
+// paint text themselves. Assistive technologies read it as static text
+// named by its whole text, whatever part of it is drawn.
+class ShrinkToFitLabel : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     struct Fit {
@@ -66,6 +68,8 @@ public:
     // takes at that width.
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
+
+    QString accessibleText() const override { return m_text; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

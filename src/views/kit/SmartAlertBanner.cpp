@@ -1,5 +1,6 @@
 #include "views/kit/SmartAlertBanner.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/kit/LineRaster.h"
 #include "views/kit/PillButton.h"
@@ -12,7 +13,7 @@
 namespace {
 
 // The banner's icon: the symbol in the banner's colour, 15 points in a 22-point frame.
-class BannerIcon final : public QWidget {
+class BannerIcon final : public QWidget, public DecorativeElement {
 public:
     explicit BannerIcon(const SmartAlertBanner* banner) : m_banner(banner) { setFixedSize(22, 22); }
 
@@ -122,6 +123,7 @@ void SmartAlertBanner::setContent(const Content& content)
     m_leaving = false;
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_content = content;
+    AccessibleElements::textChanged(this);
     m_title->setText(content.title);
     m_message->setText(content.message);
     m_stop->setToolTip(stopToolTip(content.stopHelp));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QColor>
@@ -27,7 +28,7 @@ class QHBoxLayout;
 // Each action runs once per click, on the main thread; the banner never
 // changes the alert itself. A banner on its way out (leave()) takes no more
 // clicks until it is given new content.
-class SmartAlertBanner : public QWidget {
+class SmartAlertBanner : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     struct Content {
@@ -52,6 +53,11 @@ public:
     // New content makes the banner take clicks again.
     void setContent(const Content& content);
     const Content& content() const { return m_content; }
+
+    // An alert named by its title that holds its texts and buttons.
+    QAccessible::Role accessibleRole() const override { return QAccessible::AlertMessage; }
+    QString accessibleText() const override { return m_content.title; }
+    bool accessibleCombinesChildren() const override { return false; }
 
     // The banner is leaving: no button runs its action any more, and the
     // pointer goes through it to what lies behind.

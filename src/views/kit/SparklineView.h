@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitoring/SystemMonitor.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/LineRaster.h"
 #include "views/kit/ViewTheme.h"
 
@@ -32,6 +33,8 @@
 //     auto* net = new NetworkSparklineView;
 //     net->setData(monitor.networkHistory, peak);
 //
+// Both are read as a chart named by the name their owner gives them.
+//
 // Sparklines:: holds the geometry as pure functions.
 namespace Sparklines {
 
@@ -53,7 +56,7 @@ std::array<qreal, 2> gridLines(qreal height);
 
 } // namespace Sparklines
 
-class SparklineView : public QWidget {
+class SparklineView : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     explicit SparklineView(const ViewColor& color = NamedColor::Blue, double maxScale = 100, QWidget* parent = nullptr);
@@ -66,6 +69,8 @@ public:
     double maxScale() const { return m_maxScale; }
 
     QSize sizeHint() const override { return QSize(120, 40); }
+    QAccessible::Role accessibleRole() const override { return QAccessible::Chart; }
+    QString accessibleText() const override { return accessibleName(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,7 +86,7 @@ private:
     bool m_painted = false;
 };
 
-class NetworkSparklineView : public QWidget {
+class NetworkSparklineView : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     explicit NetworkSparklineView(QWidget* parent = nullptr);
@@ -91,6 +96,8 @@ public:
     double maxScale() const { return m_maxScale; }
 
     QSize sizeHint() const override { return QSize(120, 40); }
+    QAccessible::Role accessibleRole() const override { return QAccessible::Chart; }
+    QString accessibleText() const override { return accessibleName(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "alerts/WeeklyReport.h"
 
 #include <QScrollArea>
@@ -28,12 +29,13 @@ public:
 };
 
 // The score out of 100 in a ring of the score's colour.
-class ScoreRing final : public QWidget {
+class ScoreRing final : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     explicit ScoreRing(int score, QWidget* parent = nullptr);
     int score() const { return m_score; }
     QSize sizeHint() const override { return { 96, 96 }; }
+    QString accessibleText() const override { return accessibleName(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -29,6 +29,7 @@ void SegmentedControl::setTexts(const QStringList& texts)
     m_current = -1;
     updateGeometry();
     update();
+    AccessibleElements::itemsChanged(this);
 }
 
 void SegmentedControl::setCurrentIndex(int index)
@@ -39,6 +40,27 @@ void SegmentedControl::setCurrentIndex(int index)
         return;
     m_current = index;
     update();
+    AccessibleElements::itemSelected(this, m_current);
+    AccessibleElements::valueChanged(this);
+}
+
+QString SegmentedControl::accessibleText() const
+{
+    if (const QString own = accessibleName(); !own.isEmpty() || !parentWidget())
+        return own;
+    return parentWidget()->accessibleName();
+}
+
+AccessibleElement::Item SegmentedControl::accessibleItem(int index) const
+{
+    Item item;
+    item.role = QAccessible::RadioButton;
+    item.name = m_texts.value(index);
+    item.rect = segmentRect(index);
+    item.checkable = true;
+    item.checked = index == m_current;
+    item.focused = index == m_current;
+    return item;
 }
 
 QRect SegmentedControl::segmentRect(int index) const

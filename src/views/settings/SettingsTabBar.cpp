@@ -1,5 +1,6 @@
 #include "views/settings/SettingsTabBar.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/settings/SettingsStyle.h"
 #include "views/settings/SettingsTab.h"
@@ -14,8 +15,8 @@ constexpr int kButtonWidth = 86;
 constexpr int kButtonHeight = 50;
 constexpr int kBarHeight = 62;
 
-// One tab item: the symbol above the label.
-class SettingsTabButton final : public QAbstractButton {
+// One tab item: the symbol above the label, read as a page tab.
+class SettingsTabButton final : public QAbstractButton, public AccessibleElement {
 public:
     SettingsTabButton(const SettingsTab& tab, QWidget* parent) : QAbstractButton(parent), m_symbol(tab.symbol)
     {
@@ -29,6 +30,9 @@ public:
         setObjectName(QStringLiteral("settings.tab.") + tab.id);
         setAttribute(Qt::WA_Hover);
     }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTab; }
+    QString accessibleText() const override { return text(); }
 
 protected:
     void paintEvent(QPaintEvent*) override

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
+
 #include <QAbstractButton>
 #include <QWidget>
 #include <vector>
@@ -8,7 +10,8 @@ struct SettingsTab;
 
 // The row of tab items above the settings pages: each a symbol over its
 // label. At most one is selected; none while the stored tab names no tab.
-class SettingsTabBar final : public QWidget {
+// Read as a list of page tabs, the selected one marked selected.
+class SettingsTabBar final : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     explicit SettingsTabBar(QWidget* parent = nullptr);
@@ -18,6 +21,10 @@ public:
     int currentIndex() const { return m_current; }
     QAbstractButton* button(int index) const;
     int count() const { return static_cast<int>(m_buttons.size()); }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTabList; }
+    QString accessibleText() const override { return {}; }
+    bool accessibleCombinesChildren() const override { return false; }
 
 signals:
     // The user chose the tab at this position.

@@ -258,6 +258,38 @@ TEST(CenterRecentIncidentsCard, FiveIncidentsShowTheThreeNewestAndEveryClickLead
     EXPECT_EQ(card.visibleRows()[0]->row().id, 3);
 }
 
+TEST(CenterRecentIncidentsCard, AFocusedRowShowsItsRingAndOpensOnReturnAndSpace)
+{
+    CenterRecentIncidentsCard card;
+    card.setIncidents(fiveIncidents());
+    place(card);
+    CenterIncidentRow* row = card.visibleRows().value(0);
+    ASSERT_TRUE(row);
+    QSignalSpy requested(&card, &CenterRecentIncidentsCard::showIncidentsRequested);
+
+    const QImage unfocused = testsupport::renderWidget(row, false);
+    card.window()->activateWindow();
+    row->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(row->hasFocus());
+    const QImage focused = testsupport::renderWidget(row, false);
+    // The ring runs along the row's edge, where nothing else is drawn.
+    ASSERT_EQ(focused.size(), unfocused.size());
+    const int dpr = int(focused.devicePixelRatio());
+    int ringPixels = 0;
+    for (int x = row->width() / 2 - 10; x < row->width() / 2 + 10; ++x)
+        ringPixels += focused.pixel(x * dpr, 0) != unfocused.pixel(x * dpr, 0) ? 1 : 0;
+    EXPECT_EQ(ringPixels, 20);
+
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space }) {
+        const int before = requested.count();
+        QTest::keyClick(row, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(requested.count(), before + 1) << key;
+    }
+    // A modified Return is left to the window.
+    QTest::keyClick(row, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(requested.count(), 3);
+}
+
 class CenterLiveSections : public ::testing::Test {
 protected:
     CenterLiveSections()

@@ -3,6 +3,8 @@
 #include "views/incidents/TintedLabel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 CenterIncidentRow::CenterIncidentRow(QWidget* parent)
@@ -74,5 +76,22 @@ QSize CenterIncidentRow::minimumSizeHint() const
 
 void CenterIncidentRow::paintEvent(QPaintEvent*)
 {
-    // The children draw the row; a plain button has no look of its own.
+    // The children draw the row; a plain button has no look of its own but
+    // the focus ring, drawn as the process rows draw theirs.
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ViewTheme::color(NamedColor::Accent, ViewTheme::isDark(this), 0.5), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}
+
+void CenterIncidentRow::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/center/overview/CenterCardsPresenter.h"
+#include "views/kit/AccessibleElement.h"
 
 #include <QAbstractButton>
 
@@ -9,8 +10,10 @@ class TintedLabel;
 
 // One incident of the recent incidents card: the kind's symbol in the
 // severity's colour, the kind's label over its start time, and at the right
-// the status word in its colour and a chevron. The whole row is one button.
-class CenterIncidentRow : public QAbstractButton {
+// the status word in its colour and a chevron. The whole row is one button,
+// read as one element; Return and Space open it, and the focus ring shows
+// when it has the keyboard focus.
+class CenterIncidentRow : public QAbstractButton, public AccessibleElement {
     Q_OBJECT
 public:
     explicit CenterIncidentRow(QWidget* parent = nullptr);
@@ -18,11 +21,15 @@ public:
     void setRow(const CenterCardsPresenter::IncidentRow& row);
     const CenterCardsPresenter::IncidentRow& row() const { return m_row; }
 
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    QString accessibleText() const override { return m_row.accessibleName; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CenterCardsPresenter::IncidentRow m_row;

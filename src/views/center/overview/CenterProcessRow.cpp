@@ -1,5 +1,6 @@
 #include "views/center/overview/CenterProcessRow.h"
 
+#include "views/kit/ProcessRow.h"
 #include "views/kit/SymbolCatalog.h"
 
 #include <QFontMetrics>
@@ -35,7 +36,8 @@ void CenterProcessRow::setRow(const CenterCardsPresenter::ProcessRow& row)
     if (row == m_row)
         return;
     m_row = row;
-    setAccessibleName(row.name);
+    // Read as its texts in order, as the dashboard's process rows are.
+    setAccessibleName(ProcessRow::accessibilityLabel(row.rank.toInt(), row.name, row.value));
     update();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "common/NamedColor.h"
 
 #include <QWidget>
@@ -9,7 +10,7 @@
 // over score / 100 of the ring (9 points wide, round ends), and the score
 // in the middle (23 points, bold). The bands and the arc's share are the
 // weekly report's (WeeklyReportPresenter).
-class CenterScoreRing : public QWidget {
+class CenterScoreRing : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
     static constexpr int kSide = 78;
@@ -21,6 +22,9 @@ public:
     int score() const { return m_score; }
     void setScore(int score);
     NamedColor bandColor() const;
+
+    // Read as the score it shows.
+    QString accessibleText() const override { return accessibleName(); }
 
     QSize sizeHint() const override { return { kSide, kSide }; }
 

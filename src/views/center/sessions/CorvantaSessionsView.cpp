@@ -425,7 +425,7 @@ void CorvantaSessionsView::sessionsChanged()
     for (const RecordingSession& session : sessions) {
         auto* item = new QListWidgetItem(m_list);
         item->setData(kSessionRole, QVariant::fromValue<qlonglong>(session.id));
-        item->setData(Qt::AccessibleTextRole, session.name);
+        item->setData(Qt::AccessibleTextRole, SessionsPresentation::rowAccessibleText(session));
         auto* row = new SessionListRow(session);
         item->setSizeHint(row->sizeHint());
         m_list->setItemWidget(item, row);

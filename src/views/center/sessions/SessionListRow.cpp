@@ -62,7 +62,7 @@ SessionListRow::SessionListRow(const RecordingSession& session, QWidget* parent)
     m_detail->setObjectName(QStringLiteral("sessions.rowDetail"));
     layout->addWidget(m_detail);
 
-    setAccessibleName(session.name);
+    setAccessibleName(SessionsPresentation::rowAccessibleText(session));
 }
 
 QString SessionListRow::nameText() const

@@ -76,6 +76,15 @@ QString rowDetailText(const RecordingSession& session)
     return session.durationString() + kMiddleDot + QString::number(session.sampleCount) + QStringLiteral(" samples");
 }
 
+QString rowAccessibleText(const RecordingSession& session, const QLocale& locale)
+{
+    QStringList parts { session.name };
+    if (!session.endedAt)
+        parts << recordingAccessibleName();
+    parts << rowStartText(session, locale) << rowDetailText(session);
+    return parts.join(QStringLiteral(", "));
+}
+
 QString rowStartText(const RecordingSession& session, const QLocale& locale)
 {
     return LocaleDates::abbreviatedDateTime(session.startedAt, locale);

@@ -52,6 +52,9 @@ QString recordingAccessibleName(); // "Recording"
 QString sessionCountText(size_t count);
 // "<duration> · <n> samples", the word plural for every count.
 QString rowDetailText(const RecordingSession& session);
+// What a list row reads as: its texts in the order shown, the name, "Recording"
+// while the session is recorded, the start and the detail, joined by ", ".
+QString rowAccessibleText(const RecordingSession& session, const QLocale& locale = QLocale());
 // The start as an abbreviated date with a short time: "Dec 14, 2026, 9:41 PM".
 QString rowStartText(const RecordingSession& session, const QLocale& locale = QLocale());
 // The start as a long date with a short time, then " · " and the duration:

@@ -1,0 +1,183 @@
+// The Center as a screen reader reads it: the sidebar's group titles are
+// headings over selectable section rows, every section's texts are spoken,
+// a Top Processes row reads its rank, name and share, and a Sessions row
+// its name, "Recording" while recorded, its date, duration and samples.
+#include "AccessibleTree.h"
+
+#include "alerts/WeeklyReportEngine.h"
+#include "app/CorvantaCenterWindowManager.h"
+#include "app/StandaloneWindowActivationCoordinator.h"
+#include "views/center/CenterSidebar.h"
+#include "views/center/CenterTestSupport.h"
+#include "views/center/CorvantaCenterView.h"
+#include "views/center/overview/CenterProcessRow.h"
+#include "views/center/sessions/SessionsPresentation.h"
+#include "views/report/WeeklyReportView.h"
+
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using centertest::settle;
+
+ProcessDetail process(qint64 id, const char* name, double cpu, double ram)
+{
+    ProcessDetail p;
+    p.id = id;
+    p.name = QString::fromLatin1(name);
+    p.cpuUsage = cpu;
+    p.ramUsage = ram;
+    p.residentBytes = std::uint64_t(ram * 1e8);
+    p.kind = QStringLiteral("User");
+    return p;
+}
+
+class CenterAccessibilityTest : public centertest::CenterFixture {
+protected:
+    CenterAccessibilityTest()
+    {
+        const QList<ProcessDetail> processes { process(11, "compiler", 80, 3), process(12, "browser", 10, 12) };
+        monitor.allProcesses = processes;
+        monitor.topCPU = SystemMonitor::leaders(processes, &ProcessDetail::cpuUsage);
+        monitor.topRAM = SystemMonitor::leaders(processes, &ProcessDetail::ramUsage);
+        seed().begin();
+        testsupport::SeedIncident incident;
+        incident.startedAt = centertest::kNow - 3600;
+        incident.endedAt = incident.startedAt + 300;
+        seed().incident(incident);
+        seed().commit();
+    }
+    ~CenterAccessibilityTest() override
+    {
+        if (center.window())
+            center.window()->close();
+        settle();
+    }
+
+    CorvantaCenterView* show()
+    {
+        center.show(monitor);
+        settle();
+        return center.rootView();
+    }
+
+    StandaloneWindowActivationCoordinator coordinator;
+    StandaloneWindowManager::Services windowServices { coordinator, settings(), m_settings.defaults };
+    CorvantaCenterWindowManager center { windowServices, services() };
+};
+
+TEST_F(CenterAccessibilityTest, SidebarGroupTitlesAreHeadingsOverSelectableRows)
+{
+    CorvantaCenterView* root = show();
+    QListWidget* list = root->sidebar()->list();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->role(), QAccessible::List);
+    ASSERT_EQ(iface->childCount(), list->count());
+
+    QStringList headings;
+    QStringList rows;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        EXPECT_EQ(child->parent(), iface);
+        EXPECT_EQ(iface->indexOfChild(child), i);
+        if (child->role() == QAccessible::Heading) {
+            headings << child->text(QAccessible::Name);
+            EXPECT_FALSE(child->state().selectable);
+            EXPECT_TRUE(child->actionInterface()->actionNames().isEmpty()) << "a heading has no Toggle or Press";
+        } else {
+            EXPECT_EQ(child->role(), QAccessible::ListItem);
+            EXPECT_TRUE(child->state().selectable);
+            rows << child->text(QAccessible::Name);
+        }
+    }
+    QStringList groups;
+    for (const auto& group : CorvantaCenterSections::sidebarGroups())
+        groups << group.title;
+    EXPECT_EQ(headings, groups);
+    QStringList titles;
+    for (const auto& group : CorvantaCenterSections::sidebarGroups())
+        for (CorvantaCenterSection section : group.sections)
+            titles << CorvantaCenterSections::title(section);
+    EXPECT_EQ(rows, titles);
+
+    // Pressing a row selects its section; the selected row is marked.
+    const int history = list->row(root->sidebar()->item(CorvantaCenterSection::history));
+    iface->child(history)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::history);
+    EXPECT_TRUE(iface->child(history)->state().selected);
+}
+
+TEST_F(CenterAccessibilityTest, EverySectionsTextsAreSpoken)
+{
+    CorvantaCenterView* root = show();
+    centertest::waitLoaded(*root->findChild<CenterOverviewModel*>());
+    settle();
+    AccessibleTree::expectReadable(root, "overview");
+    for (CorvantaCenterSection section : CorvantaCenterSections::allCases) {
+        const QString title = CorvantaCenterSections::title(section);
+        root->sidebar()->setSelection(section);
+        center.navigation().selection = section;
+        settle();
+        AccessibleTree::expectReadable(root, title.toUtf8().constData());
+    }
+}
+
+TEST_F(CenterAccessibilityTest, TopProcessRowsReadRankNameAndShare)
+{
+    CorvantaCenterView* root = show();
+    const auto rows = root->findChildren<CenterProcessRow*>(QStringLiteral("centerProcesses.row"));
+    ASSERT_FALSE(rows.isEmpty());
+    for (CenterProcessRow* row : rows) {
+        if (!row->isVisibleTo(root))
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(row);
+        EXPECT_EQ(iface->role(), QAccessible::Button);
+        EXPECT_EQ(iface->text(QAccessible::Name), row->row().rank + ". " + row->row().name + ", " + row->row().value);
+    }
+}
+
+TEST_F(CenterAccessibilityTest, SessionRowsReadTheirTextsAndTheRecordingDot)
+{
+    const auto ended = store().startSession(QStringLiteral("Build"));
+    ASSERT_TRUE(ended);
+    store().stopSession();
+    ASSERT_TRUE(store().startSession(QStringLiteral("Running now")));
+    CorvantaCenterView* root = show();
+    center.navigation().selection = CorvantaCenterSection::sessions;
+    settle();
+    QListWidget* list = root->detailView()->findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    QStringList names;
+    for (int i = 0; i < iface->childCount(); ++i)
+        names << iface->child(i)->text(QAccessible::Name);
+    for (const RecordingSession& session : store().allSessions()) {
+        const QString expected = SessionsPresentation::rowAccessibleText(session);
+        EXPECT_TRUE(names.contains(expected)) << expected.toStdString() << " in " << names.join(" | ").toStdString();
+        EXPECT_EQ(expected.contains(QStringLiteral(", Recording, ")), !session.endedAt);
+        EXPECT_TRUE(expected.contains(SessionsPresentation::rowDetailText(session)));
+    }
+}
+
+TEST_F(CenterAccessibilityTest, TheWeeklyReportsTextsAreSpokenWithAndWithoutEnoughData)
+{
+    for (const bool seeded : { false, true }) {
+        if (seeded) {
+            seed().begin();
+            for (std::int64_t t = centertest::kNow - 3 * 86'400; t < centertest::kNow; t += 1800)
+                seed().sample({ .timestamp = t, .cpu = 20.0 + double(t % 70), .memoryPressure = 35 });
+            seed().commit();
+        }
+        WeeklyReportView view(WeeklyReportEngine::generate(WeeklyReportEngine::stateOf(monitor), store()));
+        view.resize(720, 720);
+        view.show();
+        settle();
+        AccessibleTree::expectReadable(&view, seeded ? "a seeded week" : "no history");
+    }
+}
+
+} // namespace
