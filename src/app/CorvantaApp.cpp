@@ -6,6 +6,7 @@
 #include "app/StandaloneWindow.h"
 #include "platform/linux/QtPlatformChoice.h"
 #include "platform/linux/TerminationSignalNotifier.h"
+#include "views/kit/StandardAccessibility.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,6 +77,8 @@ int CorvantaApp::main(int argc, char* argv[])
     qInstallMessageHandler(quietMessageHandler);
     // The application object picks its platform when it is made.
     const bool platformChosen = QtPlatformChoice::applyToEnvironment();
+    // Before the application object: an assistive technology may ask at once.
+    StandardAccessibility::install();
     QApplication app(argc, argv);
     if (platformChosen)
         qunsetenv("QT_QPA_PLATFORM"); // programs started from here make their own choice

@@ -18,6 +18,7 @@
 #include "views/dashboard/DashboardNavigator.h"
 #include "views/dashboard/DashboardView.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -331,3 +332,18 @@ TEST_F(DashboardPopoverTest, EscapeClosesThePopoverAndDropsTheDashboardWithItsTy
 }
 
 } // namespace
+
+TEST_F(DashboardPopoverTest, PopoverIsAWindowNamedByItsTitleHoldingTheDashboard)
+{
+    DashboardView* view = open();
+    ASSERT_TRUE(view);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&popover);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Corvanta"));
+    // The dashboard's controls are inside it.
+    QAccessibleInterface* inside = QAccessible::queryAccessibleInterface(view->findChild<QWidget*>("dashboard.header.settings"));
+    while (inside && inside->object() != &popover)
+        inside = inside->parent();
+    EXPECT_TRUE(inside);
+}

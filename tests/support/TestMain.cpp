@@ -1,6 +1,8 @@
 // The one test main: an offscreen application object, UTC, a fixed locale
 // and a fixed UI font, so that results never depend on the machine running
 // the tests.
+#include "views/kit/StandardAccessibility.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLocale>
@@ -27,6 +29,8 @@ int main(int argc, char** argv)
     }
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
+    // The program's own accessible interfaces, as the program installs them.
+    StandardAccessibility::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -22,6 +22,11 @@ public:
 
     DashboardPillButton(const QString& title, const Look& look, QWidget* parent = nullptr);
 
+    // The title as shown (text() holds it with its ampersands doubled, so
+    // that none is taken for a mnemonic and assistive technologies read it
+    // as shown).
+    QString title() const { return m_title; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -29,5 +34,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString m_title;
     Look m_look;
 };

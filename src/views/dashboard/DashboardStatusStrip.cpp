@@ -33,7 +33,7 @@ protected:
 
 } // namespace
 
-DashboardStatusStrip::DashboardStatusStrip(QWidget* parent) : QAbstractButton(parent)
+DashboardStatusStrip::DashboardStatusStrip(QWidget* parent) : ContentButton(parent)
 {
     setObjectName(QStringLiteral("dashboard.statusStrip"));
     setToolTip(QStringLiteral("Open Corvanta Center"));

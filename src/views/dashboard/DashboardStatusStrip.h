@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/kit/ContentButton.h"
 
 class ShrinkToFitLabel;
 
 // The status strip under the dashboard's header: an info tile, one sentence
 // about the system (two lines at most) and a chevron, on a light blue
-// rounded rectangle. The whole row is the button.
-class DashboardStatusStrip final : public QAbstractButton {
+// rounded rectangle. The whole row is the button, named by its sentence.
+class DashboardStatusStrip final : public ContentButton {
     Q_OBJECT
 public:
     explicit DashboardStatusStrip(QWidget* parent = nullptr);

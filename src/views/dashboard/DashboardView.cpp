@@ -20,6 +20,7 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/CardFrame.h"
 #include "views/kit/DashboardActionLabel.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/MemoryStatView.h"
 #include "views/kit/MetricCard.h"
@@ -31,8 +32,10 @@
 #include "views/kit/SparklineView.h"
 #include "views/kit/ViewTheme.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -303,6 +306,8 @@ DashboardView::DashboardView(SystemMonitor& monitor, Services services, QWidget*
             [this](const QVariant& value) { alertTransitionStep(value.toDouble()); });
     connect(&m_alertTransition, &QVariantAnimation::finished, this, &DashboardView::alertTransitionFinished);
 
+    m_focusRing = new FocusRing(this);
+
     m_state = DashboardState::read(m_monitor, m_settings, m_alerts, m_bluetooth);
     build();
 }
@@ -419,6 +424,7 @@ void DashboardView::build()
 
     m_column->insertWidget(0, m_sectionsHost);
     refreshLiveParts(presenter);
+    orderFocusChain();
     // The width is the style's; the popover that shows the view fits itself
     // to the new sections.
     updateGeometry();
@@ -914,6 +920,7 @@ void DashboardView::updateProcessColumn(int column, const DashboardPresenter& p)
     if (rows == live.processModels[column])
         return;
     std::vector<ProcessRow*>& widgets = live.processRowWidgets[column];
+    bool added = false;
     // Rows stay in place and take their new process; only a change of count
     // adds or removes some.
     while (widgets.size() > rows.size()) {
@@ -931,11 +938,52 @@ void DashboardView::updateProcessColumn(int column, const DashboardPresenter& p)
         }
         auto* widget = new ProcessRow(row.rank, row.process.id, row.process.name, row.usage);
         widget->setObjectName(QStringLiteral("dashboard.processRow"));
+        // Like every control of the popover, reached with Tab; a click
+        // leaves the focus where it is.
+        widget->setFocusPolicy(Qt::TabFocus);
         connect(widget, &QAbstractButton::clicked, this, [this, column, i] { openProcessRow(column, i); });
         live.processRows[column]->addWidget(widget);
         widgets.push_back(widget);
+        added = true;
     }
     live.processModels[column] = std::move(rows);
+    if (added)
+        orderFocusChain();
+}
+
+namespace {
+
+// The widgets that take the focus with Tab, in the order of the layouts
+// that place them.
+void collectTabStops(QWidget* widget, QList<QWidget*>& stops);
+
+void collectTabStops(QLayout* layout, QList<QWidget*>& stops)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget())
+            collectTabStops(widget, stops);
+        else if (QLayout* inner = item->layout())
+            collectTabStops(inner, stops);
+    }
+}
+
+void collectTabStops(QWidget* widget, QList<QWidget*>& stops)
+{
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+        stops.append(widget);
+    if (QLayout* layout = widget->layout())
+        collectTabStops(layout, stops);
+}
+
+} // namespace
+
+void DashboardView::orderFocusChain()
+{
+    QList<QWidget*> stops;
+    collectTabStops(m_column, stops);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 // --- Actions ------------------------------------------------------------------------
@@ -1037,6 +1085,20 @@ void DashboardView::openProcessRow(int column, std::size_t index)
 void DashboardView::openAlertDetail(const DashboardDestination& detail)
 {
     m_navigator.go(m_monitor, detail);
+}
+
+void DashboardView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        if (button && isAncestorOf(button) && button->isEnabled() && button->isVisible()) {
+            button->click();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DashboardView::paintEvent(QPaintEvent*)

@@ -18,6 +18,7 @@ class AppSettings;
 class BluetoothMonitor;
 class DashboardNavigator;
 class DashboardStatusStrip;
+class FocusRing;
 class DatabaseManager;
 class QBoxLayout;
 class QVBoxLayout;
@@ -78,6 +79,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Return and Enter press the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Live;
@@ -103,6 +106,9 @@ private:
     void updateAlertBanner(const DashboardPresenter& presenter);
     void updateBluetooth(const DashboardPresenter& presenter);
     void updateProcessColumn(int column, const DashboardPresenter& presenter);
+    // Tab goes through the controls in the order of the layout: section by
+    // section from the top, left to right within a row, down a column.
+    void orderFocusChain();
 
     // The banner's actions, on the alert and the process it was built from.
     void stopAlertProcess(const ProcessDetail& process, const DashboardAlert& alert);
@@ -136,4 +142,5 @@ private:
     SessionRecordingBar* m_recordingBar = nullptr;
     std::unique_ptr<Live> m_live;
     QVariantAnimation m_alertTransition;
+    FocusRing* m_focusRing = nullptr;
 };

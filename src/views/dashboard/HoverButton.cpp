@@ -10,7 +10,7 @@ constexpr int kPadding = 5;
 } // namespace
 
 HoverButton::HoverButton(double defaultOpacity, double hoverOpacity, const ViewColor& color, QWidget* parent)
-    : QAbstractButton(parent), m_defaultOpacity(defaultOpacity), m_hoverOpacity(hoverOpacity), m_color(color)
+    : ContentButton(parent), m_defaultOpacity(defaultOpacity), m_hoverOpacity(hoverOpacity), m_color(color)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, 0, kPadding, 0);
@@ -46,13 +46,13 @@ QSize HoverButton::minimumSizeHint() const
 void HoverButton::enterEvent(QEnterEvent* event)
 {
     m_fade.setHovered(true);
-    QAbstractButton::enterEvent(event);
+    ContentButton::enterEvent(event);
 }
 
 void HoverButton::leaveEvent(QEvent* event)
 {
     m_fade.setHovered(false);
-    QAbstractButton::leaveEvent(event);
+    ContentButton::leaveEvent(event);
 }
 
 void HoverButton::paintEvent(QPaintEvent*)

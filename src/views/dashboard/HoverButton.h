@@ -3,13 +3,14 @@
 #include "views/dashboard/HoverFade.h"
 #include "views/kit/ViewTheme.h"
 
-#include <QAbstractButton>
+#include "views/kit/ContentButton.h"
 
 // A footer button of the dashboard: its content (a child widget) on a tint
 // that is stronger while the pointer is over the button or while it is
 // pressed, in a rounded rectangle of radius 10 with a hairline of the tint.
-// It takes all the width it is offered, at least 46 points high.
-class HoverButton final : public QAbstractButton {
+// It takes all the width it is offered, at least 46 points high. Without an
+// accessible name of its own it is named by its label.
+class HoverButton final : public ContentButton {
     Q_OBJECT
 public:
     HoverButton(double defaultOpacity, double hoverOpacity, const ViewColor& color, QWidget* parent = nullptr);

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-PlainButton::PlainButton(QWidget* content, QWidget* parent) : QAbstractButton(parent)
+PlainButton::PlainButton(QWidget* content, QWidget* parent) : ContentButton(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/kit/ContentButton.h"
 
 // A button without a look of its own: its content (a child widget, which
-// clicks pass through) is all it shows.
-class PlainButton final : public QAbstractButton {
+// clicks pass through) is all it shows; it is named by what its content
+// says.
+class PlainButton final : public ContentButton {
     Q_OBJECT
 public:
     explicit PlainButton(QWidget* content, QWidget* parent = nullptr);

@@ -98,6 +98,7 @@ SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDial
     m_nameField = new QLineEdit;
     m_nameField->setObjectName(QStringLiteral("dashboard.recordingBar.name"));
     m_nameField->setPlaceholderText(QStringLiteral("Session name (optional)"));
+    m_nameField->setAccessibleName(m_nameField->placeholderText());
     m_nameField->setFrame(false);
     m_nameField->setFont(ViewTheme::font(11));
     m_nameField->setFixedHeight(22);
@@ -169,8 +170,19 @@ SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDial
 void SessionRecordingBar::sync()
 {
     const bool recording = m_model.isRecording();
-    m_idleRow->setVisible(!recording);
-    m_recordingRow->setVisible(recording);
+    // The row that goes hands the keyboard focus, when it has it, to the
+    // button of the row that comes: Record gives it to Stop & Export and
+    // back. Moved before the row hides, or Qt would pass it on down the
+    // popover.
+    QWidget* leaving = recording ? m_idleRow : m_recordingRow;
+    QWidget* coming = recording ? m_recordingRow : m_idleRow;
+    if (leaving->isVisibleTo(this)) {
+        QWidget* focus = window()->focusWidget();
+        coming->setVisible(true);
+        if (focus && leaving->isAncestorOf(focus))
+            (recording ? static_cast<QWidget*>(m_stopButton) : m_recordButton)->setFocus(Qt::OtherFocusReason);
+        leaving->setVisible(false);
+    }
     if (m_nameField->text() != m_model.sessionName())
         m_nameField->setText(m_model.sessionName());
     m_nameLabel->setText(QStringLiteral("Recording: ") + m_model.sessionName());

@@ -220,6 +220,7 @@ QWidget* IncidentTimelineView::buildFilterBar()
     m_search->setObjectName(QStringLiteral("timeline.searchField"));
     m_search->setFrame(false);
     m_search->setPlaceholderText(QStringLiteral("Search incidents or processes"));
+    m_search->setAccessibleName(m_search->placeholderText());
     {
         // Only the field's own background is cleared: every other colour,
         // the placeholder's included, follows the window's appearance.

@@ -2,6 +2,7 @@
 
 #include "monitoring/SystemMonitor.h"
 #include "views/insight/InsightWidgets.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/ProcessIconView.h"
 #include "views/kit/ViewTheme.h"
 #include "views/processes/ExtendedInsightView.h"
@@ -178,6 +179,7 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     m_search = new QLineEdit(toolbar);
     m_search->setObjectName(QStringLiteral("processes.search"));
     m_search->setPlaceholderText(QStringLiteral("Search Processes"));
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->setClearButtonEnabled(true);
     m_search->setFixedWidth(240);
     toolbarLayout->addWidget(m_search);
@@ -339,10 +341,10 @@ QMenu* ExtendedProcessView::rowMenu(int row)
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("processes.rowMenu"));
     if (!entries->refusal) {
-        menu->addAction(entries->quitLabel(), this, [this, pid] { m_model->chooseQuit(pid, false); });
-        menu->addAction(entries->forceQuitLabel(), this, [this, pid] { m_model->chooseQuit(pid, true); });
+        menu->addAction(literalMnemonicText(entries->quitLabel()), this, [this, pid] { m_model->chooseQuit(pid, false); });
+        menu->addAction(literalMnemonicText(entries->forceQuitLabel()), this, [this, pid] { m_model->chooseQuit(pid, true); });
     } else {
-        menu->addAction(entries->refusalLabel())->setEnabled(false);
+        menu->addAction(literalMnemonicText(entries->refusalLabel()))->setEnabled(false);
         menu->addAction(ExtendedProcessViewModel::RowMenu::explanationLabel(), this,
                         [this, pid] { m_model->explainRefusal(pid); });
     }

@@ -1,5 +1,6 @@
 #include "views/settings/SettingRow.h"
 
+#include "views/kit/AccessibleText.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/settings/SettingsLabel.h"
 #include "views/settings/SettingsStyle.h"
@@ -46,6 +47,8 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
         m_subtitleText = *subtitle;
         m_subtitle = new SettingsLabel(shown, SettingsStyle::kCaption, QFont::Normal, NamedColor::Secondary, this);
         m_subtitle->setObjectName(QStringLiteral("settingRow.subtitle"));
+        // The joiner only steers line breaking; a screen reader reads the name.
+        m_subtitle->setAccessibleName(accessibleText(shown));
         m_subtitle->setWordWrap(true);
         texts->addWidget(m_subtitle);
     }
@@ -61,8 +64,13 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
     if (m_control) {
         m_control->setParent(slot);
         slotLayout->addWidget(m_control, 0, Qt::AlignRight | Qt::AlignVCenter);
-        if (m_control->accessibleName().isEmpty())
-            m_control->setAccessibleName(title);
+        // The row's title names its control. A control made of another (a
+        // picker around its pop-up menu) passes the focus to that one, and
+        // the name goes with it: that one is what assistive technologies
+        // read as the control.
+        for (QWidget* named : { m_control, m_control->focusProxy() })
+            if (named && named->accessibleName().isEmpty())
+                named->setAccessibleName(title);
     }
 
     auto* line = new QHBoxLayout;

@@ -19,6 +19,7 @@
 #include "views/dashboard/HoverButton.h"
 #include "views/dashboard/SessionRecordingBar.h"
 #include "views/dashboard/DashboardIconButton.h"
+#include "views/dashboard/DashboardPillButton.h"
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/DashboardActionLabel.h"
 #include "views/kit/MetricCard.h"
@@ -30,6 +31,8 @@
 #include "views/kit/SparklineView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QFocusFrame>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -725,4 +728,197 @@ TEST_F(DashboardViewTest, PicturesOfTheThreeStyles)
     DashboardView& alerted = makeView(DashboardStyle::detailed);
     alerted.finishAnimations();
     testsupport::renderPicture(&alerted, QStringLiteral("dashboard-detailed-alert"));
+}
+
+namespace {
+
+QAccessibleInterface* accessible(QWidget* widget)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    EXPECT_TRUE(iface && iface->isValid());
+    return iface;
+}
+
+// The controls of the view that Tab stops at, as shown now.
+std::vector<QWidget*> tabStops(QWidget& view)
+{
+    std::vector<QWidget*> stops;
+    for (QWidget* widget : view.findChildren<QWidget*>())
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isVisibleTo(&view)
+            && widget->isEnabled())
+            stops.push_back(widget);
+    return stops;
+}
+
+QRect placeIn(QWidget& view, QWidget* widget)
+{
+    return QRect(widget->mapTo(&view, QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+TEST_F(DashboardViewTest, PopoverControlsAreNamedByTheirLabelsOrTheirTexts)
+{
+    DashboardView& v = makeView(DashboardStyle::detailed);
+    const QString pressure = find("dashboard.memoryPressure.indicator")->accessibleName();
+    const QString battery = accessible(find("dashboard.metricCards.battery.card"))->text(QAccessible::Name);
+    const QString history = find("dashboard.footer.history.label")->accessibleName();
+    EXPECT_TRUE(pressure.startsWith("Memory pressure. ")) << pressure.toStdString();
+    EXPECT_TRUE(battery.contains("Battery")) << battery.toStdString();
+    EXPECT_TRUE(history.startsWith("History")) << history.toStdString();
+    const struct {
+        const char* control;
+        QAccessible::Role role;
+        QString name;
+        QString description;
+    } cases[] = {
+        { "dashboard.memoryPressure", QAccessible::Button, pressure, "Explain memory pressure" },
+        { "dashboard.metricCards.battery", QAccessible::Button, battery, "Explain battery state" },
+        { "dashboard.footer.history", QAccessible::Button, history, "View historical charts and trends" },
+        { "dashboard.footer.incidents", QAccessible::Button, "Open incident timeline", {} },
+        { "dashboard.header.settings", QAccessible::Button, "Open settings", {} },
+        { "dashboard.recordingBar.name", QAccessible::EditableText, "Session name (optional)", {} },
+        { "dashboard.recordingBar.record", QAccessible::Button, "Record", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        QAccessibleInterface* iface = accessible(find(c.control));
+        EXPECT_EQ(iface->role(), c.role);
+        EXPECT_EQ(iface->text(QAccessible::Name), c.name);
+        if (!c.description.isEmpty())
+            EXPECT_EQ(iface->text(QAccessible::Description), c.description);
+    }
+    // A button drawn by a card is one element: the card does not speak twice.
+    EXPECT_EQ(accessible(find("dashboard.memoryPressure"))->childCount(), 0);
+    EXPECT_EQ(accessible(find("dashboard.metricCards.battery"))->childCount(), 0);
+    // Pressing it as an assistive technology does acts as a click.
+    accessible(find("dashboard.memoryPressure"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(navigator.calls, QStringList { "insight" });
+
+    // Recording: "Stop & Export" shows and reads with its ampersand, which
+    // is no mnemonic.
+    v.recordingBar()->startRecording();
+    auto* stop = find<DashboardPillButton>("dashboard.recordingBar.stop");
+    ASSERT_TRUE(stop && stop->isVisibleTo(&v));
+    EXPECT_EQ(stop->title(), "Stop & Export");
+    EXPECT_EQ(accessible(stop)->text(QAccessible::Name), "Stop & Export");
+    EXPECT_TRUE(QKeySequence::mnemonic(stop->text()).isEmpty());
+
+    // Whatever the state, no control of the popover goes unnamed.
+    for (QWidget* control : tabStops(v))
+        EXPECT_FALSE(accessible(control)->text(QAccessible::Name).isEmpty()) << control->objectName().toStdString();
+}
+
+TEST_F(DashboardViewTest, TabWalksTheControlsInLayoutOrderAndTheFocusIsAlwaysDrawn)
+{
+    raiseAlert(800);
+    DashboardView& v = makeView(DashboardStyle::detailed);
+    v.finishAnimations();
+    ASSERT_TRUE(shown("dashboard.alertBanner"));
+    ASSERT_EQ(rows("dashboard.processCards.cpu").size(), 5u);
+    QApplication::setActiveWindow(&v);
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    const QImage unfocused = v.grab().toImage();
+    QTest::keyClick(&v, Qt::Key_Tab);
+
+    const std::vector<QWidget*> stops = tabStops(v);
+    std::vector<QWidget*> visited;
+    for (std::size_t i = 0; i <= stops.size() && QApplication::focusWidget(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!visited.empty() && focus == visited.front())
+            break;
+        visited.push_back(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    ASSERT_FALSE(visited.empty());
+    EXPECT_EQ(QApplication::focusWidget(), visited.front()); // round and back to the top
+    EXPECT_EQ(visited.front()->objectName(), "dashboard.header.center");
+    // Every control once.
+    std::vector<QWidget*> sortedVisited = visited, sortedStops = stops;
+    std::sort(sortedVisited.begin(), sortedVisited.end());
+    std::sort(sortedStops.begin(), sortedStops.end());
+    EXPECT_EQ(sortedVisited, sortedStops);
+
+    for (std::size_t i = 0; i < visited.size(); ++i) {
+        QWidget* focus = visited[i];
+        SCOPED_TRACE(std::to_string(i) + " " + focus->objectName().toStdString());
+        const QRect here = placeIn(v, focus);
+        // Each control lies below the one before, or to its right.
+        if (i > 0) {
+            const QRect before = placeIn(v, visited[i - 1]);
+            EXPECT_TRUE(here.top() >= before.top() || here.left() >= before.right())
+                << visited[i - 1]->objectName().toStdString();
+        }
+        // And its focus shows: the pixels around it change.
+        focus->setFocus(Qt::TabFocusReason);
+        const QImage focused = v.grab().toImage();
+        const QRect around = here.adjusted(-2, -2, 2, 2) & QRect(QPoint(0, 0), unfocused.size());
+        bool changed = false;
+        for (int y = around.top(); y <= around.bottom() && !changed; ++y)
+            for (int x = around.left(); x <= around.right() && !changed; ++x)
+                changed = unfocused.pixel(x, y) != focused.pixel(x, y);
+        EXPECT_TRUE(changed);
+    }
+    // The process rows, above the recording bar, come before it.
+    const auto at = [&](QWidget* widget) { return std::find(visited.begin(), visited.end(), widget) - visited.begin(); };
+    EXPECT_LT(at(rows("dashboard.processCards.ram").back()), at(find("dashboard.recordingBar.name")));
+    EXPECT_LT(at(find("dashboard.metricCards.battery")), at(rows("dashboard.processCards.cpu").front()));
+}
+
+TEST_F(DashboardViewTest, ReturnAndSpacePressTheFocusedButtonAndRecordHandsTheFocusToStop)
+{
+    DashboardView& v = makeView(DashboardStyle::detailed);
+    QApplication::setActiveWindow(&v);
+    const struct {
+        const char* control;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList calls;
+    } cases[] = {
+        { "dashboard.footer.history", Qt::Key_Return, {}, { "close", "center:history" } },
+        { "dashboard.header.settings", Qt::Key_Enter, Qt::KeypadModifier, { "settings:none" } },
+        { "dashboard.memoryPressure", Qt::Key_Space, {}, { "insight" } },
+        { "dashboard.metricCards.battery", Qt::Key_Return, {}, { "insight" } },
+        { "dashboard.statusStrip", Qt::Key_Space, {}, { "close", "center:overview" } },
+        // Return with a modifier is not a press.
+        { "dashboard.footer.history", Qt::Key_Return, Qt::ControlModifier, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + QKeySequence(c.key).toString().toStdString());
+        navigator.calls.clear();
+        QWidget* control = find(c.control);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        QTest::keyClick(control, c.key, c.modifiers);
+        EXPECT_EQ(navigator.calls, c.calls);
+    }
+    auto* row = rows("dashboard.processCards.cpu").front();
+    row->setFocus(Qt::TabFocusReason);
+    navigator.calls.clear();
+    QTest::keyClick(row, Qt::Key_Return);
+    EXPECT_EQ(navigator.calls, QStringList { "insight" });
+
+    // Return in the name field starts nothing; on Record it records, and the
+    // focus goes to Stop & Export, then back to Record when it stops.
+    auto* field = find("dashboard.recordingBar.name");
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(database.isRecording());
+    QWidget* record = find("dashboard.recordingBar.record");
+    record->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(record, Qt::Key_Space);
+    ASSERT_TRUE(database.isRecording());
+    EXPECT_EQ(QApplication::focusWidget(), find("dashboard.recordingBar.stop"));
+    saveDialog.path = folder.filePath(QStringLiteral("keys.csv"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(database.isRecording());
+    EXPECT_EQ(QApplication::focusWidget(), record);
+
+    // Started by a click with the focus elsewhere, it leaves the focus there.
+    find("dashboard.header.center")->setFocus(Qt::TabFocusReason);
+    click("dashboard.recordingBar.record");
+    ASSERT_TRUE(database.isRecording());
+    EXPECT_EQ(QApplication::focusWidget(), find("dashboard.header.center"));
 }

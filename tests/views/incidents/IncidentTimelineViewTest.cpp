@@ -17,6 +17,7 @@
 #include "views/kit/LoaderDots.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QSemaphore>
@@ -731,3 +732,20 @@ TEST_F(TimelineView, OpenSystemMonitorStartsTheDesktopsMonitorOrTheOwnProcessLis
 }
 
 } // namespace
+
+TEST_F(TimelineView, RangePickerAndSearchFieldAreNamedByTheirLabels)
+{
+    seedCpuIncident(kNow - kHour, kNow - kHour + 300);
+    open();
+    auto* range = find<QComboBox>("timeline.timeRange");
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(range);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->role(), QAccessible::ComboBox);
+    EXPECT_EQ(picker->text(QAccessible::Name), QStringLiteral("Incident time range"));
+    EXPECT_EQ(picker->text(QAccessible::Value), range->currentText());
+    EXPECT_FALSE(range->currentText().isEmpty());
+    QAccessibleInterface* search = QAccessible::queryAccessibleInterface(find<QLineEdit>("timeline.searchField"));
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->role(), QAccessible::EditableText);
+    EXPECT_EQ(search->text(QAccessible::Name), QStringLiteral("Search incidents or processes"));
+}

@@ -9,6 +9,7 @@
 #include "views/processes/ProcessDialogs.h"
 #include "views/processes/ProcessTableModel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
@@ -452,4 +453,32 @@ TEST_F(ExtendedProcessViewTest, Pictures)
     ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page.findChild<QWidget*>(QStringLiteral("processInsight.result")); }));
     testsupport::renderPicture(&page, QStringLiteral("process-insight"), QSize(1000, 760));
     ChildProcess::setShared(nullptr);
+}
+
+TEST_F(ExtendedProcessViewTest, SearchFieldIsNamedAndRowMenusShowAmpersandsInNames)
+{
+    QList<ProcessDetail> processes = sample();
+    processes[4].name = QStringLiteral("R&D tool"); // the editor
+    monitor.allProcesses = processes;
+    RecordingSignaller signaller;
+    signaller.listed = processes;
+    ProcessSignaller::setShared(&signaller);
+    auto view = make();
+    auto* search = view->findChild<QLineEdit*>(QStringLiteral("processes.search"));
+    ASSERT_TRUE(search);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(search);
+    EXPECT_EQ(field->role(), QAccessible::EditableText);
+    EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Search Processes"));
+
+    // An ampersand in a process name is no mnemonic: the item shows the name.
+    QTableView* table = view->individualTable();
+    std::unique_ptr<QMenu> menu(view->rowMenu(static_cast<int>(shownIds(table).indexOf(304))));
+    ASSERT_TRUE(menu);
+    for (QAction* action : menu->actions())
+        EXPECT_TRUE(action->text().contains(QStringLiteral("R&&D tool"))) << action->text().toStdString();
+    QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu.get());
+    ASSERT_TRUE(items && items->childCount() == 2);
+    EXPECT_EQ(items->child(0)->text(QAccessible::Name), QStringLiteral("Quit R&D tool"));
+    EXPECT_EQ(items->child(1)->text(QAccessible::Name), QStringLiteral("Force Quit R&D tool"));
+    ProcessSignaller::setShared(nullptr);
 }

@@ -1,0 +1,129 @@
+#include "views/kit/FocusRing.h"
+
+#include "views/kit/PillButton.h"
+#include "views/kit/ViewTheme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusFrame>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// The ring's widget. A focus frame to Qt: it takes no clicks, no focus, no
+// place in its parent's layout and no place in the accessible tree.
+class RingWidget final : public QFocusFrame {
+public:
+    explicit RingWidget(QWidget* parent) : QFocusFrame(parent) { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double inset = FocusRing::kLineWidth / 2;
+        const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        const double radius = FocusRing::radiusFor(height() - 2 * FocusRing::kMargin) + FocusRing::kMargin - inset;
+        painter.setPen(QPen(ViewTheme::color(this, NamedColor::Accent, 0.8), FocusRing::kLineWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(ring, radius, radius);
+    }
+};
+
+// Widgets of the kit that draw their own ring inside their frame.
+bool drawsOwnRing(const QWidget* widget)
+{
+    return qobject_cast<const PillButton*>(widget) != nullptr;
+}
+
+} // namespace
+
+FocusRing::FocusRing(QWidget* scope) : QObject(scope), m_scope(scope)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
+}
+
+FocusRing::~FocusRing()
+{
+    delete m_ring;
+}
+
+QWidget* FocusRing::ring() const
+{
+    return m_ring;
+}
+
+double FocusRing::radiusFor(int height)
+{
+    return std::clamp(height * 0.3, 3.0, 10.0);
+}
+
+void FocusRing::follow(QWidget* focus)
+{
+    QWidget* target = focus && m_scope->isAncestorOf(focus) && !drawsOwnRing(focus) ? focus : nullptr;
+    m_target = target;
+    place();
+}
+
+void FocusRing::watch(QWidget* widget)
+{
+    widget->installEventFilter(this);
+    m_watched.append(widget);
+}
+
+void FocusRing::unwatchAll()
+{
+    for (const QPointer<QWidget>& widget : std::as_const(m_watched))
+        if (widget)
+            widget->removeEventFilter(this);
+    m_watched.clear();
+}
+
+void FocusRing::place()
+{
+    unwatchAll();
+    if (!m_target || !m_target->parentWidget()) {
+        if (m_ring)
+            m_ring->hide();
+        return;
+    }
+    watch(m_target);
+    if (!m_target->isVisible()) {
+        if (m_ring)
+            m_ring->hide();
+        return;
+    }
+    // Up to the first ancestor with room for the whole ring.
+    QRect frame = m_target->geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    QWidget* parent = m_target->parentWidget();
+    while (parent != m_scope && !parent->rect().contains(frame) && parent->parentWidget() && !parent->isWindow()) {
+        watch(parent);
+        frame.translate(parent->pos());
+        parent = parent->parentWidget();
+    }
+    if (!m_ring)
+        m_ring = new RingWidget(parent);
+    else if (m_ring->parentWidget() != parent)
+        m_ring->setParent(parent);
+    m_ring->setGeometry(frame);
+    m_ring->raise();
+    m_ring->show();
+    m_ring->update();
+}
+
+bool FocusRing::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_watched.contains(qobject_cast<QWidget*>(watched))) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange: place(); break;
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,174 @@
+#include "views/kit/StandardAccessibility.h"
+
+#include "views/kit/AccessibleText.h"
+#include "views/kit/ContentButton.h"
+#include "views/kit/PopUpPicker.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+
+namespace {
+
+// A pop-up picker: a combo box whose name is its label and whose value is
+// its choice. Its one child is the list it opens, as for Qt's own combo box.
+class PickerAccessible final : public QAccessibleWidget {
+public:
+    explicit PickerAccessible(QComboBox* picker) : QAccessibleWidget(picker, QAccessible::ComboBox) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: {
+            const QString own = picker()->accessibleName();
+            // Without a name of its own, a label whose buddy it is names it.
+            return accessibleText(own.isEmpty() ? QAccessibleWidget::text(t) : own);
+        }
+        case QAccessible::Value: return accessibleText(picker()->currentText());
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(picker()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == picker()->view() ? 0 : -1;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = picker()->view()->isVisible();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { showMenuAction(), pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (picker()->view()->isVisible())
+                picker()->hidePopup();
+            else
+                picker()->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QComboBox* picker() const { return static_cast<QComboBox*>(widget()); }
+};
+
+// What the widget and its descendants say, in their order: a widget with a
+// name speaks for its own descendants.
+void collectNames(const QWidget* widget, QStringList& names)
+{
+    for (QObject* object : widget->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || child->isHidden())
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
+        const QString name = iface ? iface->text(QAccessible::Name) : QString();
+        if (!name.isEmpty())
+            names.append(name);
+        else
+            collectNames(child, names);
+    }
+}
+
+// A button drawn by its children: one push button, named by its own name
+// or else by what its children say; the children are not elements.
+class ContentButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit ContentButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        QString name = button()->accessibleName();
+        if (name.isEmpty()) {
+            QStringList names;
+            collectNames(button(), names);
+            name = names.join(QStringLiteral(", "));
+        }
+        return accessibleText(name);
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        if (button()->isCheckable()) {
+            state.checkable = true;
+            state.checked = button()->isChecked();
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction()) {
+            if (button()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("PopUpPicker"))
+        return new PickerAccessible(static_cast<QComboBox*>(widget));
+    if (className == QLatin1String("ContentButton"))
+        return new ContentButtonAccessible(static_cast<QAbstractButton*>(widget));
+    // A window of one of our widget classes (a widget being destroyed is a
+    // plain QWidget again by now, and gets no interface here).
+    if (className == QLatin1String("QWidget") && widget->isWindow()
+        && widget->metaObject() != &QWidget::staticMetaObject) {
+        switch (widget->windowType()) {
+        case Qt::Window:
+        case Qt::Tool: return new QAccessibleWidget(widget, QAccessible::Window);
+        case Qt::Dialog:
+        case Qt::Sheet: return new QAccessibleWidget(widget, QAccessible::Dialog);
+        default: return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void StandardAccessibility::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&interfaceFor);
+        return true;
+    }();
+    (void)installed;
+}

@@ -1,0 +1,214 @@
+// What assistive technologies read from Qt's own widgets: plain texts,
+// pickers named by their label, buttons drawn by their content, windows,
+// and the ring that shows where the keyboard focus is.
+#include "views/kit/AccessibleText.h"
+#include "views/kit/ContentButton.h"
+#include "views/kit/FocusRing.h"
+#include "views/kit/PillButton.h"
+#include "views/kit/PopUpPicker.h"
+#include "views/kit/StandardAccessibility.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+QAccessibleInterface* accessible(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    EXPECT_TRUE(iface && iface->isValid());
+    return iface;
+}
+
+// A window of the program's own: a widget class with a title.
+class TitledWindow final : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+// A button drawn by two labels, as the dashboard's buttons are.
+class CardButton final : public ContentButton {
+    Q_OBJECT
+public:
+    CardButton()
+    {
+        auto* column = new QVBoxLayout(this);
+        auto* title = new QLabel(QStringLiteral("Battery"));
+        auto* value = new QLabel(QStringLiteral("82%"));
+        column->addWidget(title);
+        column->addWidget(value);
+        setToolTip(QStringLiteral("Explain battery state"));
+        setFocusPolicy(Qt::TabFocus);
+    }
+};
+
+} // namespace
+
+TEST(StandardAccessibilityTest, InvisibleFormatCharactersLeaveNamesAndAmpersandsStayText)
+{
+    const std::pair<QString, QString> plain[] = {
+        { QStringLiteral("RAM/\u2060Disk"), QStringLiteral("RAM/Disk") },
+        { QStringLiteral("Debian GNU/\u2060Linux 12"), QStringLiteral("Debian GNU/Linux 12") },
+        { QStringLiteral("10\u200B%\u00AD"), QStringLiteral("10%") },
+        { QStringLiteral("\u200Eabc\u2069"), QStringLiteral("abc") },
+        // The joiners change how a script or an emoji reads: they stay.
+        { QStringLiteral("a\u200Db\u200Cc"), QStringLiteral("a\u200Db\u200Cc") },
+        { QStringLiteral("Stop & Export"), QStringLiteral("Stop & Export") },
+    };
+    for (const auto& [shown, read] : plain)
+        EXPECT_EQ(accessibleText(shown), read) << shown.toStdString();
+
+    // Doubled for a button, it shows and reads as it is and grabs no mnemonic.
+    QPushButton button(literalMnemonicText(QStringLiteral("Stop & Export")));
+    EXPECT_EQ(button.text(), QStringLiteral("Stop && Export"));
+    EXPECT_EQ(accessible(&button)->text(QAccessible::Name), QStringLiteral("Stop & Export"));
+    EXPECT_EQ(literalMnemonicText(QStringLiteral("a&&b&")), QStringLiteral("a&&&&b&&"));
+}
+
+TEST(StandardAccessibilityTest, PickerIsNamedByItsLabelWithItsChoiceAsValue)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("Threshold"));
+    auto* buddied = new PopUpPicker;
+    buddied->addItems({ QStringLiteral("10%"), QStringLiteral("20%") });
+    label->setBuddy(buddied);
+    auto* named = new PopUpPicker;
+    named->addItems({ QStringLiteral("24 hours"), QStringLiteral("7 days") });
+    named->setAccessibleName(QStringLiteral("Incident time range"));
+    layout->addWidget(label);
+    layout->addWidget(buddied);
+    layout->addWidget(named);
+
+    named->setCurrentIndex(1);
+    buddied->setCurrentIndex(1);
+    QAccessibleInterface* picker = accessible(named);
+    EXPECT_EQ(picker->role(), QAccessible::ComboBox);
+    EXPECT_EQ(picker->text(QAccessible::Name), QStringLiteral("Incident time range"));
+    EXPECT_EQ(picker->text(QAccessible::Value), QStringLiteral("7 days"));
+    named->setCurrentIndex(0);
+    EXPECT_EQ(picker->text(QAccessible::Value), QStringLiteral("24 hours"));
+    EXPECT_EQ(accessible(buddied)->text(QAccessible::Name), QStringLiteral("Threshold"));
+    EXPECT_EQ(accessible(buddied)->text(QAccessible::Value), QStringLiteral("20%"));
+
+    // Its one child is the list it opens; ShowMenu opens it.
+    ASSERT_EQ(picker->childCount(), 1);
+    EXPECT_EQ(picker->child(0)->object(), named->view());
+    EXPECT_EQ(picker->indexOfChild(picker->child(0)), 0);
+    QAccessibleActionInterface* actions = picker->actionInterface();
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    window.show();
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(named->view()->isVisible());
+    EXPECT_TRUE(picker->state().expanded);
+    named->hidePopup();
+}
+
+TEST(StandardAccessibilityTest, ContentButtonIsOnePushButtonNamedByItsContent)
+{
+    CardButton button;
+    QAccessibleInterface* iface = accessible(&button);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Battery, 82%"));
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("Explain battery state"));
+    // The labels speak through the button, not beside it.
+    EXPECT_EQ(iface->childCount(), 0);
+
+    QSignalSpy clicked(&button, &QAbstractButton::clicked);
+    ASSERT_TRUE(iface->actionInterface());
+    EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 1);
+
+    // A name of its own wins, and a word joiner never reaches it.
+    button.setAccessibleName(QStringLiteral("RAM/\u2060Disk"));
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("RAM/Disk"));
+}
+
+TEST(StandardAccessibilityTest, OwnWindowsAreWindowsNamedByTheirTitle)
+{
+    const std::pair<Qt::WindowType, QAccessible::Role> cases[] = {
+        { Qt::Window, QAccessible::Window },
+        { Qt::Tool, QAccessible::Window },
+        { Qt::Dialog, QAccessible::Dialog },
+    };
+    for (const auto& [type, role] : cases) {
+        TitledWindow window(nullptr, type);
+        window.setWindowTitle(QStringLiteral("Corvanta Settings"));
+        QAccessibleInterface* iface = accessible(&window);
+        EXPECT_EQ(iface->role(), role) << int(type);
+        EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Corvanta Settings"));
+    }
+    // Inside a window it is an ordinary part of it.
+    TitledWindow outer;
+    auto* inner = new TitledWindow(&outer);
+    EXPECT_EQ(accessible(inner)->role(), QAccessible::Client);
+}
+
+TEST(StandardAccessibilityTest, FocusRingFollowsTheFocusInsideItsScope)
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget { background: white; }"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* scope = new QWidget;
+    auto* column = new QVBoxLayout(scope);
+    column->setContentsMargins(10, 10, 10, 10);
+    auto* first = new CardButton;
+    auto* second = new CardButton;
+    auto* pill = new PillButton({}, QStringLiteral("Explain"));
+    column->addWidget(first);
+    column->addWidget(second);
+    column->addWidget(pill);
+    auto* outside = new QPushButton(QStringLiteral("Outside"));
+    layout->addWidget(scope);
+    layout->addWidget(outside);
+    FocusRing ring(scope);
+    window.resize(240, 240);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    const QImage before = window.grab().toImage();
+    first->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ring.target(), first);
+    ASSERT_TRUE(ring.ring() && ring.ring()->isVisible());
+    const QRect around = first->geometry().adjusted(-FocusRing::kMargin, -FocusRing::kMargin, FocusRing::kMargin,
+                                                    FocusRing::kMargin);
+    EXPECT_EQ(ring.ring()->geometry(), around);
+    // The ring is drawn: the pixels on the button's edge change.
+    const QImage focused = window.grab().toImage();
+    const QPoint edge = first->mapTo(&window, QPoint(first->width() / 2, -1));
+    EXPECT_NE(before.pixel(edge), focused.pixel(edge));
+    // It is no element of the accessible tree.
+    QAccessibleInterface* parent = accessible(scope);
+    for (int i = 0; i < parent->childCount(); ++i)
+        EXPECT_NE(parent->child(i)->object(), ring.ring());
+
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_EQ(ring.target(), second);
+    EXPECT_EQ(ring.ring()->geometry().center(), second->geometry().center());
+
+    // A kit pill draws its own ring; outside the scope there is none.
+    pill->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ring.target(), nullptr);
+    EXPECT_FALSE(ring.ring()->isVisible());
+    outside->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ring.target(), nullptr);
+    EXPECT_FALSE(ring.ring()->isVisible());
+    second->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ring.ring()->isVisible());
+    second->hide();
+    EXPECT_FALSE(ring.ring()->isVisible());
+}
+
+#include "StandardAccessibilityTest.moc"
