@@ -24,6 +24,7 @@
 #include "monitoring/SystemMonitor.h"
 #include "platform/UserDefaults.h"
 #include "platform/linux/LinuxStatusItem.h"
+#include "platform/linux/XcbPopoverDesktop.h"
 #include "services/TelemetryService.h"
 #include "views/dashboard/DashboardView.h"
 #include "settings/AppSettings.h"
@@ -235,6 +236,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
 
     // 9. The popover, holding a stand-in of the dashboard style's size.
     m_popover = std::make_unique<DashboardPopover>();
+    m_popover->setDesktop(XcbPopoverDesktop::create());
     const DashboardStyle style = m_settings.dashboardStyle;
     m_popover->setContentSize(QSizeF(DashboardStyles::popoverWidth(style), DashboardStyles::popoverHeight(style)));
 

@@ -1,6 +1,8 @@
 #include "app/DashboardPopover.h"
 
 #include "app/AppAppearance.h"
+#include "app/PopoverDismissal.h"
+#include "platform/PopoverDesktop.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +73,15 @@ DashboardPopover::~DashboardPopover()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+}
+
+void DashboardPopover::setDesktop(std::unique_ptr<PopoverDesktop> desktop)
+{
+    m_desktop = std::move(desktop);
+    if (!m_desktop)
+        return;
+    connect(m_desktop.get(), &PopoverDesktop::pointerPressed, this, &DashboardPopover::desktopPressed);
+    m_desktop->setWatchingPresses(isVisible());
 }
 
 void DashboardPopover::setContent(QWidget* content)
@@ -180,8 +192,29 @@ void DashboardPopover::showRelativeTo(const QRectF& anchor)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     setGeometry(placement(anchor, m_contentSize, area));
+    if (m_desktop && !isVisible()) {
+        // Each showing maps the window anew; the window manager reads the
+        // taskbar hints then.
+        winId();
+        if (QWindow* window = windowHandle())
+            m_desktop->keepOutOfTaskbars(*window);
+    }
     show();
     raise();
+}
+
+void DashboardPopover::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_desktop)
+        m_desktop->setWatchingPresses(true);
+}
+
+void DashboardPopover::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_desktop)
+        m_desktop->setWatchingPresses(false);
 }
 
 void DashboardPopover::performClose()
@@ -214,16 +247,36 @@ bool DashboardPopover::ownsWidget(const QWidget* widget) const
 bool DashboardPopover::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowDeactivate && isVisible()) {
-        // Focus went to another window: one of ours that belongs to the
-        // popover keeps it open, anything else closes it.
-        // A press on the anchor is left to the status item, which toggles.
-        QWidget* active = QApplication::activeWindow();
+        using PopoverDismissal::FocusTarget;
+        const QWidget* active = QApplication::activeWindow();
+        const FocusTarget target = !active ? FocusTarget::elsewhere
+            : ownsWidget(active)           ? FocusTarget::popover
+                                           : FocusTarget::programWindow;
         const bool pressOnAnchor = QGuiApplication::mouseButtons() != Qt::NoButton
             && m_anchor.contains(QPointF(QCursor::pos()));
-        if ((!active || !ownsWidget(active)) && !pressOnAnchor)
+        if (PopoverDismissal::closesOnFocusLoss(isVisible(), target, pressOnAnchor))
             performClose();
     }
     return QWidget::event(event);
+}
+
+void DashboardPopover::pressedAt(const QPointF& global, const QWidget* widget)
+{
+    using PopoverDismissal::PressPlace;
+    const PressPlace place = widget && ownsWidget(widget) ? PressPlace::popover
+        : m_anchor.contains(global)                       ? PressPlace::statusItem
+        : widget                                          ? PressPlace::programWindow
+                                                          : PressPlace::elsewhere;
+    if (PopoverDismissal::closesOnPress(isVisible(), place, QApplication::activePopupWidget() != nullptr))
+        performClose();
+}
+
+void DashboardPopover::desktopPressed(QPoint global, bool onProgramWindow)
+{
+    // A press on one of this program's windows arrives as its own event too,
+    // with the widget it went to.
+    if (!onProgramWindow)
+        pressedAt(QPointF(global), nullptr);
 }
 
 bool DashboardPopover::eventFilter(QObject* watched, QEvent* event)
@@ -246,13 +299,10 @@ bool DashboardPopover::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::MouseButtonPress && isVisible()) {
-        // Only presses on our own widgets reach this filter; presses on the
-        // status item's window are its own business (it toggles the popover).
-        if (auto* widget = qobject_cast<QWidget*>(watched); widget && !ownsWidget(widget)) {
-            const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
-            if (!m_anchor.contains(global))
-                performClose();
-        }
+        // Presses on this program's widgets; those on other programs' windows
+        // come from the desktop.
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            pressedAt(static_cast<QMouseEvent*>(event)->globalPosition(), widget);
     }
     return QWidget::eventFilter(watched, event);
 }

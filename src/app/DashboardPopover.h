@@ -7,13 +7,17 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <memory>
+
+class PopoverDesktop;
 class QScrollArea;
 class QScrollBar;
 
 // The popover under the status item: a frameless window anchored below the
-// item that holds one content view. It closes when it loses the focus, when
-// the user clicks anywhere outside it (clicks on the anchor are left to the
-// status item, which toggles it), on Escape, or through performClose().
+// item that holds one content view. It closes on a press anywhere outside it,
+// in this program or on the desktop (presses on the anchor are left to the
+// status item, which toggles it), when the focus goes to another program, on
+// Escape, or through performClose(); PopoverDismissal holds the rule.
 //
 // The content always gets at least the height it needs at the popover's
 // width: a popover lower than that scrolls it, never squeezes it.
@@ -44,6 +48,12 @@ public:
     // Closes the popover when it is shown; didClose() follows.
     void performClose();
 
+    // The desktop's side: presses elsewhere on the display, watched while
+    // the popover is shown, and staying out of taskbars. Without it only
+    // this program's own presses and focus changes close the popover.
+    void setDesktop(std::unique_ptr<PopoverDesktop> desktop);
+    PopoverDesktop* desktop() const { return m_desktop.get(); }
+
     // The appearance of the popover and its content.
     void setTheme(AppTheme theme);
 
@@ -58,12 +68,17 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool ownsWidget(const QWidget* widget) const;
+    // A press of this program's, or one the desktop reported elsewhere.
+    void pressedAt(const QPointF& global, const QWidget* widget);
+    void desktopPressed(QPoint global, bool onProgramWindow);
     // Gives the content the viewport's width and at least its fitting height.
     void layoutContent();
     void placeScrollBar();
@@ -74,6 +89,7 @@ private:
     QScrollBar* m_scrollBar = nullptr;
     bool m_layoutCheckPending = false;
     bool m_closing = false;
+    std::unique_ptr<PopoverDesktop> m_desktop;
     QPointer<QWidget> m_content;
     QSizeF m_contentSize;
     QRectF m_anchor;

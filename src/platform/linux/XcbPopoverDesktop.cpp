@@ -1,0 +1,248 @@
+#include "platform/linux/XcbPopoverDesktop.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSet>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// XInput 2 protocol, as far as this watch needs it: two requests and one event.
+xcb_extension_t xinputExtension = { "XInputExtension", 0 };
+constexpr uint8_t kXISelectEvents = 46;
+constexpr uint8_t kXIQueryVersion = 47;
+constexpr uint16_t kXIAllMasterDevices = 1;
+constexpr uint16_t kXIRawButtonPress = 15;
+
+struct XIQueryVersionRequest {
+    uint8_t majorOpcode;
+    uint8_t minorOpcode;
+    uint16_t length;
+    uint16_t majorVersion;
+    uint16_t minorVersion;
+};
+
+struct XIQueryVersionReply {
+    uint8_t responseType;
+    uint8_t pad0;
+    uint16_t sequence;
+    uint32_t length;
+    uint16_t majorVersion;
+    uint16_t minorVersion;
+    uint8_t pad1[20];
+};
+
+struct XISelectEventsRequest {
+    uint8_t majorOpcode;
+    uint8_t minorOpcode;
+    uint16_t length;
+    uint32_t window;
+    uint16_t maskCount;
+    uint16_t pad0;
+    // One mask.
+    uint16_t deviceId;
+    uint16_t maskLength; // in 4-byte units
+    uint32_t mask;
+};
+
+struct XIRawEvent {
+    uint8_t responseType;
+    uint8_t extension;
+    uint16_t sequence;
+    uint32_t length;
+    uint16_t eventType;
+    uint16_t deviceId;
+    uint32_t time;
+    uint32_t detail;
+};
+
+template <typename Request>
+unsigned sendRequest(xcb_connection_t* connection, Request& request, uint8_t opcode, bool isVoid)
+{
+    static_assert(sizeof(Request) % 4 == 0);
+    iovec parts[4] = {};
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof(Request);
+    parts[3].iov_base = nullptr;
+    parts[3].iov_len = 0;
+    xcb_protocol_request_t protocol = { 2, &xinputExtension, opcode, uint8_t(isVoid ? 1 : 0) };
+    // Checked: an error comes back to the caller, never into the event queue.
+    return xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &protocol);
+}
+
+// Announces XInput 2.2 to the server; raw events reach the root window
+// whatever grabs are active from 2.1 on.
+bool announceXInput(xcb_connection_t* connection)
+{
+    XIQueryVersionRequest request {};
+    request.majorVersion = 2;
+    request.minorVersion = 2;
+    const unsigned sequence = sendRequest(connection, request, kXIQueryVersion, false);
+    xcb_generic_error_t* error = nullptr;
+    auto* reply = static_cast<XIQueryVersionReply*>(xcb_wait_for_reply(connection, sequence, &error));
+    std::free(error);
+    if (!reply)
+        return false;
+    const bool enough = reply->majorVersion > 2 || (reply->majorVersion == 2 && reply->minorVersion >= 1);
+    std::free(reply);
+    return enough;
+}
+
+// X coordinates are device pixels; the program's are logical ones.
+QPoint logicalPosition(int x, int y)
+{
+    const QPoint native(x, y);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const qreal ratio = screen->devicePixelRatio();
+        const QPoint origin = screen->geometry().topLeft();
+        const QSize nativeSize = (QSizeF(screen->geometry().size()) * ratio).toSize();
+        if (QRect(origin, nativeSize).contains(native))
+            return origin + QPoint(int(std::floor((x - origin.x()) / ratio)), int(std::floor((y - origin.y()) / ratio)));
+    }
+    return native;
+}
+
+} // namespace
+
+std::unique_ptr<XcbPopoverDesktop> XcbPopoverDesktop::create()
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return nullptr;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xinputExtension);
+    if (!extension || !extension->present || !announceXInput(connection))
+        return nullptr;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return nullptr;
+    return std::unique_ptr<XcbPopoverDesktop>(
+        new XcbPopoverDesktop(connection, screen->root, extension->major_opcode));
+}
+
+XcbPopoverDesktop::XcbPopoverDesktop(xcb_connection_t* connection, unsigned root, unsigned char inputOpcode)
+    : m_connection(connection)
+    , m_root(root)
+    , m_inputOpcode(inputOpcode)
+{
+}
+
+XcbPopoverDesktop::~XcbPopoverDesktop()
+{
+    setWatchingPresses(false);
+}
+
+void XcbPopoverDesktop::setWatchingPresses(bool watching)
+{
+    if (watching == m_watching)
+        return;
+    m_watching = watching;
+    if (watching)
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    else if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    selectRawPresses(watching);
+}
+
+void XcbPopoverDesktop::selectRawPresses(bool on)
+{
+    XISelectEventsRequest request {};
+    request.window = m_root;
+    request.maskCount = 1;
+    request.deviceId = kXIAllMasterDevices;
+    request.maskLength = 1;
+    request.mask = on ? (1u << kXIRawButtonPress) : 0u;
+    const unsigned sequence = sendRequest(m_connection, request, kXISelectEvents, true);
+    xcb_discard_reply(m_connection, sequence);
+    xcb_flush(m_connection);
+}
+
+bool XcbPopoverDesktop::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (!m_watching || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
+        return false;
+    const auto* raw = static_cast<const XIRawEvent*>(message);
+    if (raw->extension != m_inputOpcode || raw->eventType != kXIRawButtonPress)
+        return false;
+    // Buttons 1 and 3 before the user's mapping: the primary and the
+    // secondary button for either hand. The wheel's buttons are no press.
+    if (raw->detail == 1 || raw->detail == 3)
+        reportPress();
+    return true;
+}
+
+void XcbPopoverDesktop::reportPress()
+{
+    // Raw events carry no position: ask where the pointer is, and follow
+    // the window tree under it down to the deepest window, looking for one
+    // of ours on the way (a window manager's frame lies around it).
+    QSet<xcb_window_t> ours;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->handle())
+            ours.insert(xcb_window_t(window->winId()));
+
+    bool onProgramWindow = false;
+    QPoint position;
+    xcb_window_t window = m_root;
+    for (int depth = 0; window != XCB_WINDOW_NONE && depth < 16 && !onProgramWindow; ++depth) {
+        xcb_query_pointer_reply_t* reply
+            = xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, window), nullptr);
+        if (!reply)
+            break;
+        if (window == m_root)
+            position = logicalPosition(reply->root_x, reply->root_y);
+        window = reply->child;
+        std::free(reply);
+        onProgramWindow = window != XCB_WINDOW_NONE && ours.contains(window);
+    }
+    emit pointerPressed(position, onProgramWindow);
+}
+
+unsigned XcbPopoverDesktop::atom(const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const unsigned value = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return value;
+}
+
+void XcbPopoverDesktop::keepOutOfTaskbars(QWindow& window)
+{
+    const xcb_window_t id = xcb_window_t(window.winId());
+    const xcb_atom_t state = atom("_NET_WM_STATE");
+    const xcb_atom_t skips[] = { atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER") };
+    if (state == XCB_ATOM_NONE)
+        return;
+    // Before the window is mapped the window manager reads the property;
+    // keep what the window already states and add the two skips.
+    std::vector<xcb_atom_t> atoms;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (reply && reply->format == 32) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(values, values + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    for (xcb_atom_t skip : skips)
+        if (skip != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), skip) == atoms.end())
+            atoms.push_back(skip);
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
+                        atoms.data());
+    xcb_flush(m_connection);
+}

@@ -1,0 +1,191 @@
+// When the popover closes by itself: the rule for presses and focus changes,
+// and the popover following it with a stand-in desktop that reports presses
+// elsewhere on the display.
+#include "app/DashboardPopover.h"
+#include "app/PopoverDismissal.h"
+#include "platform/PopoverDesktop.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+using PopoverDismissal::FocusTarget;
+using PopoverDismissal::PressPlace;
+
+TEST(PopoverDismissalRule, PressesCloseTheShownPopoverEverywhereButInItAndOnItsItem)
+{
+    struct Case {
+        bool shown;
+        PressPlace place;
+        bool menuOpen;
+        bool closes;
+    };
+    const Case cases[] = {
+        { true, PressPlace::elsewhere, false, true },      // desktop, panel, window without focus
+        { true, PressPlace::programWindow, false, true },  // the settings window it opened, the Center
+        { true, PressPlace::popover, false, false },
+        { true, PressPlace::statusItem, false, false },    // the item toggles it on release
+        { true, PressPlace::elsewhere, true, false },      // the press only closes the open menu
+        { true, PressPlace::programWindow, true, false },
+        { false, PressPlace::elsewhere, false, false },
+        { false, PressPlace::programWindow, false, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PopoverDismissal::closesOnPress(c.shown, c.place, c.menuOpen), c.closes)
+            << "shown " << c.shown << " place " << int(c.place) << " menu " << c.menuOpen;
+}
+
+TEST(PopoverDismissalRule, FocusGoingToAnotherProgramClosesButNotToAWindowThePopoverOpened)
+{
+    struct Case {
+        bool shown;
+        FocusTarget target;
+        bool pressOnStatusItem;
+        bool closes;
+    };
+    const Case cases[] = {
+        { true, FocusTarget::elsewhere, false, true },      // keyboard switch to another program
+        { true, FocusTarget::programWindow, false, false }, // gear: settings; memory pressure: insight
+        { true, FocusTarget::popover, false, false },       // its own menus and lists
+        { true, FocusTarget::elsewhere, true, false },      // the item's click toggles it instead
+        { false, FocusTarget::elsewhere, false, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PopoverDismissal::closesOnFocusLoss(c.shown, c.target, c.pressOnStatusItem), c.closes)
+            << "shown " << c.shown << " target " << int(c.target) << " press " << c.pressOnStatusItem;
+}
+
+class StandInDesktop final : public PopoverDesktop {
+public:
+    void keepOutOfTaskbars(QWindow& window) override { marked.push_back({ &window, window.isVisible() }); }
+    void setWatchingPresses(bool on) override
+    {
+        watching = on;
+        watchChanges.push_back(on);
+    }
+    bool isWatchingPresses() const override { return watching; }
+    void press(QPoint at, bool onProgramWindow) { emit pointerPressed(at, onProgramWindow); }
+
+    struct Mark {
+        QWindow* window;
+        bool visibleWhenMarked;
+    };
+    std::vector<Mark> marked;
+    std::vector<bool> watchChanges;
+    bool watching = false;
+};
+
+class PopoverDismissalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<StandInDesktop>();
+        desktop = owned.get();
+        popover.setDesktop(std::move(owned));
+        popover.setContentSize(QSizeF(300, 200));
+    }
+    void open()
+    {
+        popover.showRelativeTo(anchor);
+        ASSERT_TRUE(popover.isShown());
+    }
+
+    const QRectF anchor { 500, 0, 80, 24 };
+    DashboardPopover popover;
+    StandInDesktop* desktop = nullptr;
+};
+
+TEST_F(PopoverDismissalTest, PressesElsewhereAreWatchedOnlyWhileShownAndCloseIt)
+{
+    EXPECT_FALSE(desktop->watching);
+    QSignalSpy closed(&popover, &DashboardPopover::didClose);
+    open();
+    EXPECT_TRUE(desktop->watching);
+
+    // A press on one of the program's windows is decided by its own event.
+    desktop->press(QPoint(10, 400), true);
+    EXPECT_TRUE(popover.isShown());
+
+    desktop->press(QPoint(10, 400), false);
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(desktop->watching);
+    EXPECT_EQ(desktop->watchChanges, (std::vector<bool> { true, false }));
+
+    // A late report after closing does nothing.
+    desktop->press(QPoint(10, 400), false);
+    EXPECT_EQ(closed.count(), 1);
+
+    // An open menu takes the press itself.
+    open();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Item"));
+    menu.popup(QPoint(10, 300));
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    desktop->press(QPoint(900, 700), false);
+    EXPECT_TRUE(popover.isShown());
+    menu.close();
+    desktop->press(QPoint(900, 700), false);
+    EXPECT_FALSE(popover.isShown());
+}
+
+TEST_F(PopoverDismissalTest, PressesInTheProgramCloseItExceptOnItAndOnTheStatusItem)
+{
+    QWidget settingsWindow;
+    settingsWindow.setGeometry(100, 300, 200, 100);
+    settingsWindow.show();
+    open();
+
+    QTest::mouseClick(&popover, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(popover.isShown());
+
+    // The status item's window lies under the anchor; its click toggles.
+    QWidget statusItem(nullptr, Qt::FramelessWindowHint);
+    statusItem.setGeometry(anchor.toRect());
+    statusItem.show();
+    QTest::mousePress(&statusItem, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(popover.isShown());
+    QTest::mouseRelease(&statusItem, Qt::LeftButton, {}, QPoint(10, 10));
+
+    QTest::mouseClick(&settingsWindow, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(popover.isShown());
+}
+
+TEST_F(PopoverDismissalTest, FocusToAWindowOfTheProgramKeepsItOpenFocusElsewhereClosesIt)
+{
+    QWidget settingsWindow;
+    settingsWindow.show();
+    open();
+    QApplication::setActiveWindow(&popover);
+    ASSERT_EQ(QApplication::activeWindow(), &popover);
+
+    // The gear opened the settings window, which took the focus.
+    QApplication::setActiveWindow(&settingsWindow);
+    EXPECT_TRUE(popover.isShown());
+
+    QApplication::setActiveWindow(&popover);
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_FALSE(popover.isShown());
+}
+
+TEST_F(PopoverDismissalTest, EachShowingIsMarkedForTaskbarsBeforeTheWindowIsMapped)
+{
+    open();
+    popover.performClose();
+    open();
+    ASSERT_EQ(desktop->marked.size(), 2u);
+    for (const auto& mark : desktop->marked) {
+        EXPECT_EQ(mark.window, popover.windowHandle());
+        EXPECT_FALSE(mark.visibleWhenMarked);
+    }
+    // Placing the shown popover again does not mark it again.
+    popover.setContentSize(QSizeF(320, 220));
+    EXPECT_EQ(desktop->marked.size(), 2u);
+}
+
+} // namespace
