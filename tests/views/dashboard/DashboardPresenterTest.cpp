@@ -254,6 +254,7 @@ TEST(DashboardPresenterTest, GaugeFiguresFitTheirRingWhole)
     // The widest of them really is shrunk in the small rings.
     DashboardState compact = calmState();
     compact.style = DashboardStyle::compact;
+    compact.gaugeValueMode = GaugeValueMode::usage;
     compact.ramUsedBytes = 1023.99 * GiB;
     const GaugeModel widest = DashboardPresenter(compact).ramGauge();
     ASSERT_EQ(widest.title + QLatin1Char(' ') + *widest.unit, QStringLiteral("1023.99 GB"));
