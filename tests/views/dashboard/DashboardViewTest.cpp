@@ -785,8 +785,9 @@ TEST_F(DashboardViewTest, PopoverControlsAreNamedByTheirLabelsOrTheirTexts)
         QAccessibleInterface* iface = accessible(find(c.control));
         EXPECT_EQ(iface->role(), c.role);
         EXPECT_EQ(iface->text(QAccessible::Name), c.name);
-        if (!c.description.isEmpty())
+        if (!c.description.isEmpty()) {
             EXPECT_EQ(iface->text(QAccessible::Description), c.description);
+        }
     }
     // A button drawn by a card is one element: the card does not speak twice.
     EXPECT_EQ(accessible(find("dashboard.memoryPressure"))->childCount(), 0);

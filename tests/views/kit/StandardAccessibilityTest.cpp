@@ -49,6 +49,9 @@ public:
         setToolTip(QStringLiteral("Explain battery state"));
         setFocusPolicy(Qt::TabFocus);
     }
+
+protected:
+    void paintEvent(QPaintEvent*) override { }
 };
 
 } // namespace
