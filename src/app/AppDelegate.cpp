@@ -23,6 +23,7 @@
 #include "monitoring/IncidentDetectorAdapter.h"
 #include "monitoring/SystemMonitor.h"
 #include "platform/UserDefaults.h"
+#include "platform/linux/PortalColorSchemeSource.h"
 #include "platform/linux/LinuxStatusItem.h"
 #include "platform/linux/XcbPopoverDesktop.h"
 #include "services/TelemetryService.h"
@@ -138,6 +139,12 @@ AppDelegate::~AppDelegate()
     if (qApp)
         qApp->removeEventFilter(this);
     m_cancellables.clear();
+    // The application goes back to the desktop's own appearance.
+    if (m_colorScheme) {
+        m_colorScheme.reset();
+        AppAppearance::setDesktopPreference(std::nullopt);
+        AppAppearance::applyToApplication(AppTheme::system);
+    }
     m_menuBar.reset();
     m_popover.reset();
     m_ownMonitor.reset();
@@ -267,7 +274,15 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     wireSubscriptions();
     qApp->installEventFilter(this);
 
-    // 13. Theme and the first title.
+    // 13. Theme and the first title. "System" follows the desktop's
+    // colour-scheme preference once the desktop has told it.
+    m_colorScheme = m_platform.makeColorSchemeSource ? m_platform.makeColorSchemeSource()
+                                                     : std::make_unique<PortalColorSchemeSource>();
+    AppAppearance::setDesktopPreference(m_colorScheme->preference());
+    connect(m_colorScheme.get(), &ColorSchemeSource::preferenceChanged, this, [this] {
+        AppAppearance::setDesktopPreference(m_colorScheme->preference());
+        desktopAppearanceChanged();
+    });
     updateTheme();
     m_menuBar->updateTitle(false, false);
 
@@ -290,9 +305,9 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
 void AppDelegate::buildMenu()
 {
     m_menu = std::make_unique<QMenu>();
-    const QColor iconColor = NamedColors::resolve(NamedColor::Primary, AppAppearance::desktopIsDark());
     auto add = [&](const QString& title, const QString& symbol, const QKeySequence& shortcut, void (AppDelegate::*action)()) {
-        QAction* item = m_menu->addAction(SymbolCatalog::icon(symbol, iconColor), title);
+        QAction* item = m_menu->addAction(title);
+        item->setProperty("symbol", symbol);
         if (!shortcut.isEmpty())
             item->setShortcut(shortcut);
         connect(item, &QAction::triggered, this, action);
@@ -317,6 +332,22 @@ void AppDelegate::buildMenu()
     m_menu->addSeparator();
     add(QStringLiteral("Quit Corvanta"), QStringLiteral("power"), QKeySequence(Qt::CTRL | Qt::Key_Q),
         &AppDelegate::quitApp);
+    tintMenu();
+}
+
+void AppDelegate::tintMenu()
+{
+    // The menu follows the theme like every other menu of the program.
+    const bool dark = AppAppearance::isDark(m_settings.theme);
+    if (!m_menu || m_menuTintedDark == dark)
+        return;
+    m_menuTintedDark = dark;
+    const QColor iconColor = NamedColors::resolve(NamedColor::Primary, dark);
+    for (QAction* action : m_menu->actions()) {
+        const QString symbol = action->property("symbol").toString();
+        if (!symbol.isEmpty())
+            action->setIcon(SymbolCatalog::icon(symbol, iconColor));
+    }
 }
 
 void AppDelegate::wireSubscriptions()
@@ -417,7 +448,12 @@ void AppDelegate::dailyHeartbeat()
 void AppDelegate::updateTheme()
 {
     const AppTheme theme = m_settings.theme;
-    NamedColors::setDarkAppearance(AppAppearance::isDark(theme));
+    // Every top level starts from the application's palette: dialogs, menus,
+    // drop-down lists and tool tips as well as the windows.
+    m_applyingTheme = true;
+    AppAppearance::applyToApplication(theme);
+    m_applyingTheme = false;
+    tintMenu();
     if (m_popover)
         m_popover->setTheme(theme);
     const StandaloneWindowManager* managers[] = {
@@ -488,11 +524,30 @@ void AppDelegate::quitApp()
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    // The desktop switched between light and dark.
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
-        updateTheme();
-        if (m_menuBar)
-            m_menuBar->updateTitle(true, false);
+    // The desktop switched between light and dark: its palette changed, or
+    // its theme did while the application shows a palette of its own.
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && !m_applyingTheme)
+        desktopAppearanceChanged();
+    else if (event->type() == QEvent::ThemeChange && !m_desktopRefreshPending) {
+        // Sent to every window: looked at once, after the last of them.
+        m_desktopRefreshPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_desktopRefreshPending = false;
+                m_applyingTheme = true;
+                AppAppearance::refreshDesktopPalette();
+                m_applyingTheme = false;
+                desktopAppearanceChanged();
+            },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::desktopAppearanceChanged()
+{
+    updateTheme();
+    if (m_menuBar)
+        m_menuBar->updateTitle(true, false);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class AppSettings;
+class ColorSchemeSource;
 class BluetoothMonitor;
 class NotificationManager;
 class DashboardPopover;
@@ -40,6 +41,9 @@ public:
         // The environment of the menu-bar logic (pointer, clock, appearance).
         std::function<QPointF()> pointerLocation;
         std::function<bool()> barIsDark;
+        // The desktop's colour-scheme preference; the desktop portal's when
+        // empty.
+        std::function<std::unique_ptr<ColorSchemeSource>()> makeColorSchemeSource;
         // Sends a usage event; the telemetry service's when empty.
         std::function<void(const QString&)> trackUsage;
         // The monitor to use (not owned); the delegate makes its own when null.
@@ -96,6 +100,8 @@ protected:
 
 private:
     void buildMenu();
+    void tintMenu();
+    void desktopAppearanceChanged();
     void wireSubscriptions();
     void syncRecordingTick();
     void powerStateChanged(bool charging, bool pluggedIn, bool lowPower);
@@ -108,6 +114,11 @@ private:
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<DashboardPopover> m_popover;
     std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<ColorSchemeSource> m_colorScheme;
+    // Set while the delegate changes the application's palette itself.
+    bool m_applyingTheme = false;
+    bool m_desktopRefreshPending = false;
+    std::optional<bool> m_menuTintedDark;
     // The one monitor, created by the constructor (unless one was handed in).
     std::unique_ptr<SystemMonitor> m_ownMonitor;
     SystemMonitor* m_monitor = nullptr;

@@ -20,7 +20,7 @@ SettingsWindowManager::SettingsWindowManager(Services services, QObject* parent)
             QSize(800, 680),
             StandaloneWindow::Style::fixed,
             /*reportsWhenBuilt*/ false,
-            /*themedWhenBuilt*/ false,
+            /*themedWhenBuilt*/ true,
             {},
         },
         services, parent)

@@ -20,6 +20,22 @@
 #include "platform/UserDefaults.h"
 #include "settings/AppSettings.h"
 #include "support/Fixtures.h"
+#include "app/AIInsightWindowManager.h"
+#include "app/AppAppearance.h"
+#include "app/HistoryWindowManager.h"
+#include "app/IncidentTimelineWindowManager.h"
+#include "common/NamedColor.h"
+#include "platform/ColorSchemeSource.h"
+#include "services/SelectedInsight.h"
+#include "views/kit/PopUpPicker.h"
+#include "views/kit/SessionCsvExport.h"
+#include "views/processes/ProcessDialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QToolTip>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -32,6 +48,34 @@
 #include <memory>
 
 namespace {
+
+// The desktop's colour-scheme preference, as a test says it.
+class FakeColorScheme final : public ColorSchemeSource {
+public:
+    std::optional<ColorSchemePreference> preference() const override { return m_preference; }
+    void set(std::optional<ColorSchemePreference> preference)
+    {
+        m_preference = preference;
+        emit preferenceChanged();
+    }
+
+private:
+    std::optional<ColorSchemePreference> m_preference;
+};
+
+bool isDarkWindow(const QWidget* widget)
+{
+    const QPalette& p = widget->palette();
+    return p.color(QPalette::Window).lightness() < 128 && p.color(QPalette::Base).lightness() < 128
+        && p.color(QPalette::WindowText).lightness() >= 128;
+}
+
+bool isLightWindow(const QWidget* widget)
+{
+    const QPalette& p = widget->palette();
+    return p.color(QPalette::Window).lightness() >= 128 && p.color(QPalette::Base).lightness() >= 128
+        && p.color(QPalette::WindowText).lightness() < 128;
+}
 
 // The delegate works with the process-wide settings and stores, so the whole
 // suite runs in one temporary home.
@@ -86,6 +130,11 @@ protected:
         };
         platform.pointerLocation = [] { return QPointF(-100, -100); };
         platform.barIsDark = [] { return false; };
+        platform.makeColorSchemeSource = [this] {
+            auto made = std::make_unique<FakeColorScheme>();
+            colorScheme = made.get();
+            return made;
+        };
         platform.monitor = &monitor;
         platform.bluetooth = bluetooth.monitor.get();
         platform.notifications = &notifications;
@@ -105,6 +154,7 @@ protected:
     NotificationManager notifications { center, settings() };
     std::unique_ptr<AppDelegate> delegate;
     FakeStatusItem* item = nullptr;
+    FakeColorScheme* colorScheme = nullptr;
     QStringList events;
     QList<bool> launchedBeforeWhenTracked;
 };
@@ -261,6 +311,132 @@ TEST_F(AppDelegateTest, ThemeReachesThePopoverAndTheWindows)
     EXPECT_FALSE(dark(delegate->popover()));
     EXPECT_FALSE(dark(SettingsWindowManager::shared().window()));
     EXPECT_FALSE(dark(CorvantaCenterWindowManager::shared().window()));
+}
+
+TEST_F(AppDelegateTest, EveryKindOfTopLevelFollowsTheThemeFromItsFirstShowingAndLive)
+{
+    // Dark stored before the start.
+    settings().theme = AppTheme::dark;
+    launch();
+
+    SettingsWindowManager::shared().showSettings(std::nullopt);
+    delegate->showCorvantaCenter();
+    delegate->showAllProcesses();
+    delegate->showWeeklyReport();
+    delegate->showIncidentTimeline();
+    HistoryWindowManager::shared().show();
+    AIInsightWindowManager::shared().show(monitor, SelectedInsight(InsightMetricType::systemDiagnosis(), std::nullopt,
+                                                                   InsightContextMode::live, std::nullopt));
+    const std::vector<std::pair<const char*, StandaloneWindowManager*>> managers = {
+        { "settings", &SettingsWindowManager::shared() },
+        { "center", &CorvantaCenterWindowManager::shared() },
+        { "all processes", &ExtendedProcessWindowManager::shared() },
+        { "weekly report", &WeeklyReportWindowManager::shared() },
+        { "incident timeline", &IncidentTimelineWindowManager::shared() },
+        { "history", &HistoryWindowManager::shared() },
+        { "AI insight", &AIInsightWindowManager::shared() },
+    };
+    std::vector<std::pair<std::string, QPointer<QWidget>>> topLevels;
+    for (const auto& [name, manager] : managers) {
+        ASSERT_NE(manager->window(), nullptr) << name;
+        topLevels.emplace_back(name, manager->window());
+    }
+    QWidget* window = ExtendedProcessWindowManager::shared().window();
+    window->show();
+
+    // What the windows open over themselves.
+    topLevels.emplace_back("status item menu", delegate->menu());
+    auto* rowMenu = new QMenu(window);
+    rowMenu->addAction(QStringLiteral("Quit Process"));
+    rowMenu->popup(QPoint(40, 40));
+    topLevels.emplace_back("row menu", rowMenu);
+    auto* picker = new PopUpPicker(window);
+    picker->addItems({ QStringLiteral("5 min"), QStringLiteral("15 min") });
+    picker->showPopup();
+    topLevels.emplace_back("drop-down list", picker->view()->window());
+    topLevels.emplace_back("drop-down list view", picker->view());
+    SessionCsvExport::exportSession(window, QStringLiteral("Session"), QStringLiteral("a,b\n"));
+    auto* fileDialog = window->findChild<QFileDialog*>();
+    ASSERT_NE(fileDialog, nullptr);
+    topLevels.emplace_back("CSV save dialog", fileDialog);
+    ProcessDialogs::standard().confirm(window, { QStringLiteral("Quit"), QStringLiteral("Sure?"), QStringLiteral("Quit") },
+                                       [](bool) {});
+    auto* confirmation = window->findChild<QMessageBox*>();
+    ASSERT_NE(confirmation, nullptr);
+    topLevels.emplace_back("quit confirmation", confirmation);
+    QToolTip::showText(QPoint(60, 60), QStringLiteral("CPU"), window);
+    QWidget* toolTip = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel"))
+            toolTip = top;
+    ASSERT_NE(toolTip, nullptr);
+    settle();
+
+    for (const auto& [name, widget] : topLevels) {
+        ASSERT_TRUE(widget) << name;
+        EXPECT_TRUE(isDarkWindow(widget)) << name << " is not dark when first shown";
+    }
+    EXPECT_LT(toolTip->palette().color(QPalette::ToolTipBase).lightness(), 128);
+    EXPECT_GE(toolTip->palette().color(QPalette::ToolTipText).lightness(), 128);
+
+    settings().theme = AppTheme::light;
+    settle();
+    for (const auto& [name, widget] : topLevels) {
+        ASSERT_TRUE(widget) << name;
+        EXPECT_TRUE(isLightWindow(widget)) << name << " did not follow the change to light";
+    }
+    EXPECT_GE(toolTip->palette().color(QPalette::ToolTipBase).lightness(), 128);
+
+    QToolTip::hideText();
+    picker->hidePopup();
+    fileDialog->reject();
+    confirmation->reject();
+    rowMenu->close();
+    for (const auto& [name, manager] : managers)
+        if (manager->window())
+            manager->window()->close();
+    settle();
+}
+
+TEST_F(AppDelegateTest, SystemFollowsTheDesktopColorSchemeLive)
+{
+    launch();
+    ASSERT_NE(colorScheme, nullptr);
+    SettingsWindowManager::shared().showSettings(std::nullopt);
+    QWidget* settingsWindow = SettingsWindowManager::shared().window();
+    ASSERT_NE(settingsWindow, nullptr);
+    // The offscreen desktop's palette is light and it has said nothing yet.
+    EXPECT_TRUE(isLightWindow(settingsWindow));
+
+    const struct {
+        std::optional<ColorSchemePreference> preference;
+        bool dark;
+    } steps[] = {
+        { ColorSchemePreference::dark, true },
+        { ColorSchemePreference::light, false },
+        { ColorSchemePreference::dark, true },
+        // No preference, or no portal: the desktop palette's lightness.
+        { ColorSchemePreference::noPreference, false },
+        { ColorSchemePreference::dark, true },
+        { std::nullopt, false },
+    };
+    for (const auto& step : steps) {
+        colorScheme->set(step.preference);
+        settle();
+        SCOPED_TRACE(step.dark ? "dark" : "light");
+        EXPECT_EQ(AppAppearance::desktopIsDark(), step.dark);
+        EXPECT_EQ(isDarkWindow(delegate->popover()), step.dark);
+        EXPECT_EQ(isDarkWindow(settingsWindow), step.dark);
+        EXPECT_EQ(isDarkWindow(delegate->menu()), step.dark);
+        EXPECT_EQ(NamedColors::isDarkAppearance(), step.dark);
+    }
+
+    // A theme of its own wins over the desktop.
+    colorScheme->set(ColorSchemePreference::dark);
+    settings().theme = AppTheme::light;
+    settle();
+    EXPECT_TRUE(isLightWindow(settingsWindow));
+    EXPECT_TRUE(AppAppearance::desktopIsDark()); // the status item still follows the desktop
 }
 
 TEST_F(AppDelegateTest, DashboardOpensTheCenterOnTheSectionItAsksFor)

@@ -233,14 +233,23 @@ TEST_F(WindowManagersTest, SettingsTabFollowsTheRequest)
     EXPECT_EQ(view->currentPage()->objectName(), QStringLiteral("settings.page.general"));
 }
 
-TEST_F(WindowManagersTest, ThemeAtBuildForAllButSettings)
+TEST_F(WindowManagersTest, EveryWindowTakesTheThemeWhenBuilt)
 {
+    // The settings window too: built after a restart with Dark stored, it is
+    // dark from its first showing.
+    const auto lightness = [](QWidget* w) { return w->palette().color(QPalette::Window).lightness(); };
     fixture.settings->theme = AppTheme::dark;
     settingsWindows.showSettings(std::nullopt);
     history.show();
-    const auto lightness = [](QWidget* w) { return w->palette().color(QPalette::Window).lightness(); };
+    EXPECT_LT(lightness(settingsWindows.window()), 128);
     EXPECT_LT(lightness(history.window()), 128);
-    EXPECT_EQ(settingsWindows.window()->palette().color(QPalette::Window), QPalette().color(QPalette::Window));
+    settingsWindows.window()->close();
+    history.window()->close();
+    settle();
+
+    fixture.settings->theme = AppTheme::light;
+    settingsWindows.showSettings(std::nullopt);
+    EXPECT_GE(lightness(settingsWindows.window()), 128);
 }
 
 TEST_F(WindowManagersTest, VisibleFrameStartsBelowTheStatusItem)

@@ -12,6 +12,7 @@
 #include "views/history/SessionRow.h"
 #include "views/history/TrendCard.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/SegmentedStyle.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QButtonGroup>
@@ -49,20 +50,6 @@ constexpr SectionSpec kSections[] = {
     { HoveredChartType::network, "Network", "network", NamedColor::Purple, "history.networkSection" },
     { HoveredChartType::disk, "Disk Space (Available)", "internaldrive", NamedColor::Green, "history.diskSection" },
 };
-
-QString segmentStyle(bool dark)
-{
-    const QColor text = ViewTheme::color(NamedColor::Primary, dark, 0.85);
-    const QColor border = ViewTheme::color(NamedColor::Primary, dark, 0.15);
-    const QColor fill = ViewTheme::color(NamedColor::Primary, dark, 0.04);
-    const QColor checked = dark ? ViewTheme::color(NamedColor::Primary, dark, 0.22) : QColor(Qt::white);
-    return QStringLiteral("QToolButton { color: %1; background: %3; border: 1px solid %2; padding: 2px 0px; }"
-                          "QToolButton:checked { background: %4; font-weight: 600; }"
-                          "QToolButton#first { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
-                          "QToolButton#last { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }")
-        .arg(text.name(QColor::HexArgb), border.name(QColor::HexArgb), fill.name(QColor::HexArgb),
-             checked.name(QColor::HexArgb));
-}
 
 QWidget* cardWith(HistoryPanel* card, QWidget* margins)
 {
@@ -224,9 +211,7 @@ QWidget* HistoryView::buildHeader()
         m_rangeGroup->addButton(segment, TimeRanges::rawValue(range));
         segments->addWidget(segment);
     }
-    picker->setStyleSheet(segmentStyle(ViewTheme::isDark(this)));
-    // Styled widgets see no palette change of their own: follow the view's.
-    ViewTheme::onAppearanceChange(this, [picker](bool dark) { picker->setStyleSheet(segmentStyle(dark)); });
+    SegmentedStyle::apply(picker, m_rangeGroup->buttons());
     connect(&m_model, &HistoryViewModel::rangeChanged, this, [this](TimeRange range) {
         if (QAbstractButton* segment = m_rangeGroup->button(TimeRanges::rawValue(range)))
             segment->setChecked(true);

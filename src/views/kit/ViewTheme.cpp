@@ -45,6 +45,13 @@ QColor color(const QWidget* widget, const ViewColor& viewColor, double opacity)
     return viewColor.resolve(isDark(widget), opacity);
 }
 
+QColor over(const QColor& top, const QColor& bottom)
+{
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                            top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
 ViewColor smartGreen()
 {
     static const QColor green = QColor::fromRgbF(0.05f, 0.52f, 0.22f);

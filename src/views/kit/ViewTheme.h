@@ -13,9 +13,10 @@ class QWidget;
 
 // Colours and fonts of the views, resolved at paint time.
 //
-// A widget's appearance is the one of its window: AppAppearance gives each
-// window (and the popover) the palette of its theme, and a window of the
-// "System" theme takes the desktop's palette. ViewTheme::isDark(widget) reads
+// A widget's appearance is the one of its window: AppAppearance gives the
+// application, and each window and the popover, the palette of the theme
+// ("System": the desktop's colour-scheme preference, else the desktop's own
+// palette). ViewTheme::isDark(widget) reads
 // that palette, so a widget painted with ViewTheme::color(widget, ...) follows
 // AppTheme live: a theme or desktop change sends the widget a PaletteChange,
 // which repaints it. Widgets that keep resolved colours elsewhere (child
@@ -58,6 +59,9 @@ bool isDark(const QWidget* widget);
 
 QColor color(NamedColor color, bool dark, double opacity = 1.0);
 QColor color(const QWidget* widget, const ViewColor& color, double opacity = 1.0);
+
+// The opaque colour that `top` gives drawn over the opaque `bottom`.
+QColor over(const QColor& top, const QColor& bottom);
 
 // The dashboard's own green (sRGB 0.05, 0.52, 0.22), the same in both
 // appearances.

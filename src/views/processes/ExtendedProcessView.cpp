@@ -4,6 +4,7 @@
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/ProcessIconView.h"
+#include "views/kit/SegmentedStyle.h"
 #include "views/kit/ViewTheme.h"
 #include "views/processes/ExtendedInsightView.h"
 #include "views/processes/ProcessDialogs.h"
@@ -210,6 +211,7 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
         m_picker->addButton(segment, static_cast<int>(mode));
         pickerLayout->addWidget(segment);
     }
+    SegmentedStyle::apply(picker, m_picker->buttons());
     rootLayout->addWidget(picker, 0, Qt::AlignHCenter);
 
     m_tables = new QStackedWidget(root);

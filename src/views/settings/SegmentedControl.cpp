@@ -1,5 +1,6 @@
 #include "views/settings/SegmentedControl.h"
 
+#include "views/kit/SegmentedStyle.h"
 #include "views/settings/SettingsStyle.h"
 
 #include <QKeyEvent>
@@ -156,9 +157,8 @@ void SegmentedControl::paintEvent(QPaintEvent*)
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath trackPath;
     trackPath.addRoundedRect(track, kRadius, kRadius);
-    QColor trackFill = named(NamedColor::Secondary);
-    trackFill.setAlphaF(dark ? 0.22 : 0.12);
-    painter.fillPath(trackPath, trackFill);
+    const SegmentedStyle::Colors colors = SegmentedStyle::colors(dark);
+    painter.fillPath(trackPath, colors.track);
 
     // Dividers between unselected neighbours.
     QColor divider = named(NamedColor::Separator);
@@ -174,7 +174,7 @@ void SegmentedControl::paintEvent(QPaintEvent*)
         const QRectF selected = QRectF(segmentRect(m_current)).adjusted(kInset, kInset, -kInset, -kInset);
         QPainterPath path;
         path.addRoundedRect(selected, kRadius - 1.5, kRadius - 1.5);
-        QColor fill = dark ? QColor(0x63, 0x63, 0x66) : QColor(Qt::white);
+        QColor fill = colors.selected;
         if (!isEnabled())
             fill.setAlphaF(0.5);
         QColor shadow(0, 0, 0, dark ? 90 : 40);
