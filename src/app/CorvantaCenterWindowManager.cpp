@@ -36,7 +36,7 @@ void CorvantaCenterWindowManager::show(SystemMonitor& monitor, CorvantaCenterSec
         return;
     }
     StandaloneWindow* built = buildWindow(new CorvantaCenterView(monitor, m_navigation, m_viewServices));
-    built->setMinimumSize(minimumSize);
+    built->setPreferredMinimumSize(minimumSize);
     // Centred after the saved frame is in place: the saved size, in the middle.
     built->centre();
     built->bringForward();

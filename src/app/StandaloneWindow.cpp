@@ -1,12 +1,14 @@
 #include "app/StandaloneWindow.h"
 
 #include "app/MenuBarController.h"
+#include "app/WindowPlacement.h"
 #include "platform/StatusItem.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -28,7 +30,7 @@ QPointer<StatusItem>& clearedStatusItem()
 } // namespace
 
 StandaloneWindow::StandaloneWindow(const QString& title, QSize contentSize, Style style)
-    : QWidget(nullptr, Qt::Window)
+    : QWidget(nullptr, Qt::Window), m_style(style), m_contentSize(contentSize)
 {
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (style == Style::resizable)
@@ -45,6 +47,8 @@ StandaloneWindow::StandaloneWindow(const QString& title, QSize contentSize, Styl
     for (const auto& action : applicationActions())
         if (action)
             addAction(action);
+    // The platform's Close shortcut closes the window as its close button does.
+    new QShortcut(QKeySequence::Close, this, this, &QWidget::close, Qt::WindowShortcut);
 }
 
 void StandaloneWindow::setRootView(QWidget* view)
@@ -82,15 +86,72 @@ QRect StandaloneWindow::visibleFrame(const QRect& usable, const QRectF& item)
     return QRect(usable.left(), usable.top() + usable.height() - height, usable.width(), height);
 }
 
+void StandaloneWindow::setPreferredMinimumSize(QSize size)
+{
+    m_preferredMinimum = size;
+    setMinimumSize(size);
+}
+
+QMargins StandaloneWindow::frameMargins()
+{
+    if (!windowHandle())
+        create();
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
+QRect StandaloneWindow::areaFor(const QRect& frame)
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return {};
+    QScreen* best = primary;
+    const auto overlap = [&](QScreen* screen) {
+        const QRect shared = screen->geometry().intersected(frame);
+        return qint64(shared.width()) * shared.height();
+    };
+    qint64 most = overlap(primary);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (overlap(screen) > most) {
+            most = overlap(screen);
+            best = screen;
+        }
+    }
+    return best == primary ? visibleFrame() : best->availableGeometry();
+}
+
+void StandaloneWindow::capSize(QSize room)
+{
+    if (m_style == Style::fixed) {
+        const QSize size = m_contentSize.boundedTo(room);
+        if (minimumSize() != size || maximumSize() != size)
+            setFixedSize(size);
+        return;
+    }
+    // The root view's own minimum counts as well: where the screen has no
+    // room for it, the window's minimum is set below it.
+    QSize wanted = m_preferredMinimum;
+    if (layout())
+        wanted = wanted.expandedTo(layout()->totalMinimumSize());
+    setMinimumSize(wanted.boundedTo(room) == wanted ? m_preferredMinimum : wanted.boundedTo(room));
+}
+
+void StandaloneWindow::placeFrame(const QRect& frame, const QMargins& margins)
+{
+    setGeometry(frame.marginsRemoved(margins));
+    m_placedMargins = margins;
+}
+
 void StandaloneWindow::centre()
 {
     const QRect area = visibleFrame();
     if (area.isNull())
         return;
-    QRect frame(QPoint(0, 0), frameGeometry().size());
-    frame.moveCenter(area.center());
-    frame.moveTop(std::max(frame.top(), area.top()));
-    move(frame.topLeft());
+    const QMargins margins = frameMargins();
+    const QSize room = WindowPlacement::room(area, margins);
+    capSize(room);
+    const QSize size = this->size().boundedTo(room).grownBy(margins);
+    placeFrame(WindowPlacement::centred(size, area), margins);
+    m_placement = Placement::centred;
 }
 
 void StandaloneWindow::fillPrimaryScreen()
@@ -101,23 +162,42 @@ void StandaloneWindow::fillPrimaryScreen()
         return;
     }
     // The frame, decorations included, covers the visible frame. Before the
-    // window manager has framed a new window its decorations are unknown, and
-    // they would stick out above the frame: it is placed again once they are
-    // known.
-    if (!windowHandle())
-        create();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    setGeometry(area.marginsRemoved(frame));
-    m_fillsWhenFramed = frame.isNull() && !isVisible();
+    // window manager has framed a new window its decorations are unknown: it
+    // is placed again once they are known.
+    const QMargins margins = frameMargins();
+    capSize(WindowPlacement::room(area, margins));
+    placeFrame(area, margins);
+    m_placement = Placement::filled;
     update();
+}
+
+void StandaloneWindow::keepWhole()
+{
+    const QMargins margins = frameMargins();
+    const QRect frame = geometry().marginsAdded(margins);
+    const QRect area = areaFor(frame);
+    if (area.isNull())
+        return;
+    const QSize room = WindowPlacement::room(area, margins);
+    capSize(room);
+    const QRect capped(frame.topLeft(), size().boundedTo(room).grownBy(margins));
+    placeFrame(WindowPlacement::fitted(capped, area), margins);
+    m_placement = Placement::fitted;
 }
 
 bool StandaloneWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (m_fillsWhenFramed && isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull()) {
-        m_fillsWhenFramed = false;
-        fillPrimaryScreen();
+    // Framed by the window manager, or given other decorations: the frame
+    // is kept whole on the screen. A maximised or full-screen window is the
+    // window manager's to place.
+    if (m_placement != Placement::none && isVisible() && windowHandle()
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        && windowHandle()->frameMargins() != m_placedMargins) {
+        if (m_placement == Placement::filled)
+            fillPrimaryScreen();
+        else
+            keepWhole();
     }
     return handled;
 }

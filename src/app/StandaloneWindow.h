@@ -25,12 +25,19 @@ public:
     void setRootView(QWidget* view);
     QWidget* rootView() const { return m_rootView; }
 
-    // Centres the window on the visible frame; a window taller than the frame
-    // starts at its top.
+    // The smallest size of a resizable window where the screen has room for
+    // it; on a smaller screen the window may become as small as the screen.
+    void setPreferredMinimumSize(QSize size);
+
+    // Centres the window, decorations included, on the visible frame, shrunk
+    // to it where the frame is smaller.
     void centre();
     // Gives the window the visible frame, or centres it when there is no
     // screen.
     void fillPrimaryScreen();
+    // Brings the window's frame whole onto the screen it mostly lies on (the
+    // visible frame on the primary screen): moved first, then shrunk.
+    void keepWhole();
 
     // The status item whose strip placed windows keep clear of (not owned;
     // forgotten when it goes).
@@ -56,7 +63,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum class Placement { none, centred, filled, fitted };
+
+    // The decorations as far as they are known (none before the window
+    // manager framed the window).
+    QMargins frameMargins();
+    // The area a frame is kept on: the screen it mostly lies on.
+    static QRect areaFor(const QRect& frame);
+    // Caps the window's size constraints by the room a screen area leaves.
+    void capSize(QSize room);
+    void placeFrame(const QRect& frame, const QMargins& margins);
+
     QPointer<QWidget> m_rootView;
-    // Placed on the visible frame before the window manager framed it.
-    bool m_fillsWhenFramed = false;
+    const Style m_style;
+    const QSize m_contentSize;
+    QSize m_preferredMinimum;
+    Placement m_placement = Placement::none;
+    // The decorations the last placement counted with: when the window
+    // manager frames the window or changes its decorations, it is placed
+    // again so that the whole frame stays on the screen.
+    QMargins m_placedMargins;
 };

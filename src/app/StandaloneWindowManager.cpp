@@ -21,8 +21,11 @@ StandaloneWindow* StandaloneWindowManager::buildWindow(QWidget* rootView)
     auto* window = new StandaloneWindow(m_setup.title, m_setup.contentSize, m_setup.style);
     window->setRootView(rootView);
     window->centre();
-    if (!m_setup.autosaveName.isEmpty())
+    if (!m_setup.autosaveName.isEmpty()) {
         WindowFrameAutosave::attach(window, m_setup.autosaveName, m_services.defaults);
+        // A frame saved on another screen or beside other panels.
+        window->keepWhole();
+    }
     m_window = window;
     if (m_setup.reportsWhenBuilt)
         m_services.coordinator.opened(window);

@@ -81,7 +81,12 @@ void WindowFrameAutosave::save()
 {
     if (!m_window)
         return;
-    const QRect frame = m_window->geometry();
+    // A maximised or full-screen window keeps the frame it returns to (where
+    // the window manager told it apart from the maximised one).
+    const bool normal = !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QRect frame = normal ? m_window->geometry() : m_window->normalGeometry();
+    if (frame.isEmpty() || (!normal && frame == m_window->geometry()))
+        return;
     m_defaults.setString(m_name, QStringLiteral("%1 %2 %3 %4")
                                      .arg(frame.x())
                                      .arg(frame.y())

@@ -13,7 +13,9 @@ class QWidget;
 // Keeps a window's frame in the user defaults under an autosave name: a
 // frame saved earlier (in this run or an earlier one) replaces the window's
 // frame when it is attached, and later moves and resizes are saved under the
-// name. The frame is stored as the text "x y width height".
+// name. The frame is stored as the text "x y width height". A maximised or
+// full-screen window's normal frame is the one kept. Fitting a restored frame
+// to the screen is the window's own business.
 class WindowFrameAutosave final : public QObject {
     Q_OBJECT
 public:

@@ -1,23 +1,12 @@
-#include "app/AIInsightWindowManager.h"
-#include "app/CorvantaCenterWindowManager.h"
-#include "app/ExtendedProcessWindowManager.h"
-#include "app/HistoryWindowManager.h"
-#include "app/IncidentTimelineWindowManager.h"
-#include "app/SettingsWindowManager.h"
-#include "app/StandaloneWindowActivationCoordinator.h"
-#include "app/WeeklyReportWindowManager.h"
+#include "app/WindowManagersFixture.h"
 #include "app/WindowFrameAutosave.h"
-#include "history/DatabaseManager.h"
 #include "platform/linux/LinuxStatusItem.h"
-#include "monitoring/MonitorHarness.h"
-#include "services/AIQuotaStore.h"
 #include "services/SelectedInsight.h"
 #include "views/kit/LoaderDots.h"
 #include "views/report/WeeklyReportView.h"
 #include "views/settings/SettingsView.h"
 
 #include "QtPrinters.h"
-#include "SettingsFixture.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -26,51 +15,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-class WindowManagersTest : public ::testing::Test {
-protected:
-    ~WindowManagersTest() override
-    {
-        for (StandaloneWindowManager* manager : managers())
-            if (manager->window())
-                manager->window()->close();
-        settle();
-    }
-
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    std::vector<StandaloneWindowManager*> managers()
-    {
-        return { &settingsWindows, &history, &timeline, &center, &processes, &insight, &report };
-    }
-
-    SettingsFixture fixture;
-    StandaloneWindowActivationCoordinator coordinator;
-    StandaloneWindowManager::Services services { coordinator, *fixture.settings, fixture.defaults };
-    SettingsWindowManager settingsWindows { services };
-    HistoryWindowManager history { services };
-    IncidentTimelineWindowManager timeline { services };
-    QTemporaryDir historyFolder;
-    DatabaseManager historyStore { historyFolder.filePath(QStringLiteral("history.sqlite")) };
-    CorvantaCenterWindowManager center { services,
-                                         CorvantaCenterServices { historyStore, *fixture.settings, fixture.defaults,
-                                                                  AIQuotaStore::shared(), nullptr, {} } };
-    ExtendedProcessWindowManager processes { services };
-    AIInsightWindowManager insight { services };
-    WeeklyReportWindowManager report { services };
-    monitortest::MonitorHarness harness;
-    SystemMonitor& monitor = harness.start(false);
-};
 
 TEST_F(WindowManagersTest, CoordinatorIsRegularWhileAnyWindowIsOpen)
 {
@@ -144,22 +93,6 @@ TEST_F(WindowManagersTest, EachManagerOpensOneWindowBringsItForwardAndForgetsItO
         c.manager->window()->close();
         settle();
     }
-}
-
-TEST_F(WindowManagersTest, SizesAndPlacement)
-{
-    settingsWindows.showSettings(std::nullopt);
-    EXPECT_EQ(settingsWindows.window()->size(), QSize(800, 680));
-    EXPECT_EQ(settingsWindows.window()->minimumSize(), settingsWindows.window()->maximumSize());
-    timeline.show();
-    EXPECT_EQ(timeline.window()->size(), QSize(1120, 760));
-    center.show(monitor);
-    EXPECT_EQ(center.window()->size(), QSize(1280, 820));
-    EXPECT_EQ(center.window()->minimumSize(), QSize(1180, 720));
-    history.show();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(history.window()->frameGeometry(), screen->availableGeometry());
 }
 
 TEST_F(WindowManagersTest, OpenWindowsGetFreshViewsOrTheirFrameBack)
@@ -331,13 +264,44 @@ TEST_F(WindowManagersTest, NoPlacedWindowCoversTheStatusItem)
 TEST_F(WindowManagersTest, IncidentTimelineKeepsItsFrame)
 {
     timeline.show();
-    const QRect frame(40, 60, 1000, 720);
+    const QRect frame(40, 60, 700, 520);
     timeline.window()->setGeometry(frame);
     timeline.window()->close();
     settle();
     EXPECT_EQ(WindowFrameAutosave::savedFrame(IncidentTimelineWindowManager::autosaveName, fixture.defaults), frame);
     timeline.show();
     EXPECT_EQ(timeline.window()->geometry(), frame);
+}
+
+TEST_F(WindowManagersTest, TheCloseShortcutClosesEveryWindow)
+{
+    const SelectedInsight request(InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,
+                                  std::nullopt);
+    struct Case {
+        const char* name;
+        StandaloneWindowManager* manager;
+        std::function<void()> show;
+    } cases[] = {
+        { "settings", &settingsWindows, [&] { settingsWindows.showSettings(std::nullopt); } },
+        { "history", &history, [&] { history.show(); } },
+        { "incident timeline", &timeline, [&] { timeline.show(); } },
+        { "center", &center, [&] { center.show(monitor); } },
+        { "all processes", &processes, [&] { processes.show(monitor); } },
+        { "AI insight", &insight, [&] { insight.show(monitor, request); } },
+        { "weekly report", &report, [&] { report.show(monitor); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        QPointer<StandaloneWindow> window = c.manager->window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // Through the window system, as a key press reaches the window.
+        QTest::keyClick(window->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(c.manager->window(), nullptr);
+    }
 }
 
 TEST_F(WindowManagersTest, WeeklyReportIsGeneratedOffTheMainThreadBehindTheLoadingLook)

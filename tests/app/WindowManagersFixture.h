@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/AIInsightWindowManager.h"
+#include "app/CorvantaCenterWindowManager.h"
+#include "app/ExtendedProcessWindowManager.h"
+#include "app/HistoryWindowManager.h"
+#include "app/IncidentTimelineWindowManager.h"
+#include "app/SettingsWindowManager.h"
+#include "app/StandaloneWindowActivationCoordinator.h"
+#include "app/WeeklyReportWindowManager.h"
+#include "history/DatabaseManager.h"
+#include "monitoring/MonitorHarness.h"
+#include "services/AIQuotaStore.h"
+
+#include "SettingsFixture.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// One manager of each kind on settings of their own; every window still open
+// is closed at the end.
+class WindowManagersTest : public ::testing::Test {
+protected:
+    ~WindowManagersTest() override
+    {
+        for (StandaloneWindowManager* manager : managers())
+            if (manager->window())
+                manager->window()->close();
+        settle();
+    }
+
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::vector<StandaloneWindowManager*> managers()
+    {
+        return { &settingsWindows, &history, &timeline, &center, &processes, &insight, &report };
+    }
+
+    SettingsFixture fixture;
+    StandaloneWindowActivationCoordinator coordinator;
+    StandaloneWindowManager::Services services { coordinator, *fixture.settings, fixture.defaults };
+    SettingsWindowManager settingsWindows { services };
+    HistoryWindowManager history { services };
+    IncidentTimelineWindowManager timeline { services };
+    QTemporaryDir historyFolder;
+    DatabaseManager historyStore { historyFolder.filePath(QStringLiteral("history.sqlite")) };
+    CorvantaCenterWindowManager center { services,
+                                         CorvantaCenterServices { historyStore, *fixture.settings, fixture.defaults,
+                                                                  AIQuotaStore::shared(), nullptr, {} } };
+    ExtendedProcessWindowManager processes { services };
+    AIInsightWindowManager insight { services };
+    WeeklyReportWindowManager report { services };
+    monitortest::MonitorHarness harness;
+    SystemMonitor& monitor = harness.start(false);
+};
+

@@ -1,0 +1,166 @@
+// These tests run once on each screen this folder describes (screens*.json):
+// a desk screen with room for every window's own size, a small 1024x600
+// screen and screens of a device pixel ratio of 2.
+#include "app/WindowManagersFixture.h"
+#include "app/FakeStatusItem.h"
+#include "app/QtPrinters.h"
+#include "app/WindowFrameAutosave.h"
+#include "app/WindowPlacement.h"
+#include "services/SelectedInsight.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TEST(WindowPlacementTest, FramesAreMovedOntoTheAreaThenShrunk)
+{
+    const QRect area(0, 28, 1024, 572);
+    struct Case {
+        const char* what;
+        QRect frame;
+        QRect fitted;
+    } const cases[] = {
+        { "already whole", QRect(100, 100, 400, 300), QRect(100, 100, 400, 300) },
+        { "off the right edge", QRect(900, 100, 400, 300), QRect(624, 100, 400, 300) },
+        { "off the left edge", QRect(-127, 100, 400, 300), QRect(0, 100, 400, 300) },
+        { "under the status item", QRect(100, 0, 400, 300), QRect(100, 28, 400, 300) },
+        { "past the bottom", QRect(100, 400, 400, 300), QRect(100, 300, 400, 300) },
+        { "wider than the area", QRect(-127, 100, 1280, 300), QRect(0, 100, 1024, 300) },
+        { "larger than the area", QRect(300, 200, 1280, 820), QRect(0, 28, 1024, 572) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowPlacement::fitted(c.frame, area), c.fitted) << c.what;
+    EXPECT_EQ(WindowPlacement::fitted(QRect(-50, -50, 400, 300), QRect()), QRect(-50, -50, 400, 300));
+
+    EXPECT_EQ(WindowPlacement::centred(QSize(800, 400), area), QRect(112, 114, 800, 400));
+    EXPECT_EQ(WindowPlacement::centred(QSize(1280, 820), area), area);
+    EXPECT_EQ(WindowPlacement::centred(QSize(800, 680), area), QRect(112, 28, 800, 572));
+    // The geometry inside decorations: the whole frame is what is fitted.
+    const QMargins decorations(5, 24, 5, 5);
+    EXPECT_EQ(WindowPlacement::fittedGeometry(QRect(900, 0, 400, 700), decorations, area),
+              QRect(619, 52, 400, 543));
+    EXPECT_EQ(WindowPlacement::room(area, decorations), QSize(1014, 543));
+}
+
+class PlacedWindowsTest : public WindowManagersTest {
+protected:
+    PlacedWindowsTest()
+    {
+        item.rect = QRectF(screen()->availableGeometry().right() - 130, screen()->availableGeometry().top(), 120, 24);
+        StandaloneWindow::keepClearOf(&item);
+    }
+    ~PlacedWindowsTest() override { StandaloneWindow::keepClearOf(nullptr); }
+
+    static QScreen* screen() { return QGuiApplication::primaryScreen(); }
+    static QMargins margins(QWidget* window) { return window->windowHandle()->frameMargins(); }
+
+    // The whole frame on the visible frame.
+    static void expectWhole(QWidget* window)
+    {
+        const QRect visible = StandaloneWindow::visibleFrame();
+        const QRect frame = window->geometry().marginsAdded(margins(window));
+        EXPECT_TRUE(visible.contains(frame)) << testing::PrintToString(frame) << " on "
+                                             << testing::PrintToString(visible);
+    }
+
+    FakeStatusItem item;
+    const SelectedInsight request { InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,
+                                    std::nullopt };
+};
+
+TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhereThereIsRoom)
+{
+    const QRect visible = StandaloneWindow::visibleFrame();
+    ASSERT_FALSE(visible.isEmpty());
+    ASSERT_GT(visible.top(), screen()->availableGeometry().top());
+    struct Case {
+        const char* name;
+        StandaloneWindowManager* manager;
+        std::function<void()> show;
+        QSize size; // its own size; empty: it takes the visible frame
+        QSize minimum;
+    } cases[] = {
+        { "center", &center, [&] { center.show(monitor); }, QSize(1280, 820), QSize(1180, 720) },
+        { "settings", &settingsWindows, [&] { settingsWindows.showSettings(std::nullopt); }, QSize(800, 680),
+          QSize(800, 680) },
+        { "weekly report", &report, [&] { report.show(monitor); }, QSize(720, 720), {} },
+        { "incident timeline", &timeline, [&] { timeline.show(); }, QSize(1120, 760), {} },
+        { "all processes", &processes, [&] { processes.show(monitor); }, {}, {} },
+        { "history", &history, [&] { history.show(); }, {}, {} },
+        { "AI insight", &insight, [&] { insight.show(monitor, request); }, {}, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        StandaloneWindow* window = c.manager->window();
+        ASSERT_NE(window, nullptr);
+        settle();
+        expectWhole(window);
+        const QSize room = visible.marginsRemoved(margins(window)).size();
+        if (c.size.isEmpty()) {
+            EXPECT_EQ(window->geometry().marginsAdded(margins(window)), visible);
+        } else {
+            // Its own size wherever the screen has room for it.
+            EXPECT_EQ(window->size(), c.size.boundedTo(room));
+            EXPECT_EQ(window->minimumSize(), c.minimum.boundedTo(room));
+        }
+        // Nothing of it may ask the window manager for more than the room.
+        EXPECT_LE(window->minimumSize().width(), room.width());
+        EXPECT_LE(window->minimumSize().height(), room.height());
+    }
+}
+
+TEST_F(PlacedWindowsTest, SavedFramesAreFittedToTheScreenTheyComeBackTo)
+{
+    const QRect visible = StandaloneWindow::visibleFrame();
+    struct Case {
+        const char* what;
+        QRect saved;
+    } const cases[] = {
+        { "from a larger screen", QRect(700, 400, 1400, 900) },
+        { "beside a panel on the right", QRect(visible.right() - 300, visible.top() + 20, 600, 400) },
+        { "under a top panel", QRect(40, 0, 600, 400) },
+        { "far off every screen", QRect(-5000, -5000, 600, 400) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture.defaults.setString(IncidentTimelineWindowManager::autosaveName,
+                                   QStringLiteral("%1 %2 %3 %4")
+                                       .arg(c.saved.x())
+                                       .arg(c.saved.y())
+                                       .arg(c.saved.width())
+                                       .arg(c.saved.height()));
+        timeline.show();
+        settle();
+        StandaloneWindow* window = timeline.window();
+        expectWhole(window);
+        const QSize room = visible.marginsRemoved(margins(window)).size();
+        EXPECT_EQ(window->size(), c.saved.size().boundedTo(room));
+        window->close();
+        settle();
+    }
+}
+
+TEST_F(PlacedWindowsTest, AMaximisedWindowSavesItsNormalFrame)
+{
+    timeline.show();
+    const QRect visible = StandaloneWindow::visibleFrame();
+    const QRect normal(visible.left() + 30, visible.top() + 30, visible.width() / 2, visible.height() / 2);
+    timeline.window()->setGeometry(normal);
+    settle();
+    timeline.window()->showMaximized();
+    settle();
+    ASSERT_NE(timeline.window()->geometry(), normal);
+    timeline.window()->close();
+    settle();
+    EXPECT_EQ(WindowFrameAutosave::savedFrame(IncidentTimelineWindowManager::autosaveName, fixture.defaults),
+              normal);
+}
+
+} // namespace
