@@ -430,7 +430,9 @@ TEST_F(TimelineView, DetailChartsShowOnlyTheChosenIncident)
         list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
         settle();
         for (const char* name : charts) {
-            const QImage picture = testsupport::plotAreaPicture(*view.detailView()->findChild<ChartView*>(name));
+            auto* chart = view.detailView()->findChild<ChartView*>(name);
+            ASSERT_NE(chart, nullptr) << name;
+            const QImage picture = testsupport::plotAreaPicture(*chart);
             if (row == 1)
                 firstPictures.push_back(picture);
         }
@@ -446,7 +448,9 @@ TEST_F(TimelineView, DetailChartsShowOnlyTheChosenIncident)
     ASSERT_EQ(fresh.detailView()->incidentID(), chosen);
     for (size_t i = 0; i < std::size(charts); ++i) {
         SCOPED_TRACE(charts[i]);
-        const QImage expected = testsupport::plotAreaPicture(*fresh.detailView()->findChild<ChartView*>(charts[i]));
+        auto* freshChart = fresh.detailView()->findChild<ChartView*>(charts[i]);
+        ASSERT_NE(freshChart, nullptr);
+        const QImage expected = testsupport::plotAreaPicture(*freshChart);
         const auto diff = testsupport::difference(
             testsupport::plotAreaPicture(*view.detailView()->findChild<ChartView*>(charts[i])), expected);
         EXPECT_FALSE(diff.sizesDiffer);
