@@ -455,7 +455,8 @@ TEST_F(TimelineView, DetailChartsShowOnlyTheChosenIncident)
             testsupport::plotAreaPicture(*view.detailView()->findChild<ChartView*>(charts[i])), expected);
         EXPECT_FALSE(diff.sizesDiffer);
         EXPECT_EQ(diff.pixels, 0) << "first at " << diff.first.x() << "," << diff.first.y();
-        EXPECT_GT(testsupport::difference(firstPictures[i], expected).pixels, 0);
+        const auto other = testsupport::difference(firstPictures[i], expected);
+        EXPECT_TRUE(other.sizesDiffer || other.pixels > 0);
     }
 }
 
