@@ -3,8 +3,6 @@
 #include "platform/UserDefaults.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -23,14 +21,8 @@ void WindowFrameAutosave::attach(QWidget* window, const QString& name, UserDefau
 {
     if (!window || name.isEmpty())
         return;
-    if (const auto frame = savedFrame(name, defaults)) {
-        // Only a frame that is still on one of the screens.
-        const auto screens = QGuiApplication::screens();
-        const bool visible = screens.isEmpty()
-            || std::any_of(screens.begin(), screens.end(), [&](QScreen* s) { return s->geometry().intersects(*frame); });
-        if (visible)
-            window->setGeometry(*frame);
-    }
+    if (const auto frame = savedFrame(name, defaults))
+        window->setGeometry(*frame);
     window->installEventFilter(new WindowFrameAutosave(window, name, defaults));
 }
 

@@ -87,6 +87,7 @@ protected:
         auto owned = std::make_unique<StandInDesktop>();
         desktop = owned.get();
         popover.setDesktop(std::move(owned));
+        desktop->watchChanges.clear();
         popover.setContentSize(QSizeF(300, 200));
     }
     void open()

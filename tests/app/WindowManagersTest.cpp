@@ -261,18 +261,6 @@ TEST_F(WindowManagersTest, NoPlacedWindowCoversTheStatusItem)
     EXPECT_EQ(processes.window()->frameGeometry().top(), visible.top());
 }
 
-TEST_F(WindowManagersTest, IncidentTimelineKeepsItsFrame)
-{
-    timeline.show();
-    const QRect frame(40, 60, 700, 520);
-    timeline.window()->setGeometry(frame);
-    timeline.window()->close();
-    settle();
-    EXPECT_EQ(WindowFrameAutosave::savedFrame(IncidentTimelineWindowManager::autosaveName, fixture.defaults), frame);
-    timeline.show();
-    EXPECT_EQ(timeline.window()->geometry(), frame);
-}
-
 TEST_F(WindowManagersTest, TheCloseShortcutClosesEveryWindow)
 {
     const SelectedInsight request(InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,

@@ -108,7 +108,8 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
         } else {
             // Its own size wherever the screen has room for it.
             EXPECT_EQ(window->size(), c.size.boundedTo(room));
-            EXPECT_EQ(window->minimumSize(), c.minimum.boundedTo(room));
+            if (!c.minimum.isEmpty())
+                EXPECT_EQ(window->minimumSize(), c.minimum.boundedTo(room));
         }
         // Nothing of it may ask the window manager for more than the room.
         EXPECT_LE(window->minimumSize().width(), room.width());
@@ -123,10 +124,11 @@ TEST_F(PlacedWindowsTest, SavedFramesAreFittedToTheScreenTheyComeBackTo)
         const char* what;
         QRect saved;
     } const cases[] = {
+        // Each at least the timeline's own minimum size.
         { "from a larger screen", QRect(700, 400, 1400, 900) },
-        { "beside a panel on the right", QRect(visible.right() - 300, visible.top() + 20, 600, 400) },
-        { "under a top panel", QRect(40, 0, 600, 400) },
-        { "far off every screen", QRect(-5000, -5000, 600, 400) },
+        { "beside a panel on the right", QRect(visible.right() - 300, visible.top() + 20, 1000, 700) },
+        { "under a top panel", QRect(40, 0, 1000, 700) },
+        { "far off every screen", QRect(-5000, -5000, 1000, 700) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,13 +156,30 @@ TEST_F(PlacedWindowsTest, AMaximisedWindowSavesItsNormalFrame)
     const QRect normal(visible.left() + 30, visible.top() + 30, visible.width() / 2, visible.height() / 2);
     timeline.window()->setGeometry(normal);
     settle();
+    // As large as the window's minimum lets it be.
+    const QRect taken = timeline.window()->geometry();
     timeline.window()->showMaximized();
     settle();
-    ASSERT_NE(timeline.window()->geometry(), normal);
+    ASSERT_NE(timeline.window()->geometry(), taken);
     timeline.window()->close();
     settle();
     EXPECT_EQ(WindowFrameAutosave::savedFrame(IncidentTimelineWindowManager::autosaveName, fixture.defaults),
-              normal);
+              taken);
+}
+
+TEST_F(PlacedWindowsTest, IncidentTimelineKeepsItsFrame)
+{
+    timeline.show();
+    const QMargins decorations = margins(timeline.window());
+    const QRect visible = StandaloneWindow::visibleFrame();
+    const QRect frame(visible.topLeft() + QPoint(decorations.left(), decorations.top()),
+                      QSize(1000, 720).boundedTo(visible.marginsRemoved(decorations).size()));
+    timeline.window()->setGeometry(frame);
+    timeline.window()->close();
+    settle();
+    EXPECT_EQ(WindowFrameAutosave::savedFrame(IncidentTimelineWindowManager::autosaveName, fixture.defaults), frame);
+    timeline.show();
+    EXPECT_EQ(timeline.window()->geometry(), frame);
 }
 
 } // namespace

@@ -217,7 +217,7 @@ unsigned XcbPopoverDesktop::atom(const char* name)
 {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const unsigned value = reply ? reply->atom : XCB_ATOM_NONE;
+    const unsigned value = reply ? reply->atom : unsigned(XCB_ATOM_NONE);
     std::free(reply);
     return value;
 }

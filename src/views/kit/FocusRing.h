@@ -5,7 +5,7 @@
 #include <QRectF>
 
 class QPainter;
-class QWidget;
+#include <QWidget>
 
 // The keyboard focus made visible: a rounded ring in the accent colour just
 // outside whichever widget inside `scope` has the focus, drawn over what lies

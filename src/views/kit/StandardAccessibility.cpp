@@ -138,6 +138,18 @@ private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// Whether the widget's class is one of ours whose nearest Qt class is
+// QWidget itself (not a dialog, a main window or any other Qt widget).
+bool isOwnPlainWidget(const QWidget* widget)
+{
+    const QMetaObject* meta = widget->metaObject();
+    if (meta == &QWidget::staticMetaObject)
+        return false;
+    while (meta && meta->className()[0] != 'Q')
+        meta = meta->superClass();
+    return meta == &QWidget::staticMetaObject;
+}
+
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -147,10 +159,12 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return new PickerAccessible(static_cast<QComboBox*>(widget));
     if (className == QLatin1String("ContentButton"))
         return new ContentButtonAccessible(static_cast<QAbstractButton*>(widget));
-    // A window of one of our widget classes (a widget being destroyed is a
-    // plain QWidget again by now, and gets no interface here).
-    if (className == QLatin1String("QWidget") && widget->isWindow()
-        && widget->metaObject() != &QWidget::staticMetaObject) {
+    // A window of one of our own widget classes made straight on QWidget.
+    // Asked first by its own class name, before Qt's factory answers for
+    // QWidget; a widget being destroyed is a plain QWidget again by then,
+    // and gets no interface here.
+    if (widget->isWindow() && className == QLatin1String(widget->metaObject()->className())
+        && isOwnPlainWidget(widget)) {
         switch (widget->windowType()) {
         case Qt::Window:
         case Qt::Tool: return new QAccessibleWidget(widget, QAccessible::Window);

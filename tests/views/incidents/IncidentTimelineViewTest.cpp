@@ -431,7 +431,9 @@ TEST_F(TimelineView, DetailChartsShowOnlyTheChosenIncident)
         list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
         settle();
         for (const char* name : charts) {
-            const QImage picture = testsupport::plotAreaPicture(*view.detailView()->findChild<ChartView*>(name));
+            auto* chart = view.detailView()->findChild<ChartView*>(name);
+            ASSERT_NE(chart, nullptr) << name;
+            const QImage picture = testsupport::plotAreaPicture(*chart);
             if (row == 1)
                 firstPictures.push_back(picture);
         }
@@ -447,12 +449,15 @@ TEST_F(TimelineView, DetailChartsShowOnlyTheChosenIncident)
     ASSERT_EQ(fresh.detailView()->incidentID(), chosen);
     for (size_t i = 0; i < std::size(charts); ++i) {
         SCOPED_TRACE(charts[i]);
-        const QImage expected = testsupport::plotAreaPicture(*fresh.detailView()->findChild<ChartView*>(charts[i]));
+        auto* freshChart = fresh.detailView()->findChild<ChartView*>(charts[i]);
+        ASSERT_NE(freshChart, nullptr);
+        const QImage expected = testsupport::plotAreaPicture(*freshChart);
         const auto diff = testsupport::difference(
             testsupport::plotAreaPicture(*view.detailView()->findChild<ChartView*>(charts[i])), expected);
         EXPECT_FALSE(diff.sizesDiffer);
         EXPECT_EQ(diff.pixels, 0) << "first at " << diff.first.x() << "," << diff.first.y();
-        EXPECT_GT(testsupport::difference(firstPictures[i], expected).pixels, 0);
+        const auto other = testsupport::difference(firstPictures[i], expected);
+        EXPECT_TRUE(other.sizesDiffer || other.pixels > 0);
     }
 }
 

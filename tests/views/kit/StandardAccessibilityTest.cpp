@@ -179,6 +179,9 @@ TEST(StandardAccessibilityTest, FocusRingFollowsTheFocusInsideItsScope)
     window.resize(240, 240);
     window.show();
     QApplication::setActiveWindow(&window);
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    EXPECT_FALSE(ring.ring() && ring.ring()->isVisible());
 
     const QImage before = window.grab().toImage();
     first->setFocus(Qt::TabFocusReason);
