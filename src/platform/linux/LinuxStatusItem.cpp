@@ -89,7 +89,6 @@ void LinuxStatusItem::setTitle(const QImage& image, const QString& text, double 
     m_titleText = text;
     m_titleWidth = width;
     m_window->setTitleImage(image, width);
-    m_window->announceNameChange();
 }
 
 void LinuxStatusItem::setChrome(const Chrome& chrome)

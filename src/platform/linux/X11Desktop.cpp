@@ -12,8 +12,7 @@
 
 namespace {
 
-// How soon the item may lift itself again after it last did: another
-// window that keeps itself on top the same way gets no endless exchange.
+// How soon the item may lift itself again after it last did.
 constexpr int kLiftIntervalMs = 1000;
 
 struct FreeReply {
@@ -73,9 +72,10 @@ X11Desktop::X11Desktop(QWindow* window, xcb_connection_t* connection, quint32 ro
     m_strutPartial = internAtom(connection, "_NET_WM_STRUT_PARTIAL");
     m_windowType = internAtom(connection, "_NET_WM_WINDOW_TYPE");
     m_dockType = internAtom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
+    m_managerCheck = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
     m_liftLater.setSingleShot(true);
-    connect(&m_liftLater, &QTimer::timeout, this, &X11Desktop::liftWhenCovered);
-    watchVisibility();
+    connect(&m_liftLater, &QTimer::timeout, this, &X11Desktop::liftSoon);
+    watchStacking();
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -183,24 +183,35 @@ void X11Desktop::reserve(const std::optional<StatusItemPlacement::Strut>& strut)
     xcb_flush(m_connection);
 }
 
-void X11Desktop::watchVisibility()
+bool X11Desktop::managerRuns() const
 {
-    // Told when another window covers the item, on top of what Qt asks for.
-    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, m_own), nullptr));
-    if (!attributes)
-        return;
-    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
-    xcb_change_window_attributes(m_connection, m_own, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(m_connection);
+    const Reply<xcb_get_property_reply_t> check(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, m_root, m_managerCheck, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return check && check->format == 32 && xcb_get_property_value_length(check.get()) >= 4;
 }
 
-void X11Desktop::liftWhenCovered()
+void X11Desktop::watchStacking()
 {
-    // The window manager keeps a dock above ordinary windows, but raises a
-    // panel that is clicked over its neighbours, and with no window manager
-    // any window mapped later lies on top: the item lifts itself again.
-    if (!m_covered || !m_window || !m_window->isVisible())
+    // A window manager keeps a dock above ordinary windows; with none, any
+    // window mapped or raised later lies on top of the item. The root
+    // window's children are watched then, on top of what Qt asks for.
+    m_unmanaged = !managerRuns();
+    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr));
+    if (!attributes)
+        return;
+    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    if (m_unmanaged && mask != attributes->your_event_mask) {
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+}
+
+void X11Desktop::liftSoon()
+{
+    // Once a second at most: another window that keeps itself on top the
+    // same way gets no endless exchange.
+    if (!m_window || !m_window->isVisible())
         return;
     if (m_lastLift.isValid() && m_lastLift.elapsed() < kLiftIntervalMs) {
         if (!m_liftLater.isActive())
@@ -219,17 +230,23 @@ bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, q
     switch (event->response_type & 0x7f) {
     case XCB_PROPERTY_NOTIFY: {
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->window == m_root && notify->atom == m_managerCheck)
+            watchStacking();
         if ((notify->window == m_root && notify->atom == m_clientList)
             || ((notify->atom == m_strutPartial || notify->atom == m_strut) && m_watched.count(notify->window)))
             emit strutsChanged();
         break;
     }
-    case XCB_VISIBILITY_NOTIFY: {
-        const auto* notify = reinterpret_cast<const xcb_visibility_notify_event_t*>(event);
-        if (notify->window == m_own) {
-            m_covered = notify->state != XCB_VISIBILITY_UNOBSCURED;
-            liftWhenCovered();
-        }
+    case XCB_MAP_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (m_unmanaged && notify->event == m_root && notify->window != m_own && !notify->override_redirect)
+            liftSoon();
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (m_unmanaged && notify->event == m_root && notify->window != m_own && !notify->override_redirect)
+            liftSoon();
         break;
     }
     default:

@@ -18,8 +18,8 @@ struct xcb_connection_t;
 
 // What the status item needs from the X server besides its window: the
 // struts the other windows declare (and word when they change), its own
-// reservation, and a watch that lifts it back up when another window
-// covers it. Exists only on Qt's xcb platform.
+// reservation, and, with no window manager, a watch that lifts it back up
+// when another window is mapped or raised over it. Exists only on Qt's xcb platform.
 class X11Desktop final : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -44,8 +44,9 @@ signals:
 
 private:
     X11Desktop(QWindow* window, xcb_connection_t* connection, quint32 root);
-    void watchVisibility();
-    void liftWhenCovered();
+    bool managerRuns() const;
+    void watchStacking();
+    void liftSoon();
 
     QPointer<QWindow> m_window;
     xcb_connection_t* m_connection;
@@ -56,9 +57,10 @@ private:
     quint32 m_strutPartial = 0;
     quint32 m_windowType = 0;
     quint32 m_dockType = 0;
+    quint32 m_managerCheck = 0;
     std::set<quint32> m_watched;
     std::optional<std::optional<StatusItemPlacement::Strut>> m_reserved;
-    bool m_covered = false;
+    bool m_unmanaged = false; // no window manager keeps the item on top
     QElapsedTimer m_lastLift;
     QTimer m_liftLater;
 };
