@@ -1,6 +1,11 @@
 #include "platform/linux/LinuxStatusItem.h"
 #include "platform/linux/StatusItemWindow.h"
 
+#include "SettingsFixture.h"
+#include "app/DashboardPopover.h"
+#include "app/MenuBarController.h"
+
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -128,6 +133,96 @@ TEST(LinuxStatusItemTest, ShowsEachNewTitleAndChromeWithinTheTurnOfTheEventLoop)
     item.setChrome(chrome);
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), std::pair(QColor(Qt::red).rgb(), QColor(Qt::white).rgb()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LinuxStatusItemTest, IsAPushButtonNamedByItsToolTipWithPressAndShowMenu)
+{
+    LinuxStatusItem item;
+    item.setLength(100);
+    QString toolTip = QStringLiteral("CPU Load: 12%\n\u2022 Model: Test");
+    item.setToolTipSource([&] { return toolTip; });
+
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(item.window());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), toolTip);
+    EXPECT_EQ(button->rect(), item.screenRect().toRect());
+    EXPECT_EQ(button->childCount(), 0);
+    toolTip = QStringLiteral("CPU Load: 80%");
+    EXPECT_EQ(button->text(QAccessible::Name), toolTip);
+
+    // A top-level child of the application, where the desktop's accessibility bridge looks.
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(button->parent(), application);
+    EXPECT_GE(application->indexOfChild(button), 0);
+
+    QAccessibleActionInterface* actions = button->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(),
+              QStringList({ QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction() }));
+    QSignalSpy clicks(&item, &StatusItem::clicked);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    ASSERT_EQ(clicks.count(), 2);
+    EXPECT_EQ(clicks.at(0).at(0).value<StatusItem::Click>(), StatusItem::Click::left);
+    EXPECT_EQ(clicks.at(1).at(0).value<StatusItem::Click>(), StatusItem::Click::right);
+}
+
+TEST(LinuxStatusItemTest, BuildsNoNameWhileNoAssistiveTechnologyListens)
+{
+    // The title changes with every refresh; its name is built only when
+    // asked for, and announced only while a reader is connected.
+    ASSERT_FALSE(QAccessible::isActive());
+    LinuxStatusItem item;
+    item.setLength(100);
+    int asked = 0;
+    item.setToolTipSource([&] {
+        ++asked;
+        return QStringLiteral("CPU Load: 12%");
+    });
+    for (int i = 0; i < 3; ++i) {
+        item.setTitle(QImage(10, 10, QImage::Format_ARGB32_Premultiplied), QStringLiteral("\uFFFC 12%"), 40);
+        item.refreshToolTip();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(item.window())->text(QAccessible::Name),
+              QStringLiteral("CPU Load: 12%"));
+    EXPECT_EQ(asked, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LinuxStatusItemTest, PressOpensThePopoverAndShowMenuAsksForTheMenu)
+{
+    SettingsFixture fixture;
+    LinuxStatusItem item;
+    DashboardPopover popover;
+    MenuBarController::Environment environment;
+    environment.barIsDark = [] { return false; };
+    MenuBarController controller(item, popover, *fixture.settings, environment);
+    controller.setDashboardFactory([] { return new QWidget; });
+    controller.updateTitle(true, false);
+    QSignalSpy menu(&controller, &MenuBarController::menuRequested);
+
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(item.window());
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_GE(popover.geometry().top(), item.screenRect().bottom());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(popover.isShown());
+    button->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_EQ(menu.count(), 1);
+    popover.hide();
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "platform/ReducedMotion.h"
 #include "platform/linux/StatusItemToolTip.h"
+#include "platform/linux/StatusItemPlacement.h"
 #include "platform/linux/StatusItemWindow.h"
+#include "platform/linux/X11Desktop.h"
 
 #include <QEasingCurve>
 #include <QGuiApplication>
@@ -60,9 +62,16 @@ LinuxStatusItem::LinuxStatusItem(QObject* parent)
         else if (button == Qt::RightButton)
             emit clicked(Click::right);
     });
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &LinuxStatusItem::place);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &LinuxStatusItem::placeSoon);
+    connect(qApp, &QGuiApplication::screenAdded, this, &LinuxStatusItem::placeSoon);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &LinuxStatusItem::placeSoon);
+
+    m_window->setAccessibleNameSource([this] { return toolTip(); });
 
     m_window->resize(1, kBarHeight);
+    m_x11 = X11Desktop::forWindow(m_window.get());
+    if (m_x11)
+        connect(m_x11.get(), &X11Desktop::strutsChanged, this, &LinuxStatusItem::placeSoon);
     place();
     m_window->show();
 }
@@ -70,6 +79,9 @@ LinuxStatusItem::LinuxStatusItem(QObject* parent)
 LinuxStatusItem::~LinuxStatusItem()
 {
     stopFade();
+    // The strip goes with the item.
+    if (m_x11)
+        m_x11->reserve(std::nullopt);
 }
 
 void LinuxStatusItem::setTitle(const QImage& image, const QString& text, double width)
@@ -96,8 +108,65 @@ void LinuxStatusItem::setLength(double length)
     place();
 }
 
+void LinuxStatusItem::placeSoon()
+{
+    // Windows and panels often change several things at once: the item is
+    // placed once they are all in.
+    if (m_placePending)
+        return;
+    m_placePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_placePending)
+                place();
+        },
+        Qt::QueuedConnection);
+}
+
+namespace {
+
+// The X server counts in device pixels; Qt scales each screen's contents
+// about the screen's top left corner.
+QRect toNative(const QRect& rect, const QScreen* screen)
+{
+    const QPoint origin = screen->geometry().topLeft();
+    const qreal ratio = screen->devicePixelRatio();
+    const QPoint topLeft = origin + (rect.topLeft() - origin) * ratio;
+    const QPoint end = origin + (rect.topLeft() + QPoint(rect.width(), rect.height()) - origin) * ratio;
+    return QRect(topLeft, end - QPoint(1, 1));
+}
+
+QRect fromNative(const QRect& rect, const QScreen* screen)
+{
+    const QPoint origin = screen->geometry().topLeft();
+    const qreal ratio = screen->devicePixelRatio();
+    // Inward: the result lies within the native rectangle.
+    const auto inward = [&](int native, int o, bool up) {
+        const double logical = (native - o) / ratio;
+        return o + int(up ? std::ceil(logical - 1e-9) : std::floor(logical + 1e-9));
+    };
+    const QPoint topLeft(inward(rect.left(), origin.x(), true), inward(rect.top(), origin.y(), true));
+    const QPoint end(inward(rect.right() + 1, origin.x(), false), inward(rect.bottom() + 1, origin.y(), false));
+    return QRect(topLeft, end - QPoint(1, 1));
+}
+
+} // namespace
+
+QRect LinuxStatusItem::workArea(QScreen* screen)
+{
+    if (!m_x11)
+        return screen->availableGeometry();
+    // The screen's usable area as the window manager reports it holds the
+    // item's own strip, which would push the item down by its own height
+    // each time: the area comes from the other windows' struts alone.
+    const QRect native = toNative(screen->geometry(), screen);
+    return fromNative(StatusItemPlacement::workArea(native, m_x11->rootSize(), m_x11->otherStruts()), screen);
+}
+
 void LinuxStatusItem::place()
 {
+    m_placePending = false;
     QScreen* screen = QGuiApplication::primaryScreen();
     const int width = std::max(1, int(std::ceil(m_length)));
     if (!screen) {
@@ -105,15 +174,23 @@ void LinuxStatusItem::place()
         return;
     }
     if (m_watchedScreen != screen) {
-        // Follow the primary screen's size as well as a change of screen.
+        // Follow the primary screen's size and usable area as well as a
+        // change of screen.
         if (m_watchedScreen)
             disconnect(m_watchedScreen, nullptr, this, nullptr);
         m_watchedScreen = screen;
-        connect(screen, &QScreen::geometryChanged, this, &LinuxStatusItem::place);
+        connect(screen, &QScreen::geometryChanged, this, &LinuxStatusItem::placeSoon);
+        connect(screen, &QScreen::availableGeometryChanged, this, &LinuxStatusItem::placeSoon);
     }
-    const QRect bounds = screen->geometry();
+    const QRect rect = StatusItemPlacement::itemRect(workArea(screen), QSize(width, kBarHeight), kRightMargin);
     m_window->setScreen(screen);
-    m_window->setGeometry(bounds.x() + bounds.width() - kRightMargin - width, bounds.y(), width, kBarHeight);
+    m_window->setGeometry(rect);
+    if (m_x11) {
+        QList<QRect> screens;
+        for (const QScreen* each : QGuiApplication::screens())
+            screens.append(toNative(each->geometry(), each));
+        m_x11->reserve(StatusItemPlacement::reservation(toNative(rect, screen), screens));
+    }
 }
 
 void LinuxStatusItem::applyAlpha(double alpha)
@@ -165,12 +242,14 @@ void LinuxStatusItem::setToolTip(const QString& text)
 {
     m_toolTip = text;
     m_toolTipWindow->setText(text);
+    m_window->announceNameChange();
     if (text.isEmpty())
         m_toolTipWindow->hide();
 }
 
 void LinuxStatusItem::refreshToolTip()
 {
+    m_window->announceNameChange();
     if (m_toolTipSource && m_toolTipWindow->isVisible())
         m_toolTipWindow->setText(m_toolTipSource());
 }

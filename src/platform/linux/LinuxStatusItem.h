@@ -12,10 +12,13 @@ class QScreen;
 class QVariantAnimation;
 class StatusItemToolTip;
 class StatusItemWindow;
+class X11Desktop;
 
 // The status item on a Linux desktop: a small window of its own at the top
-// right of the primary screen, as wide as the title plus its margins, with
-// real hover, clicks, fades and geometry. On X11 it is a dock window.
+// right of the primary screen's work area (below a top panel), as wide as
+// the title plus its margins, with real hover, clicks, fades and geometry.
+// On X11 it is a dock window that reserves its strip of the screen, so that
+// maximised windows stay clear of it.
 class LinuxStatusItem final : public StatusItem {
     Q_OBJECT
 public:
@@ -48,6 +51,9 @@ public:
 
 private:
     void place();
+    void placeSoon();
+    // The part of the screen the other windows leave free.
+    QRect workArea(QScreen* screen);
     void applyAlpha(double alpha);
     void stopFade();
 
@@ -58,6 +64,8 @@ private:
     double m_titleWidth = 0;
     double m_length = 0;
     bool m_placed = false; // placed by setLength at least once
+    bool m_placePending = false;
+    std::unique_ptr<X11Desktop> m_x11;
     double m_alpha = 1.0;
     QString m_toolTip;
     QPointer<QScreen> m_watchedScreen;

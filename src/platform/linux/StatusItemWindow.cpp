@@ -1,5 +1,9 @@
 #include "platform/linux/StatusItemWindow.h"
 
+#include "platform/linux/StatusItemAccessible.h"
+
+#include <QAccessible>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -26,6 +30,38 @@ StatusItemWindow::StatusItemWindow()
     setFormat(format);
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         setProperty(kXcbWindowTypeProperty, kXcbDockType);
+    // A plain window has no accessible interface of its own.
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&StatusItemAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+}
+
+QString StatusItemWindow::accessibleName() const
+{
+    const QString name = m_accessibleName ? m_accessibleName() : QString();
+    return name.isEmpty() ? title() : name;
+}
+
+QAccessibleInterface* StatusItemWindow::accessibleRoot() const
+{
+    // What the application's accessible children are made of.
+    return QAccessible::queryAccessibleInterface(const_cast<StatusItemWindow*>(this));
+}
+
+void StatusItemWindow::announceNameChange()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void StatusItemWindow::click(Qt::MouseButton button)
+{
+    emit pressed();
+    emit released(button);
 }
 
 void StatusItemWindow::setTitleImage(const QImage& image, double width)

@@ -6,11 +6,14 @@
 #include <QImage>
 #include <QRasterWindow>
 
+#include <functional>
+
 class QPainter;
 
 // The status item's own window: frameless, above other windows, never taking
 // the keyboard focus, a dock window on X11. It paints the chrome and the
-// title and reports the pointer and the buttons.
+// title and reports the pointer and the buttons. Assistive technologies see
+// it as a push button (StatusItemAccessible).
 class StatusItemWindow final : public QRasterWindow {
     Q_OBJECT
 public:
@@ -18,6 +21,17 @@ public:
 
     void setTitleImage(const QImage& image, double width);
     void setChrome(const StatusItem::Chrome& chrome);
+
+    // What assistive technologies read as the button's name, asked for only
+    // when one does.
+    void setAccessibleNameSource(std::function<QString()> source) { m_accessibleName = std::move(source); }
+    QString accessibleName() const;
+    // Tells a connected assistive technology that the name has changed;
+    // nothing while none is connected.
+    void announceNameChange();
+    // A click without the pointer: pressed, then released over the button.
+    void click(Qt::MouseButton button);
+    QAccessibleInterface* accessibleRoot() const override;
 
     // Draws the button: the chrome over the whole size, the title image in
     // the middle (`titleWidth` wide).
@@ -42,6 +56,7 @@ private:
     void repaintSoon();
 
     QImage m_image;
+    std::function<QString()> m_accessibleName;
     bool m_repaintPending = false;
     double m_titleWidth = 0;
     StatusItem::Chrome m_chrome;
