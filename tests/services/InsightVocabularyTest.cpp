@@ -1,5 +1,6 @@
 #include "services/AIDiagnosis.h"
 #include "services/AIExplainerResult.h"
+#include "services/AnswerMarkdown.h"
 #include "services/InsightMetricType.h"
 #include "services/SelectedInsight.h"
 
@@ -169,6 +170,32 @@ TEST(AIDiagnosisTest, LineBreaksInsideFencedBlocksAndTablesStayAsTheyAre)
         const auto diagnosis = AIDiagnosis::fromReply(reply);
         ASSERT_TRUE(diagnosis) << c.name;
         EXPECT_EQ(diagnosis->detailed, QString::fromLatin1(c.expected)) << c.name;
+    }
+}
+
+TEST(AIDiagnosisTest, AnExcerptCutsBetweenParagraphsAndNeverInsideACharacter)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype maxUnits;
+        qsizetype maxCharacters;
+        QString expected;
+        bool cut;
+    };
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two code units
+    const Case cases[] = {
+        { "fits", "A\n\nB", 2, 100, "A\n\nB", false },
+        { "too many paragraphs", "A\n\nB\n\nC", 2, 100, "A\n\nB", true },
+        { "too many characters", "Alpha\n\nBeta\n\nGamma", 10, 12, "Alpha\n\nBeta", true },
+        { "a code block counts once", "A\n\n```\nx\n\ny\n```\n\nB", 2, 100, "A\n\n```\nx\n\ny\n```", true },
+        { "one long paragraph", "abcdef", 10, 4, "abcd", true },
+        { "a surrogate pair stays whole", "abc" + face + "d", 10, 4, "abc", true },
+    };
+    for (const Case& c : cases) {
+        const AnswerMarkdown::Excerpt excerpt = AnswerMarkdown::excerpt(c.text, c.maxUnits, c.maxCharacters);
+        EXPECT_EQ(excerpt.text, c.expected) << c.name;
+        EXPECT_EQ(excerpt.cut, c.cut) << c.name;
     }
 }
 

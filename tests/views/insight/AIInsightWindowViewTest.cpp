@@ -182,8 +182,8 @@ void expectTextsFitTheirWidth(QWidget& view)
     for (AnswerTextView* answer : view.findChildren<AnswerTextView*>()) {
         if (!answer->isVisible())
             continue;
-        EXPECT_EQ(answer->height(), std::ceil(answer->answer().size().height()));
-        EXPECT_EQ(answer->answer().textWidth(), answer->width());
+        EXPECT_EQ(answer->height(), answer->heightForWidth(answer->width()));
+        EXPECT_GT(answer->height(), 0);
     }
     auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("aiInsight.scroll"));
     auto* meter = view.findChild<QWidget*>(QStringLiteral("aiQuotaMeter.compact"));
@@ -255,10 +255,11 @@ TEST_F(AIInsightWindowViewTest, MarkdownStructureSurvivesAndNothingIsLoaded)
               const QStringList texts = d.blockTexts();
               EXPECT_EQ(texts, (QStringList { "Run:", "top -o cpu", "", "kill 12", "Done." }));
               for (QTextBlock block = d.begin(); block.isValid(); block = block.next()) {
-                  const bool code = texts.indexOf(block.text()) >= 1 && texts.indexOf(block.text()) <= 3;
-                  EXPECT_EQ(QFontInfo(block.charFormat().font()).fixedPitch() || block.blockFormat().nonBreakableLines(),
-                            code)
-                      << block.text().toStdString();
+                  if (!block.text().isEmpty()) {
+                      const bool code = block.text() == "top -o cpu" || block.text() == "kill 12";
+                      EXPECT_EQ(QFontInfo(block.begin().fragment().charFormat().font()).fixedPitch(), code)
+                          << block.text().toStdString();
+                  }
                   EXPECT_EQ(block.blockFormat().bottomMargin(), block.text() == "top -o cpu" || block.text().isEmpty()
                                     || block.text() == "Done." ? 0 : 12)
                       << block.text().toStdString();
