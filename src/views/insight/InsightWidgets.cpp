@@ -135,6 +135,9 @@ AnswerTextView::AnswerTextView(const QString& markdown, const ViewColor& color, 
     : QTextBrowser(parent), m_document(new AnswerDocument(this))
 {
     m_document->setAnswer(markdown);
+    // The widget's font becomes the document's default font on every font
+    // change: keep them the same.
+    setFont(m_document->defaultFont());
     setDocument(m_document);
     setOpenLinks(false);
     setOpenExternalLinks(false);
