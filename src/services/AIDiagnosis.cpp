@@ -1,18 +1,15 @@
 #include "services/AIDiagnosis.h"
 
+#include "services/AnswerMarkdown.h"
 #include "services/ServiceJson.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 
 namespace {
 
 QString normalisedDetail(const QString& text)
 {
-    static const QRegularExpression lineFeeds(QStringLiteral("\n+"));
-    QString result = ServiceJson::trimmed(text);
-    result.replace(lineFeeds, QStringLiteral("\n\n"));
-    return result;
+    return AnswerMarkdown::normalised(text);
 }
 
 std::optional<QString> cacheStatusOf(const QJsonObject& reply)

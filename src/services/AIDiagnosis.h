@@ -12,7 +12,8 @@ struct AIDiagnosis {
     QString severity;
     QString summary;
     std::optional<bool> isSafeToQuit;
-    // Markdown; paragraphs are separated by exactly one blank line.
+    // Markdown; paragraphs are separated by exactly one blank line (fenced
+    // code blocks and tables keep their own line breaks).
     QString detailed;
     std::optional<std::vector<AIDiagnosisAction>> actions;
     // The service's cache marker, or "client_cache_hit" for an answer from
@@ -31,7 +32,8 @@ struct AIDiagnosis {
     // Reads the answer of a successful reply: the full decoding when it works,
     // else the "summary" and "detailed" texts alone with severity "nominal".
     // Summary and detailed text are trimmed, and every run of line feeds in
-    // the detailed text becomes exactly two. None when neither reading works.
+    // the detailed text becomes exactly two, except inside a fenced code
+    // block or a table (AnswerMarkdown). None when neither reading works.
     static std::optional<AIDiagnosis> fromReply(const QJsonObject& reply);
 
     // Writes the same keys, leaving out absent optional members.

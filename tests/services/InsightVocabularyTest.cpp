@@ -1,5 +1,6 @@
 #include "services/AIDiagnosis.h"
 #include "services/AIExplainerResult.h"
+#include "services/AnswerMarkdown.h"
 #include "services/InsightMetricType.h"
 #include "services/SelectedInsight.h"
 
@@ -138,6 +139,64 @@ TEST(AIDiagnosisTest, DetailedParagraphsGetExactlyOneBlankLine)
         parse(R"({"severity":"x","summary":"s","detailed":"One\nTwo\n\n\nThree\n"})"));
     ASSERT_TRUE(diagnosis);
     EXPECT_EQ(diagnosis->detailed, "One\n\nTwo\n\nThree");
+}
+
+TEST(AIDiagnosisTest, LineBreaksInsideFencedBlocksAndTablesStayAsTheyAre)
+{
+    struct Case {
+        const char* name;
+        const char* detailed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "numbered list", "Steps:\n1. Open\n2. Run\n3. Restart", "Steps:\n\n1. Open\n\n2. Run\n\n3. Restart" },
+        { "fenced code keeps its blank line", "Run:\n```sh\ntop -o cpu\n\n\nkill 12\n```\nDone.",
+          "Run:\n\n```sh\ntop -o cpu\n\n\nkill 12\n```\n\nDone." },
+        { "tilde fence inside a list item", "1. Open:\n   ~~~\n   a\n   b\n   ~~~\n2. Next",
+          "1. Open:\n\n   ~~~\n   a\n   b\n   ~~~\n\n2. Next" },
+        { "a longer closing fence closes", "````\n```\nx\n`````\ny", "````\n```\nx\n`````\n\ny" },
+        { "an unclosed fence runs to the end", "A\n```\nx\n\ny", "A\n\n```\nx\n\ny" },
+        { "backticks in the info text open no fence", "``` a`b\nc", "``` a`b\n\nc" },
+        { "table", "Figures:\n| A | B |\n|---|:-:|\n| 1 | 2 |\n| 3 | 4 |\nAfter.",
+          "Figures:\n\n| A | B |\n|---|:-:|\n| 1 | 2 |\n| 3 | 4 |\n\nAfter." },
+        { "table without outer pipes", "A | B\n--- | ---\n1 | 2", "A | B\n--- | ---\n1 | 2" },
+        { "delimiter of another width is no table", "| A | B |\n|---|\n| 1 | 2 |",
+          "| A | B |\n\n|---|\n\n| 1 | 2 |" },
+        { "pipes alone are no table", "a | b\nc | d", "a | b\n\nc | d" },
+        { "carriage returns stay", "A\r\nB", "A\r\n\nB" },
+    };
+    for (const Case& c : cases) {
+        QJsonObject reply { { "severity", "notice" }, { "summary", "s" }, { "detailed", c.detailed } };
+        const auto diagnosis = AIDiagnosis::fromReply(reply);
+        ASSERT_TRUE(diagnosis) << c.name;
+        EXPECT_EQ(diagnosis->detailed, QString::fromLatin1(c.expected)) << c.name;
+    }
+}
+
+TEST(AIDiagnosisTest, AnExcerptCutsBetweenParagraphsAndNeverInsideACharacter)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype maxUnits;
+        qsizetype maxCharacters;
+        QString expected;
+        bool cut;
+    };
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two code units
+    const Case cases[] = {
+        { "fits", "A\n\nB", 2, 100, "A\n\nB", false },
+        { "too many paragraphs", "A\n\nB\n\nC", 2, 100, "A\n\nB", true },
+        { "too many characters", "Alpha\n\nBeta\n\nGamma", 10, 12, "Alpha\n\nBeta", true },
+        { "a code block counts once", "A\n\n```\nx\n\ny\n```\n\nB", 2, 100, "A\n\n```\nx\n\ny\n```", true },
+        { "one long paragraph", "abcdef", 10, 4, "abcd", true },
+        { "a surrogate pair stays whole", "abc" + face + "d", 10, 4, "abc", true },
+    };
+    for (const Case& c : cases) {
+        const AnswerMarkdown::Excerpt excerpt = AnswerMarkdown::excerpt(c.text, c.maxUnits, c.maxCharacters);
+        EXPECT_EQ(excerpt.text, c.expected) << c.name;
+        EXPECT_EQ(excerpt.cut, c.cut) << c.name;
+    }
 }
 
 TEST(AIDiagnosisTest, WasFreeNeedsACacheHitSuffix)

@@ -145,15 +145,9 @@ SeverityStyle severityStyle(const QString& severity)
     return { QStringLiteral("NOMINAL"), QStringLiteral("checkmark.circle.fill"), NamedColor::Green };
 }
 
-QStringList markdownBlocks(const QString& text)
+QString cutAnswerNote()
 {
-    QStringList blocks;
-    for (const QString& piece : text.split(QStringLiteral("\n\n"))) {
-        const QString trimmed = piece.trimmed();
-        if (!trimmed.isEmpty())
-            blocks.append(trimmed);
-    }
-    return blocks;
+    return QStringLiteral("This answer is too long to show in full. Only its beginning is shown.");
 }
 
 SystemContextFacts currentSystemContextFacts()

@@ -50,8 +50,8 @@ struct SeverityStyle {
 };
 SeverityStyle severityStyle(const QString& severity);
 
-// The answer text split at blank lines, trimmed, empty pieces dropped.
-QStringList markdownBlocks(const QString& text);
+// The note under an answer too long to show whole.
+QString cutAnswerNote();
 
 // What the whole-system diagnosis reads besides the monitor.
 struct SystemContextFacts {

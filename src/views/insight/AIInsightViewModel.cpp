@@ -51,9 +51,9 @@ void AIInsightViewModel::start()
 {
     const auto counterpart = m_insight.type().identityCounterpart();
     if (m_insight.contextMode() == InsightContextMode::live && counterpart)
-        run(Operation::identity, false);
+        run(Operation::identity);
     else
-        run(Operation::diagnosis, false);
+        run(Operation::diagnosis);
 }
 
 void AIInsightViewModel::setInsight(SelectedInsight insight)
@@ -67,14 +67,16 @@ void AIInsightViewModel::diagnose()
 {
     if (m_state.kind != AIExplainState::Kind::identity || isAllowanceUsedUp())
         return;
-    run(Operation::diagnosis, false);
+    run(Operation::diagnosis);
 }
 
 void AIInsightViewModel::tryAgain()
 {
     if (m_state.kind != AIExplainState::Kind::error)
         return;
-    run(m_lastOperation, true);
+    // Exactly the diagnose button: after a failed description too, the live
+    // diagnosis of the request's own subject, never the description again.
+    run(Operation::diagnosis);
 }
 
 void AIInsightViewModel::manageProcess()
@@ -95,12 +97,11 @@ bool AIInsightViewModel::isAllowanceUsedUp() const
     return AIInsightPresenter::isAllowanceUsedUp(m_quotaStore->quota());
 }
 
-void AIInsightViewModel::run(Operation operation, bool isRetry)
+void AIInsightViewModel::run(Operation operation)
 {
     // A newer request supersedes the one in flight.
     if (m_requestId)
         m_explainer->cancel(*m_requestId);
-    m_lastOperation = operation;
     const quint64 generation = ++m_generation;
     const QUuid insightId = m_insight.id();
     AIExplainState loading;
@@ -121,7 +122,7 @@ void AIInsightViewModel::run(Operation operation, bool isRetry)
             live = AILiveContextBuilder::build(m_monitor);
     }
     m_requestId = m_explainer->explain(
-        subject, usage, std::nullopt, std::nullopt, live, isRetry, this,
+        subject, usage, std::nullopt, std::nullopt, live, false, this,
         [this, generation, insightId, identity](const AIExplainerResult& result) {
             if (generation != m_generation || insightId != m_insight.id())
                 return; // superseded

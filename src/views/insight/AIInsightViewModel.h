@@ -63,7 +63,8 @@ public:
 
     // The identity panel's button: the live diagnosis of the request's subject.
     void diagnose();
-    // Repeats the operation that failed.
+    // The error state's button: the live diagnosis, as the diagnose button
+    // asks for it.
     void tryAgain();
     // Asks the processes window to select the request's process and shows it.
     void manageProcess();
@@ -76,7 +77,7 @@ signals:
 
 private:
     enum class Operation { identity, diagnosis };
-    void run(Operation operation, bool isRetry);
+    void run(Operation operation);
     void setState(AIExplainState state);
 
     SystemMonitor& m_monitor;
@@ -85,7 +86,6 @@ private:
     AIExplainerService* m_explainer;
     AIQuotaStore* m_quotaStore;
     AIExplainState m_state;
-    Operation m_lastOperation = Operation::diagnosis;
     quint64 m_generation = 0;
     std::optional<quint64> m_requestId;
 };

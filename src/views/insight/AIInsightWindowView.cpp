@@ -112,17 +112,30 @@ private:
     double m_radius;
 };
 
+// A row of items pushed to the leading edge; a wrapped label takes the rest
+// of the width, so it wraps at the row's width and not at a guess of its own.
 QWidget* row(std::initializer_list<QWidget*> items, int spacing, bool stretch = true)
 {
     auto* widget = new QWidget;
     auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    for (QWidget* item : items)
-        layout->addWidget(item, 0, Qt::AlignVCenter);
+    for (QWidget* item : items) {
+        auto* text = qobject_cast<QLabel*>(item);
+        const bool wraps = text && text->wordWrap();
+        layout->addWidget(item, wraps ? 1 : 0, Qt::AlignVCenter);
+        stretch = stretch && !wraps;
+    }
     if (stretch)
         layout->addStretch();
     return widget;
+}
+
+// Answer text that can be selected and copied.
+QLabel* selectable(QLabel* label)
+{
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
 }
 
 QVBoxLayout* column(QWidget* owner, int spacing, QMargins margins = {})
@@ -355,7 +368,8 @@ QWidget* AIInsightWindowView::identityPanel(const AIDiagnosis& diagnosis)
         headingRow->layout()->addWidget(free);
     }
     descriptionLayout->addWidget(headingRow);
-    auto* summary = label(diagnosis.summary, ViewTheme::font(15, QFont::Medium), NamedColor::Primary, description, true);
+    auto* summary = selectable(
+        label(diagnosis.summary, ViewTheme::font(15, QFont::Medium), NamedColor::Primary, description, true));
     summary->setObjectName(QStringLiteral("aiInsight.identitySummary"));
     descriptionLayout->addWidget(summary);
     auto* detailed = new MarkdownBlocksView(diagnosis.detailed, NamedColor::Primary, description);
@@ -428,10 +442,11 @@ QWidget* AIInsightWindowView::resultLayout(const AIDiagnosis& diagnosis)
             auto* item = new QWidget(actions);
             auto* itemLayout = column(item, 4, QMargins(0, 6, 0, 6));
             itemLayout->addWidget(row({ new InsightSymbolView(QStringLiteral("chevron.right.circle.fill"), 14, tint),
-                                        label(action.label, ViewTheme::font(14, QFont::DemiBold), NamedColor::Primary,
-                                              nullptr, true) },
+                                        selectable(label(action.label, ViewTheme::font(14, QFont::DemiBold),
+                                                         NamedColor::Primary, nullptr, true)) },
                                       8));
-            auto* rationale = label(action.rationale, ViewTheme::font(13), NamedColor::Secondary, item, true);
+            auto* rationale
+                = selectable(label(action.rationale, ViewTheme::font(13), NamedColor::Secondary, item, true));
             rationale->setContentsMargins(24, 0, 0, 0);
             itemLayout->addWidget(rationale);
             actionsLayout->addWidget(item);
@@ -450,7 +465,7 @@ QWidget* AIInsightWindowView::noticeLayout(const QString& message)
                             label(QStringLiteral("Monthly AI allowance used"), ViewTheme::font(14, QFont::Bold),
                                   NamedColor::Primary) },
                           6));
-    auto* text = label(message, ViewTheme::font(14), NamedColor::Secondary, panel, true);
+    auto* text = selectable(label(message, ViewTheme::font(14), NamedColor::Secondary, panel, true));
     text->setObjectName(QStringLiteral("aiInsight.message"));
     layout->addWidget(text);
     return panel;
@@ -465,7 +480,7 @@ QWidget* AIInsightWindowView::errorLayout(const QString& message)
                             label(QStringLiteral("Analysis Unavailable"), ViewTheme::font(14, QFont::Bold),
                                   NamedColor::Primary) },
                           6));
-    auto* text = label(message, ViewTheme::font(14), NamedColor::Secondary, panel, true);
+    auto* text = selectable(label(message, ViewTheme::font(14), NamedColor::Secondary, panel, true));
     text->setObjectName(QStringLiteral("aiInsight.message"));
     layout->addWidget(text);
     auto* tryAgain = new QPushButton(QStringLiteral("Try Again"), panel);

@@ -3,11 +3,13 @@
 #include "views/kit/SymbolCatalog.h"
 #include "views/insight/AIInsightPresenter.h"
 
-#include <QAbstractTextDocumentLayout>
+#include "services/AnswerMarkdown.h"
+
+#include <QDesktopServices>
 #include <QPainter>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace InsightWidgets {
 
@@ -44,9 +46,9 @@ QLabel* label(const QString& text, const QFont& font, const ViewColor& color, QW
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
+    // A wrapped label keeps the height-for-width policy that word wrap
+    // gives it, so it is as tall as its text at the width it is drawn at.
     label->setWordWrap(wrap);
-    if (wrap)
-        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     setLabelColor(label, color);
     return label;
 }
@@ -129,67 +131,106 @@ void InsightDivider::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), ViewTheme::color(this, NamedColor::Separator));
 }
 
-QVariant InertTextDocument::loadResource(int, const QUrl&)
+AnswerTextView::AnswerTextView(const QString& markdown, const ViewColor& color, QWidget* parent)
+    : QTextBrowser(parent), m_document(new AnswerDocument(this))
+{
+    m_document->setAnswer(markdown);
+    // The widget's font becomes the document's default font on every font
+    // change: keep them the same.
+    setFont(m_document->defaultFont());
+    setDocument(m_document);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    connect(this, &QTextBrowser::anchorClicked, this, &AnswerTextView::openLink);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &AnswerTextView::revealCursor);
+
+    const auto apply = [this, color](bool dark) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        palette.setColor(QPalette::Text, color.resolve(dark));
+        palette.setColor(QPalette::Link, ViewColor(NamedColor::Accent).resolve(dark));
+        palette.setColor(QPalette::LinkVisited, ViewColor(NamedColor::Accent).resolve(dark));
+        setPalette(palette);
+    };
+    apply(ViewTheme::isDark(this));
+    ViewTheme::onAppearanceChange(this, apply);
+}
+
+int AnswerTextView::heightForWidth(int width) const
+{
+    width = std::max(1, width);
+    if (width != m_measuredWidth) {
+        m_document->setTextWidth(width);
+        m_measuredWidth = width;
+        m_measuredHeight = static_cast<int>(std::ceil(m_document->size().height()));
+    }
+    return m_measuredHeight;
+}
+
+QSize AnswerTextView::sizeHint() const
+{
+    const int width = m_measuredWidth > 0 ? m_measuredWidth : 400;
+    return QSize(width, heightForWidth(width));
+}
+
+QSize AnswerTextView::minimumSizeHint() const
+{
+    return QSize(100, 0);
+}
+
+QVariant AnswerTextView::loadResource(int, const QUrl&)
 {
     return {};
 }
 
-MarkdownParagraph::MarkdownParagraph(const QString& markdown, const ViewColor& color, QWidget* parent)
-    : QWidget(parent), m_color(color)
+void AnswerTextView::paintEvent(QPaintEvent* event)
 {
-    m_document.setDocumentMargin(0);
-    m_document.setDefaultFont(ViewTheme::font(14));
-    m_document.setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub
-                                                                     | QTextDocument::MarkdownNoHTML));
-    // Four points between lines.
-    QTextCursor cursor(&m_document);
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        cursor.setPosition(block.position());
-        QTextBlockFormat format = block.blockFormat();
-        format.setLineHeight(4, QTextBlockFormat::LineDistanceHeight);
-        cursor.setBlockFormat(format);
+    // Drawn at the width it has, whatever width it was last measured at.
+    if (m_document->textWidth() != viewport()->width())
+        heightForWidth(viewport()->width());
+    QTextBrowser::paintEvent(event);
+}
+
+void AnswerTextView::wheelEvent(QWheelEvent* event)
+{
+    // Nothing to scroll here: the page around scrolls.
+    event->ignore();
+}
+
+void AnswerTextView::openLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && m_opener)
+        m_opener(url);
+}
+
+void AnswerTextView::revealCursor()
+{
+    // Moving through the text with the keyboard keeps the caret in view of
+    // the page's scroll area.
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(ancestor)) {
+            if (!scroll->widget() || !scroll->widget()->isAncestorOf(this))
+                return;
+            const QRect caret = cursorRect();
+            const QPoint centre = viewport()->mapTo(scroll->widget(), caret.center());
+            scroll->ensureVisible(centre.x(), centre.y(), 0, caret.height());
+            return;
+        }
     }
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    setAccessibleName(m_document.toPlainText());
-}
-
-QString MarkdownParagraph::plainText() const
-{
-    return m_document.toPlainText();
-}
-
-int MarkdownParagraph::heightForWidth(int width) const
-{
-    m_document.setTextWidth(std::max(1, width));
-    return static_cast<int>(std::ceil(m_document.size().height()));
-}
-
-QSize MarkdownParagraph::sizeHint() const
-{
-    m_document.setTextWidth(-1);
-    const double ideal = m_document.idealWidth();
-    const int width = static_cast<int>(std::ceil(std::min(ideal, 600.0)));
-    return QSize(width, heightForWidth(width));
-}
-
-QSize MarkdownParagraph::minimumSizeHint() const
-{
-    return QSize(80, heightForWidth(80));
-}
-
-void MarkdownParagraph::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    m_document.setTextWidth(width());
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette();
-    context.palette.setColor(QPalette::Text, ViewTheme::color(this, m_color));
-    context.palette.setColor(QPalette::Link, ViewTheme::color(this, NamedColor::Accent));
-    context.clip = QRectF(rect());
-    m_document.documentLayout()->draw(&painter, context);
 }
 
 MarkdownBlocksView::MarkdownBlocksView(const QString& text, const ViewColor& color, QWidget* parent) : QWidget(parent)
@@ -197,11 +238,15 @@ MarkdownBlocksView::MarkdownBlocksView(const QString& text, const ViewColor& col
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    for (const QString& block : AIInsightPresenter::markdownBlocks(text))
-        layout->addWidget(new MarkdownParagraph(block, color, this));
-}
-
-QList<MarkdownParagraph*> MarkdownBlocksView::paragraphs() const
-{
-    return findChildren<MarkdownParagraph*>(QString(), Qt::FindDirectChildrenOnly);
+    const AnswerMarkdown::Excerpt excerpt = AnswerMarkdown::excerpt(text, kMaxParagraphs, kMaxCharacters);
+    m_text = new AnswerTextView(excerpt.text, color, this);
+    m_text->setObjectName(QStringLiteral("answer.text"));
+    layout->addWidget(m_text);
+    if (excerpt.cut) {
+        QFont font = ViewTheme::font(13);
+        font.setItalic(true);
+        m_note = InsightWidgets::label(AIInsightPresenter::cutAnswerNote(), font, NamedColor::Secondary, this, true);
+        m_note->setObjectName(QStringLiteral("answer.cutNote"));
+        layout->addWidget(m_note);
+    }
 }

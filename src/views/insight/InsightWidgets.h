@@ -3,9 +3,12 @@
 #include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
+#include "views/insight/AnswerDocument.h"
+
 #include <QLabel>
-#include <QTextDocument>
+#include <QTextBrowser>
 #include <QWidget>
+#include <functional>
 
 // Small pieces the AI insight window and the process insight page share.
 namespace InsightWidgets {
@@ -73,27 +76,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A document that never loads anything it refers to (images, style sheets).
-class InertTextDocument : public QTextDocument {
+// An answer's text in one read-only document (AnswerDocument), as tall as
+// the text at the width it is drawn at, with no scrolling of its own. The
+// text can be selected and copied with the mouse and the keyboard. A link
+// opens in the desktop's browser when it is clicked, and only then, and
+// only when it is an http or https address; nothing is loaded otherwise.
+class AnswerTextView : public QTextBrowser {
     Q_OBJECT
 public:
-    using QTextDocument::QTextDocument;
-
-protected:
-    QVariant loadResource(int type, const QUrl& name) override;
-};
-
-// One paragraph of an answer drawn from markdown: raw HTML is left as text,
-// nothing is loaded and links are not followed. 14 points with 4 points
-// between lines, wrapping to its full height.
-class MarkdownParagraph : public QWidget {
-    Q_OBJECT
-public:
-    explicit MarkdownParagraph(const QString& markdown, const ViewColor& color = NamedColor::Primary,
-                               QWidget* parent = nullptr);
-    // The text as drawn (markup removed).
-    QString plainText() const;
-    const QTextDocument& document() const { return m_document; }
+    explicit AnswerTextView(const QString& markdown, const ViewColor& color = NamedColor::Primary,
+                            QWidget* parent = nullptr);
+    const AnswerDocument& answer() const { return *m_document; }
+    // What a clicked link is handed to (the desktop's browser by default).
+    void setLinkOpener(std::function<void(const QUrl&)> opener) { m_opener = std::move(opener); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -101,18 +96,36 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    QVariant loadResource(int type, const QUrl& name) override;
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    mutable InertTextDocument m_document;
-    ViewColor m_color;
+    void openLink(const QUrl& url);
+    void revealCursor();
+
+    AnswerDocument* m_document;
+    std::function<void(const QUrl&)> m_opener;
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
 };
 
-// The paragraphs of an answer, 12 points apart.
+// The answer's text and, when the answer is too long to show whole, a note
+// under it that only its beginning is shown.
 class MarkdownBlocksView : public QWidget {
     Q_OBJECT
 public:
+    // Longest answer shown whole; a longer one is cut between paragraphs.
+    static constexpr qsizetype kMaxParagraphs = 4000;
+    static constexpr qsizetype kMaxCharacters = 160 * 1024;
+
     explicit MarkdownBlocksView(const QString& text, const ViewColor& color = NamedColor::Primary,
                                 QWidget* parent = nullptr);
-    QList<MarkdownParagraph*> paragraphs() const;
+    AnswerTextView* textView() const { return m_text; }
+    // The note under a cut answer; none when the answer is whole.
+    QLabel* cutNote() const { return m_note; }
+
+private:
+    AnswerTextView* m_text;
+    QLabel* m_note = nullptr;
 };

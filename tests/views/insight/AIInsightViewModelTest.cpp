@@ -103,10 +103,9 @@ TEST_F(AIInsightViewModelTest, SnapshotsAndSystemSubjectsGoStraightToTheDiagnosi
     }
 }
 
-TEST_F(AIInsightViewModelTest, FailuresBecomeStatesAndTryAgainRepeatsTheOperationThatFailed)
+TEST_F(AIInsightViewModelTest, FailuresBecomeStatesAndTryAgainAsksForTheLiveDiagnosis)
 {
     server.enqueue(ScriptedResponse::json(500, QJsonObject { { "error", "Service down" } }));
-    server.enqueue(ScriptedResponse::json(200, answer("Editor.")));
     server.enqueue(ScriptedResponse::json(502, QByteArray("<html>bad gateway</html>")));
     server.enqueue(ScriptedResponse::json(200, answer("Diagnosis.")));
     auto model = make(live(InsightMetricType::processRAM(QStringLiteral("editor"))));
@@ -115,19 +114,22 @@ TEST_F(AIInsightViewModelTest, FailuresBecomeStatesAndTryAgainRepeatsTheOperatio
     ASSERT_EQ(model->state().kind, Kind::error);
     EXPECT_EQ(model->state().message, QStringLiteral("Service down"));
 
-    model->tryAgain(); // the free description again, not a diagnosis
-    ASSERT_TRUE(settle(*model));
-    EXPECT_EQ(model->state().kind, Kind::identity);
-    EXPECT_EQ(explanations().at(1).json().value("request_type").toString(), QStringLiteral("process.identity"));
-
-    model->diagnose();
+    // After a failed description: the live diagnosis, exactly as the diagnose
+    // button asks for it, never the description again.
+    model->tryAgain();
     ASSERT_TRUE(settle(*model));
     ASSERT_EQ(model->state().kind, Kind::error);
     EXPECT_EQ(model->state().message, QStringLiteral("Unexpected response from proxy."));
-    model->tryAgain(); // now the diagnosis again
+    const QJsonObject retried = explanations().at(1).json();
+    EXPECT_EQ(retried.value("request_type").toString(), QStringLiteral("ram"));
+    EXPECT_EQ(retried.value("usage").toString(), QStringLiteral("42.0%"));
+    EXPECT_TRUE(retried.contains("system")) << "the live monitor goes with it";
+
+    model->tryAgain(); // the diagnosis again
     ASSERT_TRUE(settle(*model));
     EXPECT_EQ(model->state().kind, Kind::result);
-    EXPECT_EQ(explanations().at(3).json().value("request_type").toString(), QStringLiteral("ram"));
+    EXPECT_EQ(explanations().at(2).json().value("request_type").toString(), QStringLiteral("ram"));
+    EXPECT_EQ(explanations().size(), 3);
 
     // A used-up allowance from the service.
     server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Limit reached" } }));

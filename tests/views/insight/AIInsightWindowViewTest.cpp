@@ -6,12 +6,21 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/LoaderDots.h"
 
+#include <QClipboard>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTextBlock>
+#include <QTextTable>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 using testsupport::LocalHttpServer;
 using testsupport::ScriptedResponse;
@@ -43,10 +52,8 @@ protected:
 
     static QStringList paragraphs(QWidget* within)
     {
-        QStringList texts;
-        for (auto* paragraph : within->findChildren<MarkdownParagraph*>())
-            texts.append(paragraph->plainText());
-        return texts;
+        auto* answer = within->findChild<AnswerTextView*>(QStringLiteral("answer.text"));
+        return answer ? answer->answer().blockTexts() : QStringList();
     }
 };
 
@@ -161,6 +168,177 @@ TEST_F(AIInsightWindowViewTest, RawHtmlAndImagesInAReplyStayInertText)
     for (const auto& request : server.requests())
         EXPECT_FALSE(request.target.contains("tracker")) << request.target.toStdString();
     EXPECT_EQ(find<CapsuleBadge>(*view, "aiInsight.severity")->spec().text, QStringLiteral("CRITICAL"));
+}
+
+// Every wrapped text is as tall as its text at the width it is drawn at, and
+// the page ends with the allowance meter.
+void expectTextsFitTheirWidth(QWidget& view)
+{
+    for (QLabel* label : view.findChildren<QLabel*>()) {
+        if (!label->wordWrap() || !label->isVisible())
+            continue;
+        EXPECT_EQ(label->height(), label->heightForWidth(label->width())) << label->text().left(40).toStdString();
+    }
+    for (AnswerTextView* answer : view.findChildren<AnswerTextView*>()) {
+        if (!answer->isVisible())
+            continue;
+        EXPECT_EQ(answer->height(), answer->heightForWidth(answer->width()));
+        EXPECT_GT(answer->height(), 0);
+    }
+    auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("aiInsight.scroll"));
+    auto* meter = view.findChild<QWidget*>(QStringLiteral("aiQuotaMeter.compact"));
+    ASSERT_TRUE(scroll && meter);
+    QWidget* page = scroll->widget();
+    const int meterBottom = meter->mapTo(page, QPoint(0, meter->height())).y();
+    EXPECT_EQ(page->height(), std::max(scroll->viewport()->height(), meterBottom + 32));
+}
+
+TEST_F(AIInsightWindowViewTest, EveryWrappedTextIsAsTallAsItsTextAndThePageEndsWithTheMeter)
+{
+    const QString longMessage = QStringLiteral("The service could not answer. ").repeated(20);
+    struct Case {
+        const char* name;
+        SelectedInsight insight;
+        ScriptedResponse reply;
+    };
+    const Case cases[] = {
+        { "result with actions", live(InsightMetricType::systemDiagnosis(), std::nullopt),
+          ScriptedResponse::json(200, withActions(answer("Busy.", "One screen of text.\nA second line.", "warning"))) },
+        { "identity", live(InsightMetricType::processCPU(QStringLiteral("editor"))),
+          ScriptedResponse::json(200, answer("An editor that keeps your notes, with a summary long enough to wrap "
+                                             "over more than one line of the window.",
+                                             "Edits text.")) },
+        { "long error", live(InsightMetricType::systemThermal(QStringLiteral("Serious"))),
+          ScriptedResponse::json(500, QJsonObject { { "error", longMessage },
+                                                    { "ai_usage", QJsonObject { { "used", 3 }, { "limit", 20 } } } }) },
+        { "1,200 lines", live(InsightMetricType::systemThermal(QStringLiteral("Serious"))),
+          ScriptedResponse::json(200, answer("Long.", QStringLiteral("A line of the answer.\n").repeated(1200)
+                                                          .toUtf8().constData())) },
+    };
+    for (const Case& c : cases) {
+        for (int width : { 700, 1600 }) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width));
+            quotaStore.storedQuota = std::optional<AIQuota>();
+            server.enqueue(c.reply);
+            auto view = make(c.insight);
+            view->resize(width, 700);
+            view->show();
+            ASSERT_TRUE(settle(*view));
+            QCoreApplication::processEvents();
+            expectTextsFitTheirWidth(*view);
+        }
+    }
+}
+
+TEST_F(AIInsightWindowViewTest, MarkdownStructureSurvivesAndNothingIsLoaded)
+{
+    const QByteArray image = "http://127.0.0.1:" + QByteArray::number(server.port()) + "/tracker.png";
+    struct Case {
+        const char* name;
+        QString detailed;
+        std::function<void(const AnswerDocument&, MarkdownBlocksView&)> check;
+    };
+    const QString mebibyte = QStringLiteral("Line of a very long answer.\n").repeated(1024 * 1024 / 28);
+    const Case cases[] = {
+        { "numbered list", QStringLiteral("Do this:\n1. Open the terminal\n2. Run the command\n3. Restart"),
+          [](const AnswerDocument& d, MarkdownBlocksView&) {
+              EXPECT_EQ(d.blockTexts(), (QStringList { "Do this:", "1. Open the terminal", "2. Run the command",
+                                                      "3. Restart" }));
+          } },
+        { "list broken by a code block keeps counting",
+          QStringLiteral("1. Open:\n```\ntop -o cpu\n```\n2. Run it\n3. Wait"),
+          [](const AnswerDocument& d, MarkdownBlocksView&) {
+              EXPECT_EQ(d.blockTexts(), (QStringList { "1. Open:", "top -o cpu", "2. Run it", "3. Wait" }));
+          } },
+        { "fenced code", QStringLiteral("Run:\n```sh\ntop -o cpu\n\nkill 12\n```\nDone."),
+          [](const AnswerDocument& d, MarkdownBlocksView&) {
+              const QStringList texts = d.blockTexts();
+              EXPECT_EQ(texts, (QStringList { "Run:", "top -o cpu", "", "kill 12", "Done." }));
+              for (QTextBlock block = d.begin(); block.isValid(); block = block.next()) {
+                  if (!block.text().isEmpty()) {
+                      const bool code = block.text() == "top -o cpu" || block.text() == "kill 12";
+                      EXPECT_EQ(QFontInfo(block.begin().fragment().charFormat().font()).fixedPitch(), code)
+                          << block.text().toStdString();
+                  }
+                  EXPECT_EQ(block.blockFormat().bottomMargin(), block.text() == "top -o cpu" || block.text().isEmpty()
+                                    || block.text() == "Done." ? 0 : 12)
+                      << block.text().toStdString();
+              }
+          } },
+        { "table", QStringLiteral("| Process | CPU |\n|---|--:|\n| indexer | 38 % |\n| editor | 2 % |"),
+          [](const AnswerDocument& d, MarkdownBlocksView&) {
+              auto* table = qobject_cast<QTextTable*>(d.rootFrame()->childFrames().value(0));
+              ASSERT_TRUE(table);
+              EXPECT_EQ(table->rows(), 3);
+              EXPECT_EQ(table->columns(), 2);
+              EXPECT_EQ(table->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("indexer"));
+              EXPECT_FALSE(d.toPlainText().contains(QLatin1Char('|')));
+          } },
+        { "raw HTML and a picture", QStringLiteral("<b>bold</b> <script>x()</script>\n![a chart](") + QString::fromLatin1(image)
+              + QStringLiteral(") [site](https://example.invalid/)"),
+          [](const AnswerDocument& d, MarkdownBlocksView&) {
+              EXPECT_EQ(d.blockTexts(), (QStringList { "<b>bold</b> <script>x()</script>", "a chart site" }));
+          } },
+        { "1 MiB", mebibyte,
+          [](const AnswerDocument& d, MarkdownBlocksView& view) {
+              ASSERT_TRUE(view.cutNote());
+              EXPECT_EQ(view.cutNote()->text(), AIInsightPresenter::cutAnswerNote());
+              EXPECT_FALSE(view.cutNote()->isHidden());
+              EXPECT_EQ(d.blockTexts().size(), MarkdownBlocksView::kMaxParagraphs);
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue(ScriptedResponse::json(200, answer("S.", c.detailed.toUtf8().constData(), "notice")));
+        auto view = make(live(InsightMetricType::systemThermal(QStringLiteral("Serious"))));
+        view->show();
+        ASSERT_TRUE(settle(*view));
+        auto* blocks = find<MarkdownBlocksView>(*view, "aiInsight.paragraphs");
+        ASSERT_TRUE(blocks);
+        c.check(blocks->textView()->answer(), *blocks);
+        if (QString::fromLatin1(c.name) != QLatin1String("1 MiB"))
+            EXPECT_FALSE(blocks->cutNote());
+        view->grab(); // painted: nothing may be fetched
+    }
+    for (const auto& request : server.requests())
+        EXPECT_FALSE(request.target.contains("tracker")) << request.target.toStdString();
+}
+
+TEST_F(AIInsightWindowViewTest, AnswerTextCanBeCopiedAndOnlyWebLinksOpenOnAClick)
+{
+    server.enqueue(ScriptedResponse::json(
+        200, answer("S.", "Try `top -o cpu` first.\n[guide](https://example.invalid/guide) [file](file:///etc/passwd)",
+                    "notice")));
+    auto view = make(live(InsightMetricType::systemThermal(QStringLiteral("Serious"))));
+    view->show();
+    ASSERT_TRUE(settle(*view));
+    auto* text = find<AnswerTextView>(*view, "answer.text");
+    ASSERT_TRUE(text);
+    QList<QUrl> opened;
+    text->setLinkOpener([&](const QUrl& url) { opened.append(url); });
+
+    // Select all and copy with the keyboard.
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Try top -o cpu first.\nguide file"));
+    // Shift and arrows extend a selection too.
+    QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(text, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("Try"));
+
+    // Clicks on links: the web address is handed on, the file address is not.
+    const auto clickOn = [&](const QString& word) {
+        QTextCursor cursor = text->document()->find(word);
+        ASSERT_FALSE(cursor.isNull());
+        cursor.setPosition(cursor.selectionStart() + 1);
+        const QPoint at = text->cursorRect(cursor).center();
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickOn(QStringLiteral("guide"));
+    clickOn(QStringLiteral("file"));
+    EXPECT_EQ(opened, (QList<QUrl> { QUrl(QStringLiteral("https://example.invalid/guide")) }));
 }
 
 TEST_F(AIInsightWindowViewTest, Pictures)

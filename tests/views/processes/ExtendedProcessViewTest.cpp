@@ -378,10 +378,9 @@ TEST_F(ExtendedProcessViewTest, HandOverOpensThePageOfTheRequestedProcessAndTheP
     for (auto* badge : page->findChildren<CapsuleBadge*>(QStringLiteral("processInsight.badge")))
         badges.append(badge->spec().text);
     EXPECT_EQ(badges, (QStringList { "PID: 301", "CPU: 38.2%", "RAM: 10.5%", "root", "02:03:04" }));
-    QStringList paragraphs;
-    for (auto* paragraph : page->findChildren<MarkdownParagraph*>())
-        paragraphs.append(paragraph->plainText());
-    EXPECT_EQ(paragraphs, (QStringList { "Builds your code.", "Then links it." }));
+    auto* answer = page->findChild<AnswerTextView*>(QStringLiteral("answer.text"));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->answer().blockTexts(), (QStringList { "Builds your code.", "Then links it." }));
 
     // The process ends: the page empties; the request stays pending until it is listed.
     QList<ProcessDetail> without = sample();

@@ -1,0 +1,212 @@
+#include "views/insight/AnswerDocument.h"
+
+#include "services/AnswerMarkdown.h"
+#include "views/kit/ViewTheme.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+#include <QTextTable>
+
+namespace {
+
+// Marks the first line of a numbered list item with the number its text
+// gives, so that the number survives the markdown reader (which numbers
+// every list from 1). Private-use characters carry no meaning in an answer.
+const QChar kMarkOpen(0xE000);
+const QChar kMarkClose(0xE001);
+
+// The end of the number of an ordered list item's first line, or -1.
+qsizetype orderedItemNumberEnd(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
+        ++i;
+    const qsizetype digits = i;
+    while (i < line.size() && line[i].isDigit() && line[i].unicode() < 0x80)
+        ++i;
+    if (i == digits || i - digits > 9 || i + 1 >= line.size())
+        return -1;
+    if (line[i] != QLatin1Char('.') && line[i] != QLatin1Char(')'))
+        return -1;
+    if (line[i + 1] != QLatin1Char(' ') && line[i + 1] != QLatin1Char('\t'))
+        return -1;
+    if (line.mid(i + 1).trimmed().isEmpty())
+        return -1;
+    return i;
+}
+
+QString markedSource(const QString& markdown)
+{
+    QString source = markdown;
+    source.remove(kMarkOpen);
+    source.remove(kMarkClose);
+    QString marked;
+    marked.reserve(source.size() + source.size() / 16);
+    qsizetype copied = 0;
+    for (const AnswerMarkdown::Unit& unit : AnswerMarkdown::units(source)) {
+        if (unit.kind != AnswerMarkdown::Unit::Kind::line)
+            continue;
+        const QStringView line = QStringView(source).mid(unit.begin, unit.end - unit.begin);
+        const qsizetype numberEnd = orderedItemNumberEnd(line);
+        if (numberEnd < 0)
+            continue;
+        qsizetype digits = numberEnd;
+        while (digits > 0 && line[digits - 1].isDigit())
+            --digits;
+        qsizetype at = line.size();
+        while (at > 0 && line[at - 1].isSpace())
+            --at;
+        marked += QStringView(source).mid(copied, unit.begin + at - copied);
+        marked += kMarkOpen;
+        marked += line.mid(digits, numberEnd - digits);
+        marked += kMarkClose;
+        copied = unit.begin + at;
+    }
+    marked += QStringView(source).mid(copied);
+    return marked;
+}
+
+bool isCode(const QTextBlock& block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    return format.nonBreakableLines() || format.hasProperty(QTextFormat::BlockCodeFence);
+}
+
+bool inTable(const QTextBlock& block)
+{
+    return qobject_cast<QTextTable*>(QTextCursor(block).currentFrame()) != nullptr;
+}
+
+QFont monospaceFont()
+{
+    QFont font = ViewTheme::font(13);
+    font.setFamilies({ QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), QStringLiteral("DejaVu Sans Mono"),
+                       QStringLiteral("monospace") });
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
+}
+
+} // namespace
+
+AnswerDocument::AnswerDocument(QObject* parent) : QTextDocument(parent)
+{
+    setUndoRedoEnabled(false);
+    setDocumentMargin(0);
+    setDefaultFont(ViewTheme::font(14));
+}
+
+QVariant AnswerDocument::loadResource(int, const QUrl&)
+{
+    return {};
+}
+
+void AnswerDocument::setAnswer(const QString& markdown)
+{
+    setMarkdown(markedSource(markdown),
+                QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+
+    QTextCursor cursor(this);
+    QHash<QTextList*, int> starts;
+    QList<int> pictures;
+    for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+        // The numbers marked in the source.
+        for (qsizetype open = block.text().indexOf(kMarkOpen); open >= 0; open = block.text().indexOf(kMarkOpen)) {
+            const QString text = block.text();
+            qsizetype close = text.indexOf(kMarkClose, open);
+            if (close < 0)
+                close = open;
+            QTextList* list = block.textList();
+            if (list && list->itemNumber(block) == 0 && !starts.contains(list))
+                starts.insert(list, text.mid(open + 1, close - open - 1).toInt());
+            cursor.setPosition(block.position() + int(open));
+            cursor.setPosition(block.position() + int(close) + 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                pictures.prepend(it.fragment().position());
+        }
+    }
+
+    // A picture is never fetched: its description stands in its place.
+    for (int position : pictures) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        const QString description = cursor.charFormat().property(QTextFormat::ImageAltText).toString();
+        cursor.removeSelectedText();
+        cursor.insertText(description, QTextCharFormat());
+    }
+
+    // Spacing: 4 points between lines, 12 after each block; the lines of a
+    // code block stay together, in a monospace font.
+    QTextCharFormat code;
+    code.setFont(monospaceFont(), QTextCharFormat::FontPropertiesAll);
+    for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+        const QTextBlock next = block.next();
+        QTextBlockFormat format = block.blockFormat();
+        format.setLineHeight(4, QTextBlockFormat::LineDistanceHeight);
+        format.setTopMargin(0);
+        const bool cell = inTable(block);
+        const bool joined = isCode(block) && next.isValid() && isCode(next);
+        format.setBottomMargin(cell || joined || !next.isValid() ? 0 : 12);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+        if (isCode(block)) {
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(code);
+        }
+    }
+    for (QTextFrame* frame : rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            QTextTableFormat format = table->format();
+            format.setBorder(1);
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            format.setBorderBrush(QColor(128, 128, 128, 110));
+            format.setBorderCollapse(true);
+            format.setCellSpacing(0);
+            format.setCellPadding(6);
+            format.setTopMargin(0);
+            format.setBottomMargin(table->lastPosition() + 1 >= characterCount() - 1 ? 0 : 12);
+            table->setFormat(format);
+        }
+    }
+
+    // A list that starts past 1 carries its numbers as text.
+    const QFontMetricsF metrics(defaultFont());
+    for (auto it = starts.cbegin(); it != starts.cend(); ++it) {
+        if (it.value() == 1)
+            continue;
+        QTextList* list = it.key();
+        const QString suffix = list->format().numberSuffix();
+        QList<QTextBlock> items;
+        for (int i = 0; i < list->count(); ++i)
+            items.append(list->item(i));
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QTextBlock& item = items[i];
+            list->remove(item);
+            const QString number = QString::number(it.value() + i) + suffix + QLatin1Char(' ');
+            QTextBlockFormat format = item.blockFormat();
+            format.setTextIndent(-metrics.horizontalAdvance(number));
+            cursor.setPosition(item.position());
+            cursor.setBlockFormat(format);
+            cursor.insertText(number, QTextCharFormat());
+        }
+    }
+}
+
+QStringList AnswerDocument::blockTexts() const
+{
+    QStringList texts;
+    for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+        if (const QTextList* list = block.textList())
+            texts.append(list->itemText(block) + QLatin1Char(' ') + block.text());
+        else
+            texts.append(block.text());
+    }
+    return texts;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextDocument>
+
+// An answer of the web service as one document, built from its markdown with
+// raw HTML left as text. It never loads anything it refers to: a picture is
+// drawn as its description. Every block is 14 points with 4 points between
+// lines and 12 points after it (lines of one code block stay together); a
+// fenced block is one block of monospace lines, a table a table, and a
+// numbered list shows the numbers its text gives, also a list that starts
+// past 1.
+class AnswerDocument : public QTextDocument {
+    Q_OBJECT
+public:
+    explicit AnswerDocument(QObject* parent = nullptr);
+
+    void setAnswer(const QString& markdown);
+    // The text of each block as drawn, in order (table cells one by one),
+    // with a list item's number in front of it as drawn.
+    QStringList blockTexts() const;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+};
