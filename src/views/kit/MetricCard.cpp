@@ -98,6 +98,8 @@ QString MetricCard::accessibilityLabel(const Content& content)
         case Row::progress: break;
         }
     }
+    for (QString& part : parts)
+        part = part.simplified(); // a value on two lines reads as one
     parts.removeAll(QString());
     return parts.join(QStringLiteral(", "));
 }

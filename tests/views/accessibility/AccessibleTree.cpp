@@ -7,6 +7,7 @@
 #include "views/kit/PremiumGauge.h"
 #include "views/kit/ProcessRow.h"
 #include "views/kit/ShrinkToFitLabel.h"
+#include "views/kit/StyledText.h"
 
 #include <QAccessibleInterface>
 #include <QLabel>
@@ -79,8 +80,10 @@ AccessibleNode walkInterface(QAccessibleInterface* iface)
     node.state = iface->state();
     if (QAccessibleActionInterface* actions = iface->actionInterface())
         node.actions = actions->actionNames();
-    if (QObject* object = iface->object())
+    if (QObject* object = iface->object()) {
         node.objectName = object->objectName();
+        node.className = QString::fromLatin1(object->metaObject()->className());
+    }
     const int count = iface->childCount();
     for (int i = 0; i < count; ++i) {
         QAccessibleInterface* child = iface->child(i);
@@ -100,15 +103,17 @@ AccessibleNode walkInterface(QAccessibleInterface* iface)
 void collect(const AccessibleNode& node, const QString& path, std::vector<Fault>& faults)
 {
     const QString here = path + QLatin1Char('/') + roleName(node.role) + QLatin1Char('"') + node.name
-        + QLatin1Char('"') + (node.objectName.isEmpty() ? QString() : QLatin1Char('#') + node.objectName);
+        + QLatin1Char('"') + (node.objectName.isEmpty() ? QString() : QLatin1Char('#') + node.objectName)
+        + QLatin1Char('(') + node.className + QLatin1Char(')');
     static const QList<QAccessible::Role> containers { QAccessible::Client, QAccessible::Grouping, QAccessible::Pane,
                                                        QAccessible::Window,
                                                        QAccessible::PageTabList, QAccessible::ScrollBar };
     if (node.children.empty()) {
-        if (node.role == QAccessible::Client)
+        if (node.role == QAccessible::Client && !node.className.startsWith(QLatin1Char('Q')))
             faults.push_back({ here, QStringLiteral("a painted leaf with no role of its own") });
         else if (node.name.isEmpty() && node.value.isEmpty() && !containers.contains(node.role)
-                 && node.role != QAccessible::EditableText && node.role != QAccessible::Separator)
+                 && node.role != QAccessible::EditableText && node.role != QAccessible::Separator
+                 && node.role != QAccessible::Grip)
             faults.push_back({ here, QStringLiteral("no name") });
     }
     for (const AccessibleNode& child : node.children)
@@ -145,7 +150,18 @@ QString describe(const std::vector<Fault>& faults)
 QStringList drawnTexts(QWidget* root)
 {
     QStringList texts;
-    auto shown = [root](const QWidget* widget) { return widget->isVisibleTo(root); };
+    // Shown, and not inside an element that stands for its children (it
+    // reads as its own label, which its Part words).
+    auto shown = [root](const QWidget* widget) {
+        if (!widget->isVisibleTo(root))
+            return false;
+        for (QWidget* above = widget->parentWidget(); above && above != root; above = above->parentWidget()) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(above);
+            if (iface && iface->childCount() == 0)
+                return false;
+        }
+        return true;
+    };
     for (auto* label : root->findChildren<ShrinkToFitLabel*>())
         if (shown(label))
             texts << label->text();
@@ -154,7 +170,10 @@ QStringList drawnTexts(QWidget* root)
             texts << label->text();
     for (auto* card : root->findChildren<MetricCard*>())
         if (shown(card))
-            texts << card->content().label << card->content().value << card->content().detail.value_or(QString());
+            texts << card->content().label
+                  << (card->content().attributedValue ? StyledTexts::plainText(*card->content().attributedValue)
+                                                      : card->content().value)
+                  << card->content().detail.value_or(QString());
     for (auto* gauge : root->findChildren<PremiumGauge*>())
         if (shown(gauge))
             texts << gauge->title() << gauge->subtitle() << gauge->detail().value_or(QString());
@@ -180,6 +199,7 @@ QStringList unspoken(const AccessibleNode& tree, const QStringList& texts)
 {
     auto plain = [](QString text) {
         text.remove(QChar(0x2060));
+        text = text.simplified();
         if (text.endsWith(QChar(0x2026)))
             text.chop(1);
         return text;

@@ -17,6 +17,7 @@ struct AccessibleNode {
     QStringList actions;
     QAccessible::State state;
     QString objectName; // of the object behind it; empty for a painted part
+    QString className;  // of the object behind it
     std::vector<AccessibleNode> children;
 
     // This node and every node below it, depth first.
@@ -45,8 +46,8 @@ struct Fault {
 };
 // Nodes that a listener cannot make sense of: a leaf with no name that is
 // not a container (Client, Grouping, Pane, Window), a static text with
-// no name, and a "Client" leaf (a painted widget with no interface of its
-// own).
+// no name, and a "Client" leaf of a class of our own (a painted widget with
+// no interface of its own; a plain empty QWidget is a silent spacer).
 std::vector<Fault> unreadable(const AccessibleNode& root);
 QString describe(const std::vector<Fault>& faults);
 

@@ -17,6 +17,7 @@
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/SparklineView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -268,7 +269,7 @@ TEST(CenterRecentIncidentsCard, AFocusedRowShowsItsRingAndOpensOnReturnAndSpace)
     QSignalSpy requested(&card, &CenterRecentIncidentsCard::showIncidentsRequested);
 
     const QImage unfocused = testsupport::renderWidget(row, false);
-    card.window()->activateWindow();
+    QApplication::setActiveWindow(card.window());
     row->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(row->hasFocus());
     const QImage focused = testsupport::renderWidget(row, false);
