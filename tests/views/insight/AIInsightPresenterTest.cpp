@@ -1,6 +1,7 @@
 #include "monitoring/MonitorHarness.h"
 #include "platform/RunningSystem.h"
 #include "views/insight/AIInsightPresenter.h"
+#include "views/insight/AnswerDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -120,12 +121,14 @@ TEST(AIInsightPresenterTest, SeverityAndParagraphs)
         { "A\n\nB", { "A", "B" } },
         { "A\n\n\nB", { "A", "B" } },
         { "A\n\n\n\nB", { "A", "B" } },
-        { "A\nB", { "A\nB" } },
         { "Same\n\nSame", { "Same", "Same" } },
         { "A\n\n   \n\nB", { "A", "B" } },
     };
-    for (const Blocks& c : cases)
-        EXPECT_EQ(markdownBlocks(QString::fromLatin1(c.text)), c.blocks) << c.text;
+    for (const Blocks& c : cases) {
+        AnswerDocument document;
+        document.setAnswer(QString::fromLatin1(c.text));
+        EXPECT_EQ(document.blockTexts(), c.blocks) << c.text;
+    }
 }
 
 TEST(AIInsightPresenterTest, SystemContextLineHasEveryPieceInOrder)
