@@ -1,10 +1,15 @@
 #include "views/charts/ChartView.h"
 
 #include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QXYSeries>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 #include <QEvent>
+#include <QGraphicsItem>
+#include <QGraphicsObject>
 #include <QGraphicsLayout>
 #include <QMouseEvent>
 
@@ -30,6 +35,7 @@ ChartView::ChartView(QWidget* parent)
     c->setAnimationOptions(QChart::NoAnimation);
     m_dark = isDark();
     applyAppearance();
+    connect(c, &QChart::plotAreaChanged, this, &ChartView::contentChanged);
 }
 
 bool ChartView::isDark() const
@@ -145,10 +151,88 @@ void ChartView::changeEvent(QEvent* event)
         const bool dark = isDark();
         if (dark != m_dark) {
             m_dark = dark;
+            m_picturesStale = true;
             applyAppearance();
             emit appearanceChanged();
         }
     }
+}
+
+namespace {
+
+// Whether an item may keep a picture: Qt Charts' own items, which drop it
+// when redrawn for new content (see ChartView::contentChanged), but not the
+// texts, nor the plain graphics objects the views add.
+bool keepsPicture(const QGraphicsItem* item)
+{
+    if (item->type() == QGraphicsTextItem::Type || item->type() == QGraphicsSimpleTextItem::Type)
+        return false;
+    if (const QGraphicsObject* object = item->toGraphicsObject())
+        return object->metaObject() != &QGraphicsObject::staticMetaObject;
+    return true;
+}
+
+void setPictures(QGraphicsItem* item, bool keep)
+{
+    for (QGraphicsItem* child : item->childItems()) {
+        const auto mode = keep && keepsPicture(child) ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache;
+        if (child->cacheMode() != mode)
+            child->setCacheMode(mode);
+        setPictures(child, keep);
+    }
+}
+
+} // namespace
+
+void ChartView::contentChanged()
+{
+    m_picturesStale = true;
+}
+
+void ChartView::watchContent()
+{
+    // A connection made for the first time means new content.
+    const auto follow = [this](const auto* sender, auto signal) {
+        if (connect(sender, signal, this, &ChartView::contentChanged, Qt::UniqueConnection))
+            m_picturesStale = true;
+    };
+    const auto watch = [&follow](const QXYSeries* series) {
+        if (!series)
+            return;
+        follow(series, &QXYSeries::pointReplaced);
+        follow(series, &QXYSeries::pointAdded);
+        follow(series, &QXYSeries::pointRemoved);
+        follow(series, &QXYSeries::pointsReplaced);
+        follow(series, &QXYSeries::pointsRemoved);
+    };
+    for (const QAbstractSeries* series : chart()->series()) {
+        if (const auto* xy = qobject_cast<const QXYSeries*>(series)) {
+            watch(xy);
+        } else if (const auto* area = qobject_cast<const QAreaSeries*>(series)) {
+            watch(area->upperSeries());
+            watch(area->lowerSeries());
+        }
+    }
+    for (const QAbstractAxis* axis : chart()->axes()) {
+        if (const auto* value = qobject_cast<const QValueAxis*>(axis)) {
+            follow(value, &QValueAxis::rangeChanged);
+            follow(value, &QValueAxis::tickCountChanged);
+        }
+    }
+}
+
+void ChartView::paintEvent(QPaintEvent* event)
+{
+    // Series and axes come and go, and so do the axes' items: look them
+    // over at each paint. Content that changed since the last paint drops
+    // every kept picture first.
+    watchContent();
+    if (m_picturesStale) {
+        setPictures(chart(), false);
+        m_picturesStale = false;
+    }
+    setPictures(chart(), true);
+    QChartView::paintEvent(event);
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* event)

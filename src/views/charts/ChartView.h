@@ -17,9 +17,12 @@ class QAbstractAxis;
 // x values are plain numbers in the unit of the horizontal axis (seconds
 // since 1970 for time axes).
 //
-// No item of the chart keeps a cached picture: a series whose points change
-// within the same bounds would go on showing its old line from it. Every
-// paint draws the chart's current data.
+// The chart's own items (series, axes, grid) paint into kept pictures, so a
+// repaint that moves the hover rule blits them instead of drawing them again.
+// An item does not always drop its picture when its points change within the
+// same bounds, so every picture is dropped whenever any series' points, any
+// axis' range or the plot area change: no picture outlives the data it shows.
+// Texts and the marks the views add (rules, points, read-outs) keep none.
 class ChartView : public QChartView {
     Q_OBJECT
 public:
@@ -66,13 +69,18 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     void applyAppearance();
     void endHover();
+    // Follows every series and axis of the chart for changes of content.
+    void watchContent();
+    void contentChanged();
 
     bool m_dark = false;
     bool m_hovering = false;
+    bool m_picturesStale = true;
 };

@@ -45,7 +45,7 @@ public:
     // to fit inside the ring before anything of it is cut.
     static constexpr double kFigureMinimumScale = 0.7;
     // Room kept between the figure and the inner edge of the ring.
-    static constexpr qreal kFigureInset = 3;
+    static constexpr qreal kFigureInset = 2;
 
     // The text block's fonts: subtitle, figure, unit and detail.
     static QFont subtitleFont();

@@ -219,8 +219,8 @@ TEST(DashboardPresenterTest, RamGaugeSplitsTheByteTextAndColoursByTheUsedShare)
 TEST(DashboardPresenterTest, GaugeFiguresFitTheirRingWhole)
 {
     constexpr double MiB = 1024.0 * 1024.0;
-    // Bytes whose texts are the widest of their unit: "1023.9 MB",
-    // "999.99 GB", "1023.99 GB", "888.88 GB".
+    // Bytes whose texts are the widest of their unit: "1,023.9 MB",
+    // "999.99 GB", "1,023.99 GB", "888.88 GB".
     const double amounts[] = { 1023.94 * MiB, 999.99 * GiB, 1023.99 * GiB, 888.88 * GiB, 0 };
     for (const DashboardStyle style : { DashboardStyle::minimal, DashboardStyle::compact, DashboardStyle::detailed }) {
         for (const GaugeValueMode mode : { GaugeValueMode::usage, GaugeValueMode::remaining }) {
@@ -257,7 +257,7 @@ TEST(DashboardPresenterTest, GaugeFiguresFitTheirRingWhole)
     compact.gaugeValueMode = GaugeValueMode::usage;
     compact.ramUsedBytes = 1023.99 * GiB;
     const GaugeModel widest = DashboardPresenter(compact).ramGauge();
-    ASSERT_EQ(widest.title + QLatin1Char(' ') + *widest.unit, QStringLiteral("1023.99 GB"));
+    ASSERT_EQ(widest.title + QLatin1Char(' ') + *widest.unit, QStringLiteral("1,023.99 GB"));
     EXPECT_LT(PremiumGauge::fitFigure(widest.title, widest.unit, PremiumGauge::figureRoom(80, true)).scale, 1.0);
 }
 

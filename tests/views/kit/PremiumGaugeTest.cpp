@@ -91,16 +91,22 @@ TEST(PremiumGaugeTest, AWideFigureShrinksInsideTheRing)
     EXPECT_LT(fit.scale, 1.0);
     EXPECT_GE(fit.scale, PremiumGauge::kFigureMinimumScale);
 
-    QImage image(gauge.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    gauge.render(&image);
-    // The track is faint; the texts are the only strong ink.
-    const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+    const auto picture = [&gauge] {
+        QImage image(gauge.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        gauge.render(&image);
+        return image;
+    };
+    const QImage withFigure = picture();
+    gauge.setTexts(QString(), QStringLiteral("RAM"), QString(), QStringLiteral("Used"));
+    const QImage withoutFigure = picture();
+    // The figure's ink is what the two pictures do not share.
+    const QPointF centre(withFigure.width() / 2.0, withFigure.height() / 2.0);
     const qreal inner = 80 / 2.0 - PremiumGauge::kLineWidth / 2;
     int ink = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) < 128)
+    for (int y = 0; y < withFigure.height(); ++y) {
+        for (int x = 0; x < withFigure.width(); ++x) {
+            if (withFigure.pixel(x, y) == withoutFigure.pixel(x, y))
                 continue;
             ++ink;
             EXPECT_LT(std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()), inner - 1) << x << "," << y;
