@@ -153,8 +153,8 @@ TEST_F(DashboardAccessibilityTest, CardsGaugesRowsAndCaptionsReadAsTheirLabels)
     const AccessibleNode tree = AccessibleTree::walk(view.get());
     const std::string listing = tree.dump().toStdString();
 
-    // One element per card and gauge, childless.
-    for (const char* name : { "dashboard.metricCards.disk", "dashboard.metricCards.network", "dashboard.memoryPressure.indicator" }) {
+    // One element per card, childless. (The pressure indicator is read as the name of the button that holds it.)
+    for (const char* name : { "dashboard.metricCards.disk", "dashboard.metricCards.network" }) {
         const AccessibleNode* card = tree.findObject(QString::fromLatin1(name));
         ASSERT_TRUE(card) << name << "\n" << listing;
         EXPECT_EQ(card->role, QAccessible::StaticText) << name;

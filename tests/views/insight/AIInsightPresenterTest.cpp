@@ -116,8 +116,9 @@ TEST(AIInsightPresenterTest, SeverityAndParagraphs)
         QStringList blocks;
     };
     const Blocks cases[] = {
-        { "", {} },
-        { " \n \n", {} },
+        // An empty document still has its one empty block, which draws nothing.
+        { "", { "" } },
+        { " \n \n", { "" } },
         { "A\n\nB", { "A", "B" } },
         { "A\n\n\nB", { "A", "B" } },
         { "A\n\n\n\nB", { "A", "B" } },

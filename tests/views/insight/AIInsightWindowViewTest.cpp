@@ -238,7 +238,8 @@ TEST_F(AIInsightWindowViewTest, MarkdownStructureSurvivesAndNothingIsLoaded)
         QString detailed;
         std::function<void(const AnswerDocument&, MarkdownBlocksView&)> check;
     };
-    const QString mebibyte = QStringLiteral("Line of a very long answer.\n").repeated(1024 * 1024 / 28);
+    // As long as the client accepts: the whole reply, escapes included, stays under its 1 MiB cap.
+    const QString mebibyte = QStringLiteral("Line of a very long answer.\n").repeated(960 * 1024 / 29);
     const Case cases[] = {
         { "numbered list", QStringLiteral("Do this:\n1. Open the terminal\n2. Run the command\n3. Restart"),
           [](const AnswerDocument& d, MarkdownBlocksView&) {
