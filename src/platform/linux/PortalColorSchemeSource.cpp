@@ -20,6 +20,8 @@ PortalColorSchemeSource::PortalColorSchemeSource(QDBusConnection connection, QOb
 {
     if (!m_connection.isConnected())
         return;
+    // The slot's signature names QDBusVariant: its type must be known by name first.
+    qRegisterMetaType<QDBusVariant>();
     m_signalConnected = m_connection.connect(serviceName, objectPath, settingsInterface, kSettingChanged, this,
                                              SLOT(onSettingChanged(QString,QString,QDBusVariant)));
     auto* watcher = new QDBusServiceWatcher(

@@ -174,7 +174,8 @@ TEST_F(DashboardAccessibilityTest, CardsGaugesRowsAndCaptionsReadAsTheirLabels)
         EXPECT_TRUE(node->children.empty());
     }
 
-    EXPECT_TRUE(tree.find(QAccessible::StaticText,
+    // The pressure card is one button read by its indicator's label.
+    EXPECT_TRUE(tree.find(QAccessible::Button,
                           PressureIndicator::accessibilityLabel(MemoryPressureLevel::normal, MemoryPressureLevel::normal, 34,
                                                                 RunningSystem::name())))
         << listing;

@@ -165,9 +165,10 @@ TEST_F(CenterWindowTest, FrameIsSavedAndANewWindowTakesItsSizeCentred)
     EXPECT_EQ(window->size(), frame.size());
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    QRect centred(QPoint(0, 0), frame.size());
-    centred.moveCenter(screen->availableGeometry().center());
-    EXPECT_EQ(window->pos(), centred.topLeft());
+    // The whole frame, decorations included, is centred on the visible frame.
+    QRect centred(QPoint(0, 0), window->frameGeometry().size());
+    centred.moveCenter(StandaloneWindow::visibleFrame().center());
+    EXPECT_EQ(window->frameGeometry().topLeft(), centred.topLeft());
 }
 
 TEST_F(CenterWindowTest, ThemeAppliesAtBuild)
