@@ -128,14 +128,18 @@ void applyToApplication(AppTheme theme)
     const std::optional<bool> dark = themedDark(theme);
     if (!s_desktopToolTipPalette)
         s_desktopToolTipPalette = QToolTip::palette();
+    const QPalette themed = dark ? palette(*dark) : QPalette();
     if (dark) {
-        const QPalette themed = palette(*dark);
         QApplication::setPalette(themed);
         QToolTip::setPalette(themed);
     } else {
         QApplication::setPalette(emptyPalette());
         QToolTip::setPalette(*s_desktopToolTipPalette);
     }
+    // Menus and dialogs already open keep the palette they were shown with
+    // unless told: every top level takes the new one now.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        top->setPalette(themed);
     NamedColors::setDarkAppearance(isDark(theme));
 }
 

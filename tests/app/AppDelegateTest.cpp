@@ -365,19 +365,19 @@ TEST_F(AppDelegateTest, EveryKindOfTopLevelFollowsTheThemeFromItsFirstShowingAnd
     ASSERT_NE(confirmation, nullptr);
     topLevels.emplace_back("quit confirmation", confirmation);
     QToolTip::showText(QPoint(60, 60), QStringLiteral("CPU"), window);
-    QWidget* toolTip = nullptr;
+    bool tipShown = false;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->inherits("QTipLabel"))
-            toolTip = top;
-    ASSERT_NE(toolTip, nullptr);
+        tipShown = tipShown || top->inherits("QTipLabel");
+    ASSERT_TRUE(tipShown);
     settle();
 
     for (const auto& [name, widget] : topLevels) {
         ASSERT_TRUE(widget) << name;
         EXPECT_TRUE(isDarkWindow(widget)) << name << " is not dark when first shown";
     }
-    EXPECT_LT(toolTip->palette().color(QPalette::ToolTipBase).lightness(), 128);
-    EXPECT_GE(toolTip->palette().color(QPalette::ToolTipText).lightness(), 128);
+    // A tip goes away by itself in its own time: read the palette every tip is shown with.
+    EXPECT_LT(QToolTip::palette().color(QPalette::ToolTipBase).lightness(), 128);
+    EXPECT_GE(QToolTip::palette().color(QPalette::ToolTipText).lightness(), 128);
 
     settings().theme = AppTheme::light;
     settle();
@@ -385,7 +385,7 @@ TEST_F(AppDelegateTest, EveryKindOfTopLevelFollowsTheThemeFromItsFirstShowingAnd
         ASSERT_TRUE(widget) << name;
         EXPECT_TRUE(isLightWindow(widget)) << name << " did not follow the change to light";
     }
-    EXPECT_GE(toolTip->palette().color(QPalette::ToolTipBase).lightness(), 128);
+    EXPECT_GE(QToolTip::palette().color(QPalette::ToolTipBase).lightness(), 128);
 
     QToolTip::hideText();
     picker->hidePopup();
