@@ -35,14 +35,6 @@ namespace {
 
 constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
 
-class QuietNavigator final : public DashboardNavigator {
-public:
-    void closePopover() override { }
-    void showCenter(SystemMonitor&, const QString&) override { }
-    void showInsight(SystemMonitor&, const SelectedInsight&) override { }
-    void showSettings(const std::optional<QString>&) override { }
-};
-
 const QStringList kSections {
     "dashboard.header",         "dashboard.alertBanner",    "dashboard.statusStrip",  "dashboard.gauges",
     "dashboard.memoryPressure", "dashboard.memoryBreakdown", "dashboard.metricCards", "dashboard.bluetooth",

@@ -7,6 +7,12 @@
 #include "history/DatabaseManager.h"
 #include "monitoring/MonitorHarness.h"
 #include "support/FakeClock.h"
+#include "views/dashboard/DashboardNavigator.h"
+#include "views/dashboard/DashboardView.h"
+#include "views/kit/SessionCsvExport.h"
+
+#include <QCoreApplication>
+#include <memory>
 
 #include <QTemporaryDir>
 #include <vector>
@@ -15,6 +21,15 @@
 // samplers with settings of its own, notifications that go nowhere, the smart
 // alert monitor without anomalies, a quiet Bluetooth monitor and a history
 // store on a fresh temporary file.
+// A navigator that goes nowhere.
+class QuietNavigator final : public DashboardNavigator {
+public:
+    void closePopover() override { }
+    void showCenter(SystemMonitor&, const QString&) override { }
+    void showInsight(SystemMonitor&, const SelectedInsight&) override { }
+    void showSettings(const std::optional<QString>&) override { }
+};
+
 struct DashboardServices {
     testsupport::FakeClock clock;
     monitortest::MonitorHarness harness;
@@ -26,4 +41,23 @@ struct DashboardServices {
     QuietBluetooth bluetooth { settings };
     QTemporaryDir folder;
     DatabaseManager database { folder.filePath(QStringLiteral("history.sqlite")) };
+
+    // A dashboard of the given style on these services, shown at its own size.
+    std::unique_ptr<DashboardView> showDashboard(DashboardStyle style, DashboardNavigator& navigator,
+                                                 SaveFileDialog& saveDialog)
+    {
+        settings.dashboardStyle = style;
+        DashboardView::Services services;
+        services.settings = &settings;
+        services.alerts = &alerts;
+        services.bluetooth = bluetooth.monitor.get();
+        services.navigator = &navigator;
+        services.database = &database;
+        services.saveDialog = &saveDialog;
+        auto view = std::make_unique<DashboardView>(monitor, services);
+        view->resize(view->sizeHint());
+        view->show();
+        QCoreApplication::processEvents();
+        return view;
+    }
 };

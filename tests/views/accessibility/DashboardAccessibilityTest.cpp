@@ -29,14 +29,6 @@ namespace {
 
 constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
 
-class QuietNavigator final : public DashboardNavigator {
-public:
-    void closePopover() override { }
-    void showCenter(SystemMonitor&, const QString&) override { }
-    void showInsight(SystemMonitor&, const SelectedInsight&) override { }
-    void showSettings(const std::optional<QString>&) override { }
-};
-
 class NoSaveDialog final : public SaveFileDialog {
 public:
     void ask(QWidget*, const Request&, std::function<void(const QString&)> done) override { done({}); }
@@ -96,18 +88,7 @@ protected:
 
     DashboardView& makeView(DashboardStyle style)
     {
-        settings.dashboardStyle = style;
-        DashboardView::Services services;
-        services.settings = &settings;
-        services.alerts = &alerts;
-        services.bluetooth = bluetooth.monitor.get();
-        services.navigator = &navigator;
-        services.database = &database;
-        services.saveDialog = &saveDialog;
-        view = std::make_unique<DashboardView>(monitor, services);
-        view->resize(view->sizeHint());
-        view->show();
-        QCoreApplication::processEvents();
+        view = showDashboard(style, navigator, saveDialog);
         return *view;
     }
 

@@ -173,18 +173,7 @@ protected:
 
     DashboardView& makeView(DashboardStyle style)
     {
-        settings.dashboardStyle = style;
-        DashboardView::Services services;
-        services.settings = &settings;
-        services.alerts = &alerts;
-        services.bluetooth = bluetooth.monitor.get();
-        services.navigator = &navigator;
-        services.database = &database;
-        services.saveDialog = &saveDialog;
-        view = std::make_unique<DashboardView>(monitor, services);
-        view->resize(view->sizeHint());
-        view->show();
-        QCoreApplication::processEvents();
+        view = showDashboard(style, navigator, saveDialog);
         return *view;
     }
 
