@@ -13,15 +13,17 @@
 
 namespace {
 
-QString answerOf(qsizetype bytes)
+QString answerOf(qsizetype bytes, bool tables)
 {
-    // Numbered steps, a code block and a table, repeated.
+    // Numbered steps, a code block and a table, repeated; or short lines,
+    // steps and code alone.
     const QString piece = QStringLiteral(
         "The indexer is reading new files after the update.\n"
         "1. Open the terminal\n2. Run the command below\n"
-        "```sh\ntop -o cpu\n```\n"
-        "| Process | CPU |\n|---|--:|\n| indexer | 38 % |\n| editor | 2 % |\n"
-        "It will settle on its own within the hour.\n");
+        "```sh\ntop -o cpu\n```\n")
+        + (tables ? QStringLiteral("| Process | CPU |\n|---|--:|\n| indexer | 38 % |\n| editor | 2 % |\n")
+                  : QStringLiteral("The editor takes 2 %.\nThe indexer takes 38 %.\n"))
+        + QStringLiteral("It will settle on its own within the hour.\n");
     QString text;
     text.reserve(bytes + piece.size());
     while (text.size() < bytes)
@@ -35,7 +37,7 @@ void BuildAnswer(benchmark::State& state)
     const QJsonObject reply { { "ok", true },
                               { "severity", "warning" },
                               { "summary", "Busy." },
-                              { "detailed", answerOf(state.range(0)) } };
+                              { "detailed", answerOf(state.range(0), state.range(1) != 0) } };
     QImage image(QSize(836, 700), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         const auto diagnosis = AIDiagnosis::fromReply(reply);
@@ -50,7 +52,10 @@ void BuildAnswer(benchmark::State& state)
         benchmark::DoNotOptimize(height);
     }
 }
-BENCHMARK(BuildAnswer)->Arg(2 * 1024)->Arg(40 * 1024)->Arg(1024 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildAnswer)
+    ->ArgNames({ "bytes", "tables" })
+    ->ArgsProduct({ { 2 * 1024, 40 * 1024, 1024 * 1024 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "services/ServiceJson.h"
 
+#include <algorithm>
+
 namespace AnswerMarkdown {
 
 namespace {
@@ -141,16 +143,24 @@ QString normalised(const QString& text)
     return result;
 }
 
-Excerpt excerpt(const QString& text, qsizetype maxUnits, qsizetype maxCharacters)
+Excerpt excerpt(const QString& text, qsizetype maxUnits, qsizetype maxTables, qsizetype maxCharacters)
 {
-    if (text.size() <= maxCharacters && text.count(QLatin1String("\n\n")) < maxUnits)
+    // Fewer paragraph breaks than units allowed, and fewer pipes than it
+    // takes to make as many tables (a header and a delimiter row of a single
+    // cell have two): nothing to count.
+    if (text.size() <= maxCharacters && text.count(QLatin1String("\n\n")) < maxUnits
+        && text.count(QLatin1Char('|')) < 2 * (maxTables + 1))
         return { text, false };
     const QList<Unit> all = units(text);
-    if (all.size() <= maxUnits && text.size() <= maxCharacters)
+    const auto tables = std::count_if(all.cbegin(), all.cend(), [](const Unit& u) { return u.kind == Unit::Kind::table; });
+    if (all.size() <= maxUnits && tables <= maxTables && text.size() <= maxCharacters)
         return { text, false };
     qsizetype end = 0;
+    qsizetype tablesTaken = 0;
     for (qsizetype i = 0; i < all.size() && i < maxUnits; ++i) {
         if (all[i].end > maxCharacters)
+            break;
+        if (all[i].kind == Unit::Kind::table && ++tablesTaken > maxTables)
             break;
         end = all[i].end;
     }

@@ -34,9 +34,9 @@ struct Excerpt {
     QString text;
     bool cut = false;
 };
-// At most `maxUnits` units and about `maxCharacters` characters of a
-// normalised text, cut between units where it can be; the whole text when it
-// fits.
-Excerpt excerpt(const QString& text, qsizetype maxUnits, qsizetype maxCharacters);
+// At most `maxUnits` units, `maxTables` of them tables, and about
+// `maxCharacters` characters of a normalised text, cut between units where it
+// can be; the whole text when it fits.
+Excerpt excerpt(const QString& text, qsizetype maxUnits, qsizetype maxTables, qsizetype maxCharacters);
 
 } // namespace AnswerMarkdown

@@ -179,21 +179,25 @@ TEST(AIDiagnosisTest, AnExcerptCutsBetweenParagraphsAndNeverInsideACharacter)
         const char* name;
         QString text;
         qsizetype maxUnits;
+        qsizetype maxTables;
         qsizetype maxCharacters;
         QString expected;
         bool cut;
     };
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two code units
     const Case cases[] = {
-        { "fits", "A\n\nB", 2, 100, "A\n\nB", false },
-        { "too many paragraphs", "A\n\nB\n\nC", 2, 100, "A\n\nB", true },
-        { "too many characters", "Alpha\n\nBeta\n\nGamma", 10, 12, "Alpha\n\nBeta", true },
-        { "a code block counts once", "A\n\n```\nx\n\ny\n```\n\nB", 2, 100, "A\n\n```\nx\n\ny\n```", true },
-        { "one long paragraph", "abcdef", 10, 4, "abcd", true },
-        { "a surrogate pair stays whole", "abc" + face + "d", 10, 4, "abc", true },
+        { "fits", "A\n\nB", 2, 1, 100, "A\n\nB", false },
+        { "too many paragraphs", "A\n\nB\n\nC", 2, 1, 100, "A\n\nB", true },
+        { "too many characters", "Alpha\n\nBeta\n\nGamma", 10, 1, 12, "Alpha\n\nBeta", true },
+        { "a code block counts once", "A\n\n```\nx\n\ny\n```\n\nB", 2, 1, 100, "A\n\n```\nx\n\ny\n```", true },
+        { "one long paragraph", "abcdef", 10, 1, 4, "abcd", true },
+        { "a surrogate pair stays whole", "abc" + face + "d", 10, 1, 4, "abc", true },
+        { "too many tables", "|a|\n|-|\n|1|\n\nB\n\n|c|\n|-|\n\nD", 10, 1, 100, "|a|\n|-|\n|1|\n\nB", true },
+        { "pipes that make no table", "a | b\n\nc | d\n\ne | f", 10, 1, 100, "a | b\n\nc | d\n\ne | f", false },
+        { "as many tables as allowed", "|a|\n|-|\n\n|c|\n|-|", 10, 2, 100, "|a|\n|-|\n\n|c|\n|-|", false },
     };
     for (const Case& c : cases) {
-        const AnswerMarkdown::Excerpt excerpt = AnswerMarkdown::excerpt(c.text, c.maxUnits, c.maxCharacters);
+        const AnswerMarkdown::Excerpt excerpt = AnswerMarkdown::excerpt(c.text, c.maxUnits, c.maxTables, c.maxCharacters);
         EXPECT_EQ(excerpt.text, c.expected) << c.name;
         EXPECT_EQ(excerpt.cut, c.cut) << c.name;
     }

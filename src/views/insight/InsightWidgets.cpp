@@ -238,7 +238,7 @@ MarkdownBlocksView::MarkdownBlocksView(const QString& text, const ViewColor& col
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    const AnswerMarkdown::Excerpt excerpt = AnswerMarkdown::excerpt(text, kMaxParagraphs, kMaxCharacters);
+    const AnswerMarkdown::Excerpt excerpt = AnswerMarkdown::excerpt(text, kMaxParagraphs, kMaxTables, kMaxCharacters);
     m_text = new AnswerTextView(excerpt.text, color, this);
     m_text->setObjectName(QStringLiteral("answer.text"));
     layout->addWidget(m_text);

@@ -116,7 +116,9 @@ class MarkdownBlocksView : public QWidget {
     Q_OBJECT
 public:
     // Longest answer shown whole; a longer one is cut between paragraphs.
+    // Tables are dear to lay out, so fewer of them fit.
     static constexpr qsizetype kMaxParagraphs = 4000;
+    static constexpr qsizetype kMaxTables = 100;
     static constexpr qsizetype kMaxCharacters = 160 * 1024;
 
     explicit MarkdownBlocksView(const QString& text, const ViewColor& color = NamedColor::Primary,
