@@ -17,6 +17,17 @@ QString yourMachine()
     return QStringLiteral("Your ") + RunningSystem::machineNoun();
 }
 
+// The busiest process, when it has a share to name in the sentence: before
+// the second look at the processes every share reads zero, and "is using
+// 0.0% CPU" would blame a process that is doing nothing. The share counts
+// when the sentence, with its number of decimals, writes it as more than zero.
+const ProcessDetail* leader(const QList<ProcessDetail>& top, int decimals)
+{
+    if (top.isEmpty() || !(NumberFormat::fixed(top.first().cpuUsage, decimals).toDouble() > 0))
+        return nullptr;
+    return &top.first();
+}
+
 } // namespace
 
 MonitorState stateOf(const SystemMonitor& monitor)
@@ -49,10 +60,9 @@ QString summarize(const MonitorState& m)
 
     // 1 Heat
     if (m.thermalState == QStringLiteral("Serious") || m.thermalState == QStringLiteral("Critical")) {
-        if (!m.topCPU.isEmpty()) {
-            const ProcessDetail& top = m.topCPU.first();
-            return yourMachine() + QStringLiteral(" is running warm \u2014 ") + top.name + QStringLiteral(" is using ")
-                + NumberFormat::fixed(top.cpuUsage, 0) + QStringLiteral("% CPU.");
+        if (const ProcessDetail* top = leader(m.topCPU, 0)) {
+            return yourMachine() + QStringLiteral(" is running warm \u2014 ") + top->name + QStringLiteral(" is using ")
+                + NumberFormat::fixed(top->cpuUsage, 0) + QStringLiteral("% CPU.");
         }
         return yourMachine() + QStringLiteral(" is running warm. Close unused apps to help it cool down.");
     }
@@ -77,9 +87,9 @@ QString summarize(const MonitorState& m)
 
     // 4 High CPU
     if (m.cpuUsage > 85) {
-        if (!m.topCPU.isEmpty()) {
-            return m.topCPU.first().name + QStringLiteral(" is using ") + m.topCPU.first().cpuUsageString()
-                + QStringLiteral(" CPU, keeping your ") + RunningSystem::machineNoun() + QStringLiteral(" busy.");
+        if (const ProcessDetail* top = leader(m.topCPU, 1)) {
+            return top->name + QStringLiteral(" is using ") + top->cpuUsageString() + QStringLiteral(" CPU, keeping your ")
+                + RunningSystem::machineNoun() + QStringLiteral(" busy.");
         }
         return QStringLiteral("CPU usage is high at ") + NumberFormat::fixed(m.cpuUsage, 0) + QStringLiteral("%. ")
             + yourMachine() + QStringLiteral(" is working hard.");

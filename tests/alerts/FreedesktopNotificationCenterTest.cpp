@@ -2,7 +2,7 @@
 
 #include "alerts/FakeNotificationServer.h"
 #include "alerts/NotificationManager.h"
-#include "alerts/PrivateDesktop.h"
+#include "support/PrivateDesktop.h"
 #include "alerts/QtPrinters.h"
 #include "alerts/SettingsFixture.h"
 #include "support/PrivateBus.h"

@@ -103,6 +103,24 @@ TEST(StatusSummaryEngine, FirstMatchingRuleWins)
               s.topCPU.clear();
           },
           "CPU usage is high at 93%. Your computer is working hard." },
+        { "high CPU before the processes' shares are measured",
+          [](State& s) {
+              s.cpuUsage = 96;
+              s.topCPU = { process("process_api", 0), process("kthreadd", 0) };
+          },
+          "CPU usage is high at 96%. Your computer is working hard." },
+        { "high CPU, the leader's share just shows",
+          [](State& s) {
+              s.cpuUsage = 96;
+              s.topCPU = { process("cc", 0.05) };
+          },
+          "cc is using 0.1% CPU, keeping your computer busy." },
+        { "heat, the leader's share rounds to nothing",
+          [](State& s) {
+              s.thermalState = "Serious";
+              s.topCPU = { process("idle", 0.49) };
+          },
+          "Your computer is running warm. Close unused apps to help it cool down." },
         { "battery at 20 is not low", [](State& s) { s.batteryPercentage = 20; }, calmLine },
         { "battery 19 with time left",
           [](State& s) {

@@ -76,7 +76,53 @@ X11Desktop::X11Desktop(QWindow* window, xcb_connection_t* connection, quint32 ro
     m_liftLater.setSingleShot(true);
     connect(&m_liftLater, &QTimer::timeout, this, &X11Desktop::liftSoon);
     watchStacking();
+    // The only way into the program stays in sight on whatever desktop the
+    // user turns to; a window manager would keep it on the first one.
+    keepOnEveryDesktop(connection, m_own, root, false);
     QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+void X11Desktop::keepOnEveryDesktop(xcb_connection_t* connection, quint32 window, quint32 root, bool mapped)
+{
+    constexpr uint32_t kEveryDesktop = 0xFFFFFFFF;
+    const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
+    if (desktop == XCB_ATOM_NONE)
+        return;
+    if (mapped) {
+        // The manager owns the property of a mapped window: ask it.
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = desktop;
+        event.data.data32[0] = kEveryDesktop;
+        event.data.data32[1] = 1; // an application's request
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+        return;
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1,
+                        &kEveryDesktop);
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    if (state != XCB_ATOM_NONE) {
+        std::vector<xcb_atom_t> atoms;
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr));
+        if (reply && reply->format == 32) {
+            const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+            atoms.assign(values, values + xcb_get_property_value_length(reply.get()) / 4);
+        }
+        for (const char* name : { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" }) {
+            const xcb_atom_t wanted = internAtom(connection, name);
+            if (wanted != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())
+                atoms.push_back(wanted);
+        }
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                            uint32_t(atoms.size()), atoms.data());
+    }
+    xcb_flush(connection);
 }
 
 X11Desktop::~X11Desktop()
@@ -239,6 +285,10 @@ bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, q
     }
     case XCB_MAP_NOTIFY: {
         const auto* notify = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        // Each time the item is shown again, a manager that put it on one
+        // desktop only is asked once more.
+        if (notify->window == m_own && notify->event == m_own && !m_unmanaged)
+            keepOnEveryDesktop(m_connection, m_own, m_root, true);
         if (m_unmanaged && notify->event == m_root && notify->window != m_own && !notify->override_redirect)
             liftSoon();
         break;

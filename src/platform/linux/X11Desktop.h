@@ -38,6 +38,12 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // Puts the window on every desktop (`_NET_WM_DESKTOP` 0xFFFFFFFF) and
+    // out of taskbars and pagers, keeping the states it already has. Before
+    // the window is mapped the properties are what the window manager reads;
+    // once it is mapped, the running manager is asked instead.
+    static void keepOnEveryDesktop(xcb_connection_t* connection, quint32 window, quint32 root, bool mapped);
+
 signals:
     // A window came or went, or a panel's strut changed.
     void strutsChanged();

@@ -37,10 +37,11 @@ QString pattern(DateAxisFormat format, const QLocale& locale)
     return QStringLiteral("MMM d");
 }
 
-QString readoutPattern(std::int64_t spanSeconds)
+QString readoutPattern(std::int64_t spanSeconds, const QLocale& locale)
 {
-    return formatForSpan(spanSeconds) == DateAxisFormat::MonthDay ? QStringLiteral("MMM d, h:mm AP")
-                                                                   : QStringLiteral("ddd h:mm AP");
+    const QString time = usesTwelveHourClock(locale) ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
+    return (formatForSpan(spanSeconds) == DateAxisFormat::MonthDay ? QStringLiteral("MMM d, ") : QStringLiteral("ddd "))
+        + time;
 }
 
 QString label(std::int64_t secondsSinceEpoch, DateAxisFormat format, const QLocale& locale, const QTimeZone& zone)

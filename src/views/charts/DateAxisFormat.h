@@ -28,8 +28,9 @@ DateAxisFormat formatForSpan(std::int64_t spanSeconds);
 QString pattern(DateAxisFormat format, const QLocale& locale = QLocale());
 
 // The pattern of a pointer read-out's time: weekday, hour and minute up to
-// 36 hours, month, day, hour and minute beyond.
-QString readoutPattern(std::int64_t spanSeconds);
+// 36 hours, month, day, hour and minute beyond; the hour on the locale's
+// clock, as the axis below it shows it.
+QString readoutPattern(std::int64_t spanSeconds, const QLocale& locale = QLocale());
 
 QString label(std::int64_t secondsSinceEpoch, DateAxisFormat format, const QLocale& locale = QLocale(),
               const QTimeZone& zone = QTimeZone::systemTimeZone());

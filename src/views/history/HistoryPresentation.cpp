@@ -67,7 +67,7 @@ QDateTime snapshotDate(const SystemSnapshot& snapshot)
 
 QString hoverTimeLabel(const SystemSnapshot& snapshot, int64_t spanSeconds, const QLocale& locale)
 {
-    return locale.toString(snapshotDate(snapshot), DateAxisRules::readoutPattern(spanSeconds));
+    return locale.toString(snapshotDate(snapshot), DateAxisRules::readoutPattern(spanSeconds, locale));
 }
 
 QString hoverTimeLabel(const SystemSnapshot& snapshot, int64_t spanSeconds)

@@ -3,6 +3,7 @@
 #include "views/kit/ViewTheme.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QWidget>
 
 namespace SegmentedStyle {
@@ -50,10 +51,19 @@ void apply(QWidget* picker, const QList<QAbstractButton*>& segments)
         const char* position = i == 0 ? "first" : i + 1 == segments.size() ? "last" : "middle";
         segments[i]->setProperty("segment", QString::fromLatin1(position));
     }
-    picker->setStyleSheet(styleSheet(ViewTheme::isDark(picker)));
-    // A widget with a style sheet sees no palette change of its own: follow
-    // the picker's.
-    ViewTheme::onAppearanceChange(picker, [picker](bool dark) { picker->setStyleSheet(styleSheet(dark)); });
+    // The style sheet goes on the segments, never on the picker: a widget
+    // with a style sheet keeps the palette it was polished with, so a picker
+    // that had one would never see its window change theme. The picker keeps
+    // the palette of its window and tells the segments.
+    QList<QPointer<QAbstractButton>> kept(segments.begin(), segments.end());
+    const auto style = [kept](bool dark) {
+        const QString sheet = styleSheet(dark);
+        for (const QPointer<QAbstractButton>& segment : kept)
+            if (segment)
+                segment->setStyleSheet(sheet);
+    };
+    style(ViewTheme::isDark(picker));
+    ViewTheme::onAppearanceChange(picker, style);
 }
 
 } // namespace SegmentedStyle

@@ -142,6 +142,25 @@ TEST(DateAxisRules, LabelsInTheLocalesClock)
               "Mon 15");
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::WeekdayHour, de, zone), "Mo. 15");
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::HourMinute, us, QTimeZone("America/New_York")), "10:05 AM");
+
+    // The pointer's read-out tells the time on the same clock as the axis:
+    // no "PM" where the locale counts to 24, and never seconds.
+    const QDateTime moment = QDateTime::fromSecsSinceEpoch(t, zone);
+    const struct {
+        QLocale locale;
+        const char* shortSpan;
+        const char* longSpan;
+    } readouts[] = {
+        { us, "Mon 3:05 PM", "Dec 14, 3:05 PM" },
+        { de, "Mo. 15:05", "Dez. 14, 15:05" },
+        { QLocale(QLocale::English, QLocale::UnitedKingdom), "Mon 15:05", "Dec 14, 15:05" },
+        { QLocale::c(), "Mon 15:05", "Dec 14, 15:05" },
+    };
+    for (const auto& r : readouts) {
+        SCOPED_TRACE(r.locale.name().toStdString());
+        EXPECT_EQ(r.locale.toString(moment, DateAxisRules::readoutPattern(3600, r.locale)), r.shortSpan);
+        EXPECT_EQ(r.locale.toString(moment, DateAxisRules::readoutPattern(2592000, r.locale)), r.longSpan);
+    }
 }
 
 TEST(DateAxisRules, TicksFallOnRoundLocalTimes)

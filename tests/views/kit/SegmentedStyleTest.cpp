@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,5 +90,38 @@ TEST(SegmentedStyleTest, TheSelectedSegmentIsPlainlyVisibleInBothAppearances)
                     EXPECT_GE(selected - fill(i), 30) << "segment " << i;
             }
         }
+    }
+}
+
+// A picker is built first and placed in its window afterwards, and the
+// window's theme then changes while it is open: the segments take each
+// theme's colours, with the selected one apart, both ways round.
+TEST(SegmentedStyleTest, APickerInAWindowTakesEachThemeOfItsWindow)
+{
+    auto picker = buttonPicker<QToolButton>({ "1h", "24h", "7d", "30d" }, 0, 160);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(10, 10, 10, 10);
+    QWidget* placed = picker.release();
+    layout->addWidget(placed);
+    const QList<QAbstractButton*> segments = placed->findChildren<QAbstractButton*>();
+    ASSERT_EQ(segments.size(), 4);
+
+    const auto near = [](QColor seen, QColor wanted) {
+        return std::abs(seen.red() - wanted.red()) <= 3 && std::abs(seen.green() - wanted.green()) <= 3
+            && std::abs(seen.blue() - wanted.blue()) <= 3;
+    };
+    for (const bool dark : { true, false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QImage image = testsupport::renderWidget(&window, dark, QSize(200, 60));
+        const auto fill = [&](int index) {
+            const QAbstractButton* segment = segments[index];
+            const QPoint at = segment->mapTo(&window, QPoint(5, segment->height() / 2));
+            return QColor(image.pixel(at));
+        };
+        const SegmentedStyle::Colors wanted = SegmentedStyle::colors(dark);
+        EXPECT_TRUE(near(fill(0), wanted.selected)) << fill(0).name().toStdString();
+        for (int i = 1; i < 4; ++i)
+            EXPECT_TRUE(near(fill(i), wanted.track)) << "segment " << i << " " << fill(i).name().toStdString();
     }
 }

@@ -1,4 +1,4 @@
-#include "alerts/PrivateDesktop.h"
+#include "support/PrivateDesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
