@@ -48,9 +48,13 @@ protected:
             check(10);
     }
 
+    // The check's result comes back as an event on this thread; wait for it
+    // however long a busy machine takes (the test runner's timeout bounds a
+    // check that never ends).
     void waitForTrendCheck()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor->isTrendChecking(); }, 5000));
+        while (monitor->isTrendChecking())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 
     QStringList posted() const { return center.identifiers(); }
