@@ -67,6 +67,20 @@ DashboardPopover::DashboardPopover(QWidget* parent)
     connect(m_scrollBar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
 
     qApp->installEventFilter(this);
+
+    // A window the popover's content opened (the settings, a save dialog)
+    // closes, and no window takes the keyboard after it: some window
+    // managers leave it with nothing rather than give it to a utility
+    // window. The popover, still open, takes it back, so that the keyboard
+    // is never left with nothing while the popover is on screen.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        const bool closedWithNothingAfter =
+            !now && m_keyboardWindowWasOther && (!m_keyboardWindow || !m_keyboardWindow->isVisible());
+        m_keyboardWindow = now;
+        m_keyboardWindowWasOther = now && now != windowHandle();
+        if (closedWithNothingAfter && isVisible())
+            activateWindow();
+    });
 }
 
 DashboardPopover::~DashboardPopover()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class PopoverDesktop;
+class QWindow;
 class QScrollArea;
 class QScrollBar;
 
@@ -93,4 +94,8 @@ private:
     QPointer<QWidget> m_content;
     QSizeF m_contentSize;
     QRectF m_anchor;
+    // The window that had the keyboard last, and whether it was another
+    // window of this program than the popover.
+    QPointer<QWindow> m_keyboardWindow;
+    bool m_keyboardWindowWasOther = false;
 };

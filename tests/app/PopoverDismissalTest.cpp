@@ -174,6 +174,36 @@ TEST_F(PopoverDismissalTest, FocusToAWindowOfTheProgramKeepsItOpenFocusElsewhere
     EXPECT_FALSE(popover.isShown());
 }
 
+TEST_F(PopoverDismissalTest, AWindowItOpenedClosingWithNothingTakingTheKeyboardGivesItBack)
+{
+    QWidget settingsWindow;
+    settingsWindow.setGeometry(100, 300, 200, 100);
+    open();
+    settingsWindow.show();
+    settingsWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settingsWindow));
+
+    // The keyboard went to another program: the window stays, so does the
+    // keyboard's choice.
+    emit qApp->focusWindowChanged(nullptr);
+    EXPECT_NE(QApplication::activeWindow(), &popover);
+
+    // The window closes and the window manager hands the keyboard to nothing.
+    emit qApp->focusWindowChanged(settingsWindow.windowHandle());
+    settingsWindow.hide();
+    emit qApp->focusWindowChanged(nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&popover));
+    EXPECT_TRUE(popover.isShown());
+
+    // Closed, the popover takes nothing.
+    popover.performClose();
+    settingsWindow.show();
+    emit qApp->focusWindowChanged(settingsWindow.windowHandle());
+    settingsWindow.hide();
+    emit qApp->focusWindowChanged(nullptr);
+    EXPECT_FALSE(popover.isShown());
+}
+
 TEST_F(PopoverDismissalTest, EachShowingIsMarkedForTaskbarsBeforeTheWindowIsMapped)
 {
     open();
