@@ -49,6 +49,10 @@ void apply(QWidget* picker, const QList<QAbstractButton*>& segments)
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const char* position = i == 0 ? "first" : i + 1 == segments.size() ? "last" : "middle";
         segments[i]->setProperty("segment", QString::fromLatin1(position));
+        // One choice of several: assistive technologies read a checkable
+        // button that excludes its neighbours as a radio button, the
+        // others as check boxes.
+        segments[i]->setAutoExclusive(true);
     }
     picker->setStyleSheet(styleSheet(ViewTheme::isDark(picker)));
     // A widget with a style sheet sees no palette change of its own: follow
