@@ -1,5 +1,6 @@
 #include "views/history/HistoryView.h"
 
+#include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
 #include "views/history/ChartSection.h"
@@ -145,6 +146,7 @@ HistoryView::HistoryView(Services services, QWidget* parent)
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("history.scroll"));
+    new ScrollAreaFocusRing(m_scroll, QStringLiteral("History & Trends"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
