@@ -10,7 +10,6 @@
 #include <memory>
 
 class PopoverDesktop;
-class QWindow;
 class QScrollArea;
 class QScrollBar;
 
@@ -76,6 +75,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void takeKeyboardBackSoon();
     bool ownsWidget(const QWidget* widget) const;
     // A press of this program's, or one the desktop reported elsewhere.
     void pressedAt(const QPointF& global, const QWidget* widget);
@@ -94,8 +94,8 @@ private:
     QPointer<QWidget> m_content;
     QSizeF m_contentSize;
     QRectF m_anchor;
-    // The window that had the keyboard last, and whether it was another
-    // window of this program than the popover.
-    QPointer<QWindow> m_keyboardWindow;
-    bool m_keyboardWindowWasOther = false;
+    // Watches on the window of this program that has the keyboard, when it
+    // is not the popover: its closing gives the keyboard back to the popover.
+    QMetaObject::Connection m_keyboardWindowHidden;
+    QMetaObject::Connection m_keyboardWindowGone;
 };

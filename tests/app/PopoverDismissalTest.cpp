@@ -174,7 +174,7 @@ TEST_F(PopoverDismissalTest, FocusToAWindowOfTheProgramKeepsItOpenFocusElsewhere
     EXPECT_FALSE(popover.isShown());
 }
 
-TEST_F(PopoverDismissalTest, AWindowItOpenedClosingWithNothingTakingTheKeyboardGivesItBack)
+TEST_F(PopoverDismissalTest, AWindowItOpenedClosingWithTheKeyboardGivesItBack)
 {
     QWidget settingsWindow;
     settingsWindow.setGeometry(100, 300, 200, 100);
@@ -183,24 +183,35 @@ TEST_F(PopoverDismissalTest, AWindowItOpenedClosingWithNothingTakingTheKeyboardG
     settingsWindow.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&settingsWindow));
 
-    // The keyboard went to another program: the window stays, so does the
-    // keyboard's choice.
-    emit qApp->focusWindowChanged(nullptr);
-    EXPECT_NE(QApplication::activeWindow(), &popover);
-
-    // The window closes and the window manager hands the keyboard to nothing.
-    emit qApp->focusWindowChanged(settingsWindow.windowHandle());
+    // The window closes; whatever the window manager does with the
+    // keyboard, the popover takes it.
     settingsWindow.hide();
-    emit qApp->focusWindowChanged(nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&popover));
     EXPECT_TRUE(popover.isShown());
 
-    // Closed, the popover takes nothing.
-    popover.performClose();
+    // Also from a window that goes away altogether.
+    auto* insight = new QWidget;
+    insight->show();
+    insight->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(insight));
+    delete insight;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&popover));
+
+    // A window that closes after the keyboard went elsewhere, and a closed
+    // popover, take nothing.
     settingsWindow.show();
-    emit qApp->focusWindowChanged(settingsWindow.windowHandle());
+    settingsWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settingsWindow));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     settingsWindow.hide();
-    emit qApp->focusWindowChanged(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+    popover.performClose();
+    other.hide();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(popover.isShown());
 }
 
