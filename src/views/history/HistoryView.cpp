@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -199,7 +200,9 @@ QWidget* HistoryView::buildHeader()
     m_rangeGroup->setExclusive(true);
     for (size_t i = 0; i < TimeRanges::allCases.size(); ++i) {
         const TimeRange range = TimeRanges::allCases[i];
-        auto* segment = new QToolButton;
+        // A push button: checkable in a picker it reads as a radio button,
+        // where a tool button reads as a check box.
+        auto* segment = new QPushButton;
         segment->setText(TimeRanges::label(range));
         segment->setAccessibleName(TimeRanges::label(range));
         segment->setCheckable(true);
