@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -67,6 +68,35 @@ DashboardPopover::DashboardPopover(QWidget* parent)
     connect(m_scrollBar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
 
     qApp->installEventFilter(this);
+
+    // A window the popover's content opened (the settings, a save dialog)
+    // closes while it has the keyboard: some window managers then give the
+    // keyboard to nothing rather than to a utility window, and a window that
+    // goes away tells nobody that it had it. The popover, still open, takes
+    // it back, so that the keyboard is never left with nothing while the
+    // popover is on screen.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        disconnect(m_keyboardWindowHidden);
+        disconnect(m_keyboardWindowGone);
+        if (!now || now == windowHandle())
+            return;
+        m_keyboardWindowHidden = connect(now, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible)
+                takeKeyboardBackSoon();
+        });
+        m_keyboardWindowGone = connect(now, &QObject::destroyed, this, &DashboardPopover::takeKeyboardBackSoon);
+    });
+}
+
+void DashboardPopover::takeKeyboardBackSoon()
+{
+    // Once the closing is done: a window that took the keyboard meanwhile
+    // keeps it.
+    QTimer::singleShot(0, this, [this] {
+        const QWindow* keyboard = QGuiApplication::focusWindow();
+        if (isVisible() && (!keyboard || !keyboard->isVisible()))
+            activateWindow();
+    });
 }
 
 DashboardPopover::~DashboardPopover()

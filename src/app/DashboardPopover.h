@@ -75,6 +75,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void takeKeyboardBackSoon();
     bool ownsWidget(const QWidget* widget) const;
     // A press of this program's, or one the desktop reported elsewhere.
     void pressedAt(const QPointF& global, const QWidget* widget);
@@ -93,4 +94,8 @@ private:
     QPointer<QWidget> m_content;
     QSizeF m_contentSize;
     QRectF m_anchor;
+    // Watches on the window of this program that has the keyboard, when it
+    // is not the popover: its closing gives the keyboard back to the popover.
+    QMetaObject::Connection m_keyboardWindowHidden;
+    QMetaObject::Connection m_keyboardWindowGone;
 };

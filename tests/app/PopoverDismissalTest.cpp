@@ -174,6 +174,47 @@ TEST_F(PopoverDismissalTest, FocusToAWindowOfTheProgramKeepsItOpenFocusElsewhere
     EXPECT_FALSE(popover.isShown());
 }
 
+TEST_F(PopoverDismissalTest, AWindowItOpenedClosingWithTheKeyboardGivesItBack)
+{
+    QWidget settingsWindow;
+    settingsWindow.setGeometry(100, 300, 200, 100);
+    open();
+    settingsWindow.show();
+    settingsWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settingsWindow));
+
+    // The window closes; whatever the window manager does with the
+    // keyboard, the popover takes it.
+    settingsWindow.hide();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&popover));
+    EXPECT_TRUE(popover.isShown());
+
+    // Also from a window that goes away altogether.
+    auto* insight = new QWidget;
+    insight->show();
+    insight->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(insight));
+    delete insight;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&popover));
+
+    // A window that closes after the keyboard went elsewhere, and a closed
+    // popover, take nothing.
+    settingsWindow.show();
+    settingsWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settingsWindow));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    settingsWindow.hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+    popover.performClose();
+    other.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(popover.isShown());
+}
+
 TEST_F(PopoverDismissalTest, EachShowingIsMarkedForTaskbarsBeforeTheWindowIsMapped)
 {
     open();

@@ -1,6 +1,7 @@
 #include "views/center/CorvantaCenterOverviewView.h"
 
 #include "alerts/WeeklyReportEngine.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "monitoring/SystemMonitor.h"
 #include "platform/RunningSystem.h"
@@ -55,6 +56,7 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("center.overview.scroll"));
+    new ScrollAreaFocusRing(m_scroll, QStringLiteral("Overview"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

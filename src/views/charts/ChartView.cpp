@@ -24,6 +24,9 @@ ChartView::ChartView(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+    // A picture, not a control: no key does anything here, so the keyboard
+    // passes over it (its name still reaches assistive technologies).
+    setFocusPolicy(Qt::NoFocus);
 
     QChart* c = chart();
     c->setBackgroundVisible(false);

@@ -1,5 +1,6 @@
 #include "views/history/HistoryView.h"
 
+#include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
 #include "views/history/ChartSection.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -145,6 +147,7 @@ HistoryView::HistoryView(Services services, QWidget* parent)
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("history.scroll"));
+    new ScrollAreaFocusRing(m_scroll, QStringLiteral("History & Trends"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -197,7 +200,9 @@ QWidget* HistoryView::buildHeader()
     m_rangeGroup->setExclusive(true);
     for (size_t i = 0; i < TimeRanges::allCases.size(); ++i) {
         const TimeRange range = TimeRanges::allCases[i];
-        auto* segment = new QToolButton;
+        // A push button: checkable in a picker it reads as a radio button,
+        // where a tool button reads as a check box.
+        auto* segment = new QPushButton;
         segment->setText(TimeRanges::label(range));
         segment->setAccessibleName(TimeRanges::label(range));
         segment->setCheckable(true);

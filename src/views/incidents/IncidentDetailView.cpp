@@ -1,5 +1,6 @@
 #include "views/incidents/IncidentDetailView.h"
 
+#include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "common/Clock.h"
 #include "incidents/IncidentNarrativeBuilder.h"
@@ -265,6 +266,7 @@ IncidentDetailView::IncidentDetailView(QWidget* parent) : QScrollArea(parent)
 {
     ensureIncidentSymbols();
     setObjectName(QStringLiteral("incidentDetail"));
+    new ScrollAreaFocusRing(this, QStringLiteral("Incident details"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,5 +1,6 @@
 #include "views/insight/AIInsightWindowView.h"
 
+#include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "monitoring/SystemMonitor.h"
 #include "services/AIQuotaStore.h"
@@ -163,6 +164,7 @@ AIInsightWindowView::AIInsightWindowView(SystemMonitor& monitor, const SelectedI
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("aiInsight.scroll"));
+    new ScrollAreaFocusRing(m_scroll, QStringLiteral("AI insight"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,8 +3,10 @@
 #include "views/kit/PillButton.h"
 #include "views/kit/ViewTheme.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFocusFrame>
 #include <QPainter>
 
@@ -13,10 +15,12 @@
 namespace {
 
 // The ring's widget. A focus frame to Qt: it takes no clicks, no focus, no
-// place in its parent's layout and no place in the accessible tree.
+// place in its parent's layout and no place in the accessible tree. Around a
+// widget it lies just outside it; over a scroll area, just inside its edge.
 class RingWidget final : public QFocusFrame {
 public:
-    explicit RingWidget(QWidget* parent) : QFocusFrame(parent) { }
+    enum class Place { around, inside };
+    RingWidget(QWidget* parent, Place place) : QFocusFrame(parent), m_place(place) { }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -25,11 +29,16 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const double inset = FocusRing::kLineWidth / 2;
         const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-        const double radius = FocusRing::radiusFor(height() - 2 * FocusRing::kMargin) + FocusRing::kMargin - inset;
+        const double radius = m_place == Place::inside
+            ? 4.0
+            : FocusRing::radiusFor(height() - 2 * FocusRing::kMargin) + FocusRing::kMargin - inset;
         painter.setPen(QPen(ViewTheme::color(this, NamedColor::Accent, 0.8), FocusRing::kLineWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(ring, radius, radius);
     }
+
+private:
+    Place m_place;
 };
 
 // Widgets of the kit that draw their own ring inside their frame.
@@ -104,7 +113,7 @@ void FocusRing::place()
         parent = parent->parentWidget();
     }
     if (!m_ring)
-        m_ring = new RingWidget(parent);
+        m_ring = new RingWidget(parent, RingWidget::Place::around);
     else if (m_ring->parentWidget() != parent)
         m_ring->setParent(parent);
     m_ring->setGeometry(frame);
@@ -122,6 +131,46 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::ParentChange: place(); break;
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+ScrollAreaFocusRing::ScrollAreaFocusRing(QAbstractScrollArea* area, const QString& accessibleName)
+    : QObject(area), m_area(area), m_ring(new RingWidget(area, RingWidget::Place::inside))
+{
+    if (area->accessibleName().isEmpty())
+        area->setAccessibleName(accessibleName);
+    m_ring->hide();
+    area->installEventFilter(this);
+}
+
+void ScrollAreaFocusRing::place()
+{
+    // Over the visible content, inside any frame the area draws.
+    m_ring->setGeometry(m_area->viewport()->geometry());
+    m_ring->raise();
+}
+
+bool ScrollAreaFocusRing::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_area) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            // A click on the content gives the area the focus too; the ring
+            // is for the keyboard.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+                place();
+                m_ring->show();
+            }
+            break;
+        case QEvent::FocusOut: m_ring->hide(); break;
+        case QEvent::Resize:
+        case QEvent::LayoutRequest:
+            if (m_ring->isVisible())
+                place();
+            break;
         default: break;
         }
     }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRectF>
 
+class QAbstractScrollArea;
 class QPainter;
 #include <QWidget>
 
@@ -47,4 +48,28 @@ private:
     // The target and the ancestors between it and the ring's parent.
     QList<QPointer<QWidget>> m_watched;
     QPointer<QWidget> m_ring;
+};
+
+// The keyboard focus made visible on a scroll area that holds it itself (so
+// that the arrow and page keys scroll it): a ring just inside its edge, over
+// its content, while it has the focus. The area is named for assistive
+// technologies, which otherwise land on an element with no name.
+//
+//     new ScrollAreaFocusRing(m_scroll, QStringLiteral("Weekly Health Report"));
+class ScrollAreaFocusRing final : public QObject {
+    Q_OBJECT
+public:
+    ScrollAreaFocusRing(QAbstractScrollArea* area, const QString& accessibleName);
+
+    // The ring itself (for tests).
+    QWidget* ring() const { return m_ring; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    QAbstractScrollArea* m_area;
+    QWidget* m_ring;
 };

@@ -21,10 +21,16 @@ void FileDialogSaveFileDialog::ask(QWidget* window, const Request& request,
         dialog->setDefaultSuffix(request.defaultSuffix);
     dialog->selectFile(request.suggestedName);
     auto answered = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done, answered](int result) {
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done, answered, window = QPointer(window)](int result) {
         if (*answered)
             return;
         *answered = true;
+        // The keyboard goes back to the window the question was asked on. A
+        // window manager need not do that by itself (none does for a
+        // utility window such as the popover), which would leave the window
+        // shown with no focus at all.
+        if (window && window->isVisible())
+            window->activateWindow();
         const QStringList files = dialog->selectedFiles();
         if (done)
             done(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());

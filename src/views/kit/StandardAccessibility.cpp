@@ -1,11 +1,15 @@
 #include "views/kit/StandardAccessibility.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/ContentButton.h"
 #include "views/kit/PopUpPicker.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QItemSelectionModel>
+
+#include <optional>
 
 namespace {
 
@@ -13,7 +17,14 @@ namespace {
 // its choice. Its one child is the list it opens, as for Qt's own combo box.
 class PickerAccessible final : public QAccessibleWidget {
 public:
-    explicit PickerAccessible(QComboBox* picker) : QAccessibleWidget(picker, QAccessible::ComboBox) { }
+    explicit PickerAccessible(QComboBox* picker) : QAccessibleWidget(picker, QAccessible::ComboBox)
+    {
+        // Over AT-SPI the value text stays behind: readers take the choice
+        // from the selected entry of the list, which the list marks only
+        // once it has been opened. From now on it marks it while closed too.
+        markChoice(picker);
+        QObject::connect(picker, &QComboBox::currentIndexChanged, picker, [picker] { markChoice(picker); });
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -65,6 +76,19 @@ public:
 
 private:
     QComboBox* picker() const { return static_cast<QComboBox*>(widget()); }
+
+    static void markChoice(QComboBox* picker)
+    {
+        QItemSelectionModel* selection = picker->view()->selectionModel();
+        if (!selection)
+            return;
+        const QModelIndex chosen =
+            picker->model()->index(picker->currentIndex(), picker->modelColumn(), picker->rootModelIndex());
+        if (chosen.isValid())
+            selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+        else
+            selection->clear();
+    }
 };
 
 // What the widget and its descendants say, in their order: a widget with a
@@ -138,6 +162,31 @@ private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// The role of a window of one of our own plain widget classes; none for a
+// widget inside a window.
+std::optional<QAccessible::Role> windowRole(const QWidget* widget)
+{
+    if (!widget->isWindow())
+        return std::nullopt;
+    switch (widget->windowType()) {
+    case Qt::Window:
+    case Qt::Tool: return QAccessible::Window;
+    case Qt::Dialog:
+    case Qt::Sheet: return QAccessible::Dialog;
+    default: return std::nullopt;
+    }
+}
+
+// One of our own plain widgets made as a window. The interface lasts as long
+// as the widget, and a widget made on its own is often put into a window
+// afterwards (a row built before its list takes it): from then on it is an
+// ordinary part of that window, as Qt's own interface for it would be.
+class OwnWidgetAccessible final : public QAccessibleWidget {
+public:
+    explicit OwnWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) { }
+    QAccessible::Role role() const override { return windowRole(widget()).value_or(QAccessible::Client); }
+};
+
 // Whether the widget's class is one of ours whose nearest Qt class is
 // QWidget itself (not a dialog, a main window or any other Qt widget).
 bool isOwnPlainWidget(const QWidget* widget)
@@ -164,15 +213,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
     // QWidget; a widget being destroyed is a plain QWidget again by then,
     // and gets no interface here.
     if (widget->isWindow() && className == QLatin1String(widget->metaObject()->className())
-        && isOwnPlainWidget(widget)) {
-        switch (widget->windowType()) {
-        case Qt::Window:
-        case Qt::Tool: return new QAccessibleWidget(widget, QAccessible::Window);
-        case Qt::Dialog:
-        case Qt::Sheet: return new QAccessibleWidget(widget, QAccessible::Dialog);
-        default: return nullptr;
-        }
-    }
+        && isOwnPlainWidget(widget) && !dynamic_cast<AccessibleElement*>(widget) && windowRole(widget))
+        return new OwnWidgetAccessible(widget);
     return nullptr;
 }
 

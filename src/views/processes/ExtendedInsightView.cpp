@@ -4,6 +4,7 @@
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AdaptiveGridLayout.h"
 #include "views/kit/CapsuleBadge.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/LoaderDots.h"
 
 #include <QHBoxLayout>
@@ -82,6 +83,7 @@ ExtendedInsightView::ExtendedInsightView(SystemMonitor& monitor, std::int64_t pr
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("processInsight.scroll"));
+    new ScrollAreaFocusRing(m_scroll, QStringLiteral("Process details"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "monitoring/SystemMonitor.h"
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AccessibleText.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/ProcessIconView.h"
 #include "views/kit/SegmentedStyle.h"
 #include "views/kit/ViewTheme.h"
@@ -242,6 +243,8 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
     InsightWidgets::setButtonColor(back, NamedColor::Accent);
+    // A flat button shows no focus of its own: the kit's ring shows it.
+    new FocusRing(bar);
     barLayout->addWidget(back);
     barLayout->addStretch();
     detailLayout->addWidget(bar);
@@ -277,6 +280,10 @@ void ExtendedProcessView::setUpTable(QTableView* table, ProcessTableModel* model
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table: moving from cell to cell would select the next
+    // row, and selecting a row opens its page.
+    table->setTabKeyNavigation(false);
+    table->setAccessibleName(individual ? QStringLiteral("Processes") : QStringLiteral("Process groups"));
     table->setShowGrid(false);
     table->setAlternatingRowColors(true);
     table->setWordWrap(false);

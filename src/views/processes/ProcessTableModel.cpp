@@ -27,6 +27,9 @@ template <typename Row>
 QVariant cell(const Row& row, ProcessSortKey key, int role)
 {
     using K = ProcessSortKey;
+    // The RAM cell shows its share of memory under the amount: both are read.
+    if (role == Qt::AccessibleTextRole && key == K::ramUsage)
+        return row.memoryString() + QStringLiteral(", ") + row.ramUsageString();
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         switch (key) {
         case K::id:

@@ -2,6 +2,7 @@
 
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/ViewTheme.h"
 #include "views/report/WeeklyReportPresenter.h"
@@ -111,6 +112,7 @@ WeeklyReportView::WeeklyReportView(WeeklyReport report, QWidget* parent)
 {
     ensureIncidentSymbols();
     setObjectName(QStringLiteral("weeklyReport"));
+    new ScrollAreaFocusRing(this, QStringLiteral("Weekly Health Report"));
     setMinimumSize(640, 600);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -51,8 +52,49 @@ public:
         const QRect textRect = r.adjusted(14 + 8, 0, 0, 0);
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                           option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
+        // The entry the keyboard is on, while the list has the focus.
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(SettingsStyle::color(widget, NamedColor::Accent), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 2, -2, -2), 5, 5);
+        }
         painter->restore();
     }
+};
+
+// The keyboard's way of dragging: Alt with an arrow moves the entry the
+// keyboard is on one place up or down, and the keyboard stays on it.
+class KeyboardMoves final : public QObject {
+public:
+    KeyboardMoves(QListView* list, MenuBarOrderModel* model) : QObject(list), m_list(list), m_model(model)
+    {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_list || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier
+            || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down))
+            return false;
+        const int row = m_list->currentIndex().row();
+        const int count = m_model->rowCount();
+        const int to = key->key() == Qt::Key_Up ? row - 1 : row + 1;
+        if (row < 0 || to < 0 || to >= count)
+            return true;
+        // Before the entry that stood at the new place going up; after it
+        // going down.
+        m_model->move({ row }, key->key() == Qt::Key_Up ? to : to + 1);
+        m_list->setCurrentIndex(m_model->index(to));
+        return true;
+    }
+
+private:
+    QListView* m_list;
+    MenuBarOrderModel* m_model;
 };
 
 } // namespace
@@ -182,6 +224,7 @@ MenuBarOrderList::MenuBarOrderList(AppSettings& settings, QWidget* parent)
     m_list->setAutoFillBackground(false);
     m_list->setFont(SettingsStyle::font(SettingsStyle::kBody));
     m_list->setAccessibleName(QStringLiteral("Menu bar order"));
+    new KeyboardMoves(m_list, m_model);
 
     auto* note = new SettingsLabel(QStringLiteral("No metrics selected. Enable at least one above."), 12, QFont::Normal,
                                    NamedColor::Secondary);

@@ -183,7 +183,11 @@ void NotificationsSettingsView::scheduleReevaluation()
 void NotificationsSettingsView::showSnooze(const std::optional<QDateTime>& snoozedUntil)
 {
     const QDateTime now = Clock::shared().now();
-    m_snoozeButton->setText(performanceSnoozeLabel(snoozedUntil, now));
+    const QString label = performanceSnoozeLabel(snoozedUntil, now);
+    m_snoozeButton->setText(label);
+    // The button is named by what it is for; what it shows is read after
+    // the name, as the description (over AT-SPI a value text stays behind).
+    m_snoozeButton->setAccessibleDescription(label);
 
     const bool snoozed = PerformanceAlertSnoozePolicy::isSnoozed(snoozedUntil, now);
     m_resumeSeparator->setVisible(snoozed);

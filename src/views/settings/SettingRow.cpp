@@ -67,10 +67,11 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
         // The row's title names its control. A control made of another (a
         // picker around its pop-up menu) passes the focus to that one, and
         // the name goes with it: that one is what assistive technologies
-        // read as the control.
-        for (QWidget* named : { m_control, m_control->focusProxy() })
-            if (named && named->accessibleName().isEmpty())
-                named->setAccessibleName(title);
+        // read as the control. The wrapper stays unnamed, or the title would
+        // be read twice on the way in.
+        QWidget* named = m_control->focusProxy() ? m_control->focusProxy() : m_control;
+        if (named->accessibleName().isEmpty())
+            named->setAccessibleName(title);
     }
 
     auto* line = new QHBoxLayout;

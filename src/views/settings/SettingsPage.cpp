@@ -1,5 +1,6 @@
 #include "views/settings/SettingsPage.h"
 
+#include "views/kit/FocusRing.h"
 #include "views/settings/SettingSection.h"
 
 #include <QVBoxLayout>
@@ -10,6 +11,9 @@ SettingsPage::SettingsPage(QWidget* parent) : QScrollArea(parent)
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The page keeps the focus it takes for scrolling visible; its window
+    // names it after its tab.
+    new ScrollAreaFocusRing(this, QString());
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("settingsPage.content"));

@@ -78,6 +78,8 @@ void SettingsView::showTab(const QString& id)
     QPointer<QWidget>& built = m_builtPages[static_cast<std::size_t>(index)];
     if (!built) {
         built = makePage(index);
+        // The page is read by the name of its tab.
+        built->setAccessibleName(SettingsTabs::all()[static_cast<std::size_t>(index)].label);
         m_pages->addWidget(built);
     }
     m_pages->setCurrentWidget(built);

@@ -75,6 +75,7 @@ TEST_F(CenterAccessibilityTest, SidebarGroupTitlesAreHeadingsOverSelectableRows)
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
     ASSERT_TRUE(iface);
     EXPECT_EQ(iface->role(), QAccessible::List);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Sections"));
     ASSERT_EQ(iface->childCount(), list->count());
 
     QStringList headings;

@@ -31,7 +31,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolButton>
 
 #include <optional>
 
@@ -199,8 +198,8 @@ TEST_F(CenterOverviewClicksTest, EverySectionTakesClicksWhereItIsShown)
     settle();
     auto* history = qobject_cast<HistoryView*>(view->detailView());
     ASSERT_NE(history, nullptr);
-    QToolButton* week = nullptr;
-    for (auto* segment : history->findChildren<QToolButton*>()) {
+    QAbstractButton* week = nullptr;
+    for (auto* segment : history->findChildren<QAbstractButton*>()) {
         if (segment->property("timeRange").toInt() == TimeRanges::rawValue(TimeRange::days7))
             week = segment;
     }

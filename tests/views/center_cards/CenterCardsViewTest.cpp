@@ -419,6 +419,16 @@ TEST_F(CenterLiveSections, RowsKeepTheirWidgetByProcessAcrossRefreshes)
     EXPECT_LT(rows[0]->y(), rows[1]->y());
     EXPECT_LT(rows[1]->y(), rows[2]->y());
 
+    // Tab walks the rows as they stand, top to bottom, then the link under
+    // them, also after the rows have moved (a newcomer's row was made last).
+    QList<QWidget*> walked;
+    for (QWidget* at = rows[0]->nextInFocusChain(); walked.size() < 5 && at != rows[0]; at = at->nextInFocusChain())
+        if ((at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(&section))
+            walked << at;
+    const QList<QWidget*> expected { rows[1], rows[2], rows[3], rows[4],
+                                     panel->findChild<CenterLinkButton*>(QStringLiteral("centerProcesses.openAll")) };
+    EXPECT_EQ(walked, expected);
+
     // Clicks follow the process shown, not the slot.
     QSignalSpy chosen(&section, &CenterTopProcessesSection::processChosen);
     clickAt(rows[0], rows[0]->rect().center());

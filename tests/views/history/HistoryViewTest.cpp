@@ -15,6 +15,7 @@
 #include "views/kit/LoaderDots.h"
 #include "views/kit/SessionCsvExport.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -309,11 +310,14 @@ TEST_F(HistoryViewTest, RangePickerAndSectionHeadersDriveTheModel)
     open();
     auto* picker = child<QWidget>(&view, "history.rangePicker");
     EXPECT_EQ(picker->width(), 160);
-    QList<QToolButton*> segments = picker->findChildren<QToolButton*>();
+    QList<QAbstractButton*> segments = picker->findChildren<QAbstractButton*>();
     ASSERT_EQ(segments.size(), 4);
     QStringList labels;
-    for (QToolButton* segment : segments)
+    for (QAbstractButton* segment : segments) {
         labels << segment->text();
+        // Read as one choice of several.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(segment)->role(), QAccessible::RadioButton);
+    }
     EXPECT_EQ(labels, (QStringList { "1h", "24h", "7d", "30d" }));
     EXPECT_TRUE(segments[0]->isChecked());
     QTest::mouseClick(segments[2], Qt::LeftButton);

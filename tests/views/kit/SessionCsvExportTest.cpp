@@ -2,9 +2,12 @@
 #include "support/FakeClock.h"
 #include "views/kit/SessionCsvExport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -134,4 +137,40 @@ TEST(SessionCsvExportTest, NoWindowMeansNoDialog)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->outcome, SessionCsvExport::Outcome::noWindow);
     EXPECT_EQ(dialog.asked, 0);
+}
+
+TEST(SessionCsvExportTest, TheFileQuestionGivesTheKeyboardBackToItsWindow)
+{
+    // The question goes on a window that another window had taken the
+    // keyboard from; whatever the window manager does, once the question is
+    // answered the keyboard is back on the window it was asked on, with the
+    // control that had it.
+    QWidget window;
+    auto* field = new QWidget(&window);
+    field->setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    field->setFocus();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+    for (const bool accept : { false, true }) {
+        std::optional<QString> answer;
+        FileDialogSaveFileDialog::shared().ask(&window, { QStringLiteral("Export Session CSV"), QStringLiteral("x.csv"),
+                                                          QStringLiteral("CSV (*.csv)"), QStringLiteral("csv") },
+                                               [&](const QString& path) { answer = path; });
+        auto* dialog = window.findChild<QFileDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        if (accept)
+            static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+        else
+            dialog->reject();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << "accepted: " << accept;
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        ASSERT_TRUE(answer.has_value());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

@@ -6,14 +6,18 @@
 #include "views/kit/FocusRing.h"
 #include "views/kit/PillButton.h"
 #include "views/kit/PopUpPicker.h"
+#include "views/kit/SegmentedStyle.h"
 #include "views/kit/StandardAccessibility.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -156,6 +160,18 @@ TEST(StandardAccessibilityTest, OwnWindowsAreWindowsNamedByTheirTitle)
     TitledWindow outer;
     auto* inner = new TitledWindow(&outer);
     EXPECT_EQ(accessible(inner)->role(), QAccessible::Client);
+
+    // Also when it was read while still on its own (a screen reader hears of
+    // a row's name as the row is built) and put into the window afterwards.
+    auto* row = new TitledWindow;
+    row->setAccessibleName(QStringLiteral("Compile run"));
+    EXPECT_EQ(accessible(row)->role(), QAccessible::Window);
+    auto* column = new QVBoxLayout(&outer);
+    column->addWidget(row);
+    QAccessibleInterface* placed = accessible(row);
+    EXPECT_EQ(placed->role(), QAccessible::Client);
+    EXPECT_EQ(placed->text(QAccessible::Name), QStringLiteral("Compile run"));
+    EXPECT_EQ(placed->parent()->object(), &outer);
 }
 
 TEST(StandardAccessibilityTest, FocusRingFollowsTheFocusInsideItsScope)
@@ -218,3 +234,83 @@ TEST(StandardAccessibilityTest, FocusRingFollowsTheFocusInsideItsScope)
 }
 
 #include "StandardAccessibilityTest.moc"
+
+TEST(StandardAccessibilityTest, SegmentsOfASegmentedPickerAreRadioButtons)
+{
+    QWidget window;
+    auto* picker = new QWidget(&window);
+    picker->setAccessibleName(QStringLiteral("View"));
+    auto* row = new QHBoxLayout(picker);
+    QButtonGroup group;
+    QList<QAbstractButton*> segments;
+    for (const char* text : { "Individual", "Combined" }) {
+        auto* segment = new QPushButton(QString::fromLatin1(text), picker);
+        segment->setCheckable(true);
+        segment->setChecked(segments.isEmpty());
+        group.addButton(segment);
+        row->addWidget(segment);
+        segments << segment;
+    }
+    // Read while it was built (a screen reader hears of the check as it
+    // happens), and read again once it is a picker.
+    QAccessibleInterface* individual = accessible(segments[0]);
+    EXPECT_EQ(individual->role(), QAccessible::CheckBox);
+    SegmentedStyle::apply(picker, segments);
+
+    for (int i = 0; i < segments.size(); ++i) {
+        QAccessibleInterface* option = accessible(segments[i]);
+        EXPECT_EQ(option->role(), QAccessible::RadioButton);
+        EXPECT_EQ(option->text(QAccessible::Name), segments[i]->text());
+        EXPECT_EQ(bool(option->state().checked), i == 0);
+        EXPECT_EQ(option->parent()->text(QAccessible::Name), QStringLiteral("View"));
+    }
+    // The keyboard moves the choice from one segment to the next.
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    segments[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(segments[0], Qt::Key_Right);
+    ASSERT_TRUE(segments[1]->hasFocus());
+    QTest::keyClick(segments[1], Qt::Key_Space);
+    EXPECT_TRUE(segments[1]->isChecked());
+    EXPECT_FALSE(segments[0]->isChecked());
+    EXPECT_TRUE(accessible(segments[1])->state().checked);
+}
+
+TEST(StandardAccessibilityTest, AScrollAreaThatTakesTheFocusShowsItAndIsNamed)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    auto* area = new QScrollArea;
+    auto* page = new QWidget;
+    page->setMinimumSize(200, 900);
+    area->setWidget(page);
+    column->addWidget(before);
+    column->addWidget(area);
+    auto* ring = new ScrollAreaFocusRing(area, QStringLiteral("Weekly Health Report"));
+    window.resize(260, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(accessible(area)->text(QAccessible::Name), QStringLiteral("Weekly Health Report"));
+    EXPECT_FALSE(ring->ring()->isVisible());
+
+    // Tab gives the area the focus: the ring lies over its visible content.
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(area->hasFocus());
+    EXPECT_TRUE(ring->ring()->isVisible());
+    EXPECT_EQ(ring->ring()->geometry(), area->viewport()->geometry());
+    // It is drawn: the content's top edge changes colour under it.
+    const QPoint edge = area->viewport()->mapTo(&window, QPoint(area->viewport()->width() / 2, 1));
+    const QColor ringed = window.grab().toImage().pixelColor(edge);
+
+    // Leaving hides it; a click that gives the area the focus shows none.
+    QTest::keyClick(area, Qt::Key_Backtab);
+    EXPECT_FALSE(ring->ring()->isVisible());
+    EXPECT_NE(window.grab().toImage().pixelColor(edge), ringed);
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    area->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(ring->ring()->isVisible());
+}

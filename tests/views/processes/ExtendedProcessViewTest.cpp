@@ -3,6 +3,7 @@
 #include "platform/ProcessSignaller.h"
 #include "support/ViewPictures.h"
 #include "views/insight/InsightWidgets.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/CapsuleBadge.h"
 #include "views/processes/ExtendedInsightView.h"
 #include "views/processes/ExtendedProcessView.h"
@@ -11,6 +12,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -480,4 +482,46 @@ TEST_F(ExtendedProcessViewTest, SearchFieldIsNamedAndRowMenusShowAmpersandsInNam
     EXPECT_EQ(items->child(0)->text(QAccessible::Name), QStringLiteral("Quit R&D tool"));
     EXPECT_EQ(items->child(1)->text(QAccessible::Name), QStringLiteral("Force Quit R&D tool"));
     ProcessSignaller::setShared(nullptr);
+}
+
+TEST_F(ExtendedProcessViewTest, TabLeavesTheTableWithoutOpeningAPageAndTheRamCellReadsItsShare)
+{
+    auto view = make();
+    QTableView* table = view->individualTable();
+    for (const Qt::Key key : { Qt::Key_Tab, Qt::Key_Backtab }) {
+        table->setFocus();
+        QTest::keyClick(table, key);
+        EXPECT_NE(view->focusWidget(), table) << key;
+        EXPECT_FALSE(view->detailPage()) << key;
+        EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty()) << key;
+    }
+
+    // The RAM cell draws the share under the amount; a screen reader reads both.
+    QAccessibleInterface* tableInterface = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(tableInterface && tableInterface->tableInterface());
+    EXPECT_EQ(tableInterface->text(QAccessible::Name), QStringLiteral("Processes"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view->combinedTable())->text(QAccessible::Name),
+              QStringLiteral("Process groups"));
+    QAccessibleInterface* ram = tableInterface->tableInterface()->cellAt(0, column(table, "RAM"));
+    ASSERT_TRUE(ram);
+    const QModelIndex shown = table->model()->index(0, column(table, "RAM"));
+    EXPECT_EQ(ram->text(QAccessible::Name),
+              shown.data(Qt::DisplayRole).toString() + QStringLiteral(", ") + QStringLiteral("10.5%"));
+}
+
+TEST_F(ExtendedProcessViewTest, TheWayBackFromAPageShowsTheKeyboardFocus)
+{
+    auto view = make();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->model().selectProcess(shownIds(view->individualTable()).first());
+    auto* back = view->findChild<QPushButton*>(QStringLiteral("processes.back"));
+    ASSERT_TRUE(back && back->isVisible());
+    auto* ring = back->parentWidget()->findChild<FocusRing*>();
+    ASSERT_TRUE(ring);
+    back->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(back->hasFocus());
+    ASSERT_TRUE(ring->ring());
+    EXPECT_TRUE(ring->ring()->isVisible());
+    EXPECT_TRUE(ring->ring()->geometry().contains(back->geometry()));
 }

@@ -9,6 +9,7 @@
 
 #include <QListView>
 #include <QSignalSpy>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -216,3 +217,54 @@ TEST(MenuBarSettingsTest, AnEmptyOrderShowsTheNote)
 }
 
 } // namespace
+
+TEST(MenuBarSettingsTest, TheKeyboardMovesTheEntryItIsOnAndShowsWhereItIs)
+{
+    SettingsViewFixture fixture(R"({"selectedSettingsTab":"menubar"})");
+    QWidget* page = fixture.makeView()->currentPage();
+    auto* list = page->findChild<MenuBarOrderList*>();
+    ASSERT_NE(list, nullptr);
+    QListView* view = list->listView();
+    MenuBarOrderModel* model = list->model();
+    QWidget* window = view->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    view->setFocus(Qt::TabFocusReason);
+    view->setCurrentIndex(model->index(1)); // "RAM"
+
+    // Where the keyboard is shows while the list has the focus.
+    const QRect entry = view->visualRect(view->currentIndex());
+    const QPoint edge(entry.center().x(), entry.top() + 2);
+    const QColor focused = view->viewport()->grab().toImage().pixelColor(edge);
+    view->clearFocus();
+    EXPECT_NE(view->viewport()->grab().toImage().pixelColor(edge), focused);
+    view->setFocus(Qt::TabFocusReason);
+
+    int stored = 0;
+    auto handle = fixture.settings->menuBarOrder.subscribe([&](const QStringList&) { ++stored; });
+    const struct {
+        Qt::Key key;
+        QStringList order;
+        int row;
+    } steps[] = {
+        { Qt::Key_Down, { "CPU", "Memory", "RAM", "Disk", "Battery", "Network", "Bluetooth" }, 2 },
+        { Qt::Key_Up, { "CPU", "RAM", "Memory", "Disk", "Battery", "Network", "Bluetooth" }, 1 },
+        { Qt::Key_Up, { "RAM", "CPU", "Memory", "Disk", "Battery", "Network", "Bluetooth" }, 0 },
+        { Qt::Key_Up, { "RAM", "CPU", "Memory", "Disk", "Battery", "Network", "Bluetooth" }, 0 }, // already first
+    };
+    int moves = 0;
+    for (const auto& step : steps) {
+        const QStringList before = model->order();
+        QTest::keyClick(view, step.key, Qt::AltModifier);
+        moves += before != step.order ? 1 : 0;
+        EXPECT_EQ(fixture.settings->menuBarOrder.get(), step.order);
+        EXPECT_EQ(view->currentIndex().row(), step.row);
+        EXPECT_EQ(view->currentIndex().data().toString(), "RAM");
+    }
+    EXPECT_EQ(stored, moves);
+    // Without Alt an arrow only moves the keyboard.
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(model->order().first(), "RAM");
+}

@@ -6,6 +6,7 @@
 #include "views/settings/SettingRow.h"
 #include "views/settings/SettingSection.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -119,12 +120,19 @@ TEST_F(NotificationsTabTest, TheMasterSwitchDisablesNothing)
 
 TEST_F(NotificationsTabTest, SnoozeAndResume)
 {
+    // A screen reader reads the button's name, then what it shows.
+    const auto read = [this](QAccessible::Text text) {
+        return QAccessible::queryAccessibleInterface(page->snoozeButton())->text(text);
+    };
     EXPECT_EQ(page->snoozeButton()->text(), "Not snoozed");
+    EXPECT_EQ(read(QAccessible::Name), "Performance alert snooze");
+    EXPECT_EQ(read(QAccessible::Description), "Not snoozed");
     EXPECT_EQ(menuItems(), (QStringList { "15 minutes", "1 hour", "4 hours" }));
 
     pick("1 hour");
     EXPECT_EQ(fixture.settings->performanceAlertsSnoozedUntil.get(), clock.now().addSecs(3600));
     EXPECT_TRUE(page->snoozeButton()->text().startsWith("Until 3:00"));
+    EXPECT_EQ(read(QAccessible::Description), page->snoozeButton()->text());
 
     // A later choice replaces the end; durations do not add up.
     clock.advance(600);

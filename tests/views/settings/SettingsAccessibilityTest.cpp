@@ -23,6 +23,8 @@ TEST(SettingsAccessibilityTest, PickersAreNamedByTheirRowAndSubtitlesReadPlain)
         clickTab(view, tab.id);
         QWidget* page = view->page(tab.id);
         ASSERT_TRUE(page) << tab.id.toStdString();
+        // The page takes the focus for scrolling, and is read by its tab.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(page)->text(QAccessible::Name), tab.label);
         for (SettingRow* row : page->findChildren<SettingRow*>()) {
             SCOPED_TRACE(row->title().toStdString());
             if (auto* combo = qobject_cast<QComboBox*>(row->control() ? row->control()->focusProxy() : nullptr)) {
@@ -32,6 +34,24 @@ TEST(SettingsAccessibilityTest, PickersAreNamedByTheirRowAndSubtitlesReadPlain)
                 EXPECT_EQ(iface->text(QAccessible::Name), row->title());
                 EXPECT_EQ(iface->text(QAccessible::Value), combo->currentText());
                 pickers << row->title();
+                // Over AT-SPI a value text does not travel: readers take the
+                // choice from the list's selected entry, opened or not.
+                QStringList selected;
+                QAccessibleInterface* list = iface->child(0);
+                ASSERT_TRUE(list);
+                for (int i = 0; i < list->childCount(); ++i)
+                    if (list->child(i)->state().selected)
+                        selected << list->child(i)->text(QAccessible::Name);
+                EXPECT_EQ(selected, combo->currentIndex() < 0 ? QStringList() : QStringList { combo->currentText() });
+            }
+            // The title is read once on the way to the control, not by a
+            // wrapper around it as well.
+            if (QWidget* focused = row->control() ? row->control()->focusProxy() : nullptr) {
+                int named = 0;
+                for (QAccessibleInterface* at = QAccessible::queryAccessibleInterface(focused);
+                     at && at->object() != row; at = at->parent())
+                    named += at->text(QAccessible::Name) == row->title() ? 1 : 0;
+                EXPECT_EQ(named, 1);
             }
             if (auto* subtitle = row->findChild<QLabel*>(QStringLiteral("settingRow.subtitle"))) {
                 const QString read = QAccessible::queryAccessibleInterface(subtitle)->text(QAccessible::Name);

@@ -93,6 +93,12 @@ void CenterProcessPanel::setRows(const QList<CenterCardsPresenter::ProcessRow>& 
             }
         }
         m_rows = all;
+        // Tab follows the rows in the order they stand, then the link under
+        // them: rows made later, or moved, would otherwise come after it.
+        for (qsizetype i = 1; i < m_rows.size(); ++i)
+            QWidget::setTabOrder(m_rows[i - 1], m_rows[i]);
+        if (!m_rows.isEmpty())
+            QWidget::setTabOrder(m_rows.last(), m_openAll);
     }
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         m_rows[i]->setVisible(i < rows.size());

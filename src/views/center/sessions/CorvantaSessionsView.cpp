@@ -1,5 +1,6 @@
 #include "views/center/sessions/CorvantaSessionsView.h"
 
+#include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
 #include "platform/RunningSystem.h"
@@ -271,6 +272,7 @@ QWidget* CorvantaSessionsView::buildDetail()
     // A chosen session.
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("sessions.detailScroll"));
+    new ScrollAreaFocusRing(scroll, QStringLiteral("Session details"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
