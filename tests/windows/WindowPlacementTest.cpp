@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -60,13 +62,19 @@ protected:
     static QScreen* screen() { return QGuiApplication::primaryScreen(); }
     static QMargins margins(QWidget* window) { return window->windowHandle()->frameMargins(); }
 
-    // The whole frame on the visible frame.
-    static void expectWhole(QWidget* window)
+    // The whole frame on the visible frame, and the root view whole inside
+    // the window: a view laid out past the window's edges hides its scroll
+    // bars and the controls at its right and bottom.
+    static void expectWhole(StandaloneWindow* window)
     {
         const QRect visible = StandaloneWindow::visibleFrame();
         const QRect frame = window->geometry().marginsAdded(margins(window));
         EXPECT_TRUE(visible.contains(frame)) << testing::PrintToString(frame) << " on "
                                              << testing::PrintToString(visible);
+        ASSERT_NE(window->rootView(), nullptr);
+        EXPECT_TRUE(window->rect().contains(window->rootView()->geometry()))
+            << testing::PrintToString(window->rootView()->geometry()) << " in "
+            << testing::PrintToString(window->rect());
     }
 
     FakeStatusItem item;
@@ -115,6 +123,28 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
         EXPECT_LE(window->minimumSize().width(), room.width());
         EXPECT_LE(window->minimumSize().height(), room.height());
     }
+}
+
+TEST_F(PlacedWindowsTest, AViewThatComesLaterStaysInsideItsWindow)
+{
+    // The weekly report shows its loading look first; the report that replaces
+    // it asks for its own minimum size.
+    QTemporaryDir folder;
+    DatabaseManager store(folder.filePath(QStringLiteral("history.sqlite")));
+    QThreadPool pool;
+    WeeklyReportWindowManager manager(services, store, &pool);
+    QSignalSpy shown(&manager, &WeeklyReportWindowManager::reportShown);
+    manager.show(monitor);
+    ASSERT_TRUE(shown.wait(10'000));
+    settle();
+    StandaloneWindow* window = manager.window();
+    ASSERT_NE(window->rootView()->objectName(), QStringLiteral("weeklyReport.loading"));
+    expectWhole(window);
+    // Where the screen has room, the view keeps its own minimum.
+    const QSize room = StandaloneWindow::visibleFrame().marginsRemoved(margins(window)).size();
+    EXPECT_EQ(window->rootView()->minimumSize(), QSize(640, 600).boundedTo(room));
+    window->close();
+    settle();
 }
 
 TEST_F(PlacedWindowsTest, SavedFramesAreFittedToTheScreenTheyComeBackTo)
