@@ -8,7 +8,11 @@
 #include "app/WindowPlacement.h"
 #include "services/SelectedInsight.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -77,6 +81,39 @@ protected:
             << testing::PrintToString(window->rect());
     }
 
+    // Nothing of the window's content is laid out where no one can reach it:
+    // every scroll area lies whole in the window (its scroll bars with it),
+    // a page that cannot scroll sideways is no wider than its viewport, and
+    // every control outside a scroll area lies whole in the window.
+    static void expectContentInReach(StandaloneWindow* window)
+    {
+        const QRect inside = window->rect();
+        const auto whole = [&](const QWidget* widget) {
+            return inside.contains(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+        };
+        for (const QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+            if (!area->isVisibleTo(window))
+                continue;
+            EXPECT_TRUE(whole(area)) << area->objectName().toStdString() << " reaches past the window";
+            const auto* scroll = qobject_cast<const QScrollArea*>(area);
+            if (scroll && scroll->widget() && scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width())
+                    << scroll->objectName().toStdString() << " is wider than it can show";
+        }
+        for (const QWidget* control : window->findChildren<QWidget*>()) {
+            const bool isControl = qobject_cast<const QAbstractButton*>(control)
+                || qobject_cast<const QLineEdit*>(control) || qobject_cast<const QComboBox*>(control);
+            if (!isControl || !control->isVisibleTo(window))
+                continue;
+            bool scrolled = false;
+            for (const QWidget* up = control->parentWidget(); up && up != window; up = up->parentWidget())
+                scrolled = scrolled || qobject_cast<const QAbstractScrollArea*>(up);
+            if (!scrolled)
+                EXPECT_TRUE(whole(control)) << control->objectName().toStdString() << " "
+                                            << control->metaObject()->className() << " is cut off";
+        }
+    }
+
     FakeStatusItem item;
     const SelectedInsight request { InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,
                                     std::nullopt };
@@ -110,6 +147,7 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
         ASSERT_NE(window, nullptr);
         settle();
         expectWhole(window);
+        expectContentInReach(window);
         const QSize room = visible.marginsRemoved(margins(window)).size();
         if (c.size.isEmpty()) {
             EXPECT_EQ(window->geometry().marginsAdded(margins(window)), visible);
@@ -122,6 +160,19 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
         // Nothing of it may ask the window manager for more than the room.
         EXPECT_LE(window->minimumSize().width(), room.width());
         EXPECT_LE(window->minimumSize().height(), room.height());
+    }
+}
+
+TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
+{
+    for (const CorvantaCenterSection section : CorvantaCenterSections::allCases) {
+        SCOPED_TRACE(CorvantaCenterSections::rawValue(section).toStdString());
+        center.show(monitor, section);
+        settle();
+        StandaloneWindow* window = center.window();
+        ASSERT_NE(window, nullptr);
+        expectWhole(window);
+        expectContentInReach(window);
     }
 }
 
