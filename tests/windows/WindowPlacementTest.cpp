@@ -134,7 +134,14 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
         { "center", &center, [&] { center.show(monitor); }, QSize(1280, 820), QSize(1180, 720) },
         { "settings", &settingsWindows, [&] { settingsWindows.showSettings(std::nullopt); }, QSize(800, 680),
           QSize(800, 680) },
-        { "weekly report", &report, [&] { report.show(monitor); }, QSize(720, 720), {} },
+        // Checked once its report has come: it replaces the loading look.
+        { "weekly report", &report,
+          [&] {
+              QSignalSpy shown(&report, &WeeklyReportWindowManager::reportShown);
+              report.show(monitor);
+              ASSERT_TRUE(shown.wait(10'000));
+          },
+          QSize(720, 720), {} },
         { "incident timeline", &timeline, [&] { timeline.show(); }, QSize(1120, 760), {} },
         { "all processes", &processes, [&] { processes.show(monitor); }, {}, {} },
         { "history", &history, [&] { history.show(); }, {}, {} },
