@@ -7,6 +7,7 @@
 #include "app/WindowFrameAutosave.h"
 #include "app/WindowPlacement.h"
 #include "services/SelectedInsight.h"
+#include "views/center/CenterStatusCapsule.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -178,6 +179,12 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
         settle();
         StandaloneWindow* window = center.window();
         ASSERT_NE(window, nullptr);
+        // The overview's status at its longest: a sentence about a busy process.
+        if (auto* status = window->findChild<CenterStatusCapsule*>(QStringLiteral("center.overview.status"))) {
+            status->setStatus(QStringLiteral("a-build-process is using 94.1% CPU, keeping your computer busy."),
+                              NamedColor::Orange);
+            settle();
+        }
         expectWhole(window);
         expectContentInReach(window);
     }
