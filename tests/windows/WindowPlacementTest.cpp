@@ -8,9 +8,13 @@
 #include "app/WindowPlacement.h"
 #include "services/SelectedInsight.h"
 #include "views/center/CenterStatusCapsule.h"
+#include "views/incidents/IncidentDetailView.h"
+#include "views/incidents/IncidentTimelineView.h"
+#include "support/IncidentHistorySeed.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -92,24 +96,31 @@ protected:
         const auto whole = [&](const QWidget* widget) {
             return inside.contains(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
         };
+        // Inside a scroll area: brought into view by scrolling it.
+        const auto scrolled = [&](const QWidget* widget) {
+            for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
+                if (qobject_cast<const QAbstractScrollArea*>(up))
+                    return true;
+            return false;
+        };
         for (const QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
-            if (!area->isVisibleTo(window))
+            if (!area->isVisibleTo(window) || scrolled(area))
                 continue;
             EXPECT_TRUE(whole(area)) << area->objectName().toStdString() << " reaches past the window";
             const auto* scroll = qobject_cast<const QScrollArea*>(area);
-            if (scroll && scroll->widget() && scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
-                EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width())
+            if (scroll && scroll->widget() && scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+                const QWidget* page = scroll->widget();
+                const int least = std::max(page->minimumWidth(), page->minimumSizeHint().width());
+                EXPECT_LE(std::max(page->width(), least), scroll->viewport()->width())
                     << scroll->objectName().toStdString() << " is wider than it can show";
+            }
         }
         for (const QWidget* control : window->findChildren<QWidget*>()) {
             const bool isControl = qobject_cast<const QAbstractButton*>(control)
                 || qobject_cast<const QLineEdit*>(control) || qobject_cast<const QComboBox*>(control);
             if (!isControl || !control->isVisibleTo(window))
                 continue;
-            bool scrolled = false;
-            for (const QWidget* up = control->parentWidget(); up && up != window; up = up->parentWidget())
-                scrolled = scrolled || qobject_cast<const QAbstractScrollArea*>(up);
-            if (!scrolled)
+            if (!scrolled(control))
                 EXPECT_TRUE(whole(control)) << control->objectName().toStdString() << " "
                                             << control->metaObject()->className() << " is cut off";
         }
@@ -173,12 +184,27 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
 
 TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
 {
+    // An incident, so that the incidents section shows its detail.
+    {
+        testsupport::IncidentHistorySeed seed(historyFolder.filePath(QStringLiteral("history.sqlite")));
+        const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+        seed.incident({ .startedAt = now - 7200, .endedAt = now - 6600, .recoveryStartedAt = now - 6690,
+                        .topCPUProcess = QStringLiteral("a-build-process"), .topCPUUsage = 97 });
+    }
     for (const CorvantaCenterSection section : CorvantaCenterSections::allCases) {
         SCOPED_TRACE(CorvantaCenterSections::rawValue(section).toStdString());
         center.show(monitor, section);
         settle();
         StandaloneWindow* window = center.window();
         ASSERT_NE(window, nullptr);
+        if (auto* timeline = window->findChild<IncidentTimelineView*>()) {
+            if (timeline->viewModel().isLoading()) {
+                QSignalSpy idle(&timeline->viewModel(), &IncidentTimelineViewModel::idle);
+                ASSERT_TRUE(idle.wait(10'000));
+            }
+            settle();
+            ASSERT_TRUE(timeline->detailView()->isVisibleTo(window));
+        }
         // The overview's status at its longest: a sentence about a busy process.
         if (auto* status = window->findChild<CenterStatusCapsule*>(QStringLiteral("center.overview.status"))) {
             status->setStatus(QStringLiteral("a-build-process is using 94.1% CPU, keeping your computer busy."),
