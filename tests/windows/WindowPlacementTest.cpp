@@ -8,6 +8,7 @@
 #include "app/WindowPlacement.h"
 #include "services/SelectedInsight.h"
 #include "views/center/CenterStatusCapsule.h"
+#include "views/center/sessions/CorvantaSessionsView.h"
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentTimelineView.h"
 #include "support/IncidentHistorySeed.h"
@@ -191,6 +192,12 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
         seed.incident({ .startedAt = now - 7200, .endedAt = now - 6600, .recoveryStartedAt = now - 6690,
                         .topCPUProcess = QStringLiteral("a-build-process"), .topCPUUsage = 97 });
     }
+    // A recorded session, so that the sessions section shows its detail.
+    ASSERT_TRUE(historyStore.startSession(QStringLiteral("A build of the whole system, recorded")));
+    for (int i = 0; i < 3; ++i)
+        historyStore.insertSessionSample(60 + i, 40, 7e10, 1e5, 1e6, 30, MemoryPressureLevel::normal,
+                                         QStringLiteral("Nominal"), QStringLiteral("a-build-process"), 80);
+    historyStore.stopSession();
     for (const CorvantaCenterSection section : CorvantaCenterSections::allCases) {
         SCOPED_TRACE(CorvantaCenterSections::rawValue(section).toStdString());
         center.show(monitor, section);
@@ -204,6 +211,11 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
             }
             settle();
             ASSERT_TRUE(timeline->detailView()->isVisibleTo(window));
+        }
+        if (auto* sessions = window->findChild<CorvantaSessionsView*>()) {
+            sessions->model().waitForLoad();
+            settle();
+            ASSERT_TRUE(sessions->model().selectedSession().has_value());
         }
         // The overview's status at its longest: a sentence about a busy process.
         if (auto* status = window->findChild<CenterStatusCapsule*>(QStringLiteral("center.overview.status"))) {
