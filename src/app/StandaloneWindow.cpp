@@ -58,8 +58,24 @@ void StandaloneWindow::setRootView(QWidget* view)
         m_rootView->deleteLater();
     }
     m_rootView = view;
-    if (view)
+    if (view) {
+        m_rootMinimum = view->minimumSize();
+        capRootView();
         layout()->addWidget(view);
+    }
+}
+
+void StandaloneWindow::capRootView()
+{
+    // A root view keeps its own minimum wherever the room allows it. Where
+    // the window is smaller, a view held at a larger minimum would be laid out
+    // past the window's edges: its scroll bars and the controls at its right
+    // and bottom would be cut off, out of reach.
+    if (!m_rootView || !m_room.isValid())
+        return;
+    const QSize capped = m_rootMinimum.boundedTo(m_room);
+    if (m_rootView->minimumSize() != capped)
+        m_rootView->setMinimumSize(capped);
 }
 
 void StandaloneWindow::keepClearOf(StatusItem* item)
@@ -121,6 +137,8 @@ QRect StandaloneWindow::areaFor(const QRect& frame)
 
 void StandaloneWindow::capSize(QSize room)
 {
+    m_room = room;
+    capRootView();
     if (m_style == Style::fixed) {
         const QSize size = m_contentSize.boundedTo(room);
         if (minimumSize() != size || maximumSize() != size)

@@ -72,12 +72,18 @@ private:
     static QRect areaFor(const QRect& frame);
     // Caps the window's size constraints by the room a screen area leaves.
     void capSize(QSize room);
+    // Caps the root view's minimum size by the room of the last placement.
+    void capRootView();
     void placeFrame(const QRect& frame, const QMargins& margins);
 
     QPointer<QWidget> m_rootView;
     const Style m_style;
     const QSize m_contentSize;
     QSize m_preferredMinimum;
+    // The root view's own minimum size, and the room of the last placement
+    // (invalid before the first) that caps it.
+    QSize m_rootMinimum;
+    QSize m_room;
     Placement m_placement = Placement::none;
     // The decorations the last placement counted with: when the window
     // manager frames the window or changes its decorations, it is placed

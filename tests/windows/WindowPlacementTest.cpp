@@ -7,10 +7,22 @@
 #include "app/WindowFrameAutosave.h"
 #include "app/WindowPlacement.h"
 #include "services/SelectedInsight.h"
+#include "views/center/CenterStatusCapsule.h"
+#include "views/center/sessions/CorvantaSessionsView.h"
+#include "views/incidents/IncidentDetailView.h"
+#include "views/incidents/IncidentTimelineView.h"
+#include "support/IncidentHistorySeed.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTime>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -60,13 +72,59 @@ protected:
     static QScreen* screen() { return QGuiApplication::primaryScreen(); }
     static QMargins margins(QWidget* window) { return window->windowHandle()->frameMargins(); }
 
-    // The whole frame on the visible frame.
-    static void expectWhole(QWidget* window)
+    // The whole frame on the visible frame, and the root view whole inside
+    // the window: a view laid out past the window's edges hides its scroll
+    // bars and the controls at its right and bottom.
+    static void expectWhole(StandaloneWindow* window)
     {
         const QRect visible = StandaloneWindow::visibleFrame();
         const QRect frame = window->geometry().marginsAdded(margins(window));
         EXPECT_TRUE(visible.contains(frame)) << testing::PrintToString(frame) << " on "
                                              << testing::PrintToString(visible);
+        ASSERT_NE(window->rootView(), nullptr);
+        EXPECT_TRUE(window->rect().contains(window->rootView()->geometry()))
+            << testing::PrintToString(window->rootView()->geometry()) << " in "
+            << testing::PrintToString(window->rect());
+    }
+
+    // Nothing of the window's content is laid out where no one can reach it:
+    // every scroll area lies whole in the window (its scroll bars with it),
+    // a page that cannot scroll sideways is no wider than its viewport, and
+    // every control outside a scroll area lies whole in the window.
+    static void expectContentInReach(StandaloneWindow* window)
+    {
+        const QRect inside = window->rect();
+        const auto whole = [&](const QWidget* widget) {
+            return inside.contains(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+        };
+        // Inside a scroll area: brought into view by scrolling it.
+        const auto scrolled = [&](const QWidget* widget) {
+            for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
+                if (qobject_cast<const QAbstractScrollArea*>(up))
+                    return true;
+            return false;
+        };
+        for (const QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+            if (!area->isVisibleTo(window) || scrolled(area))
+                continue;
+            EXPECT_TRUE(whole(area)) << area->objectName().toStdString() << " reaches past the window";
+            const auto* scroll = qobject_cast<const QScrollArea*>(area);
+            if (scroll && scroll->widget() && scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+                const QWidget* page = scroll->widget();
+                const int least = std::max(page->minimumWidth(), page->minimumSizeHint().width());
+                EXPECT_LE(std::max(page->width(), least), scroll->viewport()->width())
+                    << scroll->objectName().toStdString() << " is wider than it can show";
+            }
+        }
+        for (const QWidget* control : window->findChildren<QWidget*>()) {
+            const bool isControl = qobject_cast<const QAbstractButton*>(control)
+                || qobject_cast<const QLineEdit*>(control) || qobject_cast<const QComboBox*>(control);
+            if (!isControl || !control->isVisibleTo(window))
+                continue;
+            if (!scrolled(control))
+                EXPECT_TRUE(whole(control)) << control->objectName().toStdString() << " "
+                                            << control->metaObject()->className() << " is cut off";
+        }
     }
 
     FakeStatusItem item;
@@ -89,7 +147,14 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
         { "center", &center, [&] { center.show(monitor); }, QSize(1280, 820), QSize(1180, 720) },
         { "settings", &settingsWindows, [&] { settingsWindows.showSettings(std::nullopt); }, QSize(800, 680),
           QSize(800, 680) },
-        { "weekly report", &report, [&] { report.show(monitor); }, QSize(720, 720), {} },
+        // Checked once its report has come: it replaces the loading look.
+        { "weekly report", &report,
+          [&] {
+              QSignalSpy shown(&report, &WeeklyReportWindowManager::reportShown);
+              report.show(monitor);
+              ASSERT_TRUE(shown.wait(10'000));
+          },
+          QSize(720, 720), {} },
         { "incident timeline", &timeline, [&] { timeline.show(); }, QSize(1120, 760), {} },
         { "all processes", &processes, [&] { processes.show(monitor); }, {}, {} },
         { "history", &history, [&] { history.show(); }, {}, {} },
@@ -102,6 +167,7 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
         ASSERT_NE(window, nullptr);
         settle();
         expectWhole(window);
+        expectContentInReach(window);
         const QSize room = visible.marginsRemoved(margins(window)).size();
         if (c.size.isEmpty()) {
             EXPECT_EQ(window->geometry().marginsAdded(margins(window)), visible);
@@ -115,6 +181,73 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
         EXPECT_LE(window->minimumSize().width(), room.width());
         EXPECT_LE(window->minimumSize().height(), room.height());
     }
+}
+
+TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
+{
+    // An incident, so that the incidents section shows its detail.
+    {
+        testsupport::IncidentHistorySeed seed(historyFolder.filePath(QStringLiteral("history.sqlite")));
+        const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+        seed.incident({ .startedAt = now - 7200, .endedAt = now - 6600, .recoveryStartedAt = now - 6690,
+                        .topCPUProcess = QStringLiteral("a-build-process"), .topCPUUsage = 97 });
+    }
+    // A recorded session, so that the sessions section shows its detail.
+    ASSERT_TRUE(historyStore.startSession(QStringLiteral("A build of the whole system, recorded")));
+    for (int i = 0; i < 3; ++i)
+        historyStore.insertSessionSample(60 + i, 40, 7e10, 1e5, 1e6, 30, MemoryPressureLevel::normal,
+                                         QStringLiteral("Nominal"), QStringLiteral("a-build-process"), 80);
+    historyStore.stopSession();
+    for (const CorvantaCenterSection section : CorvantaCenterSections::allCases) {
+        SCOPED_TRACE(CorvantaCenterSections::rawValue(section).toStdString());
+        center.show(monitor, section);
+        settle();
+        StandaloneWindow* window = center.window();
+        ASSERT_NE(window, nullptr);
+        if (auto* timeline = window->findChild<IncidentTimelineView*>()) {
+            if (timeline->viewModel().isLoading()) {
+                QSignalSpy idle(&timeline->viewModel(), &IncidentTimelineViewModel::idle);
+                ASSERT_TRUE(idle.wait(10'000));
+            }
+            settle();
+            ASSERT_TRUE(timeline->detailView()->isVisibleTo(window));
+        }
+        if (auto* sessions = window->findChild<CorvantaSessionsView*>()) {
+            sessions->model().waitForLoad();
+            settle();
+            ASSERT_TRUE(sessions->model().selectedSession().has_value());
+        }
+        // The overview's status at its longest: a sentence about a busy process.
+        if (auto* status = window->findChild<CenterStatusCapsule*>(QStringLiteral("center.overview.status"))) {
+            status->setStatus(QStringLiteral("a-build-process is using 94.1% CPU, keeping your computer busy."),
+                              NamedColor::Orange);
+            settle();
+        }
+        expectWhole(window);
+        expectContentInReach(window);
+    }
+}
+
+TEST_F(PlacedWindowsTest, AViewThatComesLaterStaysInsideItsWindow)
+{
+    // The weekly report shows its loading look first; the report that replaces
+    // it asks for its own minimum size.
+    QTemporaryDir folder;
+    DatabaseManager store(folder.filePath(QStringLiteral("history.sqlite")));
+    QThreadPool pool;
+    WeeklyReportWindowManager manager(services, store, &pool);
+    QSignalSpy shown(&manager, &WeeklyReportWindowManager::reportShown);
+    manager.show(monitor);
+    ASSERT_TRUE(shown.wait(10'000));
+    settle();
+    StandaloneWindow* window = manager.window();
+    ASSERT_NE(window->rootView()->objectName(), QStringLiteral("weeklyReport.loading"));
+    expectWhole(window);
+    // Where the screen has room, the view keeps its own minimum.
+    const QSize room = StandaloneWindow::visibleFrame().marginsRemoved(margins(window)).size();
+    EXPECT_EQ(window->rootView()->minimumSize(), QSize(640, 600).boundedTo(room));
+    window->close();
+    settle();
 }
 
 TEST_F(PlacedWindowsTest, SavedFramesAreFittedToTheScreenTheyComeBackTo)

@@ -150,7 +150,9 @@ CenterSidebar::CenterSidebar(QWidget* parent) : QWidget(parent), m_list(new Cent
     auto* lock = new SymbolView(QStringLiteral("lock.shield"), 11, NamedColor::Secondary);
     auto* title = new TintedLabel(footerTitle(RunningSystem::machineNoun()), 10, QFont::Medium, NamedColor::Secondary);
     title->setObjectName(QStringLiteral("center.sidebar.footer.title"));
-    titleRow->addWidget(lock);
+    // At the sidebar's narrowest the title wraps instead of being cut.
+    title->setWordWrap(true);
+    titleRow->addWidget(lock, 0, Qt::AlignTop);
     titleRow->addWidget(title, 1);
     auto* detail = new TintedLabel(footerDetail(), 9, QFont::Normal, NamedColor::Secondary);
     detail->setObjectName(QStringLiteral("center.sidebar.footer.detail"));

@@ -98,6 +98,11 @@ QWidget* CorvantaCenterOverviewView::buildHeader()
     auto* subtitle = new TintedLabel(CenterOverviewPresenter::subtitle(RunningSystem::machineNoun()), 13,
                                      QFont::Normal, NamedColor::Secondary);
     subtitle->setObjectName(QStringLiteral("center.overview.subtitle"));
+    // On a narrow pane the title and the subtitle wrap: the status and the
+    // Refresh button beside them keep their room, and the page never grows
+    // wider than the pane that cannot scroll sideways.
+    title->setWordWrap(true);
+    subtitle->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(subtitle);
     row->addLayout(texts);

@@ -79,6 +79,11 @@ void CorvantaCenterView::showSection(CorvantaCenterSection section)
         m_detail->deleteLater();
     }
     m_detail = makeDetail(section);
+    // A section that is also a window of its own brings that window's minimum
+    // size. Here it fills the pane the Center's own minimum leaves it; on a
+    // screen too small for that minimum it keeps to the pane, so that nothing
+    // of it lies past the window's edges.
+    m_detail->setMinimumSize(0, 0);
     ++m_builds;
     m_detailPane->layout()->addWidget(m_detail);
     m_detail->show();

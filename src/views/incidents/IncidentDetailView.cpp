@@ -270,7 +270,10 @@ IncidentDetailView::IncidentDetailView(QWidget* parent) : QScrollArea(parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only a pane narrower than the page's least width (the Center's pane on
+    // a small or dense screen) scrolls sideways: its action buttons, cards and
+    // charts stay within reach instead of being cut at the pane's edge.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The page lies on the window's own background: painting it again under
     // the page would be one more fill of the whole pane.
     viewport()->setAutoFillBackground(false);

@@ -251,6 +251,10 @@ TEST_F(CenterWindowTest, SidebarFooterAndWidths)
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->text(), "The Center uses the same live monitor as the menu bar.");
     EXPECT_GT(detail->geometry().y(), sidebar->list()->geometry().y());
+    // The footer is whole at the sidebar's narrowest: its texts wrap, never cut.
+    auto* footer = sidebar->findChild<QWidget*>(QStringLiteral("center.sidebar.footer"));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_LE(footer->minimumSizeHint().width(), sidebar->minimumWidth());
 }
 
 TEST_F(CenterWindowTest, ShowOffTheMainThreadStopsTheProgram)

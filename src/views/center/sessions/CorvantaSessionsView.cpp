@@ -275,7 +275,10 @@ QWidget* CorvantaSessionsView::buildDetail()
     new ScrollAreaFocusRing(scroll, QStringLiteral("Session details"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only a pane narrower than the detail's least width (on a small or dense
+    // screen) scrolls sideways: the Export button and the figures stay within
+    // reach instead of being cut at the pane's edge.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
     m_detailScroll = scroll;
 
