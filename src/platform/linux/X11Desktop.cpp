@@ -45,6 +45,19 @@ std::optional<std::vector<uint32_t>> cardinals(xcb_connection_t* connection, xcb
     return std::vector<uint32_t>(values, values + count);
 }
 
+// Every 32-bit value of a window's property of the given type (up to 4096),
+// none when the window has no such property.
+std::vector<uint32_t> values32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                               xcb_atom_t type)
+{
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, 4096), nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
 } // namespace
 
 std::unique_ptr<X11Desktop> X11Desktop::forWindow(QWindow* window)
@@ -107,13 +120,7 @@ void X11Desktop::keepOnEveryDesktop(xcb_connection_t* connection, quint32 window
                         &kEveryDesktop);
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
     if (state != XCB_ATOM_NONE) {
-        std::vector<xcb_atom_t> atoms;
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr));
-        if (reply && reply->format == 32) {
-            const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-            atoms.assign(values, values + xcb_get_property_value_length(reply.get()) / 4);
-        }
+        std::vector<xcb_atom_t> atoms = values32(connection, window, state, XCB_ATOM_ATOM);
         for (const char* name : { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" }) {
             const xcb_atom_t wanted = internAtom(connection, name);
             if (wanted != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())
@@ -139,13 +146,7 @@ QSize X11Desktop::rootSize() const
 
 std::vector<StatusItemPlacement::Strut> X11Desktop::otherStruts()
 {
-    std::vector<xcb_window_t> windows;
-    const Reply<xcb_get_property_reply_t> clients(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, m_root, m_clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr));
-    if (clients && clients->format == 32) {
-        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(clients.get()));
-        windows.assign(ids, ids + xcb_get_property_value_length(clients.get()) / 4);
-    }
+    std::vector<xcb_window_t> windows = values32(m_connection, m_root, m_clientList, XCB_ATOM_WINDOW);
     if (windows.empty()) {
         // No window manager: the root window's own children.
         const Reply<xcb_query_tree_reply_t> tree(
