@@ -1,5 +1,7 @@
 #include "platform/linux/X11Desktop.h"
 
+#include "platform/linux/XcbWindowProperties.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -7,26 +9,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <cstdlib>
 
 namespace {
 
 // How soon the item may lift itself again after it last did.
 constexpr int kLiftIntervalMs = 1000;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template<typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using XcbWindowProperties::internAtom;
+using XcbWindowProperties::Reply;
+using XcbWindowProperties::values32;
 
 xcb_get_property_cookie_t askCardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                        uint32_t count)
@@ -34,28 +25,15 @@ xcb_get_property_cookie_t askCardinals(xcb_connection_t* connection, xcb_window_
     return xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, count);
 }
 
-// The reply's 32-bit values, when it holds at least `count` of them.
+// The reply's first `count` 32-bit values, when it holds as many.
 std::optional<std::vector<uint32_t>> cardinals(xcb_connection_t* connection, xcb_get_property_cookie_t cookie,
-                                               int count)
+                                               std::size_t count)
 {
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < count * 4)
+    std::vector<uint32_t> values = values32(connection, cookie);
+    if (values.size() < count)
         return std::nullopt;
-    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<uint32_t>(values, values + count);
-}
-
-// Every 32-bit value of a window's property of the given type (up to 4096),
-// none when the window has no such property.
-std::vector<uint32_t> values32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                               xcb_atom_t type)
-{
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, type, 0, 4096), nullptr));
-    if (!reply || reply->format != 32)
-        return {};
-    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    values.resize(count);
+    return values;
 }
 
 } // namespace
@@ -118,18 +96,8 @@ void X11Desktop::keepOnEveryDesktop(xcb_connection_t* connection, quint32 window
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1,
                         &kEveryDesktop);
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    if (state != XCB_ATOM_NONE) {
-        std::vector<xcb_atom_t> atoms = values32(connection, window, state, XCB_ATOM_ATOM);
-        for (const char* name : { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" }) {
-            const xcb_atom_t wanted = internAtom(connection, name);
-            if (wanted != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())
-                atoms.push_back(wanted);
-        }
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
-                            uint32_t(atoms.size()), atoms.data());
-    }
-    xcb_flush(connection);
+    XcbWindowProperties::addStates(connection, window,
+                                   { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" });
 }
 
 X11Desktop::~X11Desktop()
@@ -176,13 +144,8 @@ std::vector<StatusItemPlacement::Strut> X11Desktop::otherStruts()
     for (const Asked& a : asked) {
         const auto partial = cardinals(m_connection, a.partial, 12);
         const auto plain = cardinals(m_connection, a.plain, 4);
-        bool dock = false;
-        if (const Reply<xcb_get_property_reply_t> type(xcb_get_property_reply(m_connection, a.type, nullptr));
-            type && type->format == 32) {
-            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(type.get()));
-            const int count = xcb_get_property_value_length(type.get()) / 4;
-            dock = std::find(atoms, atoms + count, m_dockType) != atoms + count;
-        }
+        const std::vector<uint32_t> types = values32(m_connection, a.type);
+        const bool dock = std::find(types.begin(), types.end(), m_dockType) != types.end();
         if (partial) {
             const std::vector<uint32_t>& v = *partial;
             struts.push_back({ int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]), int(v[5]), int(v[6]),

@@ -1,5 +1,7 @@
 #include "platform/linux/XcbPopoverDesktop.h"
 
+#include "platform/linux/XcbWindowProperties.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -213,36 +214,8 @@ void XcbPopoverDesktop::reportPress()
     emit pointerPressed(position, onProgramWindow);
 }
 
-unsigned XcbPopoverDesktop::atom(const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const unsigned value = reply ? reply->atom : unsigned(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
-
 void XcbPopoverDesktop::keepOutOfTaskbars(QWindow& window)
 {
-    const xcb_window_t id = xcb_window_t(window.winId());
-    const xcb_atom_t state = atom("_NET_WM_STATE");
-    const xcb_atom_t skips[] = { atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER") };
-    if (state == XCB_ATOM_NONE)
-        return;
-    // Before the window is mapped the window manager reads the property;
-    // keep what the window already states and add the two skips.
-    std::vector<xcb_atom_t> atoms;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr);
-    if (reply && reply->format == 32) {
-        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        atoms.assign(values, values + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    for (xcb_atom_t skip : skips)
-        if (skip != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), skip) == atoms.end())
-            atoms.push_back(skip);
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
-                        atoms.data());
-    xcb_flush(m_connection);
+    XcbWindowProperties::addStates(m_connection, xcb_window_t(window.winId()),
+                                   { "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" });
 }

@@ -30,7 +30,6 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void selectRawPresses(bool on);
     void reportPress();
-    unsigned atom(const char* name);
 
     xcb_connection_t* m_connection;
     unsigned m_root;
