@@ -57,12 +57,7 @@ std::optional<ColorSchemePreference> desktopPreference()
 
 bool desktopIsDark()
 {
-    switch (s_preference.value_or(ColorSchemePreference::noPreference)) {
-    case ColorSchemePreference::dark: return true;
-    case ColorSchemePreference::light: return false;
-    case ColorSchemePreference::noPreference: break;
-    }
-    return desktopPaletteIsDark();
+    return isDark(AppTheme::system);
 }
 
 std::optional<bool> themedDark(AppTheme theme)

@@ -140,7 +140,6 @@ AnswerTextView::AnswerTextView(const QString& markdown, const ViewColor& color, 
     setFont(m_document->defaultFont());
     setDocument(m_document);
     setOpenLinks(false);
-    setOpenExternalLinks(false);
     setUndoRedoEnabled(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -189,11 +188,6 @@ QSize AnswerTextView::sizeHint() const
 QSize AnswerTextView::minimumSizeHint() const
 {
     return QSize(100, 0);
-}
-
-QVariant AnswerTextView::loadResource(int, const QUrl&)
-{
-    return {};
 }
 
 void AnswerTextView::paintEvent(QPaintEvent* event)

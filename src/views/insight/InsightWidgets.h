@@ -96,7 +96,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    QVariant loadResource(int type, const QUrl& name) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
