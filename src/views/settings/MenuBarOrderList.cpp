@@ -86,9 +86,9 @@ protected:
         if (row < 0 || to < 0 || to >= count)
             return true;
         // Before the entry that stood at the new place going up; after it
-        // going down.
-        m_model->move({ row }, key->key() == Qt::Key_Up ? to : to + 1);
-        m_list->setCurrentIndex(m_model->index(to));
+        // going down. A row move, as a drop makes: the keyboard and the
+        // selection go with the entry.
+        m_model->moveRow({}, row, {}, key->key() == Qt::Key_Up ? to : to + 1);
         return true;
     }
 
