@@ -28,6 +28,7 @@ constexpr qint64 kOneDay = 86400;
 const QString kInvalidEndpoint = QStringLiteral("Invalid server endpoint configuration.");
 const QString kNoHttpResponse = QStringLiteral("No HTTP response from proxy.");
 const QString kUnexpectedResponse = QStringLiteral("Unexpected response from proxy.");
+const QString kReplyTooLong = QStringLiteral("The answer was too long to receive.");
 const QString kClientCacheHit = QStringLiteral("client_cache_hit");
 
 QJsonObject processEntry(const AILiveContext::Process& process)
@@ -284,7 +285,7 @@ AIExplainerResult AIExplainerService::resultOf(const WebServiceReply& reply, boo
     case WebServiceReply::Outcome::notHttp:
         return AIExplainerResult::error(kNoHttpResponse);
     case WebServiceReply::Outcome::tooLarge:
-        return AIExplainerResult::error(kUnexpectedResponse);
+        return AIExplainerResult::error(kReplyTooLong);
     case WebServiceReply::Outcome::received:
         break;
     }

@@ -143,6 +143,86 @@ QString normalised(const QString& text)
     return result;
 }
 
+namespace {
+
+// The end of the longest beginning of `text` no longer than `limit` that
+// does not split a character.
+qsizetype characterCut(const QString& text, qsizetype limit)
+{
+    qsizetype end = std::min(text.size(), limit);
+    if (end > 0 && end < text.size() && text[end].isLowSurrogate())
+        --end;
+    return end;
+}
+
+// The end of a paragraph's beginning cut before the last white space that
+// fits, trailing white space left out; a single word longer than the limit is
+// cut between characters.
+qsizetype wordCut(const QString& text, const Unit& unit, qsizetype limit)
+{
+    if (unit.end <= limit)
+        return unit.end;
+    qsizetype space = limit;
+    while (space > unit.begin && !text[space].isSpace())
+        --space;
+    if (space == unit.begin)
+        return characterCut(text, limit);
+    while (space > unit.begin && text[space - 1].isSpace())
+        --space;
+    return space;
+}
+
+// The end of the longest beginning of a fenced block or a table that ends at
+// a line end, holds at least `keptLines` lines and fits `limit` with
+// `closingSize` characters after it; -1 when that many lines do not fit.
+qsizetype lineCut(const QString& text, const Unit& unit, qsizetype limit, qsizetype closingSize, int keptLines)
+{
+    qsizetype found = -1;
+    int lines = 0;
+    for (qsizetype at = unit.begin; at < unit.end; ++at) {
+        at = text.indexOf(QLatin1Char('\n'), at);
+        if (at < 0 || at >= unit.end || at + closingSize > limit)
+            break;
+        if (++lines >= keptLines)
+            found = at;
+    }
+    return found;
+}
+
+struct Cut {
+    qsizetype end = -1;
+    QString closing;
+};
+
+// A fenced block that does not fit keeps its opening line and the whole lines
+// of code that fit (or, when its first line alone is too long, the beginning
+// of that line), and is closed by a fence like its opening one.
+Cut fenceCut(const QString& text, const Unit& unit, qsizetype limit)
+{
+    const qsizetype openingEnd = text.indexOf(QLatin1Char('\n'), unit.begin);
+    if (openingEnd < 0 || openingEnd >= unit.end)
+        return {};
+    const QStringView opening = QStringView(text).mid(unit.begin, openingEnd - unit.begin);
+    qsizetype indent = 0;
+    while (indent < opening.size() && opening[indent].isSpace())
+        ++indent;
+    qsizetype run = indent;
+    while (run < opening.size() && opening[run] == opening[indent])
+        ++run;
+    Cut cut;
+    cut.closing = QLatin1Char('\n') + opening.left(run).toString();
+    cut.end = lineCut(text, unit, limit, cut.closing.size(), 2);
+    if (cut.end < 0) {
+        const qsizetype room = limit - cut.closing.size();
+        if (room <= openingEnd + 1)
+            return {};
+        cut.end = characterCut(text, room);
+    }
+    return cut;
+}
+
+} // namespace
+
 Excerpt excerpt(const QString& text, qsizetype maxUnits, qsizetype maxTables, qsizetype maxCharacters)
 {
     // Fewer paragraph breaks than units allowed, and fewer pipes than it
@@ -155,22 +235,35 @@ Excerpt excerpt(const QString& text, qsizetype maxUnits, qsizetype maxTables, qs
     const auto tables = std::count_if(all.cbegin(), all.cend(), [](const Unit& u) { return u.kind == Unit::Kind::table; });
     if (all.size() <= maxUnits && tables <= maxTables && text.size() <= maxCharacters)
         return { text, false };
+    // Whole units while they fit; the unit that passes the character limit
+    // keeps its beginning where that can be cut cleanly: a fenced block or a
+    // table at a line end (a table with its header), the first paragraph at
+    // a word.
     qsizetype end = 0;
+    QString closing;
     qsizetype tablesTaken = 0;
     for (qsizetype i = 0; i < all.size() && i < maxUnits; ++i) {
-        if (all[i].end > maxCharacters)
+        const Unit& unit = all[i];
+        if (unit.kind == Unit::Kind::table && ++tablesTaken > maxTables)
             break;
-        if (all[i].kind == Unit::Kind::table && ++tablesTaken > maxTables)
-            break;
-        end = all[i].end;
+        if (unit.end <= maxCharacters) {
+            end = unit.end;
+            continue;
+        }
+        Cut cut;
+        if (unit.kind == Unit::Kind::fence)
+            cut = fenceCut(text, unit, maxCharacters);
+        else if (unit.kind == Unit::Kind::table)
+            cut.end = lineCut(text, unit, maxCharacters, 0, 3);
+        if (cut.end >= 0) {
+            end = cut.end;
+            closing = cut.closing;
+        } else if (end == 0) {
+            end = wordCut(text, unit, maxCharacters);
+        }
+        break;
     }
-    if (end == 0) {
-        // One unit alone is too long: cut it, never inside a character.
-        end = std::min(text.size(), maxCharacters);
-        if (end > 0 && end < text.size() && text[end].isLowSurrogate())
-            --end;
-    }
-    return { text.left(end), end < text.size() };
+    return { text.left(end) + closing, end < text.size() };
 }
 
 } // namespace AnswerMarkdown

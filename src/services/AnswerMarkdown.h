@@ -34,9 +34,11 @@ struct Excerpt {
     QString text;
     bool cut = false;
 };
-// At most `maxUnits` units, `maxTables` of them tables, and about
-// `maxCharacters` characters of a normalised text, cut between units where it
-// can be; the whole text when it fits.
+// At most `maxUnits` units, `maxTables` of them tables, and `maxCharacters`
+// characters of a normalised text, cut between units where it can be; the
+// whole text when it fits. A fenced block that passes the character limit
+// keeps the lines that fit and is closed again, a table keeps its header and
+// the rows that fit, and a first paragraph too long alone is cut at a word.
 Excerpt excerpt(const QString& text, qsizetype maxUnits, qsizetype maxTables, qsizetype maxCharacters);
 
 } // namespace AnswerMarkdown

@@ -543,13 +543,13 @@ TEST_F(AIExplainerServiceTest, RepliesPastOneMebibyteAreRefused)
     quotaStore.storedQuota = std::nullopt;
     server.enqueue(ScriptedResponse::json(200, paddedAnswer(WebServiceRequest::kMaxReplyBytes + 1)));
     EXPECT_EQ(explain(InsightMetricType::processCPU("Dock"), QStringLiteral("b")),
-              AIExplainerResult::error("Unexpected response from proxy."));
+              AIExplainerResult::error("The answer was too long to receive."));
 
     auto undeclared = ScriptedResponse::json(200, paddedAnswer(3 * WebServiceRequest::kMaxReplyBytes / 2));
     undeclared.declareLength = false;
     server.enqueue(undeclared);
     EXPECT_EQ(explain(InsightMetricType::processCPU("Dock"), QStringLiteral("c")),
-              AIExplainerResult::error("Unexpected response from proxy."));
+              AIExplainerResult::error("The answer was too long to receive."));
     EXPECT_FALSE(quotaStore.quota());
 }
 

@@ -195,6 +195,21 @@ TEST(AIDiagnosisTest, AnExcerptCutsBetweenParagraphsAndNeverInsideACharacter)
         { "too many tables", "|a|\n|-|\n|1|\n\nB\n\n|c|\n|-|\n\nD", 10, 1, 100, "|a|\n|-|\n|1|\n\nB", true },
         { "pipes that make no table", "a | b\n\nc | d\n\ne | f", 10, 1, 100, "a | b\n\nc | d\n\ne | f", false },
         { "as many tables as allowed", "|a|\n|-|\n\n|c|\n|-|", 10, 2, 100, "|a|\n|-|\n\n|c|\n|-|", false },
+        { "a long paragraph is cut before the word that passes", "Alpha beta gamma", 10, 1, 12, "Alpha beta", true },
+        { "white space before the cut goes", "Alpha  beta gamma", 10, 1, 8, "Alpha", true },
+        { "a fenced block keeps the lines that fit and is closed",
+          "Code follows:\n\n```sh\nline one\nline two\nline three\n```\n\nAfter.", 10, 1, 45,
+          "Code follows:\n\n```sh\nline one\nline two\n```", true },
+        { "a first line of code too long alone keeps its beginning", "```\n" + QString(20, QLatin1Char('x')) + "\n```", 10, 1, 12,
+          "```\nxxxx\n```", true },
+        { "an indented fence is closed as it was opened", "1. Open:\n\n   ~~~~\n   a\n   b\n   ~~~~", 10, 1, 30,
+          "1. Open:\n\n   ~~~~\n   a\n   ~~~~", true },
+        { "a fence with no room for code is left out", "Intro\n\n```\ncode\n```", 10, 1, 9, "Intro", true },
+        { "a table keeps its header and the rows that fit",
+          "Figures:\n\n| A | B |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |", 10, 1, 45,
+          "Figures:\n\n| A | B |\n|---|---|\n| 1 | 2 |", true },
+        { "a table with no room for a row is left out", "Figures:\n\n| A | B |\n|---|---|\n| 1 | 2 |", 10, 1, 35,
+          "Figures:", true },
     };
     for (const Case& c : cases) {
         const AnswerMarkdown::Excerpt excerpt = AnswerMarkdown::excerpt(c.text, c.maxUnits, c.maxTables, c.maxCharacters);
