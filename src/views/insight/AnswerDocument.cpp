@@ -81,6 +81,33 @@ bool inTable(const QTextBlock& block)
     return qobject_cast<QTextTable*>(QTextCursor(block).currentFrame()) != nullptr;
 }
 
+// The markdown reader's dialect without its underline extension, which
+// would read `_emphasis_` and `__strong__` as underlined text.
+constexpr int kUnderlineExtension = 0x4000;
+const QTextDocument::MarkdownFeatures kFeatures = QTextDocument::MarkdownFeatures::fromInt(
+    (QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML) & ~kUnderlineExtension);
+
+// The markdown reader starts a table that follows a code block with an empty
+// line in its first cell, and puts the cell's text on a line of its own that
+// lacks the cell's weight: join them and give the text its weight back.
+void repairFirstCell(QTextTable* table, QTextCursor& cursor)
+{
+    const QTextTableCell cell = table->cellAt(0, 0);
+    const QTextBlock first = cell.firstCursorPosition().block();
+    if (!first.text().isEmpty() || !first.next().isValid() || first.next().position() > cell.lastPosition())
+        return;
+    cursor.setPosition(first.position());
+    cursor.deleteChar();
+    const QTextCharFormat cellFormat = cell.format();
+    if (cellFormat.hasProperty(QTextFormat::FontWeight)) {
+        QTextCharFormat weight;
+        weight.setFontWeight(cellFormat.fontWeight());
+        cursor.setPosition(cell.firstPosition());
+        cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(weight);
+    }
+}
+
 QFont monospaceFont()
 {
     QFont font = ViewTheme::font(13);
@@ -98,6 +125,11 @@ AnswerDocument::AnswerDocument(QObject* parent) : QTextDocument(parent)
     setUndoRedoEnabled(false);
     setDocumentMargin(0);
     setDefaultFont(ViewTheme::font(14));
+    // A word longer than the line, a long address or a long line of code,
+    // wraps where it must: nothing is ever wider than the text's width.
+    QTextOption option = defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setDefaultTextOption(option);
 }
 
 QVariant AnswerDocument::loadResource(int, const QUrl&)
@@ -107,10 +139,13 @@ QVariant AnswerDocument::loadResource(int, const QUrl&)
 
 void AnswerDocument::setAnswer(const QString& markdown)
 {
-    setMarkdown(markedSource(markdown),
-                QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    setMarkdown(markedSource(markdown), kFeatures);
 
     QTextCursor cursor(this);
+    for (QTextFrame* frame : rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            repairFirstCell(table, cursor);
+    }
     QHash<QTextList*, int> starts;
     QList<int> pictures;
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
@@ -143,20 +178,25 @@ void AnswerDocument::setAnswer(const QString& markdown)
     }
 
     // Spacing: 4 points between lines, 12 after each block; the lines of a
-    // code block stay together, in a monospace font.
+    // code block stay together, in a monospace font, and wrap like any other
+    // line rather than run past the edge.
     QTextCharFormat code;
     code.setFont(monospaceFont(), QTextCharFormat::FontPropertiesAll);
+    bool nextIsCode = begin().isValid() && isCode(begin());
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
         const QTextBlock next = block.next();
+        const bool blockIsCode = nextIsCode;
+        nextIsCode = next.isValid() && isCode(next);
         QTextBlockFormat format = block.blockFormat();
         format.setLineHeight(4, QTextBlockFormat::LineDistanceHeight);
         format.setTopMargin(0);
+        format.setNonBreakableLines(false);
         const bool cell = inTable(block);
-        const bool joined = isCode(block) && next.isValid() && isCode(next);
+        const bool joined = blockIsCode && nextIsCode;
         format.setBottomMargin(cell || joined || !next.isValid() ? 0 : 12);
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
-        if (isCode(block)) {
+        if (blockIsCode) {
             cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
             cursor.mergeCharFormat(code);
         }

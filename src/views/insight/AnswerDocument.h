@@ -9,7 +9,8 @@
 // lines and 12 points after it (lines of one code block stay together); a
 // fenced block is one block of monospace lines, a table a table, and a
 // numbered list shows the numbers its text gives, also a list that starts
-// past 1.
+// past 1. Underscores mark emphasis and strong text as asterisks do. Every
+// line wraps at the document's width, lines of code too.
 class AnswerDocument : public QTextDocument {
     Q_OBJECT
 public:

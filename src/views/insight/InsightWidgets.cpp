@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -144,6 +145,13 @@ AnswerTextView::AnswerTextView(const QString& markdown, const ViewColor& color, 
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Lines wrap at the text's width; a table too wide to fit is cut at the
+    // edge rather than let the caret slide the whole answer sideways.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (maximum != 0)
+            horizontalScrollBar()->setRange(0, 0);
+    });
     setTabChangesFocus(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
     setContextMenuPolicy(Qt::DefaultContextMenu);

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QTextTable>
@@ -71,6 +72,23 @@ QJsonObject withActions(QJsonObject reply)
                                                        { "rationale", "Indexing ends on its own." },
                                                        { "priority", 2 } } });
     return reply;
+}
+
+// The character format of the first fragment that reads `text`.
+std::optional<QTextCharFormat> formatOf(const QTextDocument& document, const QString& text)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text() == text)
+                return it.fragment().charFormat();
+        }
+    }
+    return std::nullopt;
+}
+
+bool isMonospace(const QTextBlock& block)
+{
+    return block.begin() != block.end() && QFontInfo(block.begin().fragment().charFormat().font()).fixedPitch();
 }
 
 } // namespace
@@ -275,6 +293,40 @@ TEST_F(AIInsightWindowViewTest, MarkdownStructureSurvivesAndNothingIsLoaded)
               EXPECT_EQ(table->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("indexer"));
               EXPECT_FALSE(d.toPlainText().contains(QLatin1Char('|')));
           } },
+        { "underscores mark emphasis and strong text as asterisks do",
+          QStringLiteral("A __firm__ and _soft_ word, **bold** and *slanted*."),
+          [](const AnswerDocument& d, MarkdownBlocksView&) {
+              for (const char* strong : { "firm", "bold" }) {
+                  const auto format = formatOf(d, QString::fromLatin1(strong));
+                  ASSERT_TRUE(format) << strong;
+                  EXPECT_EQ(format->fontWeight(), QFont::Bold) << strong;
+                  EXPECT_FALSE(format->fontItalic()) << strong;
+                  EXPECT_FALSE(format->fontUnderline()) << strong;
+              }
+              for (const char* emphasis : { "soft", "slanted" }) {
+                  const auto format = formatOf(d, QString::fromLatin1(emphasis));
+                  ASSERT_TRUE(format) << emphasis;
+                  EXPECT_TRUE(format->fontItalic()) << emphasis;
+                  EXPECT_NE(format->fontWeight(), QFont::Bold) << emphasis;
+                  EXPECT_FALSE(format->fontUnderline()) << emphasis;
+              }
+          } },
+        { "table right after a fenced block",
+          QStringLiteral("Code:\n```\nx = 1\n```\n| Name | CPU |\n|---|---|\n| indexer | 38 % |"),
+          [](const AnswerDocument& d, MarkdownBlocksView&) {
+              EXPECT_EQ(d.blockTexts(), (QStringList { "Code:", "x = 1", "Name", "CPU", "indexer", "38 %", "" }));
+              auto* table = qobject_cast<QTextTable*>(d.rootFrame()->childFrames().value(0));
+              ASSERT_TRUE(table);
+              ASSERT_EQ(table->rows(), 2);
+              for (int column = 0; column < 2; ++column) {
+                  const QTextTableCell header = table->cellAt(0, column);
+                  EXPECT_EQ(header.firstCursorPosition().block(), header.lastCursorPosition().block()) << column;
+                  const QTextBlock block = header.firstCursorPosition().block();
+                  ASSERT_NE(block.begin(), block.end()) << column;
+                  EXPECT_EQ(block.begin().fragment().charFormat().fontWeight(), QFont::Bold) << column;
+                  EXPECT_FALSE(isMonospace(block)) << column;
+              }
+          } },
         { "raw HTML and a picture", QStringLiteral("<b>bold</b> <script>x()</script>\n![a chart](") + QString::fromLatin1(image)
               + QStringLiteral(") [site](https://example.invalid/)"),
           [](const AnswerDocument& d, MarkdownBlocksView&) {
@@ -297,12 +349,100 @@ TEST_F(AIInsightWindowViewTest, MarkdownStructureSurvivesAndNothingIsLoaded)
         auto* blocks = find<MarkdownBlocksView>(*view, "aiInsight.paragraphs");
         ASSERT_TRUE(blocks);
         c.check(blocks->textView()->answer(), *blocks);
-        if (QString::fromLatin1(c.name) != QLatin1String("1 MiB"))
+        if (QString::fromLatin1(c.name) != QLatin1String("1 MiB")) {
             EXPECT_FALSE(blocks->cutNote());
+        }
         view->grab(); // painted: nothing may be fetched
     }
     for (const auto& request : server.requests())
         EXPECT_FALSE(request.target.contains("tracker")) << request.target.toStdString();
+}
+
+TEST_F(AIInsightWindowViewTest, AnAnswerPastTheCutKeepsItsBeginningCleanly)
+{
+    const QString codeLine = QStringLiteral("let value = compute(42);");
+    const QString word = QStringLiteral("answer ");
+    struct Case {
+        const char* name;
+        QString detailed;
+        std::function<void(const AnswerDocument&)> check;
+    };
+    const Case cases[] = {
+        { "a fenced block keeps its first lines and stays code",
+          QStringLiteral("Code follows:\n```js\n") + (codeLine + QLatin1Char('\n')).repeated(8000)
+              + QStringLiteral("```\nAfter the code."),
+          [&](const AnswerDocument& d) {
+              const QStringList texts = d.blockTexts();
+              ASSERT_GT(texts.size(), 1000);
+              EXPECT_EQ(texts.first(), QStringLiteral("Code follows:"));
+              EXPECT_EQ(texts.mid(1), QStringList(texts.size() - 1, codeLine)) << "whole lines of code, nothing after";
+              for (QTextBlock block = d.begin().next(); block.isValid(); block = block.next())
+                  ASSERT_TRUE(isMonospace(block)) << block.blockNumber();
+          } },
+        { "one long paragraph ends with a whole word", word.repeated(30000),
+          [&](const AnswerDocument& d) {
+              const QStringList texts = d.blockTexts();
+              ASSERT_EQ(texts.size(), 1);
+              EXPECT_GT(texts.first().size(), 1000);
+              EXPECT_TRUE(texts.first().endsWith(QStringLiteral(" answer"))) << texts.first().right(20).toStdString();
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue(ScriptedResponse::json(200, answer("S.", c.detailed.toUtf8().constData(), "notice")));
+        auto view = make(live(InsightMetricType::systemThermal(QStringLiteral("Serious"))));
+        view->show();
+        ASSERT_TRUE(settle(*view));
+        auto* blocks = find<MarkdownBlocksView>(*view, "aiInsight.paragraphs");
+        ASSERT_TRUE(blocks);
+        c.check(blocks->textView()->answer());
+        ASSERT_TRUE(blocks->cutNote());
+        EXPECT_TRUE(blocks->cutNote()->isVisible());
+        EXPECT_GE(blocks->cutNote()->y(), blocks->textView()->geometry().bottom()) << "the note follows the text";
+    }
+}
+
+TEST_F(AIInsightWindowViewTest, LongLinesWrapAndTheAnswerNeverScrollsSideways)
+{
+    const QString unbroken = QString(400, QLatin1Char('a'));
+    const QString command = QStringLiteral("run --with-option ").repeated(30);
+    const QString address = QStringLiteral("https://example.invalid/") + QString(300, QLatin1Char('p'));
+    const QString detailed = QStringLiteral("Run:\n```sh\n") + unbroken + QLatin1Char('\n') + command
+        + QStringLiteral("\n```\nSee ") + address + QStringLiteral("\n| A | B |\n|---|---|\n| ") + unbroken
+        + QStringLiteral(" | b |\n\n") + QStringLiteral("| column ").repeated(40) + QStringLiteral("|\n")
+        + QStringLiteral("|---").repeated(40) + QStringLiteral("|\n") + QStringLiteral("| 12345 ").repeated(40)
+        + QStringLiteral("|");
+    server.enqueue(ScriptedResponse::json(200, answer("S.", detailed.toUtf8().constData(), "notice")));
+    auto view = make(live(InsightMetricType::systemThermal(QStringLiteral("Serious"))));
+    view->resize(700, 600);
+    view->show();
+    ASSERT_TRUE(settle(*view));
+    auto* text = find<AnswerTextView>(*view, "answer.text");
+    auto* scroll = find<QScrollArea>(*view, "aiInsight.scroll");
+    ASSERT_TRUE(text && scroll);
+    QCoreApplication::processEvents();
+
+    const QTextDocument& document = *text->document();
+    for (const QString& line : { unbroken, command.trimmed(), QStringLiteral("See ") + address }) {
+        const QTextBlock block = document.find(line.left(30)).block();
+        ASSERT_TRUE(block.isValid()) << line.left(30).toStdString();
+        EXPECT_GT(block.layout()->lineCount(), 1) << line.left(30).toStdString();
+    }
+    EXPECT_TRUE(isMonospace(document.find(unbroken.left(30)).block()));
+    EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+
+    // Keys that move to the end of a line or of the text leave the answer where it is.
+    text->setFocus();
+    QTextCursor cursor(document.find(unbroken.left(30)).block());
+    text->setTextCursor(cursor);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        { Qt::Key_End, Qt::NoModifier }, { Qt::Key_End, Qt::ShiftModifier }, { Qt::Key_End, Qt::ControlModifier } };
+    for (const auto& [key, modifiers] : keys) {
+        QTest::keyClick(text, key, modifiers);
+        EXPECT_EQ(text->horizontalScrollBar()->value(), 0) << key;
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0) << key;
+    }
 }
 
 TEST_F(AIInsightWindowViewTest, AnswerTextCanBeCopiedAndOnlyWebLinksOpenOnAClick)
