@@ -51,6 +51,23 @@ protected:
         return view.findChild<T*>(QString::fromLatin1(name));
     }
 
+    // A shown window whose diagnosis came back with `detailed` as its text,
+    // and the view of that text (none when the answer never came).
+    struct ShownAnswer {
+        std::unique_ptr<AIInsightWindowView> view;
+        MarkdownBlocksView* blocks = nullptr;
+    };
+    ShownAnswer showAnswer(const QString& detailed)
+    {
+        server.enqueue(ScriptedResponse::json(200, answer("S.", detailed.toUtf8().constData(), "notice")));
+        ShownAnswer shown { make(SelectedInsight(InsightMetricType::systemThermal(QStringLiteral("Serious")),
+                                                 QStringLiteral("42.0%"), InsightContextMode::live, std::nullopt)) };
+        shown.view->show();
+        if (settle(*shown.view))
+            shown.blocks = find<MarkdownBlocksView>(*shown.view, "aiInsight.paragraphs");
+        return shown;
+    }
+
     static QStringList paragraphs(QWidget* within)
     {
         auto* answer = within->findChild<AnswerTextView*>(QStringLiteral("answer.text"));
@@ -342,11 +359,7 @@ TEST_F(AIInsightWindowViewTest, MarkdownStructureSurvivesAndNothingIsLoaded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.enqueue(ScriptedResponse::json(200, answer("S.", c.detailed.toUtf8().constData(), "notice")));
-        auto view = make(live(InsightMetricType::systemThermal(QStringLiteral("Serious"))));
-        view->show();
-        ASSERT_TRUE(settle(*view));
-        auto* blocks = find<MarkdownBlocksView>(*view, "aiInsight.paragraphs");
+        const auto [view, blocks] = showAnswer(c.detailed);
         ASSERT_TRUE(blocks);
         c.check(blocks->textView()->answer(), *blocks);
         if (QString::fromLatin1(c.name) != QLatin1String("1 MiB")) {
@@ -389,11 +402,7 @@ TEST_F(AIInsightWindowViewTest, AnAnswerPastTheCutKeepsItsBeginningCleanly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.enqueue(ScriptedResponse::json(200, answer("S.", c.detailed.toUtf8().constData(), "notice")));
-        auto view = make(live(InsightMetricType::systemThermal(QStringLiteral("Serious"))));
-        view->show();
-        ASSERT_TRUE(settle(*view));
-        auto* blocks = find<MarkdownBlocksView>(*view, "aiInsight.paragraphs");
+        const auto [view, blocks] = showAnswer(c.detailed);
         ASSERT_TRUE(blocks);
         c.check(blocks->textView()->answer());
         ASSERT_TRUE(blocks->cutNote());
@@ -412,11 +421,9 @@ TEST_F(AIInsightWindowViewTest, LongLinesWrapAndTheAnswerNeverScrollsSideways)
         + QStringLiteral(" | b |\n\n") + QStringLiteral("| column ").repeated(40) + QStringLiteral("|\n")
         + QStringLiteral("|---").repeated(40) + QStringLiteral("|\n") + QStringLiteral("| 12345 ").repeated(40)
         + QStringLiteral("|");
-    server.enqueue(ScriptedResponse::json(200, answer("S.", detailed.toUtf8().constData(), "notice")));
-    auto view = make(live(InsightMetricType::systemThermal(QStringLiteral("Serious"))));
+    const auto [view, blocks] = showAnswer(detailed);
+    ASSERT_TRUE(blocks);
     view->resize(700, 600);
-    view->show();
-    ASSERT_TRUE(settle(*view));
     auto* text = find<AnswerTextView>(*view, "answer.text");
     auto* scroll = find<QScrollArea>(*view, "aiInsight.scroll");
     ASSERT_TRUE(text && scroll);
