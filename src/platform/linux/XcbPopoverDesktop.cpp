@@ -1,5 +1,6 @@
 #include "platform/linux/XcbPopoverDesktop.h"
 
+#include "platform/linux/XInputEvent.h"
 #include "platform/linux/XcbWindowActivation.h"
 #include "platform/linux/XcbWindowProperties.h"
 
@@ -57,17 +58,6 @@ struct XISelectEventsRequest {
     uint16_t deviceId;
     uint16_t maskLength; // in 4-byte units
     uint32_t mask;
-};
-
-struct XIRawEvent {
-    uint8_t responseType;
-    uint8_t extension;
-    uint16_t sequence;
-    uint32_t length;
-    uint16_t eventType;
-    uint16_t deviceId;
-    uint32_t time;
-    uint32_t detail;
 };
 
 template <typename Request>
@@ -187,7 +177,7 @@ bool XcbPopoverDesktop::nativeEventFilter(const QByteArray& eventType, void* mes
         windowChanged(message, type);
         return false;
     }
-    const auto* raw = static_cast<const XIRawEvent*>(message);
+    const auto* raw = static_cast<const XInputEventStart*>(message);
     if (raw->extension != m_inputOpcode || raw->eventType != kXIRawButtonPress)
         return false;
     // Buttons 1 and 3 before the user's mapping: the primary and the

@@ -1,5 +1,6 @@
 #include "platform/linux/XcbWindowActivation.h"
 
+#include "platform/linux/XInputEvent.h"
 #include "platform/linux/XcbWindowProperties.h"
 
 #include <QAbstractNativeEventFilter>
@@ -21,16 +22,6 @@ constexpr uint16_t kXIKeyRelease = 3;
 constexpr uint16_t kXIButtonPress = 4;
 constexpr uint16_t kXIButtonRelease = 5;
 constexpr uint16_t kXITouchBegin = 18;
-
-struct XIDeviceEventStart {
-    uint8_t responseType;
-    uint8_t extension;
-    uint16_t sequence;
-    uint32_t length;
-    uint16_t eventType;
-    uint16_t deviceId;
-    uint32_t time;
-};
 
 class UserTimeFilter final : public QAbstractNativeEventFilter {
 public:
@@ -54,7 +45,7 @@ public:
             m_time = static_cast<const xcb_button_press_event_t*>(message)->time;
             break;
         case XCB_GE_GENERIC: {
-            const auto* device = static_cast<const XIDeviceEventStart*>(message);
+            const auto* device = static_cast<const XInputEventStart*>(message);
             if (m_inputOpcode != 0 && device->extension == m_inputOpcode
                 && (device->eventType == kXIKeyPress || device->eventType == kXIKeyRelease
                     || device->eventType == kXIButtonPress || device->eventType == kXIButtonRelease
