@@ -26,6 +26,7 @@
 #include "platform/linux/PortalColorSchemeSource.h"
 #include "platform/linux/LinuxStatusItem.h"
 #include "platform/linux/XcbPopoverDesktop.h"
+#include "platform/linux/XcbWindowActivation.h"
 #include "services/TelemetryService.h"
 #include "views/dashboard/DashboardView.h"
 #include "settings/AppSettings.h"
@@ -204,14 +205,14 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     QPointer<AppDelegate> self(this);
     m_notifications->setWeeklyReportHandler([self] {
         if (self)
-            WeeklyReportWindowManager::shared().show(*self->m_monitor);
+            self->showWeeklyReport();
     });
     m_notifications->setDashboardHandler([self] {
         if (!self || !self->m_statusItem || !self->m_popover)
             return;
         if (self->m_statusItem->hasButton() && !self->m_popover->isShown())
             self->showDashboardPopover();
-        self->m_popover->activateWindow();
+        self->m_popover->bringForward();
     });
     if (m_settings.notificationsEnabled)
         m_notifications->requestAuthorization();
@@ -236,7 +237,9 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     // 7. The first look at the weekly report.
     QTimer::singleShot(kFirstWeeklyCheckMs, this, &AppDelegate::checkWeeklyReport);
 
-    // 8. The status item.
+    // 8. The status item. From now on the user can ask for windows: the
+    // time of each request is what the window manager weighs them by.
+    XcbWindowActivation::followUserTime();
     m_statusItem = m_platform.makeStatusItem ? m_platform.makeStatusItem() : std::make_unique<LinuxStatusItem>();
     // The windows placed on the screen stay below it.
     StandaloneWindow::keepClearOf(m_statusItem.get());
@@ -269,6 +272,10 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     connect(m_menuBar.get(), &MenuBarController::menuRequested, this, [this](const QPoint& position) {
         m_menu->popup(position);
     });
+    // The menu held the pointer: the item heard of no leaving. Once it has
+    // closed, the hover is checked against where the pointer really is.
+    connect(m_menu.get(), &QMenu::aboutToHide, m_menuBar.get(), &MenuBarController::pointerMayHaveMoved,
+            Qt::QueuedConnection);
 
     // 12. Change subscriptions.
     wireSubscriptions();
@@ -305,11 +312,23 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
 void AppDelegate::buildMenu()
 {
     m_menu = std::make_unique<QMenu>();
-    auto add = [&](const QString& title, const QString& symbol, const QKeySequence& shortcut, void (AppDelegate::*action)()) {
+    // The commands' shortcuts work from any of the program's windows, as the
+    // settings command's does; "Preferences..." shares its keys with that
+    // command and answers them only while the menu is open.
+    enum class Reach { menu, application };
+    auto add = [&](const QString& title, const QString& symbol, const QKeySequence& shortcut,
+                   void (AppDelegate::*action)(), Reach reach = Reach::application) {
         QAction* item = m_menu->addAction(title);
         item->setProperty("symbol", symbol);
-        if (!shortcut.isEmpty())
+        if (!shortcut.isEmpty()) {
             item->setShortcut(shortcut);
+            if (reach == Reach::application) {
+                item->setShortcutContext(Qt::ApplicationShortcut);
+                StandaloneWindow::addApplicationAction(item);
+                if (m_popover)
+                    m_popover->addAction(item);
+            }
+        }
         connect(item, &QAction::triggered, this, action);
     };
     add(QStringLiteral("About Corvanta"), QStringLiteral("info.circle"), {}, &AppDelegate::showAbout);
@@ -328,7 +347,7 @@ void AppDelegate::buildMenu()
         QKeySequence(Qt::CTRL | Qt::Key_I), &AppDelegate::showIncidentTimeline);
     m_menu->addSeparator();
     add(QStringLiteral("Preferences..."), QStringLiteral("gearshape"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
-        &AppDelegate::showSettings);
+        &AppDelegate::showSettings, Reach::menu);
     m_menu->addSeparator();
     add(QStringLiteral("Quit Corvanta"), QStringLiteral("power"), QKeySequence(Qt::CTRL | Qt::Key_Q),
         &AppDelegate::quitApp);
@@ -482,38 +501,53 @@ void AppDelegate::showDashboardPopover()
         m_menuBar->showDashboardPopover();
 }
 
+void AppDelegate::giveWayToWindow()
+{
+    // A command that opens a window closes the dashboard, as a click
+    // elsewhere does: left open, it would lie over the new window.
+    if (m_popover)
+        m_popover->performClose();
+}
+
 void AppDelegate::showAbout()
 {
+    giveWayToWindow();
     SettingsWindowManager::shared().showSettings(QStringLiteral("about"));
 }
 
 void AppDelegate::checkForUpdates()
 {
+    giveWayToWindow();
     m_updaterController->checkForUpdates();
 }
 
 void AppDelegate::showCorvantaCenter()
 {
+    giveWayToWindow();
     CorvantaCenterWindowManager::shared().show(*m_monitor, CorvantaCenterSection::overview);
 }
 
 void AppDelegate::showAllProcesses()
 {
+    giveWayToWindow();
     ExtendedProcessWindowManager::shared().show(*m_monitor);
 }
 
 void AppDelegate::showWeeklyReport()
 {
+    giveWayToWindow();
     WeeklyReportWindowManager::shared().show(*m_monitor);
 }
 
 void AppDelegate::showIncidentTimeline()
 {
+    giveWayToWindow();
     IncidentTimelineWindowManager::shared().show();
 }
 
 void AppDelegate::showSettings()
 {
+    giveWayToWindow();
     SettingsWindowManager::shared().showSettings(QStringLiteral("general"));
 }
 

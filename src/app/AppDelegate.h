@@ -79,7 +79,7 @@ public:
     // Opens the dashboard popover under the status item.
     void showDashboardPopover();
 
-    // The menu's actions.
+    // The menu's actions. Those that open a window close the dashboard first.
     void showAbout();
     void checkForUpdates();
     void showCorvantaCenter();
@@ -99,6 +99,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void giveWayToWindow();
     void buildMenu();
     void tintMenu();
     void desktopAppearanceChanged();

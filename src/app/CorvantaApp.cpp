@@ -46,7 +46,7 @@ void CorvantaApp::handleLaterStart(AppDelegate& delegate, InstanceRequest reques
     switch (request) {
     case InstanceRequest::Activate:
         if (DashboardPopover* popover = delegate.popover(); popover && popover->isShown())
-            popover->activateWindow();
+            popover->bringForward();
         else
             delegate.showDashboardPopover();
         return;

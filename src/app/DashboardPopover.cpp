@@ -111,7 +111,11 @@ void DashboardPopover::setDesktop(std::unique_ptr<PopoverDesktop> desktop)
     if (!m_desktop)
         return;
     connect(m_desktop.get(), &PopoverDesktop::pointerPressed, this, &DashboardPopover::desktopPressed);
-    m_desktop->setWatchingPresses(isVisible());
+    // The window manager withdrew or minimised the popover, or the user
+    // turned to another desktop: it is closed, as it is no longer in view.
+    connect(m_desktop.get(), &PopoverDesktop::windowTakenAway, this, &DashboardPopover::performClose,
+            Qt::QueuedConnection);
+    m_desktop->setWatching(isVisible());
 }
 
 void DashboardPopover::setContent(QWidget* content)
@@ -222,29 +226,45 @@ void DashboardPopover::showRelativeTo(const QRectF& anchor)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     setGeometry(placement(anchor, m_contentSize, area));
-    if (m_desktop && !isVisible()) {
+    if (!isVisible()) {
+        // A popover the window manager minimised while it was shown would be
+        // mapped minimised again.
+        if (windowState() & Qt::WindowMinimized)
+            setWindowState(windowState() & ~Qt::WindowMinimized);
         // Each showing maps the window anew; the window manager reads the
-        // taskbar hints then.
-        winId();
-        if (QWindow* window = windowHandle())
-            m_desktop->keepOutOfTaskbars(*window);
+        // taskbar hints and the desktop then.
+        if (m_desktop) {
+            winId();
+            if (QWindow* window = windowHandle())
+                m_desktop->prepareShowing(*window);
+        }
     }
     show();
     raise();
+}
+
+void DashboardPopover::bringForward()
+{
+    if (!isVisible())
+        return;
+    raise();
+    activateWindow();
+    if (m_desktop && windowHandle())
+        m_desktop->bringToUser(*windowHandle());
 }
 
 void DashboardPopover::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_desktop)
-        m_desktop->setWatchingPresses(true);
+        m_desktop->setWatching(true);
 }
 
 void DashboardPopover::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     if (m_desktop)
-        m_desktop->setWatchingPresses(false);
+        m_desktop->setWatching(false);
 }
 
 void DashboardPopover::performClose()

@@ -17,7 +17,9 @@ class QScrollBar;
 // item that holds one content view. It closes on a press anywhere outside it,
 // in this program or on the desktop (presses on the anchor are left to the
 // status item, which toggles it), when the focus goes to another program, on
-// Escape, or through performClose(); PopoverDismissal holds the rule.
+// Escape, when the window manager takes it out of view (withdrawn, minimised,
+// or the user turned to another desktop), or through performClose();
+// PopoverDismissal holds the rule.
 //
 // The content always gets at least the height it needs at the popover's
 // width: a popover lower than that scrolls it, never squeezes it.
@@ -43,14 +45,18 @@ public:
     QScrollBar* verticalScrollBar() const;
 
     // Shows the popover below the anchor (global coordinates), kept on the
-    // anchor's screen.
+    // anchor's screen, or moves the shown popover there. A new showing is a
+    // normal window on the desktop the user is on.
     void showRelativeTo(const QRectF& anchor);
+    // Raises the shown popover and gives it the keyboard, as the user's request.
+    void bringForward();
     // Closes the popover when it is shown; didClose() follows.
     void performClose();
 
-    // The desktop's side: presses elsewhere on the display, watched while
-    // the popover is shown, and staying out of taskbars. Without it only
-    // this program's own presses and focus changes close the popover.
+    // The desktop's side: presses elsewhere on the display and the window
+    // manager's doings, watched while the popover is shown; staying out of
+    // taskbars, on the user's desktop. Without it only this program's own
+    // presses and focus changes close the popover.
     void setDesktop(std::unique_ptr<PopoverDesktop> desktop);
     PopoverDesktop* desktop() const { return m_desktop.get(); }
 

@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -56,7 +57,11 @@ MenuBarController::MenuBarController(StatusItem& statusItem, DashboardPopover& p
         QMetaObject::invokeMethod(this, &MenuBarController::pollStatusItemHover, Qt::QueuedConnection);
     });
 
+    m_hoverWatch.setTimerType(Qt::PreciseTimer);
+    connect(&m_hoverWatch, &QTimer::timeout, this, &MenuBarController::checkWatchedHover);
+
     connect(&m_statusItem, &StatusItem::clicked, this, &MenuBarController::togglePopover);
+    connect(&m_statusItem, &StatusItem::screenRectChanged, this, &MenuBarController::followStatusItem);
     connect(&m_statusItem, &StatusItem::hoverEntered, this, &MenuBarController::mouseEntered);
     connect(&m_statusItem, &StatusItem::hoverExited, this, &MenuBarController::mouseExited);
     connect(&m_popover, &DashboardPopover::didClose, this, &MenuBarController::popoverDidClose);
@@ -112,7 +117,7 @@ void MenuBarController::showDashboardPopover()
     m_popover.setContent(content);
     sizePopoverToContent(content);
     m_popover.showRelativeTo(m_statusItem.screenRect());
-    m_popover.activateWindow();
+    m_popover.bringForward();
 }
 
 double MenuBarController::popoverHeight(double fitting, std::optional<double> visibleHeight)
@@ -156,6 +161,20 @@ void MenuBarController::installPlaceholderContent()
     placeholder->setFixedSize(size.toSize());
     m_popover.setContent(placeholder);
     m_popover.setContentSize(size);
+}
+
+void MenuBarController::followStatusItem()
+{
+    // A panel that came or went moved the item: the open dashboard stays
+    // under it, with the room below it now.
+    if (!m_popover.isShown())
+        return;
+    const QRectF item = m_statusItem.screenRect();
+    if (item.isEmpty())
+        return;
+    m_popover.showRelativeTo(item);
+    if (m_popover.content())
+        sizePopoverToContent(m_popover.content());
 }
 
 void MenuBarController::popoverDidClose()
@@ -239,11 +258,10 @@ bool MenuBarController::reduceMotion() const
 void MenuBarController::mouseEntered()
 {
     m_isStatusItemHovered = true;
-    if (!m_settings.collapseMenuBarMetrics)
-        return;
-    if (m_popover.isShown())
-        return;
-    expandMenuBarForHover();
+    if (m_settings.collapseMenuBarMetrics && !m_popover.isShown())
+        expandMenuBarForHover();
+    if (!m_isMenuBarExpanded)
+        watchHover();
 }
 
 void MenuBarController::mouseExited()
@@ -251,12 +269,48 @@ void MenuBarController::mouseExited()
     // While expanded, the hover poll alone decides when to collapse; it
     // rested while the pointer was on the button.
     if (m_isMenuBarExpanded) {
-        if (!m_statusItemHoverTimer.isActive())
+        if (m_statusItemHoverTimer.isActive())
+            wakeHoverPoll();
+        else
             startStatusItemHoverPoll();
         return;
     }
+    m_hoverWatch.stop();
     m_isStatusItemHovered = false;
     refreshTitleIfIdle();
+}
+
+int MenuBarController::hoverCheckIntervalMs() const
+{
+    const double hold = m_settings.menuBarExpandHoldSeconds;
+    if (!std::isfinite(hold) || hold * 1000.0 <= kHoverPollMs)
+        return kHoverPollMs;
+    return int(std::min(hold * 1000.0, double(std::numeric_limits<int>::max())));
+}
+
+void MenuBarController::watchHover()
+{
+    m_hoverWatch.start(hoverCheckIntervalMs());
+}
+
+void MenuBarController::checkWatchedHover()
+{
+    if (!m_isStatusItemHovered || m_isMenuBarExpanded) {
+        m_hoverWatch.stop();
+        return;
+    }
+    if (pointerIsOverStatusItem())
+        return;
+    m_statusItem.pointerLeftUnseen();
+    mouseExited();
+}
+
+void MenuBarController::pointerMayHaveMoved()
+{
+    if (m_isMenuBarExpanded && m_statusItemHoverTimer.isActive())
+        pollStatusItemHover();
+    else if (m_isStatusItemHovered && !m_isMenuBarExpanded)
+        checkWatchedHover();
 }
 
 void MenuBarController::expandMenuBarForHover()
@@ -266,6 +320,7 @@ void MenuBarController::expandMenuBarForHover()
     if (reduceMotion() || !m_statusItem.hasButton()) {
         m_isMenuBarExpanded = true;
         m_isStatusItemHovered = true;
+        m_hoverWatch.stop();
         updateTitle(true, false);
         startStatusItemHoverPoll();
         return;
@@ -273,6 +328,7 @@ void MenuBarController::expandMenuBarForHover()
     m_isMenuBarExpanded = true;
     m_isStatusItemHovered = true;
     m_isMenuBarTransitioning = true;
+    m_hoverWatch.stop();
     QPointer<MenuBarController> self(this);
     animateMenuBarOpacity(0.0, kExpandOut, StatusItem::Timing::easeIn, [self] {
         if (!self)
@@ -345,23 +401,51 @@ void MenuBarController::startStatusItemHoverPoll()
 {
     m_statusItemHoverTimer.stop();
     m_statusItemPointerLeftAt.reset();
+    m_hoverPollResting = false;
+    m_statusItemHoverTimer.setInterval(kHoverPollMs);
     m_statusItemHoverTimer.start();
 }
 
 void MenuBarController::stopStatusItemHoverPoll()
 {
     m_statusItemHoverTimer.stop();
+    m_hoverPollResting = false;
+}
+
+void MenuBarController::restHoverPoll()
+{
+    // Right on the button nothing changes until the pointer leaves it, which
+    // the button reports unless something held the pointer meanwhile: the
+    // poll looks only once per hold time until then.
+    m_pointerSeenOverAt = now();
+    if (m_hoverPollResting)
+        return;
+    m_hoverPollResting = true;
+    m_statusItemHoverTimer.setInterval(hoverCheckIntervalMs());
+}
+
+void MenuBarController::wakeHoverPoll()
+{
+    if (!m_hoverPollResting)
+        return;
+    m_hoverPollResting = false;
+    m_statusItemHoverTimer.setInterval(kHoverPollMs);
 }
 
 void MenuBarController::pollStatusItemHover()
 {
     if (pointerIsOverStatusItem()) {
         m_statusItemPointerLeftAt.reset();
-        // Right on the button nothing can change until the pointer leaves
-        // it, which the button reports: the poll rests until then.
         if (m_statusItem.screenRect().contains(m_environment.pointerLocation()))
-            m_statusItemHoverTimer.stop();
+            restHoverPoll();
         return;
+    }
+    if (m_hoverPollResting) {
+        // It left while resting on the button, and nobody said so: the
+        // hover ended after the last look that found it there.
+        m_statusItem.pointerLeftUnseen();
+        wakeHoverPoll();
+        m_statusItemPointerLeftAt = m_pointerSeenOverAt ? *m_pointerSeenOverAt : now();
     }
     const double hold = m_settings.menuBarExpandHoldSeconds;
     if (hold > 0) {

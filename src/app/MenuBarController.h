@@ -25,7 +25,14 @@ class DashboardPopover;
 // Unforced title refreshes pass the gate refreshTitleIfIdle(), which defers
 // them while the popover is shown, the pointer is over the item or a fade
 // runs; the deferred refresh is drawn when the popover closes, the pointer
-// leaves or the fade ends. Main thread only.
+// leaves or the fade ends.
+//
+// Hover follows the pointer's real position, not only the desktop's enter and
+// leave reports: while a menu, a drag or another window holds the pointer,
+// the item hears of no leaving. While the pointer rests on the item it is
+// looked for once per hold time, and the hover ends from the last look that
+// found it there, so a title is never held longer than the hold time without
+// a real hover. Main thread only.
 class MenuBarController final : public QObject {
     Q_OBJECT
 public:
@@ -90,11 +97,19 @@ public:
     // One step of the hover poll (the poll's timer runs it from the event loop).
     void pollStatusItemHover();
     bool pointerIsOverStatusItem() const;
+    // The pointer may have left without the item hearing of it (a menu or a
+    // window that held it went away): the hover is checked against where the
+    // pointer really is.
+    void pointerMayHaveMoved();
 
     bool isStatusItemHovered() const { return m_isStatusItemHovered; }
     bool isMenuBarExpanded() const { return m_isMenuBarExpanded; }
     bool isMenuBarTransitioning() const { return m_isMenuBarTransitioning; }
     bool isHoverPollRunning() const { return m_statusItemHoverTimer.isActive(); }
+    // How often the pointer is looked for while it rests on the item.
+    int hoverCheckIntervalMs() const;
+    bool isHoverPollResting() const { return m_hoverPollResting; }
+    bool isHoverWatched() const { return m_hoverWatch.isActive(); }
     std::optional<QDateTime> statusItemPointerLeftAt() const { return m_statusItemPointerLeftAt; }
 
 signals:
@@ -109,6 +124,14 @@ private:
     void collapseMenuBarAfterHover();
     void startStatusItemHoverPoll();
     void stopStatusItemHoverPoll();
+    void restHoverPoll();
+    void wakeHoverPoll();
+    // A hover that does not expand the title (collapsing off, the popover
+    // shown, a fade running) is checked once per hold time.
+    void watchHover();
+    void checkWatchedHover();
+    // The shown popover goes where the item now is.
+    void followStatusItem();
     void animateMenuBarOpacity(double alpha, double seconds, StatusItem::Timing timing, std::function<void()> completion);
     void renderInsideTransition();
     void finishTransition(bool expanded);
@@ -127,6 +150,10 @@ private:
     std::optional<QDateTime> m_statusItemPointerLeftAt;
     bool m_isMenuBarExpanded = false;
     QTimer m_statusItemHoverTimer;
+    bool m_hoverPollResting = false;
+    // The last time the pointer was found over the item while it rested there.
+    std::optional<QDateTime> m_pointerSeenOverAt;
+    QTimer m_hoverWatch;
     bool m_isMenuBarTransitioning = false;
     bool m_isRenderingMenuBarTransitionState = false;
 };

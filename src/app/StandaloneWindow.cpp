@@ -3,6 +3,7 @@
 #include "app/MenuBarController.h"
 #include "app/WindowPlacement.h"
 #include "platform/StatusItem.h"
+#include "platform/linux/XcbWindowActivation.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -227,6 +228,11 @@ void StandaloneWindow::bringForward()
     show();
     raise();
     activateWindow();
+    // The window may lie on another desktop, or behind others under a window
+    // manager that lets no program take the keyboard on its own: it comes to
+    // the user as the user asked for it.
+    if (QWindow* window = windowHandle())
+        XcbWindowActivation::bringToUser(*window);
 }
 
 void StandaloneWindow::addApplicationAction(QAction* action)

@@ -49,7 +49,8 @@ public:
     // (global coordinates): the room the popover gets under it. The whole
     // area when the item is empty or not at the top of that area's screen.
     static QRect visibleFrame(const QRect& usable, const QRectF& item);
-    // Shows the window in front, with the keyboard focus.
+    // Shows the window in front, with the keyboard focus, on the desktop the
+    // user is on.
     void bringForward();
 
     // Actions every secondary window takes (the application-wide shortcuts).

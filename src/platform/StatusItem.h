@@ -84,11 +84,19 @@ public:
     // Whether the desktop asks applications to keep motion to a minimum.
     virtual bool prefersReducedMotion() const = 0;
 
+    // The pointer was found away from the button although the desktop never
+    // reported it leaving (a menu, a drag or another window held the pointer
+    // meanwhile): the button drops what it shows while hovered, its tool tip.
+    virtual void pointerLeftUnseen() { }
+
 signals:
     // On the button's release, left or right.
     void clicked(StatusItem::Click click);
     void hoverEntered();
     void hoverExited();
+    // The button's rectangle on the screen changed (a panel came or went,
+    // the title changed its width, the screen changed).
+    void screenRectChanged();
 
 protected:
     std::function<QString()> m_toolTipSource;

@@ -41,6 +41,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -94,6 +95,8 @@ protected:
         settings().theme = AppTheme::system;
         settings().dashboardStyle = DashboardStyle::detailed;
         settings().notificationsEnabled = true;
+        settings().collapseMenuBarMetrics = false;
+        settings().menuBarExpandHoldSeconds = 2.0;
         settle();
     }
 
@@ -128,7 +131,7 @@ protected:
             item = made.get();
             return made;
         };
-        platform.pointerLocation = [] { return QPointF(-100, -100); };
+        platform.pointerLocation = [this] { return pointer; };
         platform.barIsDark = [] { return false; };
         platform.makeColorSchemeSource = [this] {
             auto made = std::make_unique<FakeColorScheme>();
@@ -154,6 +157,7 @@ protected:
     NotificationManager notifications { center, settings() };
     std::unique_ptr<AppDelegate> delegate;
     FakeStatusItem* item = nullptr;
+    QPointF pointer { -100, -100 };
     FakeColorScheme* colorScheme = nullptr;
     QStringList events;
     QList<bool> launchedBeforeWhenTracked;
@@ -615,6 +619,113 @@ TEST_F(AppDelegateTest, LaterStartOnTheSessionBusOpensTheCenterOrThePopover)
     settle();
     EXPECT_TRUE(delegate->popover()->isShown());
     delegate->popover()->performClose();
+}
+
+TEST_F(AppDelegateTest, CommandsThatOpenAWindowCloseTheDashboard)
+{
+    launch();
+    const auto closeWindows = [] {
+        for (StandaloneWindowManager* manager : std::initializer_list<StandaloneWindowManager*> {
+                 &SettingsWindowManager::shared(), &CorvantaCenterWindowManager::shared(),
+                 &ExtendedProcessWindowManager::shared(), &WeeklyReportWindowManager::shared(),
+                 &IncidentTimelineWindowManager::shared() })
+            if (manager->window())
+                manager->window()->close();
+        settle();
+    };
+    const QList<QAction*> actions = delegate->menu()->actions();
+    struct Case {
+        int action;
+        StandaloneWindowManager* opens;
+    } cases[] = {
+        { 0, &SettingsWindowManager::shared() },          { 4, &CorvantaCenterWindowManager::shared() },
+        { 6, &ExtendedProcessWindowManager::shared() },   { 7, &WeeklyReportWindowManager::shared() },
+        { 8, &IncidentTimelineWindowManager::shared() }, { 10, &SettingsWindowManager::shared() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(actions[c.action]->text().toStdString());
+        delegate->showDashboardPopover();
+        ASSERT_TRUE(delegate->popover()->isShown());
+        actions[c.action]->trigger();
+        EXPECT_FALSE(delegate->popover()->isShown());
+        EXPECT_NE(c.opens->window(), nullptr);
+        closeWindows();
+    }
+
+    // The weekly report notification is such a command too.
+    delegate->showDashboardPopover();
+    center.tap(NotificationManager::weeklyReportIdentifier);
+    EXPECT_FALSE(delegate->popover()->isShown());
+    EXPECT_NE(WeeklyReportWindowManager::shared().window(), nullptr);
+    closeWindows();
+}
+
+TEST_F(AppDelegateTest, MenuShortcutsWorkFromAnyWindowOfTheProgram)
+{
+    launch();
+    const QList<QAction*> actions = delegate->menu()->actions();
+    // The test runs no event loop of its own to quit.
+    QObject::disconnect(actions[12], &QAction::triggered, delegate.get(), nullptr);
+    struct Case {
+        const char* in;
+        std::function<QWidget*()> open;
+        QKeyCombination keys;
+        int action;
+    } cases[] = {
+        { "settings", [this] { delegate->showSettings(); return SettingsWindowManager::shared().window(); },
+          Qt::CTRL | Qt::SHIFT | Qt::Key_C, 4 },
+        { "all processes",
+          [this] { delegate->showAllProcesses(); return ExtendedProcessWindowManager::shared().window(); },
+          Qt::CTRL | Qt::Key_I, 8 },
+        { "incident timeline",
+          [this] { delegate->showIncidentTimeline(); return IncidentTimelineWindowManager::shared().window(); },
+          Qt::CTRL | Qt::Key_Q, 12 },
+        { "dashboard", [this] { delegate->showDashboardPopover(); return delegate->popover(); },
+          Qt::CTRL | Qt::Key_P, 6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        QWidget* window = c.open();
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QSignalSpy triggered(actions[c.action], &QAction::triggered);
+        QTest::keyClick(window->windowHandle(), c.keys.key(), c.keys.keyboardModifiers());
+        EXPECT_EQ(triggered.count(), 1);
+    }
+    EXPECT_NE(CorvantaCenterWindowManager::shared().window(), nullptr);
+    EXPECT_NE(ExtendedProcessWindowManager::shared().window(), nullptr);
+    for (StandaloneWindowManager* manager : std::initializer_list<StandaloneWindowManager*> {
+             &SettingsWindowManager::shared(), &CorvantaCenterWindowManager::shared(),
+             &ExtendedProcessWindowManager::shared(), &IncidentTimelineWindowManager::shared() })
+        if (manager->window())
+            manager->window()->close();
+    settle();
+}
+
+// A menu holds the pointer: the item hears of no leaving. When the menu
+// closes, the hover is checked against the pointer's real position at once.
+TEST_F(AppDelegateTest, ClosingTheMenuChecksWhereThePointerReallyIs)
+{
+    settings().collapseMenuBarMetrics = true;
+    settings().menuBarExpandHoldSeconds = 10.0;
+    launch();
+    MenuBarController* menuBar = delegate->menuBar();
+    pointer = item->rect.center();
+    item->enter();
+    item->finishFade();
+    item->finishFade();
+    menuBar->pollStatusItemHover();
+    ASSERT_TRUE(menuBar->isHoverPollResting());
+
+    item->click(StatusItem::Click::right);
+    ASSERT_TRUE(delegate->menu()->isVisible());
+    pointer = QPointF(10, 400);
+    delegate->menu()->hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->unseenLeaves == 1; }, 5000));
+    EXPECT_FALSE(menuBar->isHoverPollResting());
+    settings().collapseMenuBarMetrics = false;
+    settings().menuBarExpandHoldSeconds = 2.0;
 }
 
 } // namespace

@@ -48,6 +48,7 @@ public:
     qreal devicePixelRatio() const override { return 1.0; }
     double thickness() const override { return 24; }
     bool prefersReducedMotion() const override { return reduceMotion; }
+    void pointerLeftUnseen() override { ++unseenLeaves; }
 
     // Ends the oldest pending fade, as the event loop would.
     void finishFade()
@@ -62,6 +63,11 @@ public:
     void enter() { emit hoverEntered(); }
     void exit() { emit hoverExited(); }
     void click(Click which) { emit clicked(which); }
+    void moveTo(const QRectF& to)
+    {
+        rect = to;
+        emit screenRectChanged();
+    }
 
     bool button = true;
     bool reduceMotion = false;
@@ -76,5 +82,6 @@ public:
     QString toolTipText;
     int titleCommits = 0;
     int toolTipSets = 0;
+    int unseenLeaves = 0;
     std::deque<Fade> fades;
 };

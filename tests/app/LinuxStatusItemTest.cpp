@@ -66,6 +66,29 @@ TEST(LinuxStatusItemTest, ReportsClicksAndHover)
     EXPECT_EQ(clicks.at(1).at(0).value<StatusItem::Click>(), StatusItem::Click::right);
 }
 
+TEST(LinuxStatusItemTest, ReportsAMoveOnceItsChangesAreIn)
+{
+    LinuxStatusItem item;
+    item.setLength(100);
+    QSignalSpy moved(&item, &StatusItem::screenRectChanged);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    moved.clear();
+
+    // A wider title moves the left edge: one report, with the new rectangle
+    // (a report of the first placement still to come sees it too).
+    item.setLength(160);
+    ASSERT_TRUE(moved.wait(10'000));
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(item.screenRect().width(), 160);
+
+    // The same length again moves nothing.
+    item.setLength(160);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(moved.count(), 1);
+}
+
 TEST(LinuxStatusItemTest, FadeEndsOnceFromTheEventLoop)
 {
     LinuxStatusItem item;

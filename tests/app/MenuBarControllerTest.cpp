@@ -8,7 +8,10 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -221,6 +224,7 @@ TEST_F(MenuBarControllerTest, HoverExpandsWithFadesAndCollapsesAfterTheHoldTime)
     controller->pollStatusItemHover();
     EXPECT_FALSE(controller->statusItemPointerLeftAt().has_value());
     pointer = outside();
+    item.exit();
     clock.advance(1.0);
     controller->pollStatusItemHover();
     clock.advance(1.99);
@@ -408,6 +412,101 @@ TEST_F(MenuBarControllerTest, PopoverClosesOnAClickElsewhereButNotOnTheItem)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(5, 500), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(&elsewhere, &press);
+    EXPECT_FALSE(popover.isShown());
+}
+
+// A menu or another window held the pointer while it left the expanded item:
+// no leave came. The poll, resting while the pointer was on the button, still
+// looks once per hold time, and the hover ends from the last look that found
+// the pointer there, so the title is held no longer than the hold time.
+TEST_F(MenuBarControllerTest, AnExpandedTitleCollapsesWithinTheHoldTimeWhenNoLeaveIsReported)
+{
+    expandFully();
+    controller->pollStatusItemHover();
+    EXPECT_TRUE(controller->isHoverPollResting());
+    EXPECT_TRUE(controller->isHoverPollRunning());
+    EXPECT_EQ(controller->hoverCheckIntervalMs(), 2000);
+    clock.advance(2.0);
+    controller->pollStatusItemHover();
+    EXPECT_EQ(item.unseenLeaves, 0);
+
+    // Left unseen at some moment after that look; found 2 s later.
+    pointer = outside();
+    clock.advance(2.0);
+    controller->pollStatusItemHover();
+    EXPECT_EQ(item.unseenLeaves, 1);
+    EXPECT_FALSE(controller->isMenuBarExpanded());
+    ASSERT_EQ(item.fades.size(), 1u);
+    item.finishFade();
+    item.finishFade();
+    EXPECT_FALSE(controller->isStatusItemHovered());
+
+    // Found soon after (a menu closed): the rest of the hold time from the
+    // last look, at the poll's own pace again.
+    expandFully();
+    controller->pollStatusItemHover();
+    ASSERT_TRUE(controller->isHoverPollResting());
+    pointer = outside();
+    clock.advance(0.5);
+    controller->pointerMayHaveMoved();
+    EXPECT_EQ(item.unseenLeaves, 2);
+    EXPECT_FALSE(controller->isHoverPollResting());
+    EXPECT_TRUE(controller->isMenuBarExpanded());
+    clock.advance(1.4);
+    controller->pollStatusItemHover();
+    EXPECT_TRUE(controller->isMenuBarExpanded());
+    clock.advance(0.1);
+    controller->pollStatusItemHover();
+    EXPECT_FALSE(controller->isMenuBarExpanded());
+}
+
+// Hovering without expanding (collapsing off) defers the title; when the
+// pointer leaves unseen, the hover ends where the pointer really is.
+TEST_F(MenuBarControllerTest, AHoverThatDoesNotExpandEndsWhenThePointerIsFoundAway)
+{
+    settings().collapseMenuBarMetrics = false;
+    settings().menuBarExpandHoldSeconds = 0.0;
+    controller->updateTitle(true, false);
+    const int drawn = item.titleCommits;
+    pointer = inside();
+    item.enter();
+    EXPECT_TRUE(controller->isHoverWatched());
+    values.cpuUsage = 77;
+    controller->refreshTitleIfIdle();
+    controller->pointerMayHaveMoved();
+    EXPECT_TRUE(controller->isStatusItemHovered());
+    EXPECT_EQ(item.titleCommits, drawn);
+
+    pointer = outside();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isStatusItemHovered(); }, 10'000));
+    EXPECT_EQ(item.titleCommits, drawn + 1);
+    EXPECT_EQ(item.unseenLeaves, 1);
+    EXPECT_FALSE(controller->isHoverWatched());
+
+    // A leave that is reported ends the watch as well.
+    pointer = inside();
+    item.enter();
+    item.exit();
+    EXPECT_FALSE(controller->isHoverWatched());
+    EXPECT_EQ(item.unseenLeaves, 1);
+}
+
+TEST_F(MenuBarControllerTest, TheOpenPopoverFollowsItsItem)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    item.rect = QRectF(screen->geometry().right() - 200, screen->geometry().top(), 120, 24);
+    controller->togglePopover(StatusItem::Click::left);
+    ASSERT_TRUE(popover.isShown());
+
+    // A panel came at the top: the item moved down and grew.
+    item.moveTo(item.rect.adjusted(-40, 30, 0, 30));
+    EXPECT_EQ(popover.geometry(),
+              DashboardPopover::placement(item.rect, popover.contentSize(), screen->availableGeometry()));
+
+    // A closed popover stays closed.
+    controller->togglePopover(StatusItem::Click::left);
+    item.moveTo(item.rect.translated(0, -30));
     EXPECT_FALSE(popover.isShown());
 }
 

@@ -62,20 +62,27 @@ TEST(PopoverDismissalRule, FocusGoingToAnotherProgramClosesButNotToAWindowThePop
 
 class StandInDesktop final : public PopoverDesktop {
 public:
-    void keepOutOfTaskbars(QWindow& window) override { marked.push_back({ &window, window.isVisible() }); }
-    void setWatchingPresses(bool on) override
+    void prepareShowing(QWindow& window) override
+    {
+        marked.push_back({ &window, window.isVisible(), bool(window.windowStates() & Qt::WindowMinimized) });
+    }
+    void bringToUser(QWindow& window) override { broughtForward.push_back({ &window, window.isVisible(), false }); }
+    void setWatching(bool on) override
     {
         watching = on;
         watchChanges.push_back(on);
     }
-    bool isWatchingPresses() const override { return watching; }
+    bool isWatching() const override { return watching; }
     void press(QPoint at, bool onProgramWindow) { emit pointerPressed(at, onProgramWindow); }
+    void takeAway() { emit windowTakenAway(); }
 
     struct Mark {
         QWindow* window;
-        bool visibleWhenMarked;
+        bool visible;
+        bool minimised;
     };
     std::vector<Mark> marked;
+    std::vector<Mark> broughtForward;
     std::vector<bool> watchChanges;
     bool watching = false;
 };
@@ -223,11 +230,49 @@ TEST_F(PopoverDismissalTest, EachShowingIsMarkedForTaskbarsBeforeTheWindowIsMapp
     ASSERT_EQ(desktop->marked.size(), 2u);
     for (const auto& mark : desktop->marked) {
         EXPECT_EQ(mark.window, popover.windowHandle());
-        EXPECT_FALSE(mark.visibleWhenMarked);
+        EXPECT_FALSE(mark.visible);
     }
     // Placing the shown popover again does not mark it again.
     popover.setContentSize(QSizeF(320, 220));
     EXPECT_EQ(desktop->marked.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// The window manager withdrew or minimised the shown popover, or the user
+// turned to another desktop: the popover counts as closed, and its next
+// showing is a normal window brought to the user.
+TEST_F(PopoverDismissalTest, TakenAwayByTheWindowManagerItClosesAndComesBackNormal)
+{
+    QSignalSpy closed(&popover, &DashboardPopover::didClose);
+    open();
+    // The window manager minimised it; the framework took that in.
+    popover.setWindowState(Qt::WindowMinimized);
+    desktop->takeAway();
+    ASSERT_TRUE(closed.wait(10'000));
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_FALSE(desktop->watching);
+
+    // A late report after closing does nothing.
+    desktop->takeAway();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closed.count(), 1);
+
+    open();
+    ASSERT_EQ(desktop->marked.size(), 2u);
+    EXPECT_FALSE(desktop->marked.back().minimised);
+    EXPECT_FALSE(popover.windowState() & Qt::WindowMinimized);
+    popover.bringForward();
+    ASSERT_EQ(desktop->broughtForward.size(), 1u);
+    EXPECT_EQ(desktop->broughtForward.front().window, popover.windowHandle());
+    EXPECT_TRUE(desktop->broughtForward.front().visible);
+
+    // A closed popover is brought nowhere.
+    popover.performClose();
+    popover.bringForward();
+    EXPECT_EQ(desktop->broughtForward.size(), 1u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/linux/StatusItemWindow.h"
 #include "platform/linux/X11Desktop.h"
 
+#include <QCursor>
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QScreen>
@@ -39,6 +40,9 @@ LinuxStatusItem::LinuxStatusItem(QObject* parent)
     m_toolTipDelay.setSingleShot(true);
     m_toolTipDelay.setInterval(kToolTipDelayMs);
     connect(&m_toolTipDelay, &QTimer::timeout, this, [this] {
+        // The pointer may have gone without a leave (a menu held it).
+        if (!m_window->geometry().contains(QCursor::pos()))
+            return;
         m_toolTipWindow->setText(m_toolTipSource ? m_toolTipSource() : m_toolTip);
         m_toolTipWindow->showBelow(screenRect().toAlignedRect());
     });
@@ -67,6 +71,11 @@ LinuxStatusItem::LinuxStatusItem(QObject* parent)
     connect(qApp, &QGuiApplication::screenRemoved, this, &LinuxStatusItem::placeSoon);
 
     m_window->setAccessibleNameSource([this] { return toolTip(); });
+    // Placing it, the title's width and the window manager all move the
+    // window: one report once they are in.
+    for (auto changed : { &QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged })
+        connect(m_window.get(), changed, this, &LinuxStatusItem::reportMoveSoon);
+    connect(m_window.get(), &QWindow::visibleChanged, this, &LinuxStatusItem::reportMoveSoon);
 
     m_window->resize(1, kBarHeight);
     m_x11 = X11Desktop::forWindow(m_window.get());
@@ -93,7 +102,16 @@ void LinuxStatusItem::setTitle(const QImage& image, const QString& text, double 
 
 void LinuxStatusItem::setChrome(const Chrome& chrome)
 {
-    m_window->setChrome(chrome);
+    m_chrome = chrome;
+    applyChrome();
+}
+
+void LinuxStatusItem::applyChrome()
+{
+    Chrome shown = m_chrome;
+    if (m_squareCorners)
+        shown.cornerRadius = 0;
+    m_window->setChrome(shown);
 }
 
 void LinuxStatusItem::setLength(double length)
@@ -106,6 +124,30 @@ void LinuxStatusItem::setLength(double length)
     m_length = clamped;
     m_placed = true;
     place();
+}
+
+void LinuxStatusItem::reportMoveSoon()
+{
+    if (m_moveReportPending)
+        return;
+    m_moveReportPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_moveReportPending = false;
+            const QRectF rect = screenRect();
+            if (rect == m_reportedRect)
+                return;
+            m_reportedRect = rect;
+            emit screenRectChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void LinuxStatusItem::pointerLeftUnseen()
+{
+    m_toolTipDelay.stop();
+    m_toolTipWindow->hide();
 }
 
 void LinuxStatusItem::placeSoon()
@@ -181,6 +223,12 @@ void LinuxStatusItem::place()
         m_watchedScreen = screen;
         connect(screen, &QScreen::geometryChanged, this, &LinuxStatusItem::placeSoon);
         connect(screen, &QScreen::availableGeometryChanged, this, &LinuxStatusItem::placeSoon);
+    }
+    // Looked at whenever the desktop changes around the item.
+    const bool square = m_x11 && !m_x11->compositorRuns();
+    if (square != m_squareCorners) {
+        m_squareCorners = square;
+        applyChrome();
     }
     const QRect rect = StatusItemPlacement::itemRect(workArea(screen), QSize(width, kBarHeight), kRightMargin);
     m_window->setScreen(screen);

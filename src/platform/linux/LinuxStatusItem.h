@@ -45,6 +45,7 @@ public:
     qreal devicePixelRatio() const override;
     double thickness() const override { return kBarHeight; }
     bool prefersReducedMotion() const override;
+    void pointerLeftUnseen() override;
 
     // The window itself, for pictures of it.
     StatusItemWindow* window() const { return m_window.get(); }
@@ -56,6 +57,10 @@ private:
     QRect workArea(QScreen* screen);
     void applyAlpha(double alpha);
     void stopFade();
+    void reportMoveSoon();
+    // The chrome as the window can show it: square corners where nothing
+    // composes the window's transparent corners onto what lies behind.
+    void applyChrome();
 
     std::unique_ptr<StatusItemWindow> m_window;
     std::unique_ptr<StatusItemToolTip> m_toolTipWindow;
@@ -65,7 +70,11 @@ private:
     double m_length = 0;
     bool m_placed = false; // placed by setLength at least once
     bool m_placePending = false;
+    bool m_moveReportPending = false;
+    QRectF m_reportedRect;
     std::unique_ptr<X11Desktop> m_x11;
+    Chrome m_chrome;
+    bool m_squareCorners = false;
     double m_alpha = 1.0;
     QString m_toolTip;
     QPointer<QScreen> m_watchedScreen;

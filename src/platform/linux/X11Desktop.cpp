@@ -64,6 +64,7 @@ X11Desktop::X11Desktop(QWindow* window, xcb_connection_t* connection, quint32 ro
     m_windowType = internAtom(connection, "_NET_WM_WINDOW_TYPE");
     m_dockType = internAtom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
     m_managerCheck = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    m_compositor = internAtom(connection, "_NET_WM_CM_S0");
     m_liftLater.setSingleShot(true);
     connect(&m_liftLater, &QTimer::timeout, this, &X11Desktop::liftSoon);
     watchStacking();
@@ -75,23 +76,14 @@ X11Desktop::X11Desktop(QWindow* window, xcb_connection_t* connection, quint32 ro
 
 void X11Desktop::keepOnEveryDesktop(xcb_connection_t* connection, quint32 window, quint32 root, bool mapped)
 {
-    constexpr uint32_t kEveryDesktop = 0xFFFFFFFF;
+    using XcbWindowProperties::kEveryDesktop;
     const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
     if (desktop == XCB_ATOM_NONE)
         return;
     if (mapped) {
         // The manager owns the property of a mapped window: ask it.
-        xcb_client_message_event_t event {};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = desktop;
-        event.data.data32[0] = kEveryDesktop;
-        event.data.data32[1] = 1; // an application's request
-        xcb_send_event(connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
-        xcb_flush(connection);
+        XcbWindowProperties::requestDesktop(connection, root, window, kEveryDesktop,
+                                            XcbWindowProperties::RequestSource::application);
         return;
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1,
@@ -198,6 +190,15 @@ bool X11Desktop::managerRuns() const
     const Reply<xcb_get_property_reply_t> check(xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, m_root, m_managerCheck, XCB_ATOM_WINDOW, 0, 1), nullptr));
     return check && check->format == 32 && xcb_get_property_value_length(check.get()) >= 4;
+}
+
+bool X11Desktop::compositorRuns() const
+{
+    if (m_compositor == XCB_ATOM_NONE)
+        return false;
+    const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, m_compositor), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 void X11Desktop::watchStacking()

@@ -36,6 +36,10 @@ public:
     // `_NET_WM_STRUT`. Setting the same strip again sends nothing.
     void reserve(const std::optional<StatusItemPlacement::Strut>& strut);
 
+    // Whether a compositing manager runs (it owns `_NET_WM_CM_S0`): without
+    // one, the transparent parts of a window show black.
+    bool compositorRuns() const;
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
     // Puts the window on every desktop (`_NET_WM_DESKTOP` 0xFFFFFFFF) and
@@ -64,6 +68,7 @@ private:
     quint32 m_windowType = 0;
     quint32 m_dockType = 0;
     quint32 m_managerCheck = 0;
+    quint32 m_compositor = 0;
     std::set<quint32> m_watched;
     std::optional<std::optional<StatusItemPlacement::Strut>> m_reserved;
     bool m_unmanaged = false; // no window manager keeps the item on top

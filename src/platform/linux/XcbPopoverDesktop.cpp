@@ -1,5 +1,7 @@
 #include "platform/linux/XcbPopoverDesktop.h"
 
+#include "platform/linux/XInputEvent.h"
+#include "platform/linux/XcbWindowActivation.h"
 #include "platform/linux/XcbWindowProperties.h"
 
 #include <QCoreApplication>
@@ -56,17 +58,6 @@ struct XISelectEventsRequest {
     uint16_t deviceId;
     uint16_t maskLength; // in 4-byte units
     uint32_t mask;
-};
-
-struct XIRawEvent {
-    uint8_t responseType;
-    uint8_t extension;
-    uint16_t sequence;
-    uint32_t length;
-    uint16_t eventType;
-    uint16_t deviceId;
-    uint32_t time;
-    uint32_t detail;
 };
 
 template <typename Request>
@@ -138,14 +129,20 @@ XcbPopoverDesktop::XcbPopoverDesktop(xcb_connection_t* connection, unsigned root
     , m_root(root)
     , m_inputOpcode(inputOpcode)
 {
+    using XcbWindowProperties::internAtom;
+    m_wmState = internAtom(connection, "WM_STATE");
+    m_netWmState = internAtom(connection, "_NET_WM_STATE");
+    m_hidden = internAtom(connection, "_NET_WM_STATE_HIDDEN");
+    m_currentDesktop = internAtom(connection, "_NET_CURRENT_DESKTOP");
+    m_windowDesktop = internAtom(connection, "_NET_WM_DESKTOP");
 }
 
 XcbPopoverDesktop::~XcbPopoverDesktop()
 {
-    setWatchingPresses(false);
+    setWatching(false);
 }
 
-void XcbPopoverDesktop::setWatchingPresses(bool watching)
+void XcbPopoverDesktop::setWatching(bool watching)
 {
     if (watching == m_watching)
         return;
@@ -175,9 +172,12 @@ bool XcbPopoverDesktop::nativeEventFilter(const QByteArray& eventType, void* mes
     if (!m_watching || eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
+    const uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_GE_GENERIC) {
+        windowChanged(message, type);
         return false;
-    const auto* raw = static_cast<const XIRawEvent*>(message);
+    }
+    const auto* raw = static_cast<const XInputEventStart*>(message);
     if (raw->extension != m_inputOpcode || raw->eventType != kXIRawButtonPress)
         return false;
     // Buttons 1 and 3 before the user's mapping: the primary and the
@@ -214,8 +214,68 @@ void XcbPopoverDesktop::reportPress()
     emit pointerPressed(position, onProgramWindow);
 }
 
-void XcbPopoverDesktop::keepOutOfTaskbars(QWindow& window)
+void XcbPopoverDesktop::windowChanged(const void* event, uint8_t type)
 {
-    XcbWindowProperties::addStates(m_connection, xcb_window_t(window.winId()),
-                                   { "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" });
+    if (m_window == 0 || m_watch.isTakenAway())
+        return;
+    using XcbWindowProperties::value32;
+    switch (type) {
+    case XCB_MAP_NOTIFY:
+        if (static_cast<const xcb_map_notify_event_t*>(event)->window == m_window)
+            m_watch.mapped();
+        return;
+    case XCB_UNMAP_NOTIFY: {
+        const auto* notify = static_cast<const xcb_unmap_notify_event_t*>(event);
+        if (notify->window == m_window && notify->event == m_window)
+            report(m_watch.unmapped());
+        return;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->window == m_window && notify->atom == m_wmState) {
+            constexpr uint32_t kIconicState = 3;
+            report(m_watch.minimised(value32(m_connection, m_window, m_wmState, m_wmState) == kIconicState));
+        } else if (notify->window == m_window && notify->atom == m_netWmState) {
+            const std::vector<uint32_t> states
+                = XcbWindowProperties::values32(m_connection, m_window, m_netWmState, XCB_ATOM_ATOM);
+            report(m_watch.minimised(std::find(states.begin(), states.end(), m_hidden) != states.end()));
+        } else if (notify->window == m_root && notify->atom == m_currentDesktop) {
+            report(m_watch.desktopTurned(value32(m_connection, m_root, m_currentDesktop, XCB_ATOM_CARDINAL)));
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void XcbPopoverDesktop::report(bool takenAway)
+{
+    if (takenAway)
+        emit windowTakenAway();
+}
+
+void XcbPopoverDesktop::prepareShowing(QWindow& window)
+{
+    m_window = xcb_window_t(window.winId());
+    // A window the manager last hid or minimised keeps that state in its
+    // properties until it is mapped again: it would come back hidden.
+    XcbWindowProperties::changeStates(m_connection, m_window,
+                                      { "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" },
+                                      { "_NET_WM_STATE_HIDDEN" });
+    const std::optional<uint32_t> desktop = XcbWindowProperties::currentDesktop(m_connection, m_root);
+    m_watch.prepared(desktop);
+    if (m_windowDesktop != XCB_ATOM_NONE) {
+        if (desktop)
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, m_windowDesktop, XCB_ATOM_CARDINAL,
+                                32, 1, &*desktop);
+        else
+            xcb_delete_property(m_connection, m_window, m_windowDesktop);
+    }
+    xcb_flush(m_connection);
+}
+
+void XcbPopoverDesktop::bringToUser(QWindow& window)
+{
+    XcbWindowActivation::bringToUser(window);
 }

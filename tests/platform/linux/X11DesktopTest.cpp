@@ -1,4 +1,6 @@
 #include "platform/linux/X11Desktop.h"
+#include "platform/linux/XcbWindowActivation.h"
+#include "platform/linux/XcbWindowProperties.h"
 
 #include "support/PrivateDesktop.h"
 
@@ -10,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -60,6 +64,47 @@ protected:
             return {};
         const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
         return std::vector<uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    }
+
+    void setCardinal(xcb_window_t window, const char* property, std::optional<uint32_t> value)
+    {
+        if (value)
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_CARDINAL, 32, 1,
+                                &*value);
+        else
+            xcb_delete_property(m_connection, window, atom(property));
+        xcb_flush(m_connection);
+    }
+
+    // This client plays the window manager: it takes the requests sent to the root.
+    void playWindowManager()
+    {
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+
+    struct Request {
+        xcb_atom_t type;
+        uint32_t first;
+        uint32_t second;
+        bool operator==(const Request&) const = default;
+    };
+
+    // The requests about m_window that reached the window manager, in order.
+    std::vector<Request> requests()
+    {
+        // A round trip: whatever was sent before is queued before its reply.
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        std::vector<Request> received;
+        while (Reply<xcb_generic_event_t> event { xcb_poll_for_event(m_connection) }) {
+            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                continue;
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+            if (message->window == m_window && message->format == 32)
+                received.push_back({ message->type, message->data.data32[0], message->data.data32[1] });
+        }
+        return received;
     }
 
     std::unique_ptr<desktop::VirtualDisplay> m_display;
@@ -118,4 +163,56 @@ TEST_F(X11DesktopTest, AMappedWindowAsksTheWindowManager)
     }
     EXPECT_TRUE(asked);
     EXPECT_TRUE(values("_NET_WM_DESKTOP", XCB_ATOM_CARDINAL).empty());
+}
+
+// A window asked for again goes to the desktop the user is on when the window
+// manager keeps it on another one, and is then activated; both requests come
+// from the user (source 2), the activation with the time of the user's action.
+TEST_F(X11DesktopTest, AWindowAskedForComesToTheUsersDesktopThenIsActivatedAsTheUsersRequest)
+{
+    playWindowManager();
+    constexpr uint32_t kUserSource = 2;
+    constexpr uint32_t kTime = 123456;
+    struct Case {
+        std::string name;
+        std::optional<uint32_t> windowOn;
+        std::optional<uint32_t> userOn;
+        bool moved;
+    } cases[] = {
+        { "left on another desktop", 0, 2, true },
+        { "on the user's desktop", 2, 2, false },
+        { "on every desktop", XcbWindowProperties::kEveryDesktop, 1, false },
+        { "not managed yet", std::nullopt, 1, false },
+        { "no numbered desktops", 0, std::nullopt, false },
+    };
+    for (const Case& c : cases) {
+        setCardinal(m_window, "_NET_WM_DESKTOP", c.windowOn);
+        setCardinal(m_root, "_NET_CURRENT_DESKTOP", c.userOn);
+        XcbWindowActivation::bringToUser(m_connection, m_root, m_window, kTime);
+        std::vector<Request> wanted;
+        if (c.moved)
+            wanted.push_back({ atom("_NET_WM_DESKTOP"), *c.userOn, kUserSource });
+        wanted.push_back({ atom("_NET_ACTIVE_WINDOW"), kUserSource, kTime });
+        EXPECT_EQ(requests(), wanted) << c.name;
+        // The window manager moves it; the program leaves the property alone.
+        EXPECT_EQ(values("_NET_WM_DESKTOP", XCB_ATOM_CARDINAL),
+                  c.windowOn ? std::vector<uint32_t> { *c.windowOn } : std::vector<uint32_t> {})
+            << c.name;
+    }
+}
+
+// A window about to be shown again sheds the hidden state a window manager
+// left on it, keeps its other states and takes the new ones once.
+TEST_F(X11DesktopTest, StatesAreAddedAndTakenAwayKeepingTheOthers)
+{
+    const std::vector<uint32_t> before { atom("_NET_WM_STATE_HIDDEN"), atom("_NET_WM_STATE_ABOVE"),
+                                         atom("_NET_WM_STATE_SKIP_PAGER") };
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        uint32_t(before.size()), before.data());
+    XcbWindowProperties::changeStates(m_connection, m_window,
+                                      { "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" },
+                                      { "_NET_WM_STATE_HIDDEN" });
+    EXPECT_EQ(values("_NET_WM_STATE", XCB_ATOM_ATOM),
+              (std::vector<uint32_t> { atom("_NET_WM_STATE_ABOVE"), atom("_NET_WM_STATE_SKIP_PAGER"),
+                                       atom("_NET_WM_STATE_SKIP_TASKBAR") }));
 }
