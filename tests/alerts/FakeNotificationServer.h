@@ -36,6 +36,7 @@ public:
 
     void sendActionInvoked(uint id, const QString& key) { send(QStringLiteral("ActionInvoked"), { id, key }); }
     void sendClosed(uint id) { send(QStringLiteral("NotificationClosed"), { id, 2u }); }
+    QDBusConnection connection() const { return m_connection; }
 
     bool registered = false;
     std::vector<Notification> notifications;

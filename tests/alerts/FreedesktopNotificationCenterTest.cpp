@@ -79,8 +79,11 @@ protected:
         return outcome;
     }
 
-    // Lets the bus deliver what is in flight.
-    static void settle() { QTest::qWait(100); }
+    // Waits until the center has handled what `sender` sent so far.
+    void delivered(const FakeNotificationServer& sender)
+    {
+        ASSERT_TRUE(testsupport::waitForDelivery(sender.connection(), *connection)) << "the bus delivered nothing";
+    }
 
     inline static const QString kClient = QStringLiteral("corvanta-client");
     inline static const QString kServer = QStringLiteral("corvanta-server");
@@ -165,15 +168,16 @@ TEST_F(OnPrivateBus, OnlyTheDefaultActionOfOurOwnNotificationsFromTheServerIsATa
     // Another client on the bus cannot fake a click.
     FakeNotificationServer intruder(bus->address(), kIntruder, {});
     intruder.sendActionInvoked(battery, QStringLiteral("default"));
-    settle();
+    delivered(*server);
+    delivered(intruder);
     EXPECT_EQ(taps, QStringList { "com.corvanta.weekly_report" });
 
     // A closed notification is forgotten: the next one of its identifier is new.
     server->sendClosed(battery);
-    settle();
+    delivered(*server);
     server->sendActionInvoked(battery, QStringLiteral("default"));
     ASSERT_FALSE(post(request(QStringLiteral("com.corvanta.battery_low"), QStringLiteral("T"), QStringLiteral("B"))).error);
-    settle();
+    delivered(*server);
     EXPECT_EQ(server->notifications.back().replacesId, 0u);
     EXPECT_EQ(taps, QStringList { "com.corvanta.weekly_report" });
 }

@@ -373,8 +373,8 @@ TEST_F(SmartAlertMonitorTest, AMonitorGoneBeforeItsAnomalyResultArrivesIsLeftAlo
     for (int i = 0; i < 5000 && !returned; ++i)
         QThread::msleep(1);
     ASSERT_TRUE(returned);
-    monitor.reset();
-    QTest::qWait(20);
+    monitor.reset(); // its pool goes with it: whatever the check handed back is posted by now
+    QCoreApplication::processEvents();
     EXPECT_EQ(anomalyChecks, 1);
     EXPECT_TRUE(posted().isEmpty());
 }

@@ -281,8 +281,8 @@ TEST_F(AppDelegateTest, SettingChangesRedrawThroughTheGateAndResizeOnlyAClosedPo
     const int drawn = item->titleCommits;
     settings().dashboardStyle = DashboardStyle::compact;
     settings().showDisk = false;
-    for (int i = 0; i < 8; ++i) // the dashboard's layout requests reach the popover
-        settle();
+    // The dashboard's layout requests reach the popover.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->popover()->contentSize().width() == 390; }, 30'000));
     // The shown dashboard is laid out again at the new style's width; it is
     // not swapped for the closed popover's stand-in.
     EXPECT_EQ(delegate->popover()->content(), dashboard);

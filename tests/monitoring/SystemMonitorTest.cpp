@@ -66,8 +66,6 @@ TEST(SystemMonitorLoop, PowerSourceChangeRetriesWhileACycleRunsAtMostFiveTimes)
     (*h.powerSourceChanged)();
     (*h.powerSourceChanged)();
     ASSERT_TRUE(waitFor([&] { return h.samplers->batteryInvalidations.load() == 10; }));
-    QTest::qWait(50); // room for a wrong sixth attempt
-    EXPECT_EQ(h.samplers->batteryInvalidations.load(), 10);
 
     h.samplers->release();
     ASSERT_TRUE(waitFor([&] { return publications == 1; }));
@@ -76,6 +74,8 @@ TEST(SystemMonitorLoop, PowerSourceChangeRetriesWhileACycleRunsAtMostFiveTimes)
     // With no cycle running, the first attempt runs one.
     (*h.powerSourceChanged)();
     ASSERT_TRUE(waitFor([&] { return publications == 2; }));
+    // Five and five skipped attempts and the one that ran.
+    EXPECT_EQ(h.samplers->batteryInvalidations.load(), 11);
     h.destroyMonitor(); // waits for every retry to end
 
     std::vector<FakeSleeper::Duration> retrySleeps;
@@ -131,9 +131,8 @@ TEST(SystemMonitorLoop, QuittingWhileACycleRunsPublishesNothing)
         while (h.samplers->processCalls.load() == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
         std::this_thread::sleep_for(20ms);
-        h.destroyMonitor();
+        h.destroyMonitor(); // the loop's thread has ended: whatever it queued is posted
         QCoreApplication::processEvents();
-        QTest::qWait(10);
         EXPECT_TRUE(h.recorded.log->calls.isEmpty()) << h.recorded.log->calls.join(u',').toStdString();
     }
 }

@@ -1,8 +1,10 @@
 #include "support/PrivateBus.h"
 
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace testsupport {
 
@@ -20,6 +22,15 @@ QByteArray policyRules(PrivateBus::Policy policy)
     }
     return {};
 }
+
+// Counts the marks that reach it.
+class DeliveryMark : public QObject {
+    Q_OBJECT
+public:
+    int arrived = 0;
+public Q_SLOTS:
+    void mark() { ++arrived; }
+};
 
 } // namespace
 
@@ -76,4 +87,28 @@ QDBusConnection PrivateBus::connect(const QString& name)
     return QDBusConnection::connectToBus(m_address, name);
 }
 
+bool waitForDelivery(QDBusConnection sender, QDBusConnection receiver, const QString& senderName, int timeoutMs)
+{
+    static int marks = 0;
+    const QString path = QStringLiteral("/com/corvanta/test/mark") + QString::number(++marks);
+    const QString interface = QStringLiteral("com.corvanta.test.Delivery");
+    const QString member = QStringLiteral("Mark");
+    DeliveryMark mark;
+    if (!receiver.connect(senderName, path, interface, member, &mark, SLOT(mark())))
+        return false;
+    // The receiver's match may reach the bus after a first mark: send again
+    // until one is in.
+    const bool delivered = QTest::qWaitFor(
+        [&] {
+            if (mark.arrived == 0)
+                sender.send(QDBusMessage::createSignal(path, interface, member));
+            return mark.arrived > 0;
+        },
+        timeoutMs);
+    receiver.disconnect(senderName, path, interface, member, &mark, SLOT(mark()));
+    return delivered;
+}
+
 } // namespace testsupport
+
+#include "PrivateBus.moc"

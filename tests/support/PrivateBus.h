@@ -39,4 +39,13 @@ private:
     QStringList m_connections;
 };
 
+// Sends a mark from `sender` until `receiver` has taken one in, matched by
+// `senderName` when given (else from any sender), and says whether one came
+// within the bound. A bus hands one connection's messages on in the order they
+// were sent, so once the mark is in, whatever `sender` sent before it has been
+// handled on this thread too; matched by name, the mark also shows that
+// `receiver` knows who owns the name.
+bool waitForDelivery(QDBusConnection sender, QDBusConnection receiver, const QString& senderName = QString(),
+                     int timeoutMs = 30000);
+
 } // namespace testsupport

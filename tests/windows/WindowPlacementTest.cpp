@@ -7,7 +7,9 @@
 #include "app/WindowFrameAutosave.h"
 #include "app/WindowPlacement.h"
 #include "services/SelectedInsight.h"
+#include "views/center/CenterSectionWait.h"
 #include "views/center/CenterStatusCapsule.h"
+#include "views/center/CorvantaCenterView.h"
 #include "views/center/sessions/CorvantaSessionsView.h"
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentTimelineView.h"
@@ -204,19 +206,11 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
         settle();
         StandaloneWindow* window = center.window();
         ASSERT_NE(window, nullptr);
-        if (auto* timeline = window->findChild<IncidentTimelineView*>()) {
-            if (timeline->viewModel().isLoading()) {
-                QSignalSpy idle(&timeline->viewModel(), &IncidentTimelineViewModel::idle);
-                ASSERT_TRUE(idle.wait(10'000));
-            }
-            settle();
+        centertest::waitForSection(center.rootView()->detailView());
+        if (auto* timeline = window->findChild<IncidentTimelineView*>())
             ASSERT_TRUE(timeline->detailView()->isVisibleTo(window));
-        }
-        if (auto* sessions = window->findChild<CorvantaSessionsView*>()) {
-            sessions->model().waitForLoad();
-            settle();
+        if (auto* sessions = window->findChild<CorvantaSessionsView*>())
             ASSERT_TRUE(sessions->model().selectedSession().has_value());
-        }
         // The overview's status at its longest: a sentence about a busy process.
         if (auto* status = window->findChild<CenterStatusCapsule*>(QStringLiteral("center.overview.status"))) {
             status->setStatus(QStringLiteral("a-build-process is using 94.1% CPU, keeping your computer busy."),

@@ -130,7 +130,7 @@ TEST_F(BlueZSource, NoticesConnectionChangesFromTheDaemonOnly)
     QSignalSpy notices(&source, &BluetoothDeviceSource::connectionChanged);
     // The name's owner must be known before its signals are matched.
     ASSERT_TRUE(source.connectedDeviceNames(2000ms).has_value());
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::waitForDelivery(server, client, QStringLiteral("org.bluez")));
 
     const QString device1 = QStringLiteral("org.bluez.Device1");
     QDBusConnection impostor = bus.connect(QStringLiteral("corvanta-bluez-impostor"));
@@ -150,7 +150,8 @@ TEST_F(BlueZSource, NoticesConnectionChangesFromTheDaemonOnly)
     send(server, QStringLiteral("/"), manager, QStringLiteral("InterfacesRemoved"),
          { QVariant::fromValue(path), QStringList { device1 } });
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count() >= 3; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::waitForDelivery(impostor, client));
+    ASSERT_TRUE(testsupport::waitForDelivery(server, client));
     EXPECT_EQ(notices.count(), 3);
 }
 

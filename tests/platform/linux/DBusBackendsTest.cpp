@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -170,7 +171,8 @@ TEST_F(DBusBackends, UPowerSignalsReportChangesFromTheServiceOnly)
     sendPropertiesChanged(server, QStringLiteral("/org/freedesktop/UPower/devices/line_power_AC"),
                           QStringLiteral("org.freedesktop.UPower.Device"), { { QStringLiteral("Online"), true } });
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 2; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::waitForDelivery(impostor, client));
+    ASSERT_TRUE(testsupport::waitForDelivery(server, client));
     EXPECT_EQ(calls, 2); // the impostor's and the battery's signals were not changes
 
     // UPower leaves the bus: the files are polled again.
@@ -183,7 +185,8 @@ TEST_F(DBusBackends, UPowerMissingFallsBackToPolling)
     testsupport::FixtureRoot root(QStringLiteral("samplers-a/laptop"));
     UPowerPowerSourceChangeSource source(client, root.path());
     source.start([] {});
-    QTest::qWait(100); // the name query has been answered by now
+    // The name query's watcher goes once the bus has answered it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !source.findChild<QDBusPendingCallWatcher*>(); }, 30'000));
     EXPECT_TRUE(source.isPolling());
 }
 

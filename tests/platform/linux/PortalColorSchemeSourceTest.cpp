@@ -178,7 +178,8 @@ TEST_F(PortalColorScheme, APortalWithoutTheSettingGivesNoPreference)
     PortalColorSchemeSource source(client);
     // Asked once with ReadOne and once with Read; neither found it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return portal.reads == 2; }, 5000));
-    QCoreApplication::processEvents();
+    // The second answer has reached the source.
+    ASSERT_TRUE(testsupport::waitForDelivery(server, client));
     EXPECT_EQ(source.preference(), std::nullopt);
 
     // A source on no bus at all knows nothing either.

@@ -60,6 +60,7 @@ protected:
     {
         center.show(monitor);
         settle();
+        centertest::waitForSection(center.rootView()->detailView());
         return center.rootView();
     }
 
@@ -115,14 +116,13 @@ TEST_F(CenterAccessibilityTest, SidebarGroupTitlesAreHeadingsOverSelectableRows)
 TEST_F(CenterAccessibilityTest, EverySectionsTextsAreSpoken)
 {
     CorvantaCenterView* root = show();
-    centertest::waitLoaded(*root->findChild<CenterOverviewModel*>());
-    settle();
     AccessibleTree::expectReadable(root, "overview");
     for (CorvantaCenterSection section : CorvantaCenterSections::allCases) {
         const QString title = CorvantaCenterSections::title(section);
         root->sidebar()->setSelection(section);
         center.navigation().selection = section;
         settle();
+        centertest::waitForSection(root->detailView());
         AccessibleTree::expectReadable(root, title.toUtf8().constData());
     }
 }
@@ -150,6 +150,7 @@ TEST_F(CenterAccessibilityTest, SessionRowsReadTheirTextsAndTheRecordingDot)
     CorvantaCenterView* root = show();
     center.navigation().selection = CorvantaCenterSection::sessions;
     settle();
+    centertest::waitForSection(root->detailView());
     QListWidget* list = root->detailView()->findChild<QListWidget*>();
     ASSERT_TRUE(list);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);

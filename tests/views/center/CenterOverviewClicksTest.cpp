@@ -107,8 +107,7 @@ protected:
         settle();
         overview = qobject_cast<CorvantaCenterOverviewView*>(view->detailView());
         ASSERT_NE(overview, nullptr);
-        waitLoaded(overview->model());
-        settle();
+        waitForSection(overview);
     }
 
     CorvantaCenterNavigationModel navigation { CorvantaCenterSection::overview };
@@ -183,8 +182,7 @@ TEST_F(CenterOverviewClicksTest, EverySectionTakesClicksWhereItIsShown)
     ASSERT_EQ(view->shownSection(), CorvantaCenterSection::incidents);
     auto* timeline = qobject_cast<IncidentTimelineView*>(view->detailView());
     ASSERT_NE(timeline, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timeline->viewModel().isLoading(); }, 10'000));
-    settle();
+    waitForSection(timeline);
     auto* list = timeline->findChild<QListView*>(QStringLiteral("timeline.incidentList"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->model()->rowCount(), 2);
@@ -198,6 +196,7 @@ TEST_F(CenterOverviewClicksTest, EverySectionTakesClicksWhereItIsShown)
     settle();
     auto* history = qobject_cast<HistoryView*>(view->detailView());
     ASSERT_NE(history, nullptr);
+    waitForSection(history);
     QAbstractButton* week = nullptr;
     for (auto* segment : history->findChildren<QAbstractButton*>()) {
         if (segment->property("timeRange").toInt() == TimeRanges::rawValue(TimeRange::days7))

@@ -86,21 +86,6 @@ protected:
         monitor.topRAM = SystemMonitor::leaders(processes, &ProcessDetail::ramUsage);
     }
 
-    // Waits for what the shown section loads.
-    void waitForSection(CorvantaCenterView& view)
-    {
-        settle();
-        if (auto* overview = qobject_cast<CorvantaCenterOverviewView*>(view.detailView()))
-            waitLoaded(overview->model());
-        if (auto* timeline = qobject_cast<IncidentTimelineView*>(view.detailView())) {
-            auto& model = timeline->viewModel();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isLoading(); }, 5000));
-            timeline->render();
-        }
-        m_pool.waitForDone();
-        settle();
-    }
-
     CorvantaCenterNavigationModel navigation { CorvantaCenterSection::overview };
 };
 
@@ -112,7 +97,8 @@ TEST_F(CenterPicturesTest, EverySection)
     for (CorvantaCenterSection section : CorvantaCenterSections::allCases) {
         SCOPED_TRACE(CorvantaCenterSections::rawValue(section).toStdString());
         navigation.selection = section;
-        waitForSection(view);
+        settle();
+        waitForSection(view.detailView());
         const auto pictures = testsupport::renderPicture(&view, QStringLiteral("center-")
                                                                     + CorvantaCenterSections::rawValue(section),
                                                          QSize(1280, 820));

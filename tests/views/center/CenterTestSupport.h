@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 #include "support/IncidentHistorySeed.h"
 #include "views/center/CenterOverviewModel.h"
+#include "views/center/CenterSectionWait.h"
 #include "views/center/CorvantaCenterServices.h"
 #include "views/incidents/IncidentTimelineViewModel.h"
 
@@ -20,13 +21,6 @@
 namespace centertest {
 
 inline constexpr std::int64_t kNow = 1'760'000'000;
-
-inline void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 // Waits until the overview's load has come back.
 inline void waitLoaded(CenterOverviewModel& model)

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -88,7 +89,6 @@ TEST(ProcessIconsTest, LooksEachProgramUpOnceAndFallsBackToTheGear)
 
     // A daemon without an application and a process that is gone keep the gear.
     second.setPid(200);
-    QTest::qWait(50);
     ASSERT_TRUE(QTest::qWaitFor([&] { return icons.cachedPrograms() == 2; }, 5000));
     EXPECT_TRUE(second.showsGear());
     second.setPid(0);
@@ -99,7 +99,9 @@ TEST(ProcessIconsTest, LooksEachProgramUpOnceAndFallsBackToTheGear)
     gone->setAttribute(Qt::WA_DontShowOnScreen);
     gone->show();
     delete gone;
-    QTest::qWait(20);
+    // Its lookup ends on the shared pool; its reply is then handed back.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 TEST(ProcessRowTest, NewValuesInPlaceDrawLikeANewRow)
