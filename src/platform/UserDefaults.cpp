@@ -296,7 +296,7 @@ void UserDefaults::save()
 {
     QString problem;
     if (m_keepsFileUntouched) {
-        problem = QStringLiteral("%1 could not be used at start, so it is left as it is").arg(m_filePath);
+        problem = QStringLiteral("it could not be used at start, so it is left as it is");
     } else {
         QJsonObject object;
         for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it)
@@ -308,9 +308,9 @@ void UserDefaults::save()
         // A file the user made read-only is never replaced (by mode, not by
         // what this process could override).
         if (existing.exists() && !existing.permissions().testFlag(QFileDevice::WriteOwner)) {
-            problem = QStringLiteral("%1 is read-only").arg(m_filePath);
+            problem = QStringLiteral("it is read-only");
         } else if (!QDir().mkpath(folder)) {
-            problem = QStringLiteral("the folder %1 could not be made").arg(folder);
+            problem = QStringLiteral("its folder %1 could not be made").arg(folder);
         } else if (!file.open(QIODevice::WriteOnly)) {
             problem = file.errorString();
         } else {

@@ -150,7 +150,7 @@ TEST(UserDefaults, FileThatCannotBeReadIsNeverWrittenOver)
             defaults.remove(QStringLiteral("refreshFrequency"));
             EXPECT_TRUE(defaults.boolValue(QStringLiteral("showCPU")));
             // Said, not silently lost.
-            EXPECT_TRUE(defaults.saveProblem().contains(path));
+            EXPECT_FALSE(defaults.saveProblem().isEmpty());
         }
         EXPECT_EQ(c.state(path), before);
         EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -71,16 +71,16 @@ SettingsView::SettingsView(Services services, bool isEmbedded, QWidget* parent)
     });
 }
 
-QString SettingsView::saveProblemText(const QString& problem)
+QString SettingsView::saveProblemText(const QString& filePath, const QString& problem)
 {
     if (problem.isEmpty())
         return {};
-    return QStringLiteral("Your change could not be saved and lasts only until Corvanta quits: ") + problem;
+    return QStringLiteral("Changes cannot be saved to %1 and last only until Corvanta quits: %2").arg(filePath, problem);
 }
 
 void SettingsView::showSaveProblem(const QString& problem)
 {
-    m_saveProblem->setText(saveProblemText(problem));
+    m_saveProblem->setText(saveProblemText(m_services.defaults.filePath(), problem));
     m_saveProblem->setVisible(!problem.isEmpty());
 }
 

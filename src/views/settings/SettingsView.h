@@ -49,8 +49,8 @@ public:
     QWidget* page(const QString& id) const;
     SettingsTabBar* tabBar() const { return m_tabBar; }
 
-    // The line for a save problem; empty when there is none.
-    static QString saveProblemText(const QString& problem);
+    // The line for a problem saving the file; empty when there is none.
+    static QString saveProblemText(const QString& filePath, const QString& problem);
 
 private:
     void showStoredTab();

@@ -34,7 +34,8 @@ TEST(SettingsSaveProblemTest, AChangeThatCannotBeSavedIsToldUntilASaveSucceeds)
     EXPECT_FALSE(fixture.settings->centerShowTopProcesses);
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(line->text().contains(fixture.defaults->filePath() + QStringLiteral(" is read-only"))) << line->text().toStdString();
+    EXPECT_TRUE(line->text().contains(fixture.defaults->filePath())) << line->text().toStdString();
+    EXPECT_TRUE(line->text().endsWith(QStringLiteral(": it is read-only"))) << line->text().toStdString();
     EXPECT_EQ(fixture.fileBytes(), before);
     // A window opened later says it as well.
     SettingsView* later = fixture.makeView();
