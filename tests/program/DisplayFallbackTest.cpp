@@ -24,7 +24,7 @@ QString unusedDisplay()
 
 } // namespace
 
-TEST(DisplayFallback, ADisplayWithNoServerIsNamedAndNeverAborts)
+TEST(DisplayFallback, ADisplayThatCannotBeOpenedIsNamedAndNeverAborts)
 {
     const QString display = unusedDisplay();
     const struct {
@@ -37,6 +37,9 @@ TEST(DisplayFallback, ADisplayWithNoServerIsNamedAndNeverAborts)
         { "nothing chosen", {}, true, QStringLiteral("Cannot open display ") + display + QStringLiteral(": running without a display\n") },
         // The user asked for X11 alone: a clean failure.
         { "X11 chosen", QStringLiteral("xcb"), false, QStringLiteral("Cannot open display ") + display + QStringLiteral("\n") },
+        // A platform that cannot start at all: named, never an abort.
+        { "no such platform", QStringLiteral("nosuchplatform"), false,
+          QStringLiteral("Could not start the display platform nosuchplatform\n") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
