@@ -4,6 +4,7 @@
 #include "app/DashboardPopover.h"
 #include "app/SettingsWindowManager.h"
 #include "app/StandaloneWindow.h"
+#include "common/Console.h"
 #include "platform/linux/QtPlatformChoice.h"
 #include "platform/linux/TerminationSignalNotifier.h"
 #include "views/kit/StandardAccessibility.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QMenu>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,16 +60,27 @@ void CorvantaApp::handleLaterStart(AppDelegate& delegate, InstanceRequest reques
 
 namespace {
 
+// Set while the application object is being made: the time the framework
+// starts its display platform.
+std::atomic<bool> g_startingPlatform { false };
+
 // The program's output is its own failure lines only: the framework's
-// diagnostics (platform plugin notes, font look-ups) are dropped. Fatal
-// messages still end the process as the framework intends.
+// diagnostics (platform plugin notes, font look-ups) are dropped. A display
+// platform that cannot start ends the program with one line and a failure
+// status; other fatal messages still end it as the framework intends.
 void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type == QtFatalMsg) {
-        const QByteArray bytes = message.toLocal8Bit();
-        std::fprintf(stderr, "%s\n", bytes.constData());
-        std::abort();
+    if (type != QtFatalMsg)
+        return;
+    if (g_startingPlatform.load()) {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        Console::printLine(QStringLiteral("Could not start the display platform ")
+                           + (platform.isEmpty() ? QStringLiteral("(the default)") : QString::fromLocal8Bit(platform)));
+        std::_Exit(EXIT_FAILURE);
     }
+    const QByteArray bytes = message.toLocal8Bit();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+    std::abort();
 }
 
 } // namespace
@@ -76,10 +89,27 @@ int CorvantaApp::main(int argc, char* argv[])
 {
     qInstallMessageHandler(quietMessageHandler);
     // The application object picks its platform when it is made.
-    const bool platformChosen = QtPlatformChoice::applyToEnvironment();
+    bool platformChosen = QtPlatformChoice::applyToEnvironment();
+    // X11 alone, and no X server where DISPLAY points: say so, then run
+    // without a display as when none is set, unless the user asked for X11.
+    const QByteArray qpaPlatform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray display = qgetenv("DISPLAY");
+    if (QtPlatformChoice::reliesOnX11Alone(qpaPlatform, qgetenv("WAYLAND_DISPLAY"))
+        && !QtPlatformChoice::xServerAnswers(display)) {
+        const QString named = display.isEmpty() ? QStringLiteral("(DISPLAY is not set)") : QString::fromLocal8Bit(display);
+        if (!qpaPlatform.isEmpty()) {
+            Console::printLine(QStringLiteral("Cannot open display ") + named);
+            return EXIT_FAILURE;
+        }
+        Console::printLine(QStringLiteral("Cannot open display ") + named + QStringLiteral(": running without a display"));
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        platformChosen = true;
+    }
     // Before the application object: an assistive technology may ask at once.
     StandardAccessibility::install();
+    g_startingPlatform.store(true);
     QApplication app(argc, argv);
+    g_startingPlatform.store(false);
     if (platformChosen)
         qunsetenv("QT_QPA_PLATFORM"); // programs started from here make their own choice
     QApplication::setApplicationName(QStringLiteral("Corvanta"));

@@ -6,6 +6,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 
 namespace {
@@ -59,6 +62,11 @@ QString describe(const QColor& color)
     return color.name(QColor::HexArgb);
 }
 
+// The metrics the title can show, by the texts the order names them with.
+constexpr std::array<QLatin1StringView, 7> kMetricKeys { QLatin1StringView("CPU"), QLatin1StringView("RAM"),
+    QLatin1StringView("Memory"), QLatin1StringView("Disk"), QLatin1StringView("Battery"), QLatin1StringView("Network"),
+    QLatin1StringView("Bluetooth") };
+
 double attachmentY(double imageHeight)
 {
     const double capHeight = MenuBarTitleComposer::metrics(Font::base).capHeight();
@@ -89,9 +97,19 @@ public:
                 appendText(QStringLiteral(" "), label());
         }
 
+        // Each metric shows once, at its first place in the order; other
+        // texts show nothing.
+        std::bitset<kMetricKeys.size()> visited;
         for (const QString& key : m_settings.menuBarOrder) {
-            if (singled && key != *singled)
+            if (visited.all())
+                break;
+            const auto known = std::find(kMetricKeys.begin(), kMetricKeys.end(), key);
+            if (known == kMetricKeys.end() || (singled && key != *singled))
                 continue;
+            const auto index = static_cast<std::size_t>(known - kMetricKeys.begin());
+            if (visited.test(index))
+                continue;
+            visited.set(index);
             appendSegment(key);
         }
 

@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "common/Console.h"
+#include "platform/BoundedJson.h"
 #include "platform/DataFolder.h"
 
 #include <QDateTime>
@@ -131,35 +133,39 @@ void UserDefaults::load()
         m_keepsFileUntouched = true;
         return;
     }
-    const QByteArray bytes = file.readAll();
+    // A file too large for preferences is not read at all.
+    QByteArray bytes;
+    if (file.size() <= largestFile)
+        bytes = file.readAll();
     const bool readFailed = file.error() != QFileDevice::NoError;
+    const bool tooLarge = file.size() > largestFile || bytes.size() > largestFile;
     file.close();
     if (readFailed) {
         m_keepsFileUntouched = true;
         return;
     }
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        // Keep the unreadable file beside the new one; never overwrite it.
-        m_setAsidePath = m_filePath + QStringLiteral(".unreadable-")
-            + QString::number(QDateTime::currentSecsSinceEpoch());
-        int n = 1;
-        while (QFile::exists(m_setAsidePath))
-            m_setAsidePath = m_filePath + QStringLiteral(".unreadable-")
-                + QString::number(QDateTime::currentSecsSinceEpoch()) + QLatin1Char('-') + QString::number(n++);
-        if (!QFile::rename(m_filePath, m_setAsidePath)) {
-            // It cannot be moved aside: then it stays where it is, unwritten.
-            m_setAsidePath.clear();
-            m_keepsFileUntouched = true;
-        }
+    std::optional<QVariantMap> values;
+    if (!tooLarge)
+        values = BoundedJson::readObject(bytes);
+    if (!values) {
+        setAside();
         return;
     }
-    const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        QVariant value = fromJson(it.value());
-        if (value.isValid())
-            m_values.insert(it.key(), value);
+    m_values = std::move(*values);
+}
+
+void UserDefaults::setAside()
+{
+    // Keep the file beside the new one; never overwrite it.
+    const QString stem = m_filePath + QStringLiteral(".unreadable-") + QString::number(QDateTime::currentSecsSinceEpoch());
+    m_setAsidePath = stem;
+    int n = 1;
+    while (QFile::exists(m_setAsidePath))
+        m_setAsidePath = stem + QLatin1Char('-') + QString::number(n++);
+    if (!QFile::rename(m_filePath, m_setAsidePath)) {
+        // It cannot be moved aside: then it stays where it is, unwritten.
+        m_setAsidePath.clear();
+        m_keepsFileUntouched = true;
     }
 }
 
@@ -248,9 +254,10 @@ void UserDefaults::remove(const QString& key)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_values.remove(key) > 0)
+        if (m_values.remove(key) > 0 || !m_saveProblem.isEmpty())
             save();
     }
+    announceSaveProblem();
     emit changed(key);
 }
 
@@ -259,28 +266,82 @@ void UserDefaults::store(const QString& key, const QVariant& value)
     {
         std::lock_guard lock(m_mutex);
         // Writing the value already stored leaves the file as it is: no disk
-        // access at all. The write is still announced.
+        // access at all, unless the last write failed. The write is still
+        // announced.
         const auto stored = m_values.constFind(key);
         if (stored == m_values.constEnd() || !isSameValue(*stored, value)) {
             m_values.insert(key, value);
             save();
+        } else if (!m_saveProblem.isEmpty()) {
+            save();
         }
     }
+    announceSaveProblem();
     emit changed(key);
+}
+
+void UserDefaults::correctLoaded(const QString& key, const QVariant& value)
+{
+    std::lock_guard lock(m_mutex);
+    m_values.insert(key, fromJson(toJson(value)));
+}
+
+QString UserDefaults::saveProblem() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_saveProblem;
 }
 
 void UserDefaults::save()
 {
-    if (m_keepsFileUntouched)
+    QString problem;
+    if (m_keepsFileUntouched) {
+        problem = QStringLiteral("it could not be used at start, so it is left as it is");
+    } else {
+        QJsonObject object;
+        for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it)
+            object.insert(it.key(), toJson(it.value()));
+        const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+        const QString folder = QFileInfo(m_filePath).absolutePath();
+        const QFileInfo existing(m_filePath);
+        QSaveFile file(m_filePath);
+        // A file the user made read-only is never replaced (by mode, not by
+        // what this process could override).
+        if (existing.exists() && !existing.permissions().testFlag(QFileDevice::WriteOwner)) {
+            problem = QStringLiteral("it is read-only");
+        } else if (!QDir().mkpath(folder)) {
+            problem = QStringLiteral("its folder %1 could not be made").arg(folder);
+        } else if (!file.open(QIODevice::WriteOnly)) {
+            problem = file.errorString();
+        } else {
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            // The file is replaced only when every byte was written.
+            if (file.write(bytes) != bytes.size()) {
+                problem = file.errorString();
+                file.cancelWriting();
+                file.commit();
+            } else if (!file.commit()) {
+                problem = file.errorString();
+            }
+        }
+    }
+    if (problem == m_saveProblem)
         return;
-    QJsonObject object;
-    for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it)
-        object.insert(it.key(), toJson(it.value()));
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    file.commit();
+    m_saveProblem = problem;
+    m_saveProblemUnannounced = true;
+    if (!problem.isEmpty())
+        Console::printLine(QStringLiteral("Could not save preferences to ") + m_filePath + QStringLiteral(": ") + problem);
+}
+
+void UserDefaults::announceSaveProblem()
+{
+    QString problem;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_saveProblemUnannounced)
+            return;
+        m_saveProblemUnannounced = false;
+        problem = m_saveProblem;
+    }
+    emit saveProblemChanged(problem);
 }

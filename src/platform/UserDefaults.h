@@ -13,9 +13,17 @@
 // one touches no file. Values keep their kind apart: Boolean, whole number,
 // other number, text, list and dictionary.
 //
-// A file that is not valid JSON is set aside and a new one started. A file
-// that exists but cannot be read (no permission, an I/O error) is left as it
-// is: the store then runs on its defaults in memory and writes nothing.
+// A file that is not valid JSON (or is larger than largestFile) is set aside
+// and a new one started. A file that exists but cannot be read (no
+// permission, an I/O error) is left as it is: the store then runs on its
+// defaults in memory and writes nothing. Every list and text read from the
+// file is bounded (BoundedJson), so a valid but absurd file costs no more
+// than a sound one, and what the store writes back holds only what it read.
+//
+// A write that fails (a read-only file or folder, a full disk) leaves the
+// file as it was: it is only ever replaced by a complete one. The value is
+// kept in memory, saveProblem() says why it was not saved, one line goes to
+// the log, and every later write tries again until one succeeds.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -54,17 +62,34 @@ public:
     // True when the file existed but could not be read: this run never writes it.
     bool keepsFileUntouched() const { return m_keepsFileUntouched; }
 
+    // Why the last write of the file failed; empty before any write and once
+    // a write succeeds.
+    QString saveProblem() const;
+
+    // Puts a corrected value in place of the one read from the file, for the
+    // next write of the file; writes and announces nothing now.
+    void correctLoaded(const QString& key, const QVariant& value);
+
+    // A larger file is not read.
+    static constexpr qint64 largestFile = 128 * 1024 * 1024;
+
 signals:
     void changed(const QString& key);
+    // The save problem appeared, changed or went away.
+    void saveProblemChanged(const QString& problem);
 
 private:
     void load();
+    void setAside();
     void store(const QString& key, const QVariant& value);
     void save();
+    void announceSaveProblem();
 
     QString m_filePath;
     QString m_setAsidePath;
     bool m_keepsFileUntouched = false;
+    QString m_saveProblem;
+    bool m_saveProblemUnannounced = false;
     mutable std::recursive_mutex m_mutex;
     QVariantMap m_values;
 };

@@ -163,7 +163,7 @@ AppSettings::AppSettings(UserDefaults& defaults, LoginItem& loginItem, QObject* 
     , CORVANTA_STORED_PREFERENCE(enableSmartColors, true)
     , CORVANTA_STORED_PREFERENCE(enableRenderCache, true)
     , CORVANTA_STORED_PREFERENCE(graphTheme, GraphTheme::classic)
-    , CORVANTA_STORED_PREFERENCE(menuBarOrder, defaultMenuBarOrder())
+    , CORVANTA_PREFERENCE(menuBarOrder, loadMenuBarOrder())
     , CORVANTA_STORED_PREFERENCE(collapseMenuBarMetrics, false)
     , CORVANTA_STORED_PREFERENCE(menuBarExpandHoldSeconds, 2.0)
     , CORVANTA_STORED_PREFERENCE(primaryMenuBarMetric, QStringLiteral("CPU"))
@@ -219,6 +219,34 @@ QStringList AppSettings::defaultMenuBarOrder()
 {
     return { QStringLiteral("CPU"), QStringLiteral("RAM"), QStringLiteral("Memory"), QStringLiteral("Disk"),
         QStringLiteral("Battery"), QStringLiteral("Network"), QStringLiteral("Bluetooth") };
+}
+
+QStringList AppSettings::soundMenuBarOrder(const QStringList& order)
+{
+    const QStringList known = defaultMenuBarOrder();
+    QStringList sound;
+    for (const QString& key : order) {
+        if (sound.size() == known.size())
+            break;
+        if (known.contains(key) && !sound.contains(key))
+            sound.append(key);
+    }
+    for (const QString& key : known) {
+        if (!sound.contains(key))
+            sound.append(key);
+    }
+    return sound;
+}
+
+QStringList AppSettings::loadMenuBarOrder()
+{
+    const QString key = QStringLiteral("menuBarOrder");
+    const QStringList order = soundMenuBarOrder(readStored<QStringList>(m_defaults, key, defaultMenuBarOrder()));
+    // The file keeps the order as read the next time it is written, never
+    // what was there.
+    if (const auto stored = m_defaults.object(key); stored && stored->toStringList() != order)
+        m_defaults.correctLoaded(key, order);
+    return order;
 }
 
 bool AppSettings::loadLaunchAtLogin() const

@@ -66,6 +66,7 @@ public:
     Preference<bool> enableSmartColors;                          // true
     Preference<bool> enableRenderCache;                          // true
     Preference<GraphTheme> graphTheme;                           // classic
+    // Read as each known metric once (see soundMenuBarOrder()).
     Preference<QStringList> menuBarOrder;                        // defaultMenuBarOrder()
     Preference<bool> collapseMenuBarMetrics;                     // false
     Preference<double> menuBarExpandHoldSeconds;                 // 2.0, not limited to the choices
@@ -109,6 +110,10 @@ public:
     // The stay-open durations the settings offer for menuBarExpandHoldSeconds.
     static constexpr std::array<double, 6> menuBarExpandHoldChoices { 0.0, 1.0, 2.0, 3.0, 5.0, 10.0 };
     static QStringList defaultMenuBarOrder();
+    // The known metrics of `order`, each once, in the order first seen,
+    // followed by those it lacks in their default order. Unknown texts are
+    // left out.
+    static QStringList soundMenuBarOrder(const QStringList& order);
 
     // The three incident switches, made afresh at each read.
     IncidentRuleConfiguration incidentRuleConfiguration() const;
@@ -125,6 +130,7 @@ public:
 private:
     bool loadLaunchAtLogin() const;
     BatteryMenuBarVisibility loadBatteryMenuBarVisibility() const;
+    QStringList loadMenuBarOrder();
     MenuBarStyle loadMenuBarStyle();
     std::optional<QDateTime> loadPerformanceAlertsSnoozedUntil();
     bool loadShowIcons() const;

@@ -109,6 +109,18 @@ TEST(MenuBarTitleComposerTest, ChoosesOrdersAndSeparatesTheSegments)
         { "order is the setting's order",
           [](auto& in) { in.settings.menuBarOrder = { "Memory", "Nonsense", "CPU", "Disk" }; },
           kPicture + " " + kPicture + kBar + kPicture, { "icon", "Memory", "CPU" } },
+        { "a repeated metric shows once, at its first place",
+          [](auto& in) {
+              in.settings.showDisk = true;
+              in.settings.menuBarOrder = { "GPU", "RAM", "CPU", "CPU", "", "RAM", "<b>x</b>", "Disk" };
+          },
+          kPicture + " " + kPicture + kBar + kPicture + kBar + kPicture, { "icon", "RAM", "CPU", "Disk" } },
+        { "an order of a million repeats",
+          [](auto& in) {
+              in.settings.showMenuBarAppIcon = false;
+              in.settings.menuBarOrder = QStringList(1000000, QStringLiteral("RAM")) + QStringList { "CPU" };
+          },
+          kPicture + kBar + kPicture, { "RAM", "CPU" } },
         { "collapsed: disabled primary gives the first enabled key of the order",
           [](auto& in) {
               in.settings.collapseMenuBarMetrics = true;

@@ -43,3 +43,26 @@ TEST(QtPlatformChoice, SetsTheEnvironmentOnlyWhenDue)
     if (saved[2].isNull())
         qunsetenv("DISPLAY");
 }
+
+TEST(QtPlatformChoice, X11AloneWhenChosenOrWhenNoWaylandIsThere)
+{
+    const struct {
+        const char* qpaPlatform;
+        const char* waylandDisplay;
+        bool alone;
+    } cases[] = {
+        { "", "", true },                   // Qt's default platform is X11
+        { "xcb", "", true },
+        { "xcb", "wayland-0", true },       // chosen, whatever else is there
+        { "xcb:nograb", "", true },         // with options
+        { "", "wayland-0", false },         // Wayland remains
+        { "xcb;wayland", "wayland-0", false },
+        { "offscreen", "", false },
+        { "wayland", "", false },
+        { "xcbx", "", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QtPlatformChoice::reliesOnX11Alone(c.qpaPlatform, c.waylandDisplay), c.alone)
+            << "QT_QPA_PLATFORM=" << c.qpaPlatform << " WAYLAND_DISPLAY=" << c.waylandDisplay;
+    EXPECT_FALSE(QtPlatformChoice::xServerAnswers(""));
+}

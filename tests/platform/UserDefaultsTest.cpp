@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/BoundedJson.h"
+
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -147,6 +149,8 @@ TEST(UserDefaults, FileThatCannotBeReadIsNeverWrittenOver)
             defaults.setString(QStringLiteral("refreshFrequency"), QStringLiteral("High"));
             defaults.remove(QStringLiteral("refreshFrequency"));
             EXPECT_TRUE(defaults.boolValue(QStringLiteral("showCPU")));
+            // Said, not silently lost.
+            EXPECT_FALSE(defaults.saveProblem().isEmpty());
         }
         EXPECT_EQ(c.state(path), before);
         EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -189,4 +193,98 @@ TEST(UserDefaults, WritingTheStoredValueAgainTouchesNoFile)
     EXPECT_EQ(reloaded.integer(QStringLiteral("lastKnownBatteryCycleCount")), 3);
     EXPECT_EQ(reloaded.object(QStringLiteral("flag"))->typeId(), QMetaType::Bool);
     EXPECT_FALSE(reloaded.contains(QStringLiteral("menuBarOrder")));
+}
+
+TEST(UserDefaults, AbsurdButValidFileIsReadWithinBoundsAndWrittenBackSmall)
+{
+    FixtureRoot root;
+    QByteArray order = "[";
+    for (int i = 0; i < 2000000; ++i)
+        order += i ? ",\"CPU\"" : "\"CPU\"";
+    order += ']';
+    const QByteArray longText(1 << 20, 'x');
+    const QString path = root.write(QStringLiteral("defaults.json"),
+        "{\"menuBarOrder\": " + order + ", \"primaryMenuBarMetric\": \"" + longText + "\", \"" + longText
+            + "\": 1, \"showCPU\": false}");
+    UserDefaults defaults(path);
+    EXPECT_TRUE(defaults.setAsidePath().isEmpty());
+    EXPECT_FALSE(defaults.keepsFileUntouched());
+    EXPECT_EQ(defaults.object(QStringLiteral("menuBarOrder"))->toList().size(), BoundedJson::mostEntries);
+    EXPECT_FALSE(defaults.contains(QStringLiteral("primaryMenuBarMetric")));
+    EXPECT_EQ(defaults.object(QStringLiteral("showCPU")), QVariant(false));
+
+    defaults.setBool(QStringLiteral("showRAM"), true);
+    EXPECT_LT(QFileInfo(path).size(), 64 * 1024);
+    UserDefaults reloaded(path);
+    EXPECT_EQ(reloaded.object(QStringLiteral("menuBarOrder"))->toList().size(), BoundedJson::mostEntries);
+    EXPECT_EQ(reloaded.object(QStringLiteral("showCPU")), QVariant(false));
+    EXPECT_EQ(reloaded.object(QStringLiteral("showRAM")), QVariant(true));
+}
+
+TEST(UserDefaults, CorrectedValueIsWhatTheNextWriteKeeps)
+{
+    FixtureRoot root;
+    const QString path = root.write(QStringLiteral("defaults.json"), R"({"order": ["CPU", "CPU", "GPU"]})");
+    UserDefaults defaults(path);
+    int announced = 0;
+    QObject::connect(&defaults, &UserDefaults::changed, [&] { ++announced; });
+    defaults.correctLoaded(QStringLiteral("order"), QStringList { QStringLiteral("CPU") });
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(contents(path), QByteArray(R"({"order": ["CPU", "CPU", "GPU"]})"));
+    EXPECT_EQ(defaults.object(QStringLiteral("order"))->typeId(), QMetaType::QVariantList);
+
+    defaults.setBool(QStringLiteral("flag"), true);
+    EXPECT_EQ(UserDefaults(path).object(QStringLiteral("order"))->toStringList(), QStringList { QStringLiteral("CPU") });
+}
+
+TEST(UserDefaults, FailedWriteIsToldKeptInMemoryAndTriedAgain)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& folder, const QString& file)> lock;
+        std::function<void(const QString& folder, const QString& file)> unlock;
+    };
+    const auto setMode = [](const QString& path, mode_t mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    const std::vector<Case> cases = {
+        { "read-only file", [&](const QString&, const QString& file) { setMode(file, 0400); },
+          [&](const QString&, const QString& file) { setMode(file, 0600); } },
+        { "read-only folder", [&](const QString& folder, const QString&) { setMode(folder, 0500); },
+          [&](const QString& folder, const QString&) { setMode(folder, 0700); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureRoot root;
+        const QString folder = root.filePath(QStringLiteral("config"));
+        const QString path = root.write(QStringLiteral("config/defaults.json"), R"({"showCPU": true})");
+        FilePermissionsApply permissions;
+        UserDefaults defaults(path);
+        QStringList told;
+        QObject::connect(&defaults, &UserDefaults::saveProblemChanged, [&](const QString& problem) { told << problem; });
+
+        c.lock(folder, path);
+        testing::internal::CaptureStdout();
+        defaults.setBool(QStringLiteral("showCPU"), false);
+        defaults.setInteger(QStringLiteral("lowBatteryThreshold"), 30);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(contents(path), QByteArray(R"({"showCPU": true})"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("defaults.json") });
+        EXPECT_FALSE(defaults.saveProblem().isEmpty());
+        EXPECT_EQ(told, QStringList { defaults.saveProblem() }); // told once, not per write
+        // One line in the log, naming the file.
+        EXPECT_EQ(QString::fromStdString(printed).count(QLatin1Char('\n')), 1);
+        EXPECT_NE(printed.find(path.toStdString()), std::string::npos) << printed;
+        EXPECT_FALSE(defaults.boolValue(QStringLiteral("showCPU")));
+
+        // Writable again: the next write, even of a value already held, saves everything.
+        c.unlock(folder, path);
+        defaults.setInteger(QStringLiteral("lowBatteryThreshold"), 30);
+        EXPECT_TRUE(defaults.saveProblem().isEmpty());
+        EXPECT_EQ(told.size(), 2);
+        EXPECT_TRUE(told.last().isEmpty());
+        UserDefaults reloaded(path);
+        EXPECT_EQ(reloaded.object(QStringLiteral("showCPU")), QVariant(false));
+        EXPECT_EQ(reloaded.integer(QStringLiteral("lowBatteryThreshold")), 30);
+    }
 }

@@ -233,7 +233,9 @@ TEST_F(AppSettingsTest, LoadRulesAndMigrations)
         { "double a text", { { "menuBarExpandHoldSeconds", "3" } }, false, usualWrites,
             [](const AppSettings& s, const UserDefaults&) { EXPECT_EQ(s.menuBarExpandHoldSeconds, 2.0); } },
         { "list of texts", { { "menuBarOrder", QStringList { "Disk", "CPU" } } }, false, usualWrites,
-            [](const AppSettings& s, const UserDefaults&) { EXPECT_EQ(s.menuBarOrder.get(), (QStringList { "Disk", "CPU" })); } },
+            [](const AppSettings& s, const UserDefaults&) {
+                EXPECT_EQ(s.menuBarOrder.get(), (QStringList { "Disk", "CPU", "RAM", "Memory", "Battery", "Network", "Bluetooth" }));
+            } },
         { "list with a number", { { "menuBarOrder", QVariantList { "Disk", 3 } } }, false, usualWrites,
             [](const AppSettings& s, const UserDefaults&) { EXPECT_EQ(s.menuBarOrder.get(), AppSettings::defaultMenuBarOrder()); } },
         { "list a text", { { "menuBarOrder", "CPU" } }, false, usualWrites,
@@ -273,6 +275,48 @@ TEST_F(AppSettingsTest, LoadRulesAndMigrations)
         EXPECT_EQ(writtenWhileBuilding, c.writes);
         c.check(*settings, *defaults);
         EXPECT_EQ(loginItem.registerCalls + loginItem.unregisterCalls, 0);
+    }
+}
+
+TEST_F(AppSettingsTest, MenuBarOrderIsReadAsEachKnownMetricOnce)
+{
+    const QStringList all = AppSettings::defaultMenuBarOrder();
+    QStringList floodedThenRam(200000, QStringLiteral("Network"));
+    floodedThenRam.append(QStringLiteral("RAM"));
+    const struct {
+        const char* name;
+        QStringList stored;
+        QStringList read;
+    } cases[] = {
+        { "repeats, blanks and unknown texts", { "GPU", "CPU", "CPU", "", "RAM", "<b>x</b>" }, all },
+        { "missing ones follow in the default order", { "Bluetooth", "Disk" },
+            { "Bluetooth", "Disk", "CPU", "RAM", "Memory", "Battery", "Network" } },
+        { "a reordered full list stays", { "Network", "Bluetooth", "Battery", "Disk", "Memory", "RAM", "CPU" },
+            { "Network", "Bluetooth", "Battery", "Disk", "Memory", "RAM", "CPU" } },
+        { "a later repeat changes nothing", { "RAM", "CPU", "RAM", "Memory", "Disk", "Battery", "Network", "Bluetooth", "CPU" },
+            { "RAM", "CPU", "Memory", "Disk", "Battery", "Network", "Bluetooth" } },
+        { "only unknown texts", { "cpu", " CPU", "Cpu" }, all },
+        { "empty list", {}, all },
+        // Only the head of an endless list is read.
+        { "flooded", floodedThenRam, { "Network", "CPU", "RAM", "Memory", "Disk", "Battery", "Bluetooth" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.reset();
+        QFile::remove(path());
+        {
+            QFile file(path());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument::fromVariant(QVariantMap { { "menuBarOrder", c.stored } }).toJson());
+        }
+        defaults = std::make_unique<UserDefaults>(path());
+        auto settings = build();
+        EXPECT_EQ(settings->menuBarOrder.get(), c.read);
+        EXPECT_FALSE(writtenWhileBuilding.contains(QStringLiteral("menuBarOrder")));
+
+        // The next write of the file holds the order as read.
+        settings->showDisk = true;
+        EXPECT_EQ(reloadDefaults()->object(QStringLiteral("menuBarOrder"))->toStringList(), c.read);
     }
 }
 

@@ -20,6 +20,14 @@ std::optional<QByteArray> choose(const QByteArray& qpaPlatform, const QByteArray
 // Sets QT_QPA_PLATFORM when a choice is due; true when it did.
 bool applyToEnvironment();
 
+// True when X11 is the one platform Qt would load: the user chose "xcb", or
+// chose nothing on a session without Wayland. Qt cannot go on without its X
+// server then.
+bool reliesOnX11Alone(const QByteArray& qpaPlatform, const QByteArray& waylandDisplay);
+
+// Whether an X server answers at the display (as DISPLAY names it).
+bool xServerAnswers(const QByteArray& display);
+
 // X11 first; Wayland only should the X11 platform fail to load.
 inline constexpr const char* kXcbFirst = "xcb;wayland";
 

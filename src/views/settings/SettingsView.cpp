@@ -12,6 +12,7 @@
 #include "views/settings/SettingsTab.h"
 #include "views/settings/SettingsTabBar.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +30,7 @@ SettingsView::SettingsView(Services services, bool isEmbedded, QWidget* parent)
     , m_services(services)
     , m_isEmbedded(isEmbedded)
     , m_tabBar(new SettingsTabBar(this))
+    , m_saveProblem(new QLabel(this))
     , m_pages(new QStackedWidget(this))
     , m_noPage(new QWidget)
 {
@@ -40,6 +42,12 @@ SettingsView::SettingsView(Services services, bool isEmbedded, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_tabBar);
+    m_saveProblem->setObjectName(QStringLiteral("settings.saveProblem"));
+    // The reason names a path: outside text.
+    m_saveProblem->setTextFormat(Qt::PlainText);
+    m_saveProblem->setWordWrap(true);
+    m_saveProblem->setContentsMargins(16, 6, 16, 6);
+    layout->addWidget(m_saveProblem);
     layout->addWidget(m_pages, 1);
 
     if (m_isEmbedded) {
@@ -49,6 +57,8 @@ SettingsView::SettingsView(Services services, bool isEmbedded, QWidget* parent)
     }
 
     showStoredTab();
+    showSaveProblem(m_services.defaults.saveProblem());
+    connect(&m_services.defaults, &UserDefaults::saveProblemChanged, this, &SettingsView::showSaveProblem);
     // Filled: now follow the user and the store.
     connect(m_tabBar, &SettingsTabBar::tabClicked, this, [this](int index) {
         const QString id = SettingsTabs::all()[static_cast<std::size_t>(index)].id;
@@ -59,6 +69,19 @@ SettingsView::SettingsView(Services services, bool isEmbedded, QWidget* parent)
         if (key == selectedTabKey)
             showStoredTab();
     });
+}
+
+QString SettingsView::saveProblemText(const QString& filePath, const QString& problem)
+{
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("Changes cannot be saved to %1 and last only until Corvanta quits: %2").arg(filePath, problem);
+}
+
+void SettingsView::showSaveProblem(const QString& problem)
+{
+    m_saveProblem->setText(saveProblemText(m_services.defaults.filePath(), problem));
+    m_saveProblem->setVisible(!problem.isEmpty());
 }
 
 void SettingsView::showStoredTab()

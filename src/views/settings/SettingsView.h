@@ -6,6 +6,7 @@
 
 class AIQuotaStore;
 class AppSettings;
+class QLabel;
 class QStackedWidget;
 class SettingsTabBar;
 class UserDefaults;
@@ -16,6 +17,9 @@ class UserDefaults;
 // stored elsewhere (the settings window manager, the other settings view)
 // is shown at once. Opening the view or a tab writes nothing. A stored id
 // that names no tab selects none and shows an empty page.
+//
+// Under the tabs, one line says that a change could not be saved and why,
+// for as long as the preferences file cannot be written.
 //
 // Standalone it is exactly 800 x 680; embedded it fills its place.
 class SettingsView final : public QWidget {
@@ -45,15 +49,20 @@ public:
     QWidget* page(const QString& id) const;
     SettingsTabBar* tabBar() const { return m_tabBar; }
 
+    // The line for a problem saving the file; empty when there is none.
+    static QString saveProblemText(const QString& filePath, const QString& problem);
+
 private:
     void showStoredTab();
     void showTab(const QString& id);
     QWidget* makePage(int index);
+    void showSaveProblem(const QString& problem);
 
     Services m_services;
     bool m_isEmbedded;
     QString m_selectedTab;
     SettingsTabBar* m_tabBar;
+    QLabel* m_saveProblem;
     QStackedWidget* m_pages;
     QWidget* m_noPage;
     std::array<QPointer<QWidget>, 6> m_builtPages;

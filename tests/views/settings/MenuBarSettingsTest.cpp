@@ -203,9 +203,11 @@ TEST(MenuBarSettingsTest, TheOrderListMovesAndStoresTheWholeOrderOnce)
 
 TEST(MenuBarSettingsTest, AnEmptyOrderShowsTheNote)
 {
-    SettingsViewFixture fixture(R"({"selectedSettingsTab":"menubar","menuBarOrder":[]})");
+    SettingsViewFixture fixture(R"({"selectedSettingsTab":"menubar"})");
     QWidget* page = fixture.makeView()->currentPage();
     auto* list = page->findChild<MenuBarOrderList*>();
+    // A stored empty order reads as the full one; only an assignment empties it.
+    fixture.settings->menuBarOrder = QStringList {};
     EXPECT_TRUE(list->listView()->isHidden());
     EXPECT_FALSE(list->emptyNote()->isHidden());
     EXPECT_EQ(qobject_cast<QLabel*>(list->emptyNote())->text(), "No metrics selected. Enable at least one above.");

@@ -77,9 +77,11 @@ TEST(SettingsOpeningTest, UnmatchedValuesShowNoChoice)
     EXPECT_EQ(control<ChoicePicker>(page, QStringLiteral("menuBarExpandHoldSeconds"))->currentIndex(), -1);
     EXPECT_EQ(control<ChoicePicker>(page, QStringLiteral("menuBarExpandHoldSeconds"))->currentText(), QString());
     auto* primary = control<ChoicePicker>(page, QStringLiteral("primaryMenuBarMetric"));
-    EXPECT_EQ(primary->texts(), (QStringList { "CPU Load", "Sparkline", "RAM Used" }));
-    // "Sparkline" is the stored choice here, listed by the order itself.
-    EXPECT_EQ(primary->currentIndex(), 1);
+    // The order is read as the known metrics only: "Sparkline", the stored
+    // choice, is none of them.
+    EXPECT_EQ(primary->texts(), (QStringList { "CPU Load", "RAM Used", "Memory Pressure", "Disk Free", "Battery",
+                                               "Network", "Bluetooth Devices" }));
+    EXPECT_EQ(primary->currentIndex(), -1);
 
     SettingsViewFixture notifications(unusualDefaults(QStringLiteral("notifications")));
     page = notifications.makeView()->currentPage();
