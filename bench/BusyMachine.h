@@ -15,7 +15,7 @@ constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
 
 class StillSamplers final : public MonitoringSamplers {
 public:
-    double cpuUsage() override { return 0; }
+    std::optional<double> cpuUsage() override { return 0.0; }
     RAMMonitor::RAMDetails ramUsage() override { return {}; }
     DiskMonitor::DiskUsage diskUsage(double) override { return {}; }
     std::optional<BatteryMonitor::BatteryDetails> batteryUsage(double) override { return std::nullopt; }

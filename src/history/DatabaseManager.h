@@ -107,15 +107,16 @@ public:
                         const std::optional<QString>& topRAMProcess, uint64_t topRAMBytes,
                         const QDateTime& timestamp);
 
-    // Rows of the last `lastSeconds` seconds, oldest first.
+    // Rows of the last `lastSeconds` seconds up to now, oldest first; a row
+    // stamped later than now is left out.
     std::vector<SystemSnapshot> fetchHistory(int64_t lastSeconds = 86400);
 
     // Asked by a long read between its steps: true stops it there, and the
     // read answers what it has so far (which its caller drops).
     using StopCheck = std::function<bool()>;
 
-    // The rows of the last `lastSeconds` seconds as a chart of a long span
-    // needs them: the time and id of every row, oldest first (in the order of
+    // The rows of fetchHistory's window as a chart of a long span needs them:
+    // the time and id of every row, oldest first (in the order of
     // fetchHistory), read from the time index alone, and the whole rows at
     // the positions that `pick` chooses from the number of rows, in its order.
     //
@@ -201,8 +202,10 @@ private:
     // a crash left open.
     void prepareSchema();
     bool ensureColumn(const char* column, const char* definition, const char* table);
+    // Binds `boundValue` as ?1 and, when given, `secondValue` as ?2.
     std::vector<SystemSnapshot> readSnapshots(const char* countSql, const char* sql, int64_t boundValue,
-                                              const StopCheck& stopped = {});
+                                              const StopCheck& stopped = {},
+                                              std::optional<int64_t> secondValue = std::nullopt);
     void refreshIncidentEvidence(int64_t id, const QDateTime& from, const QDateTime& through);
     // The writes of every sampling cycle keep their statement prepared.
     Statement keptStatement(const char* sql);

@@ -129,7 +129,8 @@ void DatabaseManager::insertSnapshot(double cpu, double ram, double diskFree, do
 }
 
 std::vector<SystemSnapshot> DatabaseManager::readSnapshots(const char* countSql, const char* sql, int64_t boundValue,
-                                                           const StopCheck& stopped)
+                                                           const StopCheck& stopped,
+                                                           std::optional<int64_t> secondValue)
 {
     std::vector<SystemSnapshot> result;
     Statement query(m_db, sql);
@@ -140,11 +141,15 @@ std::vector<SystemSnapshot> DatabaseManager::readSnapshots(const char* countSql,
         Statement count(m_db, countSql);
         if (count) {
             count.bindInt64(1, boundValue);
+            if (secondValue)
+                count.bindInt64(2, *secondValue);
             if (count.step() == SQLITE_ROW)
                 result.reserve(static_cast<size_t>(std::max<int64_t>(0, count.columnInt64(0))));
         }
     }
     query.bindInt64(1, boundValue);
+    if (secondValue)
+        query.bindInt64(2, *secondValue);
     RecentTexts thermalTexts;
     RecentTexts processTexts;
     constexpr size_t kRowsBetweenChecks = 512;
@@ -161,10 +166,13 @@ std::vector<SystemSnapshot> DatabaseManager::fetchHistory(int64_t lastSeconds)
     Lock lock(m_lock);
     if (!m_db)
         return {};
+    // The window ends now: a row stamped later stays stored but is no part
+    // of the last seconds (nor of the trends read from them).
     static const QByteArray sql = QByteArray(kSnapshotColumns)
-        + "FROM metrics_history WHERE timestamp >= ? ORDER BY timestamp ASC;";
-    return readSnapshots("SELECT COUNT(*) FROM metrics_history WHERE timestamp >= ?;", sql.constData(),
-                         nowSeconds() - lastSeconds);
+        + "FROM metrics_history WHERE timestamp >= ?1 AND timestamp <= ?2 ORDER BY timestamp ASC;";
+    const int64_t now = nowSeconds();
+    return readSnapshots("SELECT COUNT(*) FROM metrics_history WHERE timestamp >= ?1 AND timestamp <= ?2;",
+                         sql.constData(), now - lastSeconds, {}, now);
 }
 
 DatabaseManager::HistoryOutline DatabaseManager::fetchHistoryOutline(int64_t lastSeconds, const RowPicker& pick,
@@ -172,7 +180,10 @@ DatabaseManager::HistoryOutline DatabaseManager::fetchHistoryOutline(int64_t las
 {
     HistoryOutline outline;
     const auto stop = [&stopped] { return stopped && stopped(); };
-    const int64_t since = nowSeconds() - lastSeconds;
+    // The range ends now: a row stamped later (a clock that was wrong when it
+    // was written) stays stored but lies outside every range.
+    const int64_t until = nowSeconds();
+    const int64_t since = until - lastSeconds;
     // A row is stored at most every 10 s (more only when the clock went
     // back): room for that many spares growing the lists row by row.
     const auto expected = static_cast<size_t>(std::clamp<int64_t>(lastSeconds / 10 + 2, 0, 1 << 22));
@@ -190,10 +201,10 @@ DatabaseManager::HistoryOutline DatabaseManager::fetchHistoryOutline(int64_t las
             outline.ids.reserve(expected);
             outline.timestamps.reserve(expected);
         }
-        Statement keys(m_db, first ? "SELECT id, timestamp FROM metrics_history WHERE timestamp >= ?1\n"
+        Statement keys(m_db, first ? "SELECT id, timestamp FROM metrics_history WHERE timestamp >= ?1 AND timestamp <= ?4\n"
                                      "ORDER BY timestamp ASC, id ASC LIMIT ?3;"
                                    : "SELECT id, timestamp FROM metrics_history\n"
-                                     "WHERE timestamp >= ?1 AND (timestamp > ?1 OR id > ?2)\n"
+                                     "WHERE timestamp >= ?1 AND timestamp <= ?4 AND (timestamp > ?1 OR id > ?2)\n"
                                      "ORDER BY timestamp ASC, id ASC LIMIT ?3;");
         if (!keys)
             return outline;
@@ -201,6 +212,7 @@ DatabaseManager::HistoryOutline DatabaseManager::fetchHistoryOutline(int64_t las
         if (!first)
             keys.bindInt64(2, outline.ids.back());
         keys.bindInt64(3, static_cast<int64_t>(kOutlineStepRows));
+        keys.bindInt64(4, until);
         size_t read = 0;
         while (keys.step() == SQLITE_ROW) {
             outline.ids.push_back(keys.columnInt64(0));

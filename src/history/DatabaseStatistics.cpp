@@ -136,5 +136,11 @@ QString DatabaseManager::TrendResult::summary() const
         return metric + QStringLiteral(" is trending above its normal baseline.");
     if (trend == TrendDirection::falling)
         return metric + QStringLiteral(" is trending downward.");
+    // A steady metric is kept when it is high: its card is red, so the
+    // sentence must not call it normal.
+    if (severity == TrendSeverity::high)
+        return metric + QStringLiteral(" has stayed high over the last hour.");
+    if (severity == TrendSeverity::elevated)
+        return metric + QStringLiteral(" is holding above its normal levels.");
     return metric + QStringLiteral(" is at normal levels.");
 }

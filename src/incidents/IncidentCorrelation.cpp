@@ -1,4 +1,5 @@
 #include "incidents/IncidentCorrelation.h"
+#include "incidents/IncidentNarrativeBuilder.h"
 
 #include "platform/RunningSystem.h"
 #include "common/ByteCountFormatter.h"
@@ -12,7 +13,7 @@ namespace {
 
 QString percent(double value)
 {
-    return NumberFormat::fixed(value, 0) + QLatin1Char('%');
+    return IncidentNarrativeBuilder::percentText(value);
 }
 
 // Two names are the same when they are canonically equivalent Unicode.

@@ -19,7 +19,7 @@ constexpr double kRecoveryConfirmationSeconds = 90;
 
 QString percent(double value)
 {
-    return NumberFormat::fixed(value, 0) + QLatin1Char('%');
+    return IncidentNarrativeBuilder::percentText(value);
 }
 
 // "%+.0f": the sign is always written.
@@ -135,8 +135,9 @@ std::vector<IncidentNarrativeItem> changeItems(const PerformanceIncident& incide
                               QStringLiteral("chart.line.uptrend.xyaxis") });
         } else {
             const auto cpu = [](const IncidentTimelineSample& s) { return s.cpuUsage; };
-            const double before = mean(baseline, cpu);
-            const double during = mean(active, cpu);
+            // The change is told between the figures as shown.
+            const double before = IncidentNarrativeBuilder::shownPercent(mean(baseline, cpu)).value_or(0.0);
+            const double during = IncidentNarrativeBuilder::shownPercent(mean(active, cpu)).value_or(0.0);
             const double delta = during - before;
             items.push_back({ QStringLiteral("CPU changed"),
                               QStringLiteral("Average CPU moved from ") + percent(before) + QStringLiteral(" to ")
@@ -360,6 +361,19 @@ QString formatSpeed(double bytesPerSecond)
     if (v >= 1'000)
         return NumberFormat::fixed(v / 1'000, 0) + QStringLiteral(" KB/s");
     return NumberFormat::fixed(v, 0) + QStringLiteral(" B/s");
+}
+
+std::optional<double> shownPercent(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return std::clamp(value, 0.0, 100.0);
+}
+
+QString percentText(double value)
+{
+    const std::optional<double> shown = shownPercent(value);
+    return shown ? NumberFormat::fixed(*shown, 0) + QLatin1Char('%') : QStringLiteral("\u2014");
 }
 
 QString durationString(double seconds)

@@ -21,15 +21,15 @@ CPUMonitor::CPUMonitor(std::unique_ptr<CpuTicksSource> source)
 {
 }
 
-double CPUMonitor::getCPUUsage()
+std::optional<double> CPUMonitor::getCPUUsage()
 {
     std::lock_guard lock(m_sampleLock);
     auto current = m_source ? m_source->readTicks() : std::nullopt;
     if (!current || current->empty())
-        return 0.0;
+        return m_previous ? std::optional<double>(0.0) : std::nullopt;
     if (!m_previous) {
         m_previous = std::move(current);
-        return 0.0;
+        return std::nullopt;
     }
 
     double user = 0, system = 0, nice = 0, idle = 0;

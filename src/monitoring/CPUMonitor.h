@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // The machine's total CPU load between two calls, weighted by the ticks of
 // every processor.
@@ -14,9 +15,11 @@ public:
     CPUMonitor(const CPUMonitor&) = delete;
     CPUMonitor& operator=(const CPUMonitor&) = delete;
 
-    // Percent busy since the previous successful call; 0 on the first call and
-    // whenever the counters cannot be read (the previous sample is then kept).
-    double getCPUUsage();
+    // Percent busy since the previous successful call. None while there are
+    // no earlier ticks to measure from (the first successful read only primes
+    // the monitor); 0 when the counters cannot be read after that (the
+    // previous sample is then kept).
+    std::optional<double> getCPUUsage();
 
 private:
     std::mutex m_sampleLock;

@@ -23,7 +23,7 @@ MachineSamplers::MachineSamplers()
 
 MachineSamplers::~MachineSamplers() = default;
 
-double MachineSamplers::cpuUsage()
+std::optional<double> MachineSamplers::cpuUsage()
 {
     return m_cpuMonitor->getCPUUsage();
 }

@@ -17,7 +17,7 @@ public:
     MachineSamplers();
     ~MachineSamplers() override;
 
-    double cpuUsage() override;
+    std::optional<double> cpuUsage() override;
     RAMMonitor::RAMDetails ramUsage() override;
     DiskMonitor::DiskUsage diskUsage(double nowUptime) override;
     std::optional<BatteryMonitor::BatteryDetails> batteryUsage(double nowUptime) override;

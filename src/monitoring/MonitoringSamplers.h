@@ -18,7 +18,9 @@ class MonitoringSamplers {
 public:
     virtual ~MonitoringSamplers() = default;
 
-    virtual double cpuUsage() = 0;
+    // None while the CPU counters have nothing earlier to be measured from
+    // (the first reading after a start only primes them).
+    virtual std::optional<double> cpuUsage() = 0;
     virtual RAMMonitor::RAMDetails ramUsage() = 0;
     // nowUptime: system uptime in seconds when the call runs.
     virtual DiskMonitor::DiskUsage diskUsage(double nowUptime) = 0;

@@ -245,8 +245,13 @@ bool SystemMonitor::isHistoryRowDue(double now) const
 
 void SystemMonitor::publish(const CycleResults& results)
 {
+    // A cycle without a CPU reading only primed the counters: its 0 would be
+    // a false dip in every chart and a false baseline for the incidents.
+    const std::optional<double>& cpu = results.cpuUsage;
+
     // 1. CPU, memory, disk and the low-power flag.
-    cpuUsage = results.cpuUsage;
+    if (cpu)
+        cpuUsage = *cpu;
     ramFree = results.ram.available;
     ramActive = results.ram.active;
     ramWired = results.ram.wired;
@@ -272,7 +277,8 @@ void SystemMonitor::publish(const CycleResults& results)
     }
 
     // 3–5. Histories and speeds.
-    appendBounded(cpuHistory, results.cpuUsage);
+    if (cpu)
+        appendBounded(cpuHistory, *cpu);
     appendBounded(networkHistory, NetworkSample { results.network.upload, results.network.download });
     uploadSpeed = results.network.upload;
     downloadSpeed = results.network.download;
@@ -299,8 +305,8 @@ void SystemMonitor::publish(const CycleResults& results)
     }
 
     // 8–10. The smart alerts.
-    m_collaborators.alerts->checkSystemState(results.cpuUsage, kernelLevel, topCpuProcess, topRamProcess,
-                                             results.processes);
+    if (cpu)
+        m_collaborators.alerts->checkSystemState(*cpu, kernelLevel, topCpuProcess, topRamProcess, results.processes);
     thermalState = ThermalStates::text(results.thermalState);
     m_collaborators.alerts->checkThermalState(thermalState.get());
     m_collaborators.alerts->checkBatteryLifecycle(batteryCycleCount.get(), batteryHealth.get());
@@ -309,7 +315,7 @@ void SystemMonitor::publish(const CycleResults& results)
     IncidentObservation observation;
     observation.timestamp = m_clock.now();
     observation.systemUptime = m_clock.uptime();
-    observation.cpuUsage = results.cpuUsage;
+    observation.cpuUsage = cpu.value_or(0.0);
     observation.memoryPressureState = kernelLevel;
     observation.estimatedMemoryPressure = results.ram.estimatedPressurePercentage;
     observation.thermalState = thermalState.get();
@@ -327,7 +333,8 @@ void SystemMonitor::publish(const CycleResults& results)
         observation.topRAMProcess = topRamProcess->name;
         observation.topRAMBytes = topRamProcess->residentBytes;
     }
-    m_collaborators.incidents->observe(observation);
+    if (cpu)
+        m_collaborators.incidents->observe(observation);
 
     // 12. Battery notifications, on the published percentage.
     if (const std::optional<int> percentage = batteryPercentage.get()) {
@@ -345,12 +352,12 @@ void SystemMonitor::publish(const CycleResults& results)
 
     // 13. A history row at most every 10 s, then its merge into an open incident.
     const double now = static_cast<double>(m_clock.now().toMSecsSinceEpoch()) / 1000.0;
-    if (isHistoryRowDue(now)) {
+    if (cpu && isHistoryRowDue(now)) {
         std::optional<int> batteryPercent;
         if (results.battery)
             batteryPercent = results.battery->percentage;
         m_collaborators.history->insertSnapshot(
-            results.cpuUsage, results.ram.estimatedPressurePercentage, results.disk.free, results.network.upload,
+            *cpu, results.ram.estimatedPressurePercentage, results.disk.free, results.network.upload,
             results.network.download, results.ram.estimatedPressurePercentage, kernelLevel, thermalState.get(),
             batteryPercent, observation.isCharging, observation.topCPUProcess, observation.topCPUUsage,
             observation.topRAMProcess, observation.topRAMBytes, observation.timestamp);
@@ -359,9 +366,9 @@ void SystemMonitor::publish(const CycleResults& results)
     }
 
     // 14. A session sample on every cycle while recording.
-    if (m_collaborators.history->isRecording()) {
+    if (cpu && m_collaborators.history->isRecording()) {
         m_collaborators.history->insertSessionSample(
-            results.cpuUsage, results.ram.estimatedPressurePercentage, results.disk.free, results.network.upload,
+            *cpu, results.ram.estimatedPressurePercentage, results.disk.free, results.network.upload,
             results.network.download, results.ram.estimatedPressurePercentage, kernelLevel, thermalState.get(),
             topCpuProcess ? topCpuProcess->name : QString(), topCpuProcess ? topCpuProcess->cpuUsage : 0.0);
     }

@@ -55,7 +55,10 @@ public:
 
     // One cycle's readings, handed from the samplers to the publishing step.
     struct CycleResults {
-        double cpuUsage = 0;
+        // None on the priming cycle, whose CPU counters had nothing earlier to
+        // be measured from: that cycle publishes no CPU figure and feeds
+        // neither the history, the incidents nor the smart alerts.
+        std::optional<double> cpuUsage = 0.0;
         RAMMonitor::RAMDetails ram;
         DiskMonitor::DiskUsage disk;
         std::optional<BatteryMonitor::BatteryDetails> battery;

@@ -87,12 +87,20 @@ TEST(TrendResult, SummaryAndRawValues)
         { Direction::rising, Severity::normal, " is at normal levels." },
         { Direction::falling, Severity::high, " is trending downward." },
         { Direction::falling, Severity::normal, " is trending downward." },
-        { Direction::steady, Severity::high, " is at normal levels." },
-        { Direction::steady, Severity::elevated, " is at normal levels." },
+        { Direction::steady, Severity::high, " has stayed high over the last hour." },
+        { Direction::steady, Severity::elevated, " is holding above its normal levels." },
+        { Direction::steady, Severity::normal, " is at normal levels." },
     };
     for (const auto& c : cases) {
         const TrendResult result { QStringLiteral("CPU"), 0, 0, c.trend, c.severity };
         EXPECT_EQ(result.summary(), QStringLiteral("CPU") + QString::fromUtf8(c.sentence));
+    }
+    // An orange or red card never calls its metric normal, whatever its direction.
+    for (auto d : TrendResult::allDirections) {
+        for (auto s : { Severity::elevated, Severity::high }) {
+            const TrendResult result { QStringLiteral("CPU"), 0, 0, d, s };
+            EXPECT_FALSE(result.summary().contains(QStringLiteral("at normal levels"))) << result.summary().toStdString();
+        }
     }
 
     QStringList directions, severities;

@@ -28,6 +28,7 @@ TEST_F(MetricHistory, InsertStoresEachValueAsTheColumnExpects)
                   "1760000001|1.0|2.0|3.0|4.0|5.0|6.0|0|Serious|NULL|NULL|NULL|0.0|Xorg|123456789",
               }));
 
+    m_clock.advance(1); // the second row is read once its second has come
     const auto history = store().fetchHistory();
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0], (SystemSnapshot { kNow, 41.5, 63.25, 5e11, 1200, 3400, 63.25, MemoryPressureLevel::critical,
@@ -216,4 +217,38 @@ TEST_F(MetricHistory, OutlineLeavesOutARowRemovedBetweenItsSteps)
     EXPECT_EQ(outline.pickedPositions, (std::vector<size_t> { 0, middle }));
     ASSERT_EQ(outline.picked.size(), 2u);
     EXPECT_EQ(outline.picked[1].cpuUsage, static_cast<double>(middle));
+}
+
+TEST_F(MetricHistory, EveryWindowEndsNowAndRowsStampedLaterStayStored)
+{
+    // A clock that was a month ahead at boot wrote the last two rows.
+    insertRow(kNow - 2000, 80);
+    insertRow(kNow - 100, 10);
+    insertRow(kNow, 20);
+    insertRow(kNow + 1, 99);
+    insertRow(kNow + 30 * 86400, 99);
+    const auto pickAll = [](size_t rows) {
+        std::vector<size_t> all(rows);
+        for (size_t i = 0; i < rows; ++i)
+            all[i] = i;
+        return all;
+    };
+    for (const int64_t window : { 3600, 86400, 7 * 86400, 30 * 86400 }) {
+        SCOPED_TRACE(window);
+        std::vector<double> cpu;
+        for (const SystemSnapshot& row : store().fetchHistory(window))
+            cpu.push_back(row.cpuUsage);
+        EXPECT_EQ(cpu, (std::vector<double> { 80, 10, 20 }));
+
+        const DatabaseManager::HistoryOutline outline = store().fetchHistoryOutline(window, pickAll);
+        EXPECT_EQ(outline.timestamps, (std::vector<int64_t> { kNow - 2000, kNow - 100, kNow }));
+        ASSERT_EQ(outline.picked.size(), 3u);
+        EXPECT_EQ(outline.picked.back().cpuUsage, 20);
+    }
+    // The trends see only the rows up to now: CPU fell from a busy hour.
+    using TrendResult = DatabaseManager::TrendResult;
+    EXPECT_EQ(store().detectTrends(), (std::vector<TrendResult> { { QStringLiteral("CPU"), 15, 110.0 / 3,
+                                                                   TrendResult::TrendDirection::falling,
+                                                                   TrendResult::TrendSeverity::normal } }));
+    EXPECT_EQ(RawDatabase(path()).rows("SELECT COUNT(*) FROM metrics_history;"), QStringList { "5" });
 }

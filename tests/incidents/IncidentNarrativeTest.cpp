@@ -512,6 +512,39 @@ TEST(IncidentNarrativeText, SpeedAndDuration)
         EXPECT_EQ(IncidentNarrativeBuilder::durationString(value), QString::fromUtf8(text)) << value;
 }
 
+TEST(IncidentNarrative, StoredFiguresOutOfRangeAreToldWithinIt)
+{
+    const std::pair<double, const char*> percents[] = {
+        { -5, "0%" }, { -0.6, "0%" }, { 0, "0%" }, { 42.4, "42%" }, { 100, "100%" }, { 130, "100%" },
+        { std::nan(""), "\u2014" }, { -std::numeric_limits<double>::infinity(), "\u2014" },
+    };
+    for (const auto& [value, text] : percents)
+        EXPECT_EQ(IncidentNarrativeBuilder::percentText(value), QString::fromUtf8(text)) << value;
+
+    auto cpu = incident(IncidentKind::cpu);
+    cpu.peakCPU = -5;
+    auto narrative = IncidentNarrativeBuilder::build(cpu, samples(0, 3, 90), t0.addSecs(100));
+    EXPECT_EQ(narrative.overview, QStringLiteral("CPU remained elevated and peaked at 0%."));
+    ASSERT_EQ(narrative.changes.size(), 1u);
+    EXPECT_EQ(narrative.changes[0].detail,
+              QStringLiteral("CPU peaked at 0%; no usable pre-incident baseline was available."));
+
+    // The change is told between the figures as shown, not the stored ones.
+    narrative = IncidentNarrativeBuilder::build(cpu, samples(-50, 3, -10) + samples(0, 3, 150), t0.addSecs(100));
+    EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 0% to 100% (+100 points)."));
+
+    auto memory = incident(IncidentKind::memory);
+    memory.peakMemoryPressure = -3;
+    memory.worstMemoryPressureState = MemoryPressureLevel::warning;
+    EXPECT_TRUE(IncidentNarrativeBuilder::build(memory, {}, t0.addSecs(30))
+                    .overview.endsWith(QStringLiteral("counter estimate peaked at 0%.")));
+
+    auto combined = incident(IncidentKind::combined);
+    combined.peakCPU = 130;
+    EXPECT_TRUE(IncidentNarrativeBuilder::build(combined, {}, t0.addSecs(30))
+                    .overview.startsWith(QStringLiteral("Multiple pressure signals overlapped. CPU peaked at 100%,")));
+}
+
 TEST(IncidentNarrativeItem, IdentityAndEquality)
 {
     const IncidentNarrativeItem a { QStringLiteral("CPU changed"), QStringLiteral("up"), QStringLiteral("arrow.up.right") };

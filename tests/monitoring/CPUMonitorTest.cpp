@@ -33,15 +33,15 @@ CPUMonitor monitorWith(std::deque<std::optional<Ticks>> readings)
 
 } // namespace
 
-TEST(CPUMonitor, FirstCallIsZeroThenBusyShareOfTicksBetweenCalls)
+TEST(CPUMonitor, FirstCallOnlyPrimesThenBusyShareOfTicksBetweenCalls)
 {
     // cpu0: 30 user + 10 system + 10 nice of 100; cpu1: 0 busy of 100.
     auto monitor = monitorWith({
         Ticks { { 0, { 100, 100, 100, 100 } }, { 1, { 100, 100, 100, 100 } } },
         Ticks { { 0, { 130, 110, 150, 110 } }, { 1, { 100, 100, 200, 100 } } },
     });
-    EXPECT_EQ(monitor.getCPUUsage(), 0.0);
-    EXPECT_DOUBLE_EQ(monitor.getCPUUsage(), 25.0);
+    EXPECT_EQ(monitor.getCPUUsage(), std::nullopt); // no reading, not a 0 % reading
+    EXPECT_DOUBLE_EQ(monitor.getCPUUsage().value_or(-1), 25.0);
 }
 
 TEST(CPUMonitor, FailedReadReturnsZeroAndMeasuresFromLastGoodSample)
@@ -51,9 +51,23 @@ TEST(CPUMonitor, FailedReadReturnsZeroAndMeasuresFromLastGoodSample)
         std::nullopt,
         Ticks { { 0, { 50, 0, 50, 0 } } },
     });
+    EXPECT_EQ(monitor.getCPUUsage(), std::nullopt);
     EXPECT_EQ(monitor.getCPUUsage(), 0.0);
-    EXPECT_EQ(monitor.getCPUUsage(), 0.0);
-    EXPECT_DOUBLE_EQ(monitor.getCPUUsage(), 50.0);
+    EXPECT_DOUBLE_EQ(monitor.getCPUUsage().value_or(-1), 50.0);
+}
+
+TEST(CPUMonitor, ReadsFailingBeforeTheFirstGoodOneLeaveItUnprimed)
+{
+    auto monitor = monitorWith({
+        std::nullopt,
+        Ticks {},
+        Ticks { { 0, { 10, 0, 10, 0 } } },
+        Ticks { { 0, { 40, 0, 20, 0 } } },
+    });
+    EXPECT_EQ(monitor.getCPUUsage(), std::nullopt);
+    EXPECT_EQ(monitor.getCPUUsage(), std::nullopt); // no processor listed
+    EXPECT_EQ(monitor.getCPUUsage(), std::nullopt); // the first good read primes
+    EXPECT_DOUBLE_EQ(monitor.getCPUUsage().value_or(-1), 75.0);
 }
 
 TEST(CPUMonitor, StalledProcessorsAddNothing)
@@ -64,7 +78,7 @@ TEST(CPUMonitor, StalledProcessorsAddNothing)
         Ticks { { 0, { 10, 10, 10, 10 } }, { 1, { 20, 10, 10, 10 } } },
     });
     monitor.getCPUUsage();
-    EXPECT_DOUBLE_EQ(monitor.getCPUUsage(), 100.0); // only cpu1 moved, all busy
+    EXPECT_DOUBLE_EQ(monitor.getCPUUsage().value_or(-1), 100.0); // only cpu1 moved, all busy
     EXPECT_EQ(monitor.getCPUUsage(), 0.0);          // nothing moved at all
 }
 
@@ -78,12 +92,12 @@ TEST(CPUMonitor, CountersGoingBackwardsNeverGiveANegativeOrOverfullLoad)
         Ticks { { 0, { 150, 100, 1040, 0 } }, { 1, { 20, 10, 20, 10 } } },
     });
     monitor.getCPUUsage();
-    const double second = monitor.getCPUUsage();
+    const double second = monitor.getCPUUsage().value_or(-1);
     EXPECT_GE(second, 0.0);
     EXPECT_LE(second, 100.0);
     EXPECT_DOUBLE_EQ(second, 100.0); // 50 busy ticks, no idle time counted
     // From the reset values on, rates are normal again: 10 busy of 70.
-    EXPECT_NEAR(monitor.getCPUUsage(), 10.0 / 70.0 * 100.0, 1e-9);
+    EXPECT_NEAR(monitor.getCPUUsage().value_or(-1), 10.0 / 70.0 * 100.0, 1e-9);
 }
 
 TEST(CPUMonitor, ProcessorsAreMatchedByNumberWhenTheSetChanges)
@@ -94,7 +108,7 @@ TEST(CPUMonitor, ProcessorsAreMatchedByNumberWhenTheSetChanges)
         Ticks { { 0, { 10, 0, 30, 0 } }, { 1, { 9000, 0, 0, 0 } } },
     });
     monitor.getCPUUsage();
-    EXPECT_DOUBLE_EQ(monitor.getCPUUsage(), 25.0);
+    EXPECT_DOUBLE_EQ(monitor.getCPUUsage().value_or(-1), 25.0);
 }
 
 TEST(ProcStatCpuTicksSource, ReadsProcessorLinesWithTheirGroupedFields)
@@ -138,11 +152,11 @@ TEST(ProcStatCpuTicksSource, MonitorOnAFixtureTreeFollowsTheFile)
     testsupport::FixtureRoot root;
     root.write(QStringLiteral("proc/stat"), "cpu0 100 0 100 800 0 0 0 0 0 0\ncpu1 100 0 100 800 0 0 0 0 0 0\n");
     CPUMonitor monitor(std::make_unique<ProcStatCpuTicksSource>(root.path()));
-    EXPECT_EQ(monitor.getCPUUsage(), 0.0);
+    EXPECT_EQ(monitor.getCPUUsage(), std::nullopt);
     root.write(QStringLiteral("proc/stat"), "cpu0 160 0 120 820 0 0 0 0 0 0\ncpu1 100 0 100 900 0 0 0 0 0 0\n");
-    EXPECT_DOUBLE_EQ(monitor.getCPUUsage(), 40.0); // 80 busy of 200
+    EXPECT_DOUBLE_EQ(monitor.getCPUUsage().value_or(-1), 40.0); // 80 busy of 200
     root.write(QStringLiteral("proc/stat"), "truncat");
     EXPECT_EQ(monitor.getCPUUsage(), 0.0);
     root.write(QStringLiteral("proc/stat"), "cpu0 160 0 120 920 0 0 0 0 0 0\ncpu1 200 0 100 900 0 0 0 0 0 0\n");
-    EXPECT_DOUBLE_EQ(monitor.getCPUUsage(), 50.0); // measured from the last good sample
+    EXPECT_DOUBLE_EQ(monitor.getCPUUsage().value_or(-1), 50.0); // measured from the last good sample
 }

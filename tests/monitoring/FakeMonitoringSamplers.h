@@ -13,7 +13,7 @@ namespace monitortest {
 class FakeMonitoringSamplers final : public MonitoringSamplers {
 public:
     struct Readings {
-        double cpu = 0;
+        std::optional<double> cpu = 0.0; // none: the priming reading
         RAMMonitor::RAMDetails ram;
         DiskMonitor::DiskUsage disk;
         std::optional<BatteryMonitor::BatteryDetails> battery;
@@ -54,7 +54,7 @@ public:
         return m_held > 0;
     }
 
-    double cpuUsage() override
+    std::optional<double> cpuUsage() override
     {
         ++cpuCalls;
         std::unique_lock lock(m_lock);

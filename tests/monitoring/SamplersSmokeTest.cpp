@@ -26,11 +26,13 @@ double memTotalBytes()
 TEST(SamplersSmoke, CpuLoadIsAPercentage)
 {
     CPUMonitor monitor;
-    EXPECT_EQ(monitor.getCPUUsage(), 0.0);
+    EXPECT_EQ(monitor.getCPUUsage(), std::nullopt); // the first read only primes
     volatile double sink = 0;
     for (int i = 0; i < 2'000'000; ++i)
         sink = sink + i * 0.5; // let a few ticks pass
-    const double load = monitor.getCPUUsage();
+    const std::optional<double> reading = monitor.getCPUUsage();
+    ASSERT_TRUE(reading);
+    const double load = *reading;
     EXPECT_GE(load, 0.0);
     EXPECT_LE(load, 100.0);
 }

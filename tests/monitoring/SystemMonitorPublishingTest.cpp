@@ -188,6 +188,42 @@ TEST(SystemMonitorPublishing, StoresAHistoryRowEveryTenSecondsOrWhenTheClockWent
     EXPECT_EQ(h.recorded.incidents->observed.size(), std::size(steps));
 }
 
+TEST(SystemMonitorPublishing, APrimingCycleShowsAndStoresNoCpuFigureAndTheNextStoresTheFirstRow)
+{
+    MonitorHarness h;
+    SystemMonitor& m = h.start(false);
+    h.recorded.history->recording = true;
+    m.cpuUsage = 7; // whatever the figure showed before: the priming cycle leaves it
+
+    Cycle priming = typicalCycle();
+    priming.cpuUsage = std::nullopt;
+    m.publish(priming);
+
+    const CallLog& log = *h.recorded.log;
+    for (const char* call : { "checkSystemState", "observe", "insertSnapshot", "recordPersistedObservation",
+                              "insertSessionSample" })
+        EXPECT_EQ(log.count(QString::fromLatin1(call)), 0) << call;
+    EXPECT_EQ(m.cpuUsage.get(), 7);
+    EXPECT_TRUE(m.cpuHistory->isEmpty());
+    // Everything else of the cycle is published as usual.
+    EXPECT_EQ(m.ramTotal.get(), 16e9);
+    EXPECT_EQ(m.diskFree.get(), 100e9);
+    EXPECT_EQ(namesOf(m.topCPU), (QStringList { "beta", "alpha" }));
+    EXPECT_EQ(m.thermalState.get(), QStringLiteral("Nominal"));
+    EXPECT_EQ(log.count(QStringLiteral("checkThermalState:Nominal")), 1);
+
+    // The next cycle, within the same second, stores the first row.
+    m.publish(typicalCycle());
+    ASSERT_EQ(h.recorded.history->snapshots.size(), 1u);
+    EXPECT_EQ(h.recorded.history->snapshots.front().cpu, 42);
+    EXPECT_EQ(h.recorded.history->sessionSamples.size(), 1u);
+    ASSERT_EQ(h.recorded.incidents->observed.size(), 1u);
+    EXPECT_EQ(h.recorded.incidents->observed.front().cpuUsage, 42);
+    EXPECT_EQ(log.count(QStringLiteral("checkSystemState")), 1);
+    EXPECT_EQ(m.cpuUsage.get(), 42);
+    EXPECT_EQ(m.cpuHistory.get(), (QList<double> { 42 }));
+}
+
 TEST(SystemMonitorPublishing, NoSessionSampleWhileNotRecording)
 {
     MonitorHarness h;

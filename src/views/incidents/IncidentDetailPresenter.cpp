@@ -29,9 +29,7 @@ double xOf(const QDateTime& moment)
 
 QString percentText(double value)
 {
-    if (!std::isfinite(value))
-        return kDash;
-    return NumberFormat::fixed(value, 0) + QLatin1Char('%');
+    return IncidentNarrativeBuilder::percentText(value);
 }
 
 // --- Fixed texts -------------------------------------------------------------
@@ -85,11 +83,14 @@ QString openMonitorTooltip()
 
 QDateTime windowEnd(const PerformanceIncident& incident, const QDateTime& now)
 {
+    QDateTime end = now;
     if (incident.endedAt)
-        return *incident.endedAt;
-    if (incident.recoveryStartedAt)
-        return *incident.recoveryStartedAt;
-    return now;
+        end = *incident.endedAt;
+    else if (incident.recoveryStartedAt)
+        end = *incident.recoveryStartedAt;
+    // A clock that went back can leave an end before the start: the window
+    // is then empty, never reversed.
+    return std::max(end, incident.startedAt);
 }
 
 QString timeRangeText(const PerformanceIncident& incident, const QDateTime& now)
@@ -347,7 +348,8 @@ ResourceChartData resourceChart(const PerformanceIncident& incident, const std::
                                    QStringLiteral("Recovery"), true };
     data.accessibleLabel = QStringLiteral("CPU and counter-estimated memory pressure timeline");
     const auto percent = [](double value) {
-        return std::isfinite(value) ? NumberFormat::fixed(value, 0) + QStringLiteral(" percent") : kDash;
+        const std::optional<double> shown = IncidentNarrativeBuilder::shownPercent(value);
+        return shown ? NumberFormat::fixed(*shown, 0) + QStringLiteral(" percent") : kDash;
     };
     data.accessibleValue = QStringLiteral("Peak CPU ") + percent(incident.peakCPU) + QStringLiteral("; ")
         + RunningSystem::name() + QStringLiteral(" memory pressure ")
@@ -368,6 +370,24 @@ NetworkChartData networkChart(const PerformanceIncident& incident, const std::ve
                ? IncidentNarrativeBuilder::formatSpeed(incident.peakNetworkBytesPerSecond)
                : kDash);
     return data;
+}
+
+ChartTimeSpan chartTimeSpan(const PerformanceIncident& incident, const std::vector<IncidentTimelineSample>& samples)
+{
+    double first = xOf(incident.startedAt);
+    double last = first;
+    const auto include = [&](const QDateTime& moment) {
+        const double x = xOf(moment);
+        first = std::min(first, x);
+        last = std::max(last, x);
+    };
+    if (incident.endedAt)
+        include(*incident.endedAt);
+    else if (incident.recoveryStartedAt)
+        include(*incident.recoveryStartedAt);
+    for (const auto& sample : samples)
+        include(sample.timestamp);
+    return { static_cast<std::int64_t>(std::floor(first)), static_cast<std::int64_t>(std::ceil(last)) };
 }
 
 BatteryThermalChartData batteryAndThermalChart(const PerformanceIncident& incident,

@@ -29,7 +29,8 @@ QString openMonitorLabel();
 QString openMonitorTooltip();
 
 // --- Hero card ---------------------------------------------------------------
-// The end of the incident window: the end, else the recovery start, else now.
+// The end of the incident window: the end, else the recovery start, else now;
+// never before the start.
 QDateTime windowEnd(const PerformanceIncident& incident, const QDateTime& now);
 // "Dec 14, 2026, 9:41 PM – 9:55 PM · 14m 2s".
 QString timeRangeText(const PerformanceIncident& incident, const QDateTime& now);
@@ -157,7 +158,19 @@ BatteryThermalChartData batteryAndThermalChart(const PerformanceIncident& incide
                                                const std::vector<IncidentTimelineSample>& samples,
                                                const QDateTime& now);
 
-// "%.0f%%" of a finite value, "—" otherwise.
+// The one time axis the three charts share, in whole seconds since 1970:
+// from the earliest to the latest of the samples, the incident's start and
+// its recovery rule (the end, else the recovery start). A chart without
+// points of its own still spans the incident's window, never a margin of
+// its own around the start.
+struct ChartTimeSpan {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool operator==(const ChartTimeSpan&) const = default;
+};
+ChartTimeSpan chartTimeSpan(const PerformanceIncident& incident, const std::vector<IncidentTimelineSample>& samples);
+
+// "%.0f%%" of a finite value held to 0 through 100, "—" otherwise.
 QString percentText(double value);
 
 } // namespace IncidentDetailPresenter

@@ -212,24 +212,6 @@ QList<QPointF> toList(const std::vector<QPointF>& points)
     return QList<QPointF>(points.begin(), points.end());
 }
 
-// The time span of the points and rules, in whole seconds.
-void spanAxis(DateAxis* axis, const std::vector<QPointF>& points, std::initializer_list<double> rules)
-{
-    double first = std::numeric_limits<double>::infinity();
-    double last = -std::numeric_limits<double>::infinity();
-    for (const auto& p : points) {
-        first = std::min(first, p.x());
-        last = std::max(last, p.x());
-    }
-    for (double x : rules) {
-        first = std::min(first, x);
-        last = std::max(last, x);
-    }
-    if (!std::isfinite(first) || !std::isfinite(last))
-        return;
-    axis->setSpan(static_cast<std::int64_t>(std::floor(first)), static_cast<std::int64_t>(std::ceil(last)));
-}
-
 double secondsOf(const QDateTime& moment)
 {
     return static_cast<double>(moment.toMSecsSinceEpoch()) / 1000.0;
@@ -789,6 +771,10 @@ void IncidentDetailView::refreshCharts()
     for (QXYSeries* series : std::initializer_list<QXYSeries*> { m_cpuSeries, m_pressureSeries, m_networkLine,
                                                                  m_networkBase, m_networkTop, m_batterySeries })
         series->clear();
+    // The three charts read against one time axis.
+    const ChartTimeSpan span = chartTimeSpan(m_incident, m_samples);
+    for (DateAxis* axis : { m_resourceX, m_networkX, m_batteryX })
+        axis->setSpan(span.first, span.last);
     // System pressure.
     const ResourceChartData resource = resourceChart(m_incident, m_samples);
     const double start = secondsOf(resource.start.at);
@@ -799,8 +785,6 @@ void IncidentDetailView::refreshCharts()
         m_resourceRecovery = new ::RuleMark(*m_resourceChart, secondsOf(resource.recovery->at),
                                           ruleStyle(NamedColor::Green), resource.recovery->annotation.value_or(QString()),
                                           Qt::AlignRight);
-    spanAxis(m_resourceX, resource.cpu,
-             { start, resource.recovery ? secondsOf(resource.recovery->at) : start });
     m_cpuSeries->replace(toList(resource.cpu));
     m_pressureSeries->replace(toList(resource.pressure));
     m_resourceChart->setAccessibleName(resource.accessibleLabel);
@@ -816,7 +800,6 @@ void IncidentDetailView::refreshCharts()
         peak = std::max(peak, p.y());
     }
     m_networkY->fitTo(0, peak, 3, 1000);
-    spanAxis(m_networkX, network.throughput, {});
     m_networkLine->replace(toList(network.throughput));
     m_networkBase->replace(base);
     m_networkTop->replace(m_networkLine->points());
@@ -825,15 +808,11 @@ void IncidentDetailView::refreshCharts()
 
     // Battery and thermal.
     const BatteryThermalChartData battery = batteryAndThermalChart(m_incident, m_samples, now);
-    std::vector<QPointF> all = battery.battery;
     std::vector<PointMarks::Point> thermal;
     thermal.reserve(battery.thermal.size());
-    for (const auto& point : battery.thermal) {
-        all.push_back(point.point);
+    for (const auto& point : battery.thermal)
         thermal.push_back({ point.point.x(), point.point.y(), point.color, point.symbolArea });
-    }
     m_batteryStart->setX(start);
-    spanAxis(m_batteryX, all, { start });
     m_batterySeries->replace(toList(battery.battery));
     m_thermalPoints->setPoints(std::move(thermal));
     m_batteryChart->setAccessibleName(battery.accessibleLabel);

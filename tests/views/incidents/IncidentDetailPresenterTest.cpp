@@ -78,6 +78,72 @@ TEST(IncidentDetailPresenter, BadgeAndTimeRangeFollowTheIncidentsStage)
     EXPECT_TRUE(recurrenceNote(group)->startsWith("2 similar incidents occurred within six hours."));
 }
 
+TEST(IncidentDetailPresenter, ATimeWindowNeverRunsBackwardsAndFiguresStayInRange)
+{
+    // Stored by a clock that went back: the end and the recovery start lie
+    // before the start; an active incident's start lies after now.
+    const struct {
+        const char* name;
+        PerformanceIncident incident;
+    } reversed[] = {
+        { "ended before its start", incidentAt(-60, -420) },
+        { "recovering before its start", incidentAt(-60, std::nullopt, -420) },
+        { "active, started after now", incidentAt(360) },
+    };
+    for (const auto& c : reversed) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(windowEnd(c.incident, kNow), c.incident.startedAt);
+        EXPECT_EQ(timeRangeText(c.incident, kNow), DisplayDates::abbreviatedDateTime(c.incident.startedAt) + " \u2013 "
+                                                       + DisplayDates::shortTime(c.incident.startedAt) + " \u00B7 0s");
+    }
+
+    const struct {
+        double stored;
+        const char* shown;
+        const char* spoken;
+    } peaks[] = {
+        { -5, "0%", "0 percent" },
+        { -0.4, "0%", "0 percent" },
+        { 99.6, "100%", "100 percent" },
+        { 130, "100%", "100 percent" },
+        { std::numeric_limits<double>::infinity(), "\u2014", "\u2014" },
+    };
+    for (const auto& p : peaks) {
+        SCOPED_TRACE(p.stored);
+        auto incident = incidentAt(-600, -10);
+        incident.peakCPU = p.stored;
+        incident.peakMemoryPressure = p.stored;
+        const auto cards = metricCards(incident);
+        EXPECT_EQ(cards[0].value, QString::fromUtf8(p.shown));
+        EXPECT_EQ(cards[2].value, QString::fromUtf8(p.shown));
+        const QString spoken = resourceChart(incident, {}).accessibleValue;
+        EXPECT_TRUE(spoken.startsWith("Peak CPU " + QString::fromUtf8(p.spoken) + "; ")) << spoken.toStdString();
+        EXPECT_TRUE(spoken.endsWith("peak counter estimate " + QString::fromUtf8(p.spoken))) << spoken.toStdString();
+    }
+}
+
+TEST(IncidentDetailPresenter, ChartsShareTheSpanOfSamplesStartAndRecoveryRule)
+{
+    const auto secs = [](qint64 offset) { return kNow.addSecs(offset).toSecsSinceEpoch(); };
+    std::vector<IncidentTimelineSample> aroundNow;
+    for (qint64 t = -360; t <= 0; t += 10)
+        aroundNow.push_back(sampleAt(t));
+    const struct {
+        const char* name;
+        PerformanceIncident incident;
+        std::vector<IncidentTimelineSample> samples;
+        ChartTimeSpan expected;
+    } cases[] = {
+        { "young, samples up to now", incidentAt(-60), aroundNow, { secs(-360), secs(0) } },
+        { "no samples: the start alone", incidentAt(-60), {}, { secs(-60), secs(-60) } },
+        { "no samples, recovering", incidentAt(-600, std::nullopt, -100), {}, { secs(-600), secs(-100) } },
+        { "ended: the end, not the recovery start", incidentAt(-900, -200, -400), {}, { secs(-900), secs(-200) } },
+        { "end stored before the start", incidentAt(-60, -420), { sampleAt(-30) }, { secs(-420), secs(-30) } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chartTimeSpan(c.incident, c.samples), c.expected) << c.name;
+}
+
 TEST(IncidentDetailPresenter, NarrativeCardsByResolutionAndConfidence)
 {
     IncidentNarrative narrative;

@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtCharts/QAreaSeries>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 
@@ -486,6 +487,32 @@ TEST_F(TimelineView, RecoveringThermalIncidentMarksItsRecoveryStart)
     EXPECT_EQ(view.detailView()->findChildren<QWidget*>("detail.metricCard").size(), 5);
     EXPECT_NE(view.detailView()->findChild<QWidget*>("detail.noProcessEvidence"), nullptr);
     testsupport::renderPicture(&view, QStringLiteral("timeline-thermal-incident"), QSize(1120, 2200));
+}
+
+TEST_F(TimelineView, DetailChartsOfAYoungIncidentShareOneTimeAxisEndingNow)
+{
+    // A minute-old memory incident on a machine without a battery or thermal
+    // events: the battery chart has no points of its own.
+    seed().incident({ .startedAt = kNow - 60, .kind = "memory", .severity = 2, .peakCPU = 40,
+                      .peakMemoryPressure = 70 });
+    seed().begin();
+    for (std::int64_t t = kNow - 360; t <= kNow; t += 10)
+        seed().sample({ .timestamp = t, .cpu = 40, .memoryPressure = 70, .download = 1000 });
+    seed().commit();
+    auto& view = open();
+    ASSERT_TRUE(view.detailView()->incidentID());
+
+    for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
+        SCOPED_TRACE(name);
+        auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
+        ASSERT_NE(chart, nullptr);
+        const auto axes = chart->chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(axes.size(), 1);
+        const auto* time = qobject_cast<QCategoryAxis*>(axes.front());
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(time->min(), static_cast<double>(kNow - 360));
+        EXPECT_EQ(time->max(), static_cast<double>(kNow));
+    }
 }
 
 TEST_F(TimelineView, CopyPutsPlainTextAndEndsItsConfirmationWithTheView)
