@@ -1,5 +1,7 @@
 #include "app/SoftwareUpdateController.h"
 
+#include "views/kit/MessageBoxFit.h"
+
 #include <QMessageBox>
 
 void SoftwareUpdateController::startUpdater()
@@ -21,6 +23,7 @@ void SoftwareUpdateController::checkForUpdates()
         m_note->setTextFormat(Qt::PlainText);
         m_note->setAttribute(Qt::WA_DeleteOnClose);
         m_note->setModal(false);
+        MessageBoxFit::apply(m_note);
     }
     m_note->show();
     m_note->raise();

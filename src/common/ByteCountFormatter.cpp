@@ -47,9 +47,27 @@ QString trimZeros(QString text)
     return text;
 }
 
+// A number written with "." and "," in the locale's own separators and sign.
+QString localized(const QString& number, const QLocale& locale)
+{
+    QString text;
+    for (const QChar c : number) {
+        if (c == QLatin1Char('.'))
+            text += locale.decimalPoint();
+        else if (c == QLatin1Char(','))
+            text += locale.groupSeparator();
+        else if (c == QLatin1Char('-'))
+            text += locale.negativeSign();
+        else
+            text += c;
+    }
+    return text;
+}
+
 } // namespace
 
-QString ByteCountFormatter::string(std::int64_t byteCount, CountStyle style, unsigned allowedUnits)
+QString ByteCountFormatter::string(std::int64_t byteCount, CountStyle style, unsigned allowedUnits,
+                                   const QLocale& locale)
 {
     if ((allowedUnits & UseAll) == 0)
         allowedUnits = UseAll;
@@ -103,7 +121,7 @@ QString ByteCountFormatter::string(std::int64_t byteCount, CountStyle style, uns
         break;
     }
 
-    number = groupThousands(trimZeros(number));
+    number = localized(groupThousands(trimZeros(number)), locale);
     const auto& unit = kUnits[static_cast<std::size_t>(chosen)];
     if (unit.flag == UseBytes)
         return number + (magnitude == 1.0 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <cstdint>
 #include <optional>
 
 // Byte amounts as short texts ("12.4 GB", "512 KB", "Zero KB"): the unit is
 // always shown, precision adapts to the unit (none for bytes and KB, one
-// digit for MB, two from GB on) and trailing zeros are dropped.
+// digit for MB, two from GB on) and trailing zeros are dropped. The decimal
+// and group separators are the locale's ("78.62 GB", "78,62 GB").
 class ByteCountFormatter {
 public:
     enum class CountStyle {
@@ -26,7 +28,8 @@ public:
         UseAll = 0xFFFFu,
     };
 
-    static QString string(std::int64_t byteCount, CountStyle style, unsigned allowedUnits = UseAll);
+    static QString string(std::int64_t byteCount, CountStyle style, unsigned allowedUnits = UseAll,
+                          const QLocale& locale = QLocale());
 
     // A double amount truncated toward zero to a signed 64-bit count; none
     // when it is not finite or lies outside that range.

@@ -74,6 +74,28 @@ TEST(ByteCountFormatter, UnitsAndPrecision)
         EXPECT_EQ(ByteCountFormatter::string(c.bytes, c.style, c.units), QString::fromUtf8(c.expected)) << c.bytes;
 }
 
+// The separators are the locale's, the units stay as they are.
+TEST(ByteCountFormatter, SeparatorsFollowTheLocale)
+{
+    using S = ByteCountFormatter::CountStyle;
+    const struct {
+        QLocale locale;
+        std::int64_t bytes;
+        unsigned units;
+        const char* expected;
+    } cases[] = {
+        { QLocale(QLocale::German, QLocale::Germany), 78'620'000'000LL, ByteCountFormatter::UseAll, "78,62 GB" },
+        { QLocale(QLocale::German, QLocale::Germany), 2'000'000'000'000'000LL, ByteCountFormatter::UseGB, "2.000.000 GB" },
+        { QLocale(QLocale::German, QLocale::Germany), -1'500'000, ByteCountFormatter::UseAll, "-1,5 MB" },
+        { QLocale(QLocale::French, QLocale::France), 1'500'000, ByteCountFormatter::UseAll, "1,5 MB" },
+        { QLocale(QLocale::English, QLocale::UnitedKingdom), 78'620'000'000LL, ByteCountFormatter::UseAll, "78.62 GB" },
+        { QLocale::c(), 2'000'000'000'000'000LL, ByteCountFormatter::UseGB, "2,000,000 GB" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ByteCountFormatter::string(c.bytes, S::File, c.units, c.locale), QString::fromUtf8(c.expected))
+            << c.locale.name().toStdString() << " " << c.bytes;
+}
+
 TEST(ByteCountFormatter, ConversionOfDoubles)
 {
     EXPECT_EQ(ByteCountFormatter::toByteCount(12.9), 12);

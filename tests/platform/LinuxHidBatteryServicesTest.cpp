@@ -86,7 +86,7 @@ TEST(LinuxHidBatteryServices, NoBusOrNoBluezGivesNothing)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
-TEST(LinuxHidBatteryServices, BatteriesFromBluez)
+TEST(LinuxHidBatteryServices, BatteriesOfConnectedBluezDevicesOnly)
 {
     testsupport::PrivateBus bus(testsupport::PrivateBus::Policy::Session);
     if (!bus.isRunning())
@@ -98,22 +98,36 @@ TEST(LinuxHidBatteryServices, BatteriesFromBluez)
     ASSERT_TRUE(serviceBus.isConnected());
     FakeBluez bluez;
     auto device = [](QVariantMap properties) { return properties; };
+    auto level = [](uchar percent) { return QVariantMap { { QStringLiteral("Percentage"), QVariant::fromValue(percent) } }; };
+    const QString device1 = QStringLiteral("org.bluez.Device1");
+    const QString battery1 = QStringLiteral("org.bluez.Battery1");
+    const QString connected = QStringLiteral("Connected");
     bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0"))] = Interfaces {
         { QStringLiteral("org.bluez.Adapter1"), device({ { QStringLiteral("Powered"), true } }) } };
     bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_1"))] = Interfaces {
-        { QStringLiteral("org.bluez.Device1"),
-          device({ { QStringLiteral("Name"), QStringLiteral("MX Keys") }, { QStringLiteral("Alias"), QStringLiteral("Desk Keys") } }) },
-        { QStringLiteral("org.bluez.Battery1"), device({ { QStringLiteral("Percentage"), QVariant::fromValue<uchar>(67) } }) } };
+        { device1,
+          device({ { QStringLiteral("Name"), QStringLiteral("MX Keys") }, { QStringLiteral("Alias"), QStringLiteral("Desk Keys") },
+                   { connected, true } }) },
+        { battery1, level(67) } };
     bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_2"))] = Interfaces {
-        { QStringLiteral("org.bluez.Device1"), device({ { QStringLiteral("Name"), QStringLiteral("Buds") } }) },
-        { QStringLiteral("org.bluez.Battery1"), device({ { QStringLiteral("Percentage"), QVariant::fromValue<uchar>(15) } }) } };
-    bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_3"))] = Interfaces {
-        { QStringLiteral("org.bluez.Battery1"), device({ { QStringLiteral("Percentage"), QVariant::fromValue<uchar>(50) } }) } };
+        { device1, device({ { QStringLiteral("Name"), QStringLiteral("Buds") }, { connected, true } }) },
+        { battery1, level(15) } };
+    // A battery without a device to say it is connected.
+    bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_3"))] = Interfaces { { battery1, level(50) } };
     bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_4"))] = Interfaces {
-        { QStringLiteral("org.bluez.Device1"), device({ { QStringLiteral("Alias"), QStringLiteral("Odd") } }) },
-        { QStringLiteral("org.bluez.Battery1"), device({ { QStringLiteral("Percentage"), QStringLiteral("high") } }) } };
+        { device1, device({ { QStringLiteral("Alias"), QStringLiteral("Odd") }, { connected, true } }) },
+        { battery1, device({ { QStringLiteral("Percentage"), QStringLiteral("high") } }) } };
     bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_5"))] = Interfaces {
-        { QStringLiteral("org.bluez.Device1"), device({ { QStringLiteral("Alias"), QStringLiteral("No Battery") } }) } };
+        { device1, device({ { QStringLiteral("Alias"), QStringLiteral("No Battery") }, { connected, true } }) } };
+    // Paired peripherals that are not connected keep their last level.
+    bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_6"))] = Interfaces {
+        { device1, device({ { QStringLiteral("Alias"), QStringLiteral("Travel Mouse") }, { connected, false } }) },
+        { battery1, level(12) } };
+    bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_7"))] = Interfaces {
+        { device1, device({ { QStringLiteral("Alias"), QStringLiteral("Old Pad") } }) }, { battery1, level(80) } };
+    bluez.objects[QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_8"))] = Interfaces {
+        { device1, device({ { QStringLiteral("Alias"), QStringLiteral("Odd Flag") }, { connected, QStringLiteral("yes") } }) },
+        { battery1, level(44) } };
     ASSERT_TRUE(serviceBus.registerVirtualObject(QStringLiteral("/"), &bluez));
     ASSERT_TRUE(serviceBus.registerService(QStringLiteral("org.bluez")));
 
@@ -123,7 +137,6 @@ TEST(LinuxHidBatteryServices, BatteriesFromBluez)
     const QList<Service> expected {
         { 67, QStringLiteral("Desk Keys") },
         { 15, QStringLiteral("Buds") },
-        { 50, std::nullopt },
         { std::nullopt, QStringLiteral("Odd") },
     };
     EXPECT_EQ(*list, expected);

@@ -24,13 +24,10 @@ QStringList connectedNamesIn(const QList<BlueZObjects::Interfaces>& objects)
 {
     QStringList names;
     for (const BlueZObjects::Interfaces& interfaces : objects) {
-        const auto found = interfaces.constFind(kDeviceInterface);
-        if (found == interfaces.cend())
+        const auto found = BlueZObjects::connectedDevice(interfaces);
+        if (!found)
             continue;
         const QVariantMap& device = *found;
-        const QVariant connected = device.value(QStringLiteral("Connected"));
-        if (connected.typeId() != QMetaType::Bool || !connected.toBool())
-            continue;
         QString name = BlueZObjects::text(device, QStringLiteral("Alias")).value_or(QString());
         if (name.isEmpty())
             name = BlueZObjects::text(device, QStringLiteral("Name")).value_or(QString());

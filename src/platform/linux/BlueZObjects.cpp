@@ -50,6 +50,17 @@ std::optional<QList<Interfaces>> fromReply(const QDBusMessage& reply)
     return list;
 }
 
+std::optional<QVariantMap> connectedDevice(const Interfaces& interfaces)
+{
+    const auto found = interfaces.constFind(kDeviceInterface);
+    if (found == interfaces.cend())
+        return std::nullopt;
+    const QVariant connected = found->value(QStringLiteral("Connected"));
+    if (connected.typeId() != QMetaType::Bool || !connected.toBool())
+        return std::nullopt;
+    return *found;
+}
+
 std::optional<QString> text(const QVariantMap& properties, const QString& key)
 {
     const QVariant value = properties.value(key);

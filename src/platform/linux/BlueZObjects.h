@@ -29,6 +29,10 @@ std::optional<QList<Interfaces>> managedObjects(const QDBusConnection& bus, int 
 // the reply is not an a{oa{sa{sv}}} map.
 std::optional<QList<Interfaces>> fromReply(const QDBusMessage& reply);
 
+// The properties of the object's device interface when the device is
+// connected ("Connected" is true); none for anything else.
+std::optional<QVariantMap> connectedDevice(const Interfaces& interfaces);
+
 // The property when it is text, else none.
 std::optional<QString> text(const QVariantMap& properties, const QString& key);
 

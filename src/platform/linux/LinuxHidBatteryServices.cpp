@@ -90,7 +90,12 @@ std::optional<QList<HidBatteryServices::Service>> LinuxHidBatteryServices::userS
         const auto battery = interfaces.constFind(BlueZObjects::kBatteryInterface);
         if (battery == interfaces.cend())
             continue;
-        const QVariantMap device = interfaces.value(BlueZObjects::kDeviceInterface);
+        // A paired peripheral that is not connected keeps its last level;
+        // only the connected ones count.
+        const auto connected = BlueZObjects::connectedDevice(interfaces);
+        if (!connected)
+            continue;
+        const QVariantMap& device = *connected;
         Service service;
         service.batteryPercent = wholeNumber(battery->value(QStringLiteral("Percentage")));
         service.product = BlueZObjects::text(device, QStringLiteral("Alias"));

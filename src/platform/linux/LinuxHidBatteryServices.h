@@ -8,7 +8,7 @@
 // Device-management services: the entries of <root>/sys/class/power_supply
 // whose scope is "Device" (batteries of peripherals, not of the machine),
 // with "capacity" as the charge and "model_name" as the product.
-// User services: BlueZ devices on the system bus that carry
+// User services: the connected BlueZ devices on the system bus that carry
 // org.bluez.Battery1, with its Percentage as the charge and the device's
 // Alias (else Name) as the product. Without BlueZ, or without a system bus,
 // there are none; the call gives up after a short time-out and never starts

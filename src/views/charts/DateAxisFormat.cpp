@@ -1,5 +1,7 @@
 #include "views/charts/DateAxisFormat.h"
 
+#include "views/kit/LocaleDates.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -32,7 +34,8 @@ QString pattern(DateAxisFormat format, const QLocale& locale)
     case DateAxisFormat::HourMinute: return twelve ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
     // A whole hour: "Mon 3 PM" on a 12-hour clock, "Mon 15" on a 24-hour one.
     case DateAxisFormat::WeekdayHour: return twelve ? QStringLiteral("ddd h AP") : QStringLiteral("ddd HH");
-    case DateAxisFormat::MonthDay: return QStringLiteral("MMM d");
+    // Month and day in the locale's order: "Nov 16", "16. Nov.".
+    case DateAxisFormat::MonthDay: return LocaleDates::abbreviatedMonthDayPattern(locale);
     }
     return QStringLiteral("MMM d");
 }

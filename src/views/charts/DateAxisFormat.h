@@ -24,7 +24,7 @@ inline constexpr std::int64_t kWeekdayHourMaxSpan = 129600; // 36 hours, inclusi
 DateAxisFormat formatForSpan(std::int64_t spanSeconds);
 
 // The date-time pattern of a format's labels in a locale: the hour in the
-// locale's 12- or 24-hour style.
+// locale's 12- or 24-hour style, month and day in the locale's order.
 QString pattern(DateAxisFormat format, const QLocale& locale = QLocale());
 
 // The pattern of a pointer read-out's time: weekday, hour and minute up to

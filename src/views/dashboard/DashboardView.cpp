@@ -8,6 +8,7 @@
 #include "monitoring/SystemMonitor.h"
 #include "platform/ProcessSignaller.h"
 #include "settings/AppSettings.h"
+#include "views/dashboard/BluetoothDeviceRow.h"
 #include "views/dashboard/DashboardIconButton.h"
 #include "views/dashboard/DashboardNavigator.h"
 #include "views/dashboard/DashboardStatusStrip.h"
@@ -254,8 +255,7 @@ struct DashboardView::Live {
     MetricCard* networkCard = nullptr;
     std::optional<MetricCardModel> cards[3];
     QWidget* bluetoothCard = nullptr;
-    QHBoxLayout* bluetoothItems = nullptr;
-    QString bluetoothKey;
+    BluetoothDeviceRow* bluetoothItems = nullptr;
     ShrinkToFitLabel* cpuSeconds = nullptr;
     ShrinkToFitLabel* cpuCaption = nullptr;
     SparklineView* cpuSparkline = nullptr;
@@ -592,11 +592,8 @@ QWidget* DashboardView::buildBluetooth()
     column->setContentsMargins(9, 9, 9, 9 + CardFrame::kShadowSpace);
     column->setSpacing(4);
     column->addWidget(text(QStringLiteral("Bluetooth"), ViewTheme::font(9, QFont::DemiBold), NamedColor::Secondary));
-    auto* items = new QWidget;
-    m_live->bluetoothItems = new QHBoxLayout(items);
-    m_live->bluetoothItems->setContentsMargins(0, 0, 0, 0);
-    m_live->bluetoothItems->setSpacing(12);
-    column->addWidget(items, 0, Qt::AlignHCenter);
+    m_live->bluetoothItems = new BluetoothDeviceRow;
+    column->addWidget(m_live->bluetoothItems);
     m_live->bluetoothCard = card;
     return card;
 }
@@ -884,31 +881,7 @@ void DashboardView::updateBluetooth(const DashboardPresenter& p)
 {
     Live& live = *m_live;
     live.bluetoothCard->setVisible(p.showsBluetooth());
-    const std::vector<BluetoothItemModel> items = p.bluetoothItems();
-    QString key;
-    for (const BluetoothItemModel& item : items)
-        key += item.id + QLatin1Char('|') + item.name + QLatin1Char('|') + item.battery.value_or(QString())
-            + QLatin1Char('\n');
-    if (key == live.bluetoothKey)
-        return;
-    live.bluetoothKey = key;
-    while (QLayoutItem* old = live.bluetoothItems->takeAt(0)) {
-        delete old->widget();
-        delete old;
-    }
-    for (const BluetoothItemModel& item : items) {
-        auto* widget = new QWidget;
-        widget->setObjectName(QStringLiteral("dashboard.bluetooth.device"));
-        auto* row = new QHBoxLayout(widget);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
-        row->addWidget(new DashboardSymbol(item.icon, 9, NamedColor::Blue));
-        row->addWidget(text(item.name, ViewTheme::font(10, QFont::Medium), NamedColor::Primary));
-        if (item.battery)
-            row->addWidget(text(*item.battery, ViewTheme::font(9.5, QFont::Bold, ViewTheme::FontDesign::monospaced),
-                                item.batteryColor));
-        live.bluetoothItems->addWidget(widget);
-    }
+    live.bluetoothItems->setItems(p.bluetoothItems());
 }
 
 void DashboardView::updateProcessColumn(int column, const DashboardPresenter& p)

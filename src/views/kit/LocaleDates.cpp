@@ -104,6 +104,36 @@ QString abbreviatedDatePattern(const QLocale& locale)
     return longDateWithoutWeekday(locale, true);
 }
 
+QString abbreviatedMonthDayPattern(const QLocale& locale)
+{
+    std::vector<Piece> pieces = splitPattern(abbreviatedDatePattern(locale));
+    // Text that is no field of Qt's (a letter outside A-Z, as in "2025年")
+    // belongs with the year it follows.
+    const auto isLiteral = [&](size_t i) {
+        return i < pieces.size() && pieces[i].field && pieces[i].text.front().unicode() > 0x7f;
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].field || pieces[i].text.front() != QLatin1Char('y'))
+            continue;
+        size_t from = i;
+        size_t to = i + 1;
+        if (isLiteral(to))
+            ++to;
+        // The text that joins the year to the date goes with it, literals
+        // included ("9 'de' octubre 'de' 2025").
+        if (to + 1 < pieces.size() && !pieces[to].field)
+            ++to;
+        else if (from > 0 && !pieces[from - 1].field)
+            --from;
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(from), pieces.begin() + static_cast<std::ptrdiff_t>(to));
+        i = from - 1; // wraps to 0 with the loop's increment when from is 0
+    }
+    const QString pattern = joinPattern(pieces);
+    if (!pattern.contains(QLatin1Char('d')) || !pattern.contains(QLatin1Char('M')))
+        return QStringLiteral("MMM d");
+    return pattern;
+}
+
 QString shortTimePattern(const QLocale& locale)
 {
     std::vector<Piece> pieces = splitPattern(locale.timeFormat(QLocale::ShortFormat));

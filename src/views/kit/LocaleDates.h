@@ -16,6 +16,9 @@ QString longDatePattern(const QLocale& locale);
 // The same with the month abbreviated: "Oct 9, 2025", "9. Okt. 2025",
 // "9 oct. 2025".
 QString abbreviatedDatePattern(const QLocale& locale);
+// The abbreviated date without the year: "Nov 16", "16. Nov.", "9 déc.",
+// en_GB "16 Nov".
+QString abbreviatedMonthDayPattern(const QLocale& locale);
 
 // The locale's short time in hours and minutes, in every locale: where its
 // own short time has seconds (as the C locale's does), they are left out.

@@ -1,10 +1,12 @@
 #include "views/kit/SessionCsvExport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QWidget>
 
 void FileDialogSaveFileDialog::ask(QWidget* window, const Request& request,
@@ -19,6 +21,8 @@ void FileDialogSaveFileDialog::ask(QWidget* window, const Request& request,
         dialog->setNameFilter(request.nameFilter);
     if (!request.defaultSuffix.isEmpty())
         dialog->setDefaultSuffix(request.defaultSuffix);
+    if (!request.folder.isEmpty())
+        dialog->setDirectory(request.folder);
     dialog->selectFile(request.suggestedName);
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done, answered, window = QPointer(window)](int result) {
@@ -45,6 +49,14 @@ FileDialogSaveFileDialog& FileDialogSaveFileDialog::shared()
 }
 
 namespace SessionCsvExport {
+
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
 
 QString suggestedFileName(const QString& sessionName)
 {
@@ -110,6 +122,7 @@ void exportSession(QWidget* from, const QString& sessionName, const QString& csv
     request.suggestedName = suggestedFileName(sessionName);
     request.nameFilter = QStringLiteral("CSV (*.csv)");
     request.defaultSuffix = QStringLiteral("csv");
+    request.folder = startFolder();
     // The answer may come after the asking view is gone: it needs nothing
     // of it but the text.
     (dialog ? dialog : &FileDialogSaveFileDialog::shared())

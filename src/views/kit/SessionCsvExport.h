@@ -15,6 +15,7 @@ public:
         QString suggestedName;  // file name only
         QString nameFilter;     // e.g. "CSV (*.csv)"
         QString defaultSuffix;  // without the dot
+        QString folder;         // where the dialog starts; empty: the dialog's own choice
     };
     virtual ~SaveFileDialog() = default;
     virtual void ask(QWidget* window, const Request& request, std::function<void(const QString& path)> done) = 0;
@@ -38,8 +39,8 @@ public:
 //                 self->showError(SessionCsvExport::failureMessage(r));
 //         });
 //
-// The dialog is titled "Export Session CSV", suggests suggestedFileName(name)
-// and accepts only .csv files; the text is written as UTF-8 (no byte-order
+// The dialog is titled "Export Session CSV", starts in startFolder(), suggests
+// suggestedFileName(name) and accepts only .csv files; the text is written as UTF-8 (no byte-order
 // mark) through QSaveFile, so a failed write leaves an existing file as it
 // was, and the failure comes back to the caller to show.
 namespace SessionCsvExport {
@@ -61,6 +62,10 @@ struct Result {
 // "/" and control characters replaced by "-" and a leading "." by "_",
 // followed by ".csv".
 QString suggestedFileName(const QString& sessionName);
+
+// The folder the dialog starts in: the user's documents folder when it
+// exists, else the home folder; never the folder the program was started from.
+QString startFolder();
 
 // The window the dialog goes on: `from`'s window when given, else the active
 // window, else the first visible top-level window; none when there is none.

@@ -1,5 +1,7 @@
 #include "views/processes/ProcessDialogs.h"
 
+#include "views/kit/MessageBoxFit.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,6 +30,7 @@ public:
         QPushButton* destructive = box->addButton(confirmation.destructiveButton, QMessageBox::DestructiveRole);
         box->addButton(QMessageBox::Cancel);
         box->setDefaultButton(QMessageBox::Cancel);
+        MessageBoxFit::apply(box);
         QObject::connect(box, &QMessageBox::finished, box, [box, destructive, answer = std::move(answer)](int) {
             answer(box->clickedButton() == destructive);
         });
@@ -41,6 +44,7 @@ public:
         box->setWindowModality(Qt::WindowModal);
         setPlainTexts(box, title, message);
         box->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+        MessageBoxFit::apply(box);
         QObject::connect(box, &QMessageBox::finished, box, [dismissed = std::move(dismissed)](int) { dismissed(); });
         box->open();
     }

@@ -136,6 +136,12 @@ TEST(DateAxisRules, LabelsInTheLocalesClock)
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::HourMinute, us, zone), "3:05 PM");
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::WeekdayHour, us, zone), "Mon 3 PM");
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::MonthDay, us, zone), "Dec 14");
+    // Month and day in the locale's order.
+    EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::MonthDay, de, zone), "14. Dez.");
+    EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::MonthDay, QLocale(QLocale::French, QLocale::France), zone),
+              QString::fromUtf8("14 déc."));
+    EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::MonthDay, QLocale(QLocale::English, QLocale::UnitedKingdom), zone),
+              "14 Dec");
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::HourMinute, de, zone), "15:05");
     // Weekday and hour alone, also on a 24-hour clock.
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::WeekdayHour, QLocale(QLocale::English, QLocale::UnitedKingdom), zone),

@@ -912,3 +912,79 @@ TEST_F(DashboardViewTest, ReturnAndSpacePressTheFocusedButtonAndRecordHandsTheFo
     ASSERT_TRUE(database.isRecording());
     EXPECT_EQ(QApplication::focusWidget(), find("dashboard.header.center"));
 }
+
+// At the card's real width every shown device keeps its symbol and its whole
+// level (red at 20 or less), names give way first, and the devices that do
+// not fit are summed up as "+N": none is lost in silence.
+TEST_F(DashboardViewTest, BluetoothCardKeepsEveryShownLevelWholeAndSumsUpTheRest)
+{
+    const auto many = [](int count) {
+        const QStringList names { "Desk Keyboard", "Travel Mouse", "Studio Headphones", "Game Controller",
+                                  "Living Room Speaker", "Trackpad", "Pen", "Office Mouse" };
+        QList<BluetoothDevice> devices;
+        for (int i = 0; i < count; ++i)
+            devices.append({ names[i % names.size()] + (i >= names.size() ? QString::number(i) : QString()),
+                             std::int64_t((i * 37) % 101), true });
+        return devices;
+    };
+    const struct {
+        const char* what;
+        QList<BluetoothDevice> devices;
+        bool namesWhole;
+    } cases[] = {
+        { "three short names", { { "Keys", 64, true }, { "Mouse", 18, true }, { "Buds", -1, true } }, true },
+        { "four long names", many(4), false },
+        { "eight devices", many(8), false },
+        { "thirty-two devices", many(32), false },
+    };
+    settings.showBluetoothDevices = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bluetooth.monitor->connectedDevices = c.devices;
+        DashboardView& v = makeView(DashboardStyle::detailed);
+        v.finishAnimations();
+        ASSERT_TRUE(shown("dashboard.bluetooth"));
+        auto* row = find("dashboard.bluetooth.devices");
+        ASSERT_NE(row, nullptr);
+        const QRect inRow = row->rect();
+
+        int shownDevices = 0;
+        for (QWidget* device : row->findChildren<QWidget*>(QStringLiteral("dashboard.bluetooth.device"))) {
+            if (!device->isVisibleTo(row))
+                continue;
+            ++shownDevices;
+            EXPECT_TRUE(inRow.contains(device->geometry())) << "a device outside the card";
+            const QString spoken = QAccessible::queryAccessibleInterface(device)->text(QAccessible::Name);
+            const BluetoothDevice* model = nullptr;
+            for (const BluetoothDevice& d : c.devices)
+                if (spoken.startsWith(d.name + QStringLiteral(", ")) || spoken == d.name)
+                    model = &d;
+            ASSERT_NE(model, nullptr) << spoken.toStdString();
+            auto* level = device->findChild<ShrinkToFitLabel*>(QStringLiteral("dashboard.bluetooth.device.level"));
+            if (model->batteryLevel < 0) {
+                EXPECT_EQ(level, nullptr);
+                continue;
+            }
+            ASSERT_NE(level, nullptr);
+            EXPECT_TRUE(level->isVisibleTo(device));
+            EXPECT_EQ(level->currentFit().lines, QStringList { QString::number(model->batteryLevel) + "%" });
+            EXPECT_EQ(level->currentFit().scale, 1.0);
+            EXPECT_EQ(level->color(), ViewColor(model->batteryLevel <= 20 ? NamedColor::Red : NamedColor::Primary));
+            auto* name = device->findChild<ShrinkToFitLabel*>(QStringLiteral("dashboard.bluetooth.device.name"));
+            ASSERT_NE(name, nullptr);
+            if (c.namesWhole) {
+                EXPECT_FALSE(name->isVisibleTo(device) && name->currentFit().truncated) << spoken.toStdString();
+            }
+        }
+        EXPECT_GT(shownDevices, 0);
+        auto* more = find<ShrinkToFitLabel>("dashboard.bluetooth.more");
+        ASSERT_NE(more, nullptr);
+        const int hidden = int(c.devices.size()) - shownDevices;
+        EXPECT_EQ(more->isVisibleTo(row), hidden > 0);
+        if (hidden > 0) {
+            EXPECT_EQ(more->text(), "+" + QString::number(hidden));
+            EXPECT_TRUE(inRow.contains(more->geometry())) << "the sum outside the card";
+            EXPECT_FALSE(more->currentFit().truncated);
+        }
+    }
+}

@@ -41,6 +41,30 @@ TEST(LocaleDates, LongAndAbbreviatedDatesFollowTheLocale)
               QStringLiteral("\u2014"));
 }
 
+// Month and day without the year, in the locale's order, with what joined
+// the year (separators, literals) gone.
+TEST(LocaleDates, MonthAndDayFollowTheLocalesOrder)
+{
+    const QDate day(2026, 11, 16);
+    const struct {
+        QLocale locale;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        { QLocale(QLocale::English, QLocale::UnitedStates), "MMM d", "Nov 16" },
+        { QLocale(QLocale::English, QLocale::UnitedKingdom), "d MMM", "16 Nov" },
+        { QLocale(QLocale::German, QLocale::Germany), "d. MMM", "16. Nov." },
+        { QLocale(QLocale::French, QLocale::France), "d MMM", "16 nov." },
+        { QLocale(QLocale::Spanish, QLocale::Spain), "d 'de' MMM", "16 de nov" },
+        { QLocale(QLocale::Japanese, QLocale::Japan), "M月d日", "11月16日" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(LocaleDates::abbreviatedMonthDayPattern(c.locale), QString::fromUtf8(c.pattern));
+        EXPECT_EQ(c.locale.toString(day, LocaleDates::abbreviatedMonthDayPattern(c.locale)), QString::fromUtf8(c.text));
+    }
+}
+
 // Times read in hours and minutes in every locale, the C locale's short time
 // with seconds included, and a date joins its time as the locale's own
 // date-and-time format joins them: no English word in another language.

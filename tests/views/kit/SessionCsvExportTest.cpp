@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -173,4 +174,62 @@ TEST(SessionCsvExportTest, TheFileQuestionGivesTheKeyboardBackToItsWindow)
         ASSERT_TRUE(answer.has_value());
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+namespace {
+
+// Sets an environment variable for a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+TEST(SessionCsvExportTest, TheQuestionStartsInTheDocumentsFolderElseHome)
+{
+    QTemporaryDir home;
+    QTemporaryDir elsewhere;
+    ScopedEnv homeVariable("HOME", home.path().toUtf8());
+    ScopedEnv config("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    const QString startedIn = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path()); // where the program was started from
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(home.path())) << documents.toStdString();
+
+    // No documents folder yet: home.
+    EXPECT_EQ(QDir(SessionCsvExport::startFolder()), QDir(home.path()));
+    // The documents folder once it exists.
+    ASSERT_TRUE(QDir().mkpath(documents));
+    EXPECT_EQ(QDir(SessionCsvExport::startFolder()), QDir(documents));
+
+    // The real question opens there.
+    QWidget window;
+    window.show();
+    std::optional<SessionCsvExport::Result> result;
+    SessionCsvExport::exportSession(&window, QStringLiteral("Render"), QStringLiteral("text"),
+                                    [&](const SessionCsvExport::Result& r) { result = r; });
+    auto* dialog = window.findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory(), QDir(documents));
+    dialog->reject();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, SessionCsvExport::Outcome::cancelled);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDir::setCurrent(startedIn);
 }
