@@ -2,6 +2,7 @@
 
 #include "common/NumberFormat.h"
 #include "monitoring/ProcessControl.h"
+#include "views/kit/ProcessNameText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -493,12 +494,15 @@ std::optional<AlertBannerModel> DashboardPresenter::alertBanner(const std::funct
         return std::nullopt;
     AlertBannerModel banner;
     banner.title = m.alertTitle.value_or(QStringLiteral("Corvanta alert"));
-    banner.message = *m.alertMessage;
+    // The message is written around the leading process's name: the name is
+    // shown as one, on one line and unable to reorder the sentence.
+    banner.message = m.alertAIContext ? ProcessNameText::isolateIn(*m.alertMessage, m.alertAIContext->processName)
+                                      : *m.alertMessage;
     banner.systemImage = m.alertIcon;
     banner.color = m.alertColor;
     banner.stopProcess = killableAlertProcess(exists);
     if (banner.stopProcess)
-        banner.stopHelp = QStringLiteral("Ask ") + banner.stopProcess->name + QStringLiteral(" (PID ")
+        banner.stopHelp = QStringLiteral("Ask ") + ProcessNameText::oneLine(banner.stopProcess->name) + QStringLiteral(" (PID ")
             + QString::number(banner.stopProcess->id) + QStringLiteral(") to quit");
     banner.detailTitle = m.alertDestination == SmartAlertDestination::aiExplanation ? QStringLiteral("Explain")
                                                                                     : QStringLiteral("View");
