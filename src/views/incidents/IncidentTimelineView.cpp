@@ -300,19 +300,23 @@ QWidget* IncidentTimelineView::buildFilterBar()
     m_reset->setCursor(Qt::PointingHandCursor);
     connect(m_reset, &QPushButton::clicked, this, [this] { m_model->clearFilters(); });
     row->addWidget(m_reset);
-    row->addStretch(1);
 
+    // The status takes what the controls leave, at the trailing edge, and
+    // wraps there rather than run past the window's edge.
     auto* status = new QWidget;
     status->setObjectName(QStringLiteral("timeline.snoozeStatus"));
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(5);
+    statusRow->addStretch(1);
     m_snoozeSymbol = new SymbolView(QStringLiteral("bell.slash.fill"), 10, NamedColor::Orange);
     statusRow->addWidget(m_snoozeSymbol);
     m_snoozeText = new TintedLabel({}, 10);
     m_snoozeText->setObjectName(QStringLiteral("timeline.snoozeText"));
-    statusRow->addWidget(m_snoozeText);
-    row->addWidget(status);
+    m_snoozeText->setWrapAnywhere(true);
+    m_snoozeText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusRow->addWidget(m_snoozeText, 1);
+    row->addWidget(status, 1);
     return bar;
 }
 

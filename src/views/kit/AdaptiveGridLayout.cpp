@@ -40,6 +40,15 @@ qreal AdaptiveGridLayout::columnWidth(qreal width, int columns, qreal spacing, s
     return std::max<qreal>(0, w);
 }
 
+void AdaptiveGridLayout::setMinimumColumnWidth(qreal width)
+{
+    const qreal minimum = std::max<qreal>(1, width);
+    if (minimum == m_minimum)
+        return;
+    m_minimum = minimum;
+    invalidate();
+}
+
 void AdaptiveGridLayout::setVerticalSpacing(qreal spacing)
 {
     m_verticalSpacing = std::max<qreal>(0, spacing);

@@ -28,6 +28,9 @@ public:
     static qreal columnWidth(qreal width, int columns, qreal spacing, std::optional<qreal> maximumColumnWidth);
 
     qreal minimumColumnWidth() const { return m_minimum; }
+    // A grid of items that must not be cut (badges, chips) sets it to its
+    // widest item.
+    void setMinimumColumnWidth(qreal width);
     std::optional<qreal> maximumColumnWidth() const { return m_maximum; }
     qreal horizontalSpacing() const { return m_spacing; }
     qreal verticalSpacing() const { return m_verticalSpacing; }
