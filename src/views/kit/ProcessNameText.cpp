@@ -16,16 +16,17 @@ bool isBidiFormatting(char32_t c)
         || (c >= 0x2066 && c <= 0x2069);   // isolates and their pop
 }
 
-// The visible stand-in of a control character, or none when it is not one.
+// The visible stand-in of a control character, or none when it is not one:
+// a line break of any kind reads as a return arrow, a tab as a right arrow,
+// any other control as the replacement character. These are in the fonts a
+// desktop has; the control pictures block mostly is not.
 char32_t visibleControl(char32_t c)
 {
-    if (c < 0x20)
-        return 0x2400 + c; // the control pictures block mirrors C0 in order
-    if (c == 0x7F)
-        return 0x2421;
-    if (c == 0x85 || c == 0x2028 || c == 0x2029)
-        return 0x2424; // a line or paragraph break of its own
-    if (c >= 0x80 && c < 0xA0)
+    if (c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029)
+        return 0x21B5;
+    if (c == 0x09)
+        return 0x2192;
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
         return 0xFFFD;
     return 0;
 }

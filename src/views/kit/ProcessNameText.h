@@ -7,7 +7,8 @@ class QFontMetricsF;
 // A process name is outside text: anyone can name a process, with line
 // breaks, tabs, bidirectional overrides or markup in it. These turn it into
 // what the views show: one line whose control characters are drawn as
-// visible symbols (a line break as U+240A, a tab as U+2409 …) and whose
+// visible symbols (a line break as U+21B5 ↵, a tab as U+2192 →, any other as
+// U+FFFD) and whose
 // bidirectional formatting characters are dropped, set off as an isolate
 // (U+2068 … U+2069) so that it cannot reorder the text around it.
 //

@@ -577,8 +577,8 @@ TEST(DashboardPresenterTest, AlertBannerShowsTheProcessNameAsAName)
     state.allProcesses = { process(300, name, 97) };
     const auto banner = DashboardPresenter(state).alertBanner([](std::int64_t) { return true; });
     ASSERT_TRUE(banner);
-    EXPECT_EQ(banner->message, QStringLiteral("System CPU reached 97%. \u2068livetxt\u240Ax\u2069 led the sustained load."));
-    EXPECT_EQ(banner->stopHelp, QStringLiteral("Ask livetxt\u240Ax (PID 300) to quit"));
+    EXPECT_EQ(banner->message, QStringLiteral("System CPU reached 97%. \u2068livetxt\u21B5x\u2069 led the sustained load."));
+    EXPECT_EQ(banner->stopHelp, QStringLiteral("Ask livetxt\u21B5x (PID 300) to quit"));
     // What the actions act on keeps the name as the process has it.
     ASSERT_TRUE(banner->stopProcess);
     EXPECT_EQ(banner->stopProcess->name, name);

@@ -38,10 +38,10 @@ TEST(ProcessNameText, OneLineShowsControlsAndDropsBidirectionalOverrides)
         { QStringLiteral("<b>bold</b>"), QStringLiteral("<b>bold</b>") },
         { QStringLiteral("%s%n%x%@"), QStringLiteral("%s%n%x%@") },
         { kArabic, kArabic },
-        { QStringLiteral("two\nlines"), QStringLiteral("two\u240Alines") },
-        { QStringLiteral("cr\r\ttab"), QStringLiteral("cr\u240D\u2409tab") },
-        { QStringLiteral("del\x7F"), QStringLiteral("del\u2421") },
-        { QStringLiteral("nel\u0085sep\u2028par\u2029"), QStringLiteral("nel\u2424sep\u2424par\u2424") },
+        { QStringLiteral("two\nlines"), QStringLiteral("two\u21B5lines") },
+        { QStringLiteral("cr\r\ttab\v\f"), QStringLiteral("cr\u21B5\u2192tab\u21B5\u21B5") },
+        { QStringLiteral("esc\x1B[31m del\x7F"), QStringLiteral("esc\uFFFD[31m del\uFFFD") },
+        { QStringLiteral("nel\u0085sep\u2028par\u2029"), QStringLiteral("nel\u21B5sep\u21B5par\u21B5") },
         { QStringLiteral("c1\u009B"), QStringLiteral("c1\uFFFD") },
         { QStringLiteral("live\u202Etxt.exe"), QStringLiteral("livetxt.exe") },
         { QStringLiteral("\u202Aa\u202Bb\u202Cc\u202Dd"), QStringLiteral("abcd") },
@@ -56,7 +56,7 @@ TEST(ProcessNameText, OneLineShowsControlsAndDropsBidirectionalOverrides)
     }
     // A NUL inside the name is shown too, not taken for its end.
     EXPECT_EQ(ProcessNameText::oneLine(QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")),
-              QStringLiteral("a\u2400b"));
+              QStringLiteral("a\uFFFDb"));
 }
 
 TEST(ProcessNameText, ToolTipShowsTheWholeNameAsWritten)
@@ -66,7 +66,7 @@ TEST(ProcessNameText, ToolTipShowsTheWholeNameAsWritten)
         { QStringLiteral("a&b"), QStringLiteral("a&b") },
         { QStringLiteral("&lt;x&gt;"), QStringLiteral("&lt;x&gt;") },
         { QStringLiteral("<img src=x>"), QStringLiteral("<img src=x>") },
-        { QStringLiteral("two\nlines"), QStringLiteral("two\u240Alines") },
+        { QStringLiteral("two\nlines"), QStringLiteral("two\u21B5lines") },
         { QString(200, QLatin1Char('w')), QString(200, QLatin1Char('w')) },
     };
     for (const auto& [name, shown] : cases) {

@@ -127,7 +127,7 @@ TEST(ProcessTableModelTest, SameRowsInTheSameOrderOnlyUpdateTheirCells)
 TEST(ProcessTableModelTest, NamesShowOnOneLineWithTheirWholeTextInTheToolTip)
 {
     const std::tuple<const char*, QString, QString> cases[] = {
-        { "two\nlines", QStringLiteral("two\u240Alines"), QStringLiteral("two\u240Alines") },
+        { "two\nlines", QStringLiteral("two\u21B5lines"), QStringLiteral("two\u21B5lines") },
         { "live\u202Etxt", QStringLiteral("livetxt"), QStringLiteral("livetxt") },
         { "<b>bold</b>", QStringLiteral("<b>bold</b>"), QStringLiteral("<b>bold</b>") },
         { "a&b", QStringLiteral("a&b"), QStringLiteral("a&b") },
