@@ -441,22 +441,18 @@ TEST(TintedLabel, WrappingAnywhereBreaksAWordWiderThanTheLabel)
 
 namespace {
 
-// Everything the detail page shows lies within its pane's width, and no text,
-// badge or button is drawn smaller than it needs.
-void expectFitsItsPane(IncidentDetailView& detail, const char* where)
+// Everything `root` shows lies within `width` from its left edge, and no
+// text, badge or button is drawn smaller than it needs.
+void expectWholeWithin(QWidget* root, int width, const char* where)
 {
-    QWidget* page = detail.widget();
-    const int paneWidth = detail.viewport()->width();
-    EXPECT_EQ(page->width(), paneWidth) << where;
-    EXPECT_EQ(detail.horizontalScrollBar()->maximum(), 0) << where;
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(page) || w->width() == 0)
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || w->width() == 0)
             continue;
         const QString what = QString::fromLatin1(where) + QLatin1Char(' ') + QString::fromLatin1(w->metaObject()->className())
             + QLatin1Char(' ') + w->objectName();
-        const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+        const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
         EXPECT_GE(r.left(), 0) << what.toStdString();
-        EXPECT_LE(r.right(), paneWidth - 1) << what.toStdString();
+        EXPECT_LE(r.right(), width - 1) << what.toStdString();
         if (auto* label = qobject_cast<TintedLabel*>(w)) {
             if (label->wordWrap())
                 EXPECT_GE(label->height(), label->heightForWidth(label->width()))
@@ -470,6 +466,16 @@ void expectFitsItsPane(IncidentDetailView& detail, const char* where)
             EXPECT_GE(button->width(), button->sizeHint().width()) << what.toStdString() << ' ' << button->text().toStdString();
         }
     }
+}
+
+// The detail page is as wide as its pane, and all of it lies within.
+void expectFitsItsPane(IncidentDetailView& detail, const char* where)
+{
+    QWidget* page = detail.widget();
+    const int paneWidth = detail.viewport()->width();
+    EXPECT_EQ(page->width(), paneWidth) << where;
+    EXPECT_EQ(detail.horizontalScrollBar()->maximum(), 0) << where;
+    expectWholeWithin(page, paneWidth, where);
 }
 
 } // namespace
@@ -517,11 +523,18 @@ TEST_F(TimelineView, DetailFitsItsPaneWhateverTheProcessNames)
 
     const auto check = [&](const char* where) {
         expectFitsItsPane(*detail, where);
-        // The status text of the filter bar stays whole inside the window.
-        auto* status = find<TintedLabel>("timeline.snoozeText");
-        const QRect statusArea(status->mapTo(&view, QPoint(0, 0)), status->size());
-        EXPECT_LE(statusArea.right(), view.width() - 1) << where;
-        EXPECT_GE(status->height(), status->heightForWidth(status->width())) << where;
+        // The titles, the controls and the status text above stay whole
+        // inside the window.
+        for (const char* part : { "timeline.header", "timeline.filterBar" }) {
+            QWidget* bar = find(part);
+            EXPECT_EQ(bar->width(), view.width()) << where;
+            expectWholeWithin(bar, bar->width(), where);
+        }
+        // The status text is never squeezed into a sliver beside the
+        // controls: it goes on to a line of its own first.
+        QWidget* status = find("timeline.snoozeText");
+        EXPECT_TRUE(status->isVisible()) << where;
+        EXPECT_GE(status->width(), 150) << where;
 
         const auto rows = detail->findChildren<ProcessNameLabel*>(QStringLiteral("detail.processName"));
         ASSERT_EQ(rows.size(), 6) << where;
@@ -547,6 +560,7 @@ TEST_F(TimelineView, DetailFitsItsPaneWhateverTheProcessNames)
         { QSize(1120, 760), "roomy window" },
         { QSize(800, 500), "window at a doubled pixel ratio" },
         { QSize(780, 540), "the Center's pane on a small screen" },
+        { QSize(620, 480), "the Center's pane at a doubled pixel ratio" },
     };
     for (const auto& [size, where] : sizes) {
         view.resize(size);
