@@ -7,18 +7,12 @@
 
 AdaptiveGridLayout::AdaptiveGridLayout(qreal minimumColumnWidth, qreal spacing, std::optional<qreal> maximumColumnWidth,
                                        QWidget* parent)
-    : QLayout(parent),
+    : ItemListLayout(parent),
       m_minimum(std::max<qreal>(1, minimumColumnWidth)),
       m_spacing(std::max<qreal>(0, spacing)),
       m_maximum(maximumColumnWidth),
       m_verticalSpacing(std::max<qreal>(0, spacing))
 {
-}
-
-AdaptiveGridLayout::~AdaptiveGridLayout()
-{
-    while (!m_items.isEmpty())
-        delete m_items.takeFirst();
 }
 
 int AdaptiveGridLayout::columnCount(qreal width, qreal minimumColumnWidth, qreal spacing)
@@ -64,41 +58,6 @@ void AdaptiveGridLayout::setCellAlignment(Qt::Alignment alignment)
 int AdaptiveGridLayout::columns() const
 {
     return m_lastColumns;
-}
-
-void AdaptiveGridLayout::addItem(QLayoutItem* item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-int AdaptiveGridLayout::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem* AdaptiveGridLayout::itemAt(int index) const
-{
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* AdaptiveGridLayout::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
-
-Qt::Orientations AdaptiveGridLayout::expandingDirections() const
-{
-    return Qt::Horizontal;
-}
-
-bool AdaptiveGridLayout::hasHeightForWidth() const
-{
-    return true;
 }
 
 int AdaptiveGridLayout::heightForWidth(int width) const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "views/kit/ItemListLayout.h"
+
 #include <optional>
 
 // A grid with as many columns as fit: columns = floor((w + spacing) /
@@ -16,12 +16,11 @@
 //     grid->setVerticalSpacing(16);
 //     grid->setCellAlignment(Qt::AlignLeading);
 //     for (QWidget* cell : cells) grid->addWidget(cell);
-class AdaptiveGridLayout : public QLayout {
+class AdaptiveGridLayout : public ItemListLayout {
     Q_OBJECT
 public:
     explicit AdaptiveGridLayout(qreal minimumColumnWidth, qreal spacing = 8,
                                 std::optional<qreal> maximumColumnWidth = std::nullopt, QWidget* parent = nullptr);
-    ~AdaptiveGridLayout() override;
 
     // The pure rules, for tests and for views that lay out by hand.
     static int columnCount(qreal width, qreal minimumColumnWidth, qreal spacing);
@@ -41,12 +40,6 @@ public:
     // Columns at the layout's current width.
     int columns() const;
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize minimumSize() const override;
     QSize sizeHint() const override;
@@ -55,7 +48,6 @@ public:
 private:
     int place(const QRect& rect, bool apply) const;
 
-    QList<QLayoutItem*> m_items;
     qreal m_minimum;
     qreal m_spacing;
     std::optional<qreal> m_maximum;

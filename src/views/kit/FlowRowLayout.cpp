@@ -24,55 +24,14 @@ int heightAt(const QLayoutItem* item, int width)
 } // namespace
 
 FlowRowLayout::FlowRowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent)
-    : QLayout(parent), m_horizontal(std::max(0, horizontalSpacing)), m_vertical(std::max(0, verticalSpacing))
+    : ItemListLayout(parent), m_horizontal(std::max(0, horizontalSpacing)), m_vertical(std::max(0, verticalSpacing))
 {
-}
-
-FlowRowLayout::~FlowRowLayout()
-{
-    while (!m_items.isEmpty())
-        delete m_items.takeFirst();
 }
 
 void FlowRowLayout::setItemAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment;
     invalidate();
-}
-
-void FlowRowLayout::addItem(QLayoutItem* item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-int FlowRowLayout::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem* FlowRowLayout::itemAt(int index) const
-{
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* FlowRowLayout::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
-
-Qt::Orientations FlowRowLayout::expandingDirections() const
-{
-    return Qt::Horizontal;
-}
-
-bool FlowRowLayout::hasHeightForWidth() const
-{
-    return true;
 }
 
 int FlowRowLayout::heightForWidth(int width) const

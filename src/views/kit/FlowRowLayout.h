@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "views/kit/ItemListLayout.h"
 
 // A row that wraps: items sit side by side, left to right, at their natural
 // width, and an item that no longer fits on its line starts the next one. An
@@ -15,22 +14,15 @@
 //     row->addWidget(openButton);
 //     row->addWidget(copyButton);
 //     row->addWidget(note);          // expanding: fills what is left of its line
-class FlowRowLayout : public QLayout {
+class FlowRowLayout : public ItemListLayout {
     Q_OBJECT
 public:
     explicit FlowRowLayout(int horizontalSpacing = 8, int verticalSpacing = 8, QWidget* parent = nullptr);
-    ~FlowRowLayout() override;
 
     void setItemAlignment(Qt::Alignment alignment);
     // Lines at the layout's last width.
     int lineCount() const { return m_lines; }
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize minimumSize() const override;
     QSize sizeHint() const override;
@@ -39,7 +31,6 @@ public:
 private:
     int place(const QRect& rect, bool apply) const;
 
-    QList<QLayoutItem*> m_items;
     int m_horizontal;
     int m_vertical;
     Qt::Alignment m_alignment = Qt::AlignVCenter;
