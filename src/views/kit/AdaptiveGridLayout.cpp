@@ -60,11 +60,6 @@ int AdaptiveGridLayout::columns() const
     return m_lastColumns;
 }
 
-int AdaptiveGridLayout::heightForWidth(int width) const
-{
-    return place(QRect(0, 0, width, 0), false);
-}
-
 QSize AdaptiveGridLayout::minimumSize() const
 {
     const QMargins m = contentsMargins();
@@ -81,12 +76,6 @@ QSize AdaptiveGridLayout::sizeHint() const
     const int n = std::max<int>(1, int(m_items.size()));
     const int width = int(std::ceil(n * m_minimum + (n - 1) * m_spacing)) + m.left() + m.right();
     return QSize(width, heightForWidth(width));
-}
-
-void AdaptiveGridLayout::setGeometry(const QRect& rect)
-{
-    QLayout::setGeometry(rect);
-    place(rect, true);
 }
 
 int AdaptiveGridLayout::place(const QRect& rect, bool apply) const

@@ -40,13 +40,11 @@ public:
     // Columns at the layout's current width.
     int columns() const;
 
-    int heightForWidth(int width) const override;
     QSize minimumSize() const override;
     QSize sizeHint() const override;
-    void setGeometry(const QRect& rect) override;
 
 private:
-    int place(const QRect& rect, bool apply) const;
+    int place(const QRect& rect, bool apply) const override;
 
     qreal m_minimum;
     qreal m_spacing;

@@ -34,11 +34,6 @@ void FlowRowLayout::setItemAlignment(Qt::Alignment alignment)
     invalidate();
 }
 
-int FlowRowLayout::heightForWidth(int width) const
-{
-    return place(QRect(0, 0, width, 0), false);
-}
-
 QSize FlowRowLayout::minimumSize() const
 {
     // Every item may have a line of its own.
@@ -68,12 +63,6 @@ QSize FlowRowLayout::sizeHint() const
     }
     const QMargins m = contentsMargins();
     return { width + std::max(0, shown - 1) * m_horizontal + m.left() + m.right(), height + m.top() + m.bottom() };
-}
-
-void FlowRowLayout::setGeometry(const QRect& rect)
-{
-    QLayout::setGeometry(rect);
-    place(rect, true);
 }
 
 int FlowRowLayout::place(const QRect& rect, bool apply) const

@@ -23,13 +23,11 @@ public:
     // Lines at the layout's last width.
     int lineCount() const { return m_lines; }
 
-    int heightForWidth(int width) const override;
     QSize minimumSize() const override;
     QSize sizeHint() const override;
-    void setGeometry(const QRect& rect) override;
 
 private:
-    int place(const QRect& rect, bool apply) const;
+    int place(const QRect& rect, bool apply) const override;
 
     int m_horizontal;
     int m_vertical;

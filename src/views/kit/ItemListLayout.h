@@ -5,7 +5,8 @@
 
 // The item list that every hand-made layout of the kit keeps: it owns its
 // items, and adding or taking one invalidates the layout. A layout derives
-// from it and places m_items itself.
+// from it and places m_items in place(), which also answers the height that
+// a width needs.
 class ItemListLayout : public QLayout {
 public:
     using QLayout::QLayout;
@@ -36,7 +37,17 @@ public:
     // Both grow across and trade height for width.
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
 
 protected:
+    // Lays the items out in `rect` (moving them only when `apply`) and
+    // answers the height used, margins included.
+    virtual int place(const QRect& rect, bool apply) const = 0;
+
     QList<QLayoutItem*> m_items;
 };
