@@ -184,7 +184,14 @@ QString DashboardPresenter::statusMessage() const
             ? QStringLiteral("Memory use is high by Corvanta\u2019 counter estimate.")
             : QStringLiteral("Memory use is elevated by Corvanta\u2019 counter estimate.");
     }
-    return m.statusSummary;
+    // The summary names the leading process: shown as a name, on one line
+    // and unable to reorder the sentence.
+    QString message = m.statusSummary;
+    if (!m.topCPU.isEmpty())
+        message = ProcessNameText::isolateIn(message, m.topCPU.first().name);
+    if (!m.topRAM.isEmpty() && (m.topCPU.isEmpty() || m.topRAM.first().name != m.topCPU.first().name))
+        message = ProcessNameText::isolateIn(message, m.topRAM.first().name);
+    return message;
 }
 
 // --- Gauges, memory, cards -----------------------------------------------------

@@ -584,3 +584,21 @@ TEST(DashboardPresenterTest, AlertBannerShowsTheProcessNameAsAName)
     EXPECT_EQ(banner->stopProcess->name, name);
     EXPECT_EQ(DashboardPresenter(state).alertDetail().insight->type(), InsightMetricType::processCPU(name));
 }
+
+// The status line names the leading CPU or memory process as a name.
+TEST(DashboardPresenterTest, StatusMessageShowsTheLeadingProcessAsAName)
+{
+    DashboardState state = calmState();
+    state.topCPU = { process(10, QStringLiteral("live\u202Etxt"), 90) };
+    state.topRAM = { process(11, QStringLiteral("two\nlines"), 5) };
+    state.statusSummary = QStringLiteral("live\u202Etxt is using 90.0% CPU, keeping your computer busy.");
+    EXPECT_EQ(DashboardPresenter(state).statusMessage(),
+              QStringLiteral("\u2068livetxt\u2069 is using 90.0% CPU, keeping your computer busy."));
+    state.statusSummary = QStringLiteral("Memory pressure critical \u2014 two\nlines using 3.1 GB.");
+    EXPECT_EQ(DashboardPresenter(state).statusMessage(),
+              QStringLiteral("Memory pressure critical \u2014 \u2068two\u21B5lines\u2069 using 3.1 GB."));
+    // One process leading both: set off once.
+    state.topRAM = state.topCPU;
+    state.statusSummary = QStringLiteral("live\u202Etxt is using 90.0% CPU.");
+    EXPECT_EQ(DashboardPresenter(state).statusMessage(), QStringLiteral("\u2068livetxt\u2069 is using 90.0% CPU."));
+}
