@@ -243,7 +243,7 @@ double secondsOf(const QDateTime& moment)
 }
 
 // Least widths of the pieces that share a line with others.
-constexpr int kLeastTitleWidth = 200;
+constexpr int kLeastTitleWidth = 160;
 constexpr int kLeastNoteWidth = 140;
 constexpr qreal kLeastChipColumn = 110;
 
