@@ -3,6 +3,7 @@
 #include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "common/Clock.h"
+#include "incidents/IncidentCorrelation.h"
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "views/charts/ChartAxes.h"
 #include "views/charts/ChartView.h"
@@ -12,6 +13,9 @@
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
 #include "views/kit/CapsuleBadge.h"
+#include "views/kit/FlowRowLayout.h"
+#include "views/kit/ProcessNameLabel.h"
+#include "views/kit/ProcessNameText.h"
 #include "views/kit/ShrinkToFitLabel.h"
 #include "views/kit/ViewTheme.h"
 #include "views/kit/WindowNavigator.h"
@@ -124,6 +128,14 @@ private:
     qreal m_radius;
 };
 
+// Every text of the page wraps at the page's width, long words (a process
+// name, a path) included: the page never needs to be wider than its pane.
+TintedLabel* wrapping(TintedLabel* label)
+{
+    label->setWrapAnywhere(true);
+    return label;
+}
+
 QVBoxLayout* column(QWidget* owner, int spacing)
 {
     auto* layout = new QVBoxLayout(owner);
@@ -140,10 +152,8 @@ QWidget* sectionHeading(const QString& title, const QString& subtitle, const QSt
     auto* layout = new QVBoxLayout(heading);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(new TintedLabel(title, 14, QFont::DemiBold));
-    auto* sub = new TintedLabel(subtitle, 10, QFont::Normal, NamedColor::Secondary);
-    sub->setWordWrap(true);
-    layout->addWidget(sub);
+    layout->addWidget(wrapping(new TintedLabel(title, 14, QFont::DemiBold)));
+    layout->addWidget(wrapping(new TintedLabel(subtitle, 10, QFont::Normal, NamedColor::Secondary)));
     return heading;
 }
 
@@ -156,9 +166,7 @@ QWidget* symbolLabel(const QString& symbol, const QString& text, double points, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     layout->addWidget(new SymbolView(symbol, points, color), 0, Qt::AlignTop);
-    auto* label = new TintedLabel(text, points, weight, color);
-    label->setWordWrap(true);
-    layout->addWidget(label, 1);
+    layout->addWidget(wrapping(new TintedLabel(text, points, weight, color)), 1);
     return row;
 }
 
@@ -180,8 +188,7 @@ std::pair<SymbolView*, TintedLabel*> addTitleRow(QVBoxLayout* column, double poi
     row->setSpacing(5);
     auto* symbol = new SymbolView({}, points, color);
     row->addWidget(symbol, 0, Qt::AlignTop);
-    auto* title = new TintedLabel({}, points, weight, color);
-    title->setWordWrap(true);
+    auto* title = wrapping(new TintedLabel({}, points, weight, color));
     row->addWidget(title, 1);
     column->addLayout(row);
     return { symbol, title };
@@ -216,6 +223,11 @@ double secondsOf(const QDateTime& moment)
 {
     return static_cast<double>(moment.toMSecsSinceEpoch()) / 1000.0;
 }
+
+// Least widths of the pieces that share a line with others.
+constexpr int kLeastTitleWidth = 160;
+constexpr int kLeastNoteWidth = 140;
+constexpr qreal kLeastChipColumn = 110;
 
 QPushButton* actionButton()
 {
@@ -252,10 +264,10 @@ IncidentDetailView::IncidentDetailView(QWidget* parent) : QScrollArea(parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Only a pane narrower than the page's least width (the Center's pane on
-    // a small or dense screen) scrolls sideways: its action buttons, cards and
-    // charts stay within reach instead of being cut at the pane's edge.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The page never scrolls sideways: its texts wrap, long names are cut in
+    // the middle, and rows of buttons, badges and captions wrap onto further
+    // lines, so that it is as wide as its pane down to a narrow one.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The page lies on the window's own background: painting it again under
     // the page would be one more fill of the whole pane.
     viewport()->setAutoFillBackground(false);
@@ -285,30 +297,38 @@ void IncidentDetailView::build()
     auto* hero = new EvidenceCard(14, 18, ViewColor(NamedColor::Separator));
     hero->setObjectName(QStringLiteral("detail.hero"));
     auto* heroColumn = column(hero, 14);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    auto* titleBlock = new QVBoxLayout;
+    // The badge sits beside the titles, or under them when the card is too
+    // narrow for both.
+    auto* titleRowWidget = new QWidget;
+    titleRowWidget->setObjectName(QStringLiteral("detail.titleRow"));
+    auto* titleRow = new FlowRowLayout(8, 10, titleRowWidget);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setItemAlignment(Qt::AlignTop);
+    auto* titleBlockWidget = new QWidget;
+    titleBlockWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    titleBlockWidget->setMinimumWidth(kLeastTitleWidth);
+    auto* titleBlock = new QVBoxLayout(titleBlockWidget);
+    titleBlock->setContentsMargins(0, 0, 0, 0);
     titleBlock->setSpacing(4);
-    auto* eyebrow = new TintedLabel(heroEyebrow(), 9, QFont::Bold, NamedColor::Secondary);
+    auto* eyebrow = wrapping(new TintedLabel(heroEyebrow(), 9, QFont::Bold, NamedColor::Secondary));
     QFont eyebrowFont = eyebrow->font();
     eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     eyebrow->setFont(eyebrowFont);
     titleBlock->addWidget(eyebrow);
     m_headline = new TintedLabel({}, 22, QFont::Bold, NamedColor::Primary, ViewTheme::FontDesign::rounded);
     m_headline->setObjectName(QStringLiteral("detail.headline"));
-    m_headline->setWordWrap(true);
+    m_headline->setWrapAnywhere(true);
     titleBlock->addWidget(m_headline);
-    m_timeRange = new TintedLabel({}, 12, QFont::Normal, NamedColor::Secondary);
+    m_timeRange = wrapping(new TintedLabel({}, 12, QFont::Normal, NamedColor::Secondary));
     m_timeRange->setObjectName(QStringLiteral("detail.timeRange"));
     titleBlock->addWidget(m_timeRange);
-    titleRow->addLayout(titleBlock, 1);
+    titleRow->addWidget(titleBlockWidget);
     m_badge = new CapsuleBadge;
     m_badge->setObjectName(QStringLiteral("detail.statusBadge"));
-    titleRow->addWidget(m_badge, 0, Qt::AlignTop);
-    heroColumn->addLayout(titleRow);
-    m_overview = new TintedLabel({}, 14);
+    titleRow->addWidget(m_badge);
+    heroColumn->addWidget(titleRowWidget);
+    m_overview = wrapping(new TintedLabel({}, 14));
     m_overview->setObjectName(QStringLiteral("detail.overview"));
-    m_overview->setWordWrap(true);
     heroColumn->addWidget(m_overview);
     m_contributorBox = new TintedBox(ViewColor(NamedColor::Purple, 0.07), 8);
     m_contributorBox->setObjectName(QStringLiteral("detail.contributor"));
@@ -319,10 +339,9 @@ void IncidentDetailView::build()
                               Qt::AlignTop);
     auto* contributorText = new QVBoxLayout;
     contributorText->setSpacing(2);
-    contributorText->addWidget(
-        new TintedLabel(QStringLiteral("Correlated process evidence"), 10, QFont::DemiBold, NamedColor::Secondary));
-    m_contributorDetail = new TintedLabel({}, 12, QFont::Medium);
-    m_contributorDetail->setWordWrap(true);
+    contributorText->addWidget(wrapping(
+        new TintedLabel(QStringLiteral("Correlated process evidence"), 10, QFont::DemiBold, NamedColor::Secondary)));
+    m_contributorDetail = wrapping(new TintedLabel({}, 12, QFont::Medium));
     contributorText->addWidget(m_contributorDetail);
     contributorRow->addLayout(contributorText, 1);
     heroColumn->addWidget(m_contributorBox);
@@ -332,8 +351,7 @@ void IncidentDetailView::build()
     noteRow->setContentsMargins(0, 0, 0, 0);
     noteRow->setSpacing(6);
     noteRow->addWidget(new SymbolView(QStringLiteral("square.stack.3d.up"), 12, NamedColor::Secondary), 0, Qt::AlignTop);
-    m_recurrenceText = new TintedLabel({}, 12, QFont::Medium, NamedColor::Secondary);
-    m_recurrenceText->setWordWrap(true);
+    m_recurrenceText = wrapping(new TintedLabel({}, 12, QFont::Medium, NamedColor::Secondary));
     noteRow->addWidget(m_recurrenceText, 1);
     heroColumn->addWidget(m_recurrenceNote);
     layout->addWidget(hero);
@@ -361,11 +379,11 @@ void IncidentDetailView::build()
     signalsColumn->setContentsMargins(0, 0, 0, 0);
     signalsColumn->setSpacing(12);
     signalsColumn->addWidget(new SeparatorLine);
-    signalsColumn->addWidget(
-        new TintedLabel(QStringLiteral("Signals recorded during this incident"), 10, QFont::DemiBold, NamedColor::Secondary));
+    signalsColumn->addWidget(wrapping(
+        new TintedLabel(QStringLiteral("Signals recorded during this incident"), 10, QFont::DemiBold, NamedColor::Secondary)));
     m_signalsGrid = new QWidget;
     m_signalsGrid->setObjectName(QStringLiteral("detail.signals"));
-    auto* chips = new AdaptiveGridLayout(110, 7, std::nullopt, m_signalsGrid);
+    auto* chips = new AdaptiveGridLayout(kLeastChipColumn, 7, std::nullopt, m_signalsGrid);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setVerticalSpacing(7);
     chips->setCellAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -376,9 +394,9 @@ void IncidentDetailView::build()
     // 4. Actions.
     auto* actions = new QWidget;
     actions->setObjectName(QStringLiteral("detail.actions"));
-    auto* actionRow = new QHBoxLayout(actions);
+    // Buttons that do not fit beside each other go on to the next line.
+    auto* actionRow = new FlowRowLayout(10, 8, actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(10);
     m_openMonitorButton = actionButton();
     auto* openMonitor = m_openMonitorButton;
     openMonitor->setObjectName(QStringLiteral("detail.openMonitorButton"));
@@ -400,12 +418,15 @@ void IncidentDetailView::build()
     m_dismissButton->setObjectName(QStringLiteral("detail.dismissButton"));
     connect(m_dismissButton, &QPushButton::clicked, this, &IncidentDetailView::toggleDismissedRequested);
     actionRow->addWidget(m_dismissButton);
-    auto* dismissalNote = new TintedLabel(QStringLiteral("Dismissal is reversible and never deletes evidence."), 10,
-                                          QFont::Normal, NamedColor::Secondary);
-    dismissalNote->setWordWrap(true);
+    auto* dismissalNote = wrapping(new TintedLabel(QStringLiteral("Dismissal is reversible and never deletes evidence."),
+                                                   10, QFont::Normal, NamedColor::Secondary));
+    dismissalNote->setObjectName(QStringLiteral("detail.dismissalNote"));
     dismissalNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    dismissalNote->setMinimumWidth(80);
-    actionRow->addWidget(dismissalNote, 1);
+    QSizePolicy notePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    notePolicy.setHeightForWidth(true); // as tall as its wrapped lines
+    dismissalNote->setSizePolicy(notePolicy);
+    dismissalNote->setMinimumWidth(kLeastNoteWidth);
+    actionRow->addWidget(dismissalNote);
     layout->addWidget(actions);
 
     // 5, 6. Evidence snapshot.
@@ -527,37 +548,43 @@ void IncidentDetailView::build()
         m_batteryStart = new ::RuleMark(*m_batteryChart, 0, ruleStyle(NamedColor::Orange));
         cardColumn->addWidget(m_batteryChart);
 
-        auto* captionRow = new QHBoxLayout;
-        captionRow->setSpacing(14);
-        auto* batteryRow = new QHBoxLayout;
-        batteryRow->setSpacing(5);
+        auto* captions = new QWidget;
+        captions->setObjectName(QStringLiteral("detail.chartCaptions"));
+        auto* captionRow = new FlowRowLayout(14, 6, captions);
+        captionRow->setContentsMargins(0, 0, 0, 0);
+        captionRow->setItemAlignment(Qt::AlignTop);
+        const auto captionItem = [captionRow] {
+            auto* item = new QWidget;
+            auto* row = new QHBoxLayout(item);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(5);
+            captionRow->addWidget(item);
+            return row;
+        };
+        auto* batteryRow = captionItem();
         m_batteryCaptionSymbol = new SymbolView({}, 10, NamedColor::Secondary);
-        batteryRow->addWidget(m_batteryCaptionSymbol);
-        m_batteryCaption = new TintedLabel({}, 10, QFont::Medium, NamedColor::Secondary);
+        batteryRow->addWidget(m_batteryCaptionSymbol, 0, Qt::AlignTop);
+        m_batteryCaption = wrapping(new TintedLabel({}, 10, QFont::Medium, NamedColor::Secondary));
         m_batteryCaption->setObjectName(QStringLiteral("detail.batteryCaption"));
-        batteryRow->addWidget(m_batteryCaption);
-        captionRow->addLayout(batteryRow);
-        auto* thermalRow = new QHBoxLayout;
-        thermalRow->setSpacing(5);
-        thermalRow->addWidget(new SymbolView(QStringLiteral("thermometer.medium"), 10, NamedColor::Secondary));
-        m_thermalCaption = new TintedLabel({}, 10, QFont::Medium, NamedColor::Secondary);
+        batteryRow->addWidget(m_batteryCaption, 1);
+        auto* thermalRow = captionItem();
+        thermalRow->addWidget(new SymbolView(QStringLiteral("thermometer.medium"), 10, NamedColor::Secondary), 0,
+                              Qt::AlignTop);
+        m_thermalCaption = wrapping(new TintedLabel({}, 10, QFont::Medium, NamedColor::Secondary));
         m_thermalCaption->setObjectName(QStringLiteral("detail.thermalCaption"));
-        thermalRow->addWidget(m_thermalCaption);
-        captionRow->addLayout(thermalRow);
-        captionRow->addStretch(1);
-        cardColumn->addLayout(captionRow);
+        thermalRow->addWidget(m_thermalCaption, 1);
+        cardColumn->addWidget(captions);
     }
 
     // 10. Process evidence.
     auto* processes = new EvidenceCard(12, 16);
     processes->setObjectName(QStringLiteral("detail.processEvidence"));
     auto* processColumn = column(processes, 10);
-    processColumn->addWidget(new TintedLabel(QStringLiteral("Processes observed during the incident"), 14, QFont::DemiBold));
-    auto* caveat = new TintedLabel(
+    processColumn->addWidget(
+        wrapping(new TintedLabel(QStringLiteral("Processes observed during the incident"), 14, QFont::DemiBold)));
+    processColumn->addWidget(wrapping(new TintedLabel(
         QStringLiteral("These are correlated observations, not proof that a process caused the slowdown."), 10,
-        QFont::Normal, NamedColor::Secondary);
-    caveat->setWordWrap(true);
-    processColumn->addWidget(caveat);
+        QFont::Normal, NamedColor::Secondary)));
     m_processRows = new QVBoxLayout;
     m_processRows->setSpacing(0);
     processColumn->addLayout(m_processRows);
@@ -628,9 +655,13 @@ void IncidentDetailView::refreshHero(const IncidentNarrative& narrative)
     spec.spacing = 5;
     m_badge->setSpec(spec);
     m_badge->setAccessibleName(badge.accessibleText);
-    m_overview->setText(narrative.overview);
+    // The contributing process's name is shown as a name: on one line, and
+    // unable to reorder the sentence around it.
+    const QString contributor = IncidentCorrelation::likelyContributor(m_incident).value_or(QString());
+    m_overview->setText(ProcessNameText::isolateIn(narrative.overview, contributor));
     m_contributorBox->setVisible(narrative.contributorDetail.has_value());
-    m_contributorDetail->setText(narrative.contributorDetail.value_or(QString()));
+    m_contributorDetail->setText(
+        ProcessNameText::isolateIn(narrative.contributorDetail.value_or(QString()), contributor));
     const auto note = recurrenceNote(m_group);
     m_recurrenceNote->setVisible(note.has_value());
     m_recurrenceText->setText(note.value_or(QString()));
@@ -646,8 +677,7 @@ void IncidentDetailView::refreshNarrativeGrid(const IncidentNarrative& narrative
         cell->setMinimumHeight(82);
         auto* cellColumn = column(cell, 8);
         const auto [symbol, title] = addTitleRow(cellColumn, 11, QFont::DemiBold, NamedColor::Primary);
-        auto* detail = new TintedLabel({}, 11, QFont::Normal, NamedColor::Secondary);
-        detail->setWordWrap(true);
+        auto* detail = wrapping(new TintedLabel({}, 11, QFont::Normal, NamedColor::Secondary));
         cellColumn->addWidget(detail);
         cellColumn->addStretch(1);
         m_narrativeGrid->layout()->addWidget(cell);
@@ -671,11 +701,10 @@ void IncidentDetailView::refreshWhatChanged(const IncidentNarrative& narrative)
 {
     clearLayout(m_changesColumn);
     if (narrative.changes.empty()) {
-        auto* none = new TintedLabel(
+        auto* none = wrapping(new TintedLabel(
             QStringLiteral("There was not enough pre-incident data for a trustworthy comparison."), 12, QFont::Normal,
-            NamedColor::Secondary);
+            NamedColor::Secondary));
         none->setObjectName(QStringLiteral("detail.noComparison"));
-        none->setWordWrap(true);
         m_changesColumn->addWidget(none);
         none->show();
     }
@@ -691,16 +720,17 @@ void IncidentDetailView::refreshWhatChanged(const IncidentNarrative& narrative)
         rowLayout->addWidget(symbol, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(new TintedLabel(item.title, 11, QFont::DemiBold));
-        auto* detail = new TintedLabel(item.detail, 11, QFont::Normal, NamedColor::Secondary);
-        detail->setWordWrap(true);
-        texts->addWidget(detail);
+        texts->addWidget(wrapping(new TintedLabel(item.title, 11, QFont::DemiBold)));
+        texts->addWidget(wrapping(new TintedLabel(item.detail, 11, QFont::Normal, NamedColor::Secondary)));
         rowLayout->addLayout(texts, 1);
         m_changesColumn->addWidget(row);
         row->show();
     }
     m_signalsBlock->setVisible(!narrative.overlappingSignals.empty());
-    clearLayout(m_signalsGrid->layout());
+    auto* chips = static_cast<AdaptiveGridLayout*>(m_signalsGrid->layout());
+    clearLayout(chips);
+    // Columns are as wide as the widest chip, so that none is cut short.
+    qreal widest = kLeastChipColumn;
     for (const auto& item : narrative.overlappingSignals) {
         CapsuleBadge::Spec spec;
         spec.symbol = item.systemImage;
@@ -712,11 +742,13 @@ void IncidentDetailView::refreshWhatChanged(const IncidentNarrative& narrative)
         spec.paddingV = 5;
         auto* chip = new CapsuleBadge(spec);
         chip->setObjectName(QStringLiteral("detail.signalChip"));
-        chip->setToolTip(item.detail.toHtmlEscaped());
+        chip->setToolTip(ViewTheme::plainToolTip(item.detail));
         chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        m_signalsGrid->layout()->addWidget(chip);
+        widest = std::max<qreal>(widest, chip->sizeHint().width());
+        chips->addWidget(chip);
         chip->show();
     }
+    chips->setMinimumColumnWidth(widest);
 }
 
 void IncidentDetailView::refreshActions()
@@ -827,8 +859,8 @@ void IncidentDetailView::refreshProcessEvidence()
     clearLayout(m_processRows);
     const auto evidence = processEvidence(m_incident, m_samples, Clock::shared().now());
     if (evidence.empty()) {
-        auto* none = new TintedLabel(QStringLiteral("No process evidence was available for this incident."), 12,
-                                     QFont::Normal, NamedColor::Secondary);
+        auto* none = wrapping(new TintedLabel(QStringLiteral("No process evidence was available for this incident."),
+                                              12, QFont::Normal, NamedColor::Secondary));
         none->setObjectName(QStringLiteral("detail.noProcessEvidence"));
         none->setContentsMargins(0, 8, 0, 8);
         m_processRows->addWidget(none);
@@ -844,11 +876,11 @@ void IncidentDetailView::refreshProcessEvidence()
         auto* symbol = new SymbolView(QStringLiteral("app.dashed"), 13, NamedColor::Secondary);
         symbol->setBoxWidth(20);
         rowLayout->addWidget(symbol);
-        auto* name = new TintedLabel(record.name, 12, QFont::Medium);
+        // Cut in the middle when the row is too narrow; the tool tip has it all.
+        auto* name = new ProcessNameLabel(record.name, ViewTheme::font(12, QFont::Medium));
         name->setObjectName(QStringLiteral("detail.processName"));
-        rowLayout->addWidget(name);
-        rowLayout->addStretch(1);
-        QStringList spoken { record.name };
+        rowLayout->addWidget(name, 1);
+        QStringList spoken { ProcessNameText::oneLine(record.name) };
         if (const auto cpu = record.cpuText()) {
             auto* cpuLabel = new TintedLabel(*cpu, 10, QFont::Normal, NamedColor::Primary,
                                              ViewTheme::FontDesign::monospaced);

@@ -11,6 +11,7 @@
 #include "views/incidents/IncidentListModel.h"
 #include "views/incidents/IncidentTimelinePresenter.h"
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/FlowRowLayout.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/PopUpPicker.h"
 
@@ -57,6 +58,9 @@ QIcon tintedIcon(const QWidget* widget, const QString& symbol, NamedColor color 
 {
     return SymbolCatalog::icon(symbol, ViewTheme::color(widget, color));
 }
+
+// The filter bar's status text needs this much beside the controls.
+constexpr int kLeastStatusWidth = 200;
 
 struct StateSpec {
     const char* name;
@@ -140,10 +144,14 @@ QWidget* IncidentTimelineView::buildHeader()
     auto* title = new TintedLabel(IncidentTimelinePresenter::title(), 20, QFont::Bold, NamedColor::Primary,
                                   ViewTheme::FontDesign::rounded);
     title->setObjectName(QStringLiteral("timeline.title"));
+    // On a narrow window the titles wrap rather than run under the controls.
+    title->setWrapAnywhere(true);
     titles->addWidget(title);
-    titles->addWidget(new TintedLabel(subtitle(), 12, QFont::Normal, NamedColor::Secondary));
-    row->addLayout(titles);
-    row->addStretch(1);
+    auto* subtitleLabel = new TintedLabel(subtitle(), 12, QFont::Normal, NamedColor::Secondary);
+    subtitleLabel->setObjectName(QStringLiteral("timeline.subtitle"));
+    subtitleLabel->setWrapAnywhere(true);
+    titles->addWidget(subtitleLabel);
+    row->addLayout(titles, 1);
     m_resultCount = new TintedLabel({}, 11, QFont::Medium, NamedColor::Secondary);
     m_resultCount->setObjectName(QStringLiteral("timeline.resultCount"));
     row->addWidget(m_resultCount);
@@ -205,9 +213,10 @@ QWidget* IncidentTimelineView::buildFilterBar()
 {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("timeline.filterBar"));
-    auto* row = new QHBoxLayout(bar);
+    // The controls wrap onto a second line on a narrow window, and the status
+    // text takes what is left of its line, or a line of its own.
+    auto* row = new FlowRowLayout(10, 8, bar);
     row->setContentsMargins(22, 0, 22, 12);
-    row->setSpacing(10);
 
     auto* search = new SearchFrame;
     search->setObjectName(QStringLiteral("timeline.search"));
@@ -300,17 +309,21 @@ QWidget* IncidentTimelineView::buildFilterBar()
     m_reset->setCursor(Qt::PointingHandCursor);
     connect(m_reset, &QPushButton::clicked, this, [this] { m_model->clearFilters(); });
     row->addWidget(m_reset);
-    row->addStretch(1);
 
     auto* status = new QWidget;
+    status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    status->setMinimumWidth(kLeastStatusWidth);
     status->setObjectName(QStringLiteral("timeline.snoozeStatus"));
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(5);
+    statusRow->addStretch(1);
     m_snoozeSymbol = new SymbolView(QStringLiteral("bell.slash.fill"), 10, NamedColor::Orange);
     statusRow->addWidget(m_snoozeSymbol);
     m_snoozeText = new TintedLabel({}, 10);
     m_snoozeText->setObjectName(QStringLiteral("timeline.snoozeText"));
+    m_snoozeText->setWrapAnywhere(true);
+    m_snoozeText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statusRow->addWidget(m_snoozeText);
     row->addWidget(status);
     return bar;

@@ -3,7 +3,38 @@
 #include "views/kit/SymbolCatalog.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
 #include <cmath>
+
+namespace {
+
+// Lays `text` out in lines of `width`, breaking at word boundaries where it
+// can and anywhere else where a word is wider than a line; calls `line` for
+// each laid out line and answers the height of them all.
+template <typename PerLine>
+qreal breakLines(QTextLayout& layout, const QString& text, const QFont& font, qreal width, PerLine line)
+{
+    layout.setText(text);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    const QFontMetricsF metrics(font);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(std::max<qreal>(1, width));
+        l.setPosition(QPointF(0, y));
+        y += std::max(l.height(), metrics.height()) + metrics.leading();
+        line(l);
+    }
+    layout.endLayout();
+    return y;
+}
+
+} // namespace
 
 static void initIncidentSymbolResources()
 {
@@ -38,6 +69,77 @@ void TintedLabel::setColor(const ViewColor& color)
     applyColor(ViewTheme::isDark(this));
 }
 
+void TintedLabel::setWrapAnywhere(bool on)
+{
+    if (on == m_wrapAnywhere)
+        return;
+    m_wrapAnywhere = on;
+    if (on)
+        setWordWrap(true);
+    m_measured.clear();
+    updateGeometry();
+    update();
+}
+
+QSize TintedLabel::sizeHint() const
+{
+    if (!breaksAnywhere())
+        return QLabel::sizeHint();
+    const QMargins m = contentsMargins();
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (const QString& line : text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int width = static_cast<int>(std::ceil(widest)) + m.left() + m.right();
+    return { width, heightForWidth(width) };
+}
+
+QSize TintedLabel::minimumSizeHint() const
+{
+    if (!breaksAnywhere())
+        return QLabel::minimumSizeHint();
+    // A few letters wide: any word breaks to fit.
+    const QMargins m = contentsMargins();
+    const int letters = QFontMetrics(font()).horizontalAdvance(QStringLiteral("MMMM")) + m.left() + m.right();
+    const QSize natural = sizeHint(); // one line high
+    return { std::min(natural.width(), letters), natural.height() };
+}
+
+int TintedLabel::wrappedHeight(int width) const
+{
+    const QMargins m = contentsMargins();
+    QTextLayout layout;
+    const qreal height = breakLines(layout, text(), font(), width - m.left() - m.right(), [](QTextLine&) {});
+    return static_cast<int>(std::ceil(height)) + m.top() + m.bottom();
+}
+
+void TintedLabel::paintEvent(QPaintEvent* event)
+{
+    if (!breaksAnywhere()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const QRect area = contentsRect();
+    QTextLayout layout;
+    const Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignHorizontal_Mask;
+    const qreal height = breakLines(layout, text(), font(), area.width(), [&](QTextLine& line) {
+        qreal x = 0;
+        if (horizontal & Qt::AlignHCenter)
+            x = (area.width() - line.naturalTextWidth()) / 2;
+        else if (horizontal & Qt::AlignRight)
+            x = area.width() - line.naturalTextWidth();
+        line.setPosition(QPointF(x, line.position().y()));
+    });
+    qreal top = area.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += std::max<qreal>(0, (area.height() - height) / 2);
+    else if (alignment() & Qt::AlignBottom)
+        top += std::max<qreal>(0, area.height() - height);
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    layout.draw(&p, QPointF(area.left(), top));
+}
+
 int TintedLabel::heightForWidth(int width) const
 {
     if (!wordWrap())
@@ -48,7 +150,7 @@ int TintedLabel::heightForWidth(int width) const
             && m.indent == indent())
             return m.height;
     }
-    const int height = QLabel::heightForWidth(width);
+    const int height = breaksAnywhere() ? wrappedHeight(width) : QLabel::heightForWidth(width);
     constexpr std::size_t kRemembered = 4;
     if (m_measured.size() >= kRemembered)
         m_measured.erase(m_measured.begin());

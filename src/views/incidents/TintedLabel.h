@@ -26,8 +26,25 @@ public:
     // several times, and each answer lays the whole text out.
     int heightForWidth(int width) const override;
 
+    // Wraps the text like setWordWrap(true) and also breaks a word that is
+    // wider than the label (a long process name, a path): the label then
+    // fits any width, and no word of it runs past its edge.
+    void setWrapAnywhere(bool on);
+    bool wrapsAnywhere() const { return m_wrapAnywhere; }
+
+    // Broken anywhere, the label asks for its text on one line and makes do
+    // with a few letters' width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void applyColor(bool dark);
+    // The text's height when broken at `width`, margins included.
+    int wrappedHeight(int width) const;
+    bool breaksAnywhere() const { return m_wrapAnywhere && wordWrap(); }
 
     struct Measured {
         int width;
@@ -40,6 +57,7 @@ private:
     };
 
     ViewColor m_color;
+    bool m_wrapAnywhere = false;
     mutable std::vector<Measured> m_measured;
 };
 

@@ -7,18 +7,12 @@
 
 AdaptiveGridLayout::AdaptiveGridLayout(qreal minimumColumnWidth, qreal spacing, std::optional<qreal> maximumColumnWidth,
                                        QWidget* parent)
-    : QLayout(parent),
+    : ItemListLayout(parent),
       m_minimum(std::max<qreal>(1, minimumColumnWidth)),
       m_spacing(std::max<qreal>(0, spacing)),
       m_maximum(maximumColumnWidth),
       m_verticalSpacing(std::max<qreal>(0, spacing))
 {
-}
-
-AdaptiveGridLayout::~AdaptiveGridLayout()
-{
-    while (!m_items.isEmpty())
-        delete m_items.takeFirst();
 }
 
 int AdaptiveGridLayout::columnCount(qreal width, qreal minimumColumnWidth, qreal spacing)
@@ -40,6 +34,15 @@ qreal AdaptiveGridLayout::columnWidth(qreal width, int columns, qreal spacing, s
     return std::max<qreal>(0, w);
 }
 
+void AdaptiveGridLayout::setMinimumColumnWidth(qreal width)
+{
+    const qreal minimum = std::max<qreal>(1, width);
+    if (minimum == m_minimum)
+        return;
+    m_minimum = minimum;
+    invalidate();
+}
+
 void AdaptiveGridLayout::setVerticalSpacing(qreal spacing)
 {
     m_verticalSpacing = std::max<qreal>(0, spacing);
@@ -55,46 +58,6 @@ void AdaptiveGridLayout::setCellAlignment(Qt::Alignment alignment)
 int AdaptiveGridLayout::columns() const
 {
     return m_lastColumns;
-}
-
-void AdaptiveGridLayout::addItem(QLayoutItem* item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-int AdaptiveGridLayout::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem* AdaptiveGridLayout::itemAt(int index) const
-{
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* AdaptiveGridLayout::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
-
-Qt::Orientations AdaptiveGridLayout::expandingDirections() const
-{
-    return Qt::Horizontal;
-}
-
-bool AdaptiveGridLayout::hasHeightForWidth() const
-{
-    return true;
-}
-
-int AdaptiveGridLayout::heightForWidth(int width) const
-{
-    return place(QRect(0, 0, width, 0), false);
 }
 
 QSize AdaptiveGridLayout::minimumSize() const
@@ -113,12 +76,6 @@ QSize AdaptiveGridLayout::sizeHint() const
     const int n = std::max<int>(1, int(m_items.size()));
     const int width = int(std::ceil(n * m_minimum + (n - 1) * m_spacing)) + m.left() + m.right();
     return QSize(width, heightForWidth(width));
-}
-
-void AdaptiveGridLayout::setGeometry(const QRect& rect)
-{
-    QLayout::setGeometry(rect);
-    place(rect, true);
 }
 
 int AdaptiveGridLayout::place(const QRect& rect, bool apply) const

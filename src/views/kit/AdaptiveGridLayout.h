@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "views/kit/ItemListLayout.h"
+
 #include <optional>
 
 // A grid with as many columns as fit: columns = floor((w + spacing) /
@@ -16,18 +16,20 @@
 //     grid->setVerticalSpacing(16);
 //     grid->setCellAlignment(Qt::AlignLeading);
 //     for (QWidget* cell : cells) grid->addWidget(cell);
-class AdaptiveGridLayout : public QLayout {
+class AdaptiveGridLayout : public ItemListLayout {
     Q_OBJECT
 public:
     explicit AdaptiveGridLayout(qreal minimumColumnWidth, qreal spacing = 8,
                                 std::optional<qreal> maximumColumnWidth = std::nullopt, QWidget* parent = nullptr);
-    ~AdaptiveGridLayout() override;
 
     // The pure rules, for tests and for views that lay out by hand.
     static int columnCount(qreal width, qreal minimumColumnWidth, qreal spacing);
     static qreal columnWidth(qreal width, int columns, qreal spacing, std::optional<qreal> maximumColumnWidth);
 
     qreal minimumColumnWidth() const { return m_minimum; }
+    // A grid of items that must not be cut (badges, chips) sets it to its
+    // widest item.
+    void setMinimumColumnWidth(qreal width);
     std::optional<qreal> maximumColumnWidth() const { return m_maximum; }
     qreal horizontalSpacing() const { return m_spacing; }
     qreal verticalSpacing() const { return m_verticalSpacing; }
@@ -38,21 +40,12 @@ public:
     // Columns at the layout's current width.
     int columns() const;
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
     QSize minimumSize() const override;
     QSize sizeHint() const override;
-    void setGeometry(const QRect& rect) override;
 
 private:
-    int place(const QRect& rect, bool apply) const;
+    int place(const QRect& rect, bool apply) const override;
 
-    QList<QLayoutItem*> m_items;
     qreal m_minimum;
     qreal m_spacing;
     std::optional<qreal> m_maximum;

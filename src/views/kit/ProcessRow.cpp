@@ -2,6 +2,7 @@
 
 #include "views/kit/SymbolCatalog.h"
 #include "views/kit/ProcessIconView.h"
+#include "views/kit/ProcessNameText.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QFontMetricsF>
@@ -46,7 +47,7 @@ double ProcessRow::backgroundOpacity(int rank, bool hovering)
 
 QString ProcessRow::accessibilityLabel(int rank, const QString& name, const QString& usage)
 {
-    return QString::number(rank) + QStringLiteral(". ") + name + QStringLiteral(", ") + usage;
+    return QString::number(rank) + QStringLiteral(". ") + ProcessNameText::oneLine(name) + QStringLiteral(", ") + usage;
 }
 
 ProcessRow::ProcessRow(int rank, qint64 pid, const QString& name, const QString& usage, QWidget* parent,
@@ -169,7 +170,8 @@ void ProcessRow::paintEvent(QPaintEvent*)
 
     const qreal nameRoom = std::max<qreal>(0, right - x);
     if (m_nameText.source != m_name || m_nameText.room != nameRoom) {
-        m_nameText.shown = QFontMetricsF(nameFont()).elidedText(m_name, Qt::ElideMiddle, nameRoom);
+        // One line, set off from the row's other texts, cut in the middle.
+        m_nameText.shown = ProcessNameText::elided(m_name, QFontMetricsF(nameFont()), nameRoom);
         m_nameText.source = m_name;
         m_nameText.room = nameRoom;
     }

@@ -6,6 +6,7 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/ProcessNameText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -182,7 +183,7 @@ void ExtendedInsightView::refresh()
     if (!process)
         return;
     m_tile->setText(ProcessInsightPresenter::initials(process->name), ProcessInsightPresenter::tileColor(*process));
-    m_name->setText(process->name);
+    m_name->setText(ProcessNameText::oneLine(process->name));
     refreshBadges(*process);
     refreshGrid();
 }

@@ -1,6 +1,7 @@
 #include "views/processes/ProcessTableModel.h"
 
 #include "common/NamedColor.h"
+#include "views/kit/ProcessNameText.h"
 
 #include <QHash>
 #include <QSet>
@@ -36,7 +37,9 @@ QVariant cell(const Row& row, ProcessSortKey key, int role)
             if constexpr (std::is_same_v<Row, ProcessDetail>)
                 return QString::number(row.id);
             return {};
-        case K::name: return row.name;
+        // Each name is a cell of its own: shown on one line, its
+        // bidirectional controls dropped.
+        case K::name: return ProcessNameText::oneLine(row.name);
         case K::kind: return row.kind;
         case K::cpuUsage: return row.cpuUsageString();
         case K::cpuTime: return row.cpuTimeString();
@@ -58,7 +61,7 @@ QVariant cell(const Row& row, ProcessSortKey key, int role)
     if (role == ProcessTableModel::DetailRole && key == K::ramUsage)
         return row.ramUsageString();
     if (role == Qt::ToolTipRole && key == K::name)
-        return row.name.toHtmlEscaped();
+        return ProcessNameText::toolTip(row.name);
     return {};
 }
 

@@ -562,3 +562,43 @@ TEST(DashboardPresenterTest, StopOfferPicksTheBusiestLiveSignalableInstance)
     running = { 400 };
     EXPECT_FALSE(DashboardPresenter(state).killableAlertProcess(exists));
 }
+
+// The message is written around the leading process's name: each mention is
+// shown on one line and set off, so that the name cannot reorder the
+// sentence; the stop button's help names it on one line.
+TEST(DashboardPresenterTest, AlertBannerShowsTheProcessNameAsAName)
+{
+    const QString name = QStringLiteral("live\u202Etxt\nx");
+    DashboardState state = calmState();
+    state.alertMessage = QStringLiteral("System CPU reached 97%. ") + name + QStringLiteral(" led the sustained load.");
+    state.alertDestination = SmartAlertDestination::aiExplanation;
+    state.alertAIContext = SmartAlertAIContext { name, "CPU", "cpu 97% for 60s", "CPU 97% · 1 process" };
+    state.alertProcess = name;
+    state.allProcesses = { process(300, name, 97) };
+    const auto banner = DashboardPresenter(state).alertBanner([](std::int64_t) { return true; });
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->message, QStringLiteral("System CPU reached 97%. \u2068livetxt\u21B5x\u2069 led the sustained load."));
+    EXPECT_EQ(banner->stopHelp, QStringLiteral("Ask livetxt\u21B5x (PID 300) to quit"));
+    // What the actions act on keeps the name as the process has it.
+    ASSERT_TRUE(banner->stopProcess);
+    EXPECT_EQ(banner->stopProcess->name, name);
+    EXPECT_EQ(DashboardPresenter(state).alertDetail().insight->type(), InsightMetricType::processCPU(name));
+}
+
+// The status line names the leading CPU or memory process as a name.
+TEST(DashboardPresenterTest, StatusMessageShowsTheLeadingProcessAsAName)
+{
+    DashboardState state = calmState();
+    state.topCPU = { process(10, QStringLiteral("live\u202Etxt"), 90) };
+    state.topRAM = { process(11, QStringLiteral("two\nlines"), 5) };
+    state.statusSummary = QStringLiteral("live\u202Etxt is using 90.0% CPU, keeping your computer busy.");
+    EXPECT_EQ(DashboardPresenter(state).statusMessage(),
+              QStringLiteral("\u2068livetxt\u2069 is using 90.0% CPU, keeping your computer busy."));
+    state.statusSummary = QStringLiteral("Memory pressure critical \u2014 two\nlines using 3.1 GB.");
+    EXPECT_EQ(DashboardPresenter(state).statusMessage(),
+              QStringLiteral("Memory pressure critical \u2014 \u2068two\u21B5lines\u2069 using 3.1 GB."));
+    // One process leading both: set off once.
+    state.topRAM = state.topCPU;
+    state.statusSummary = QStringLiteral("live\u202Etxt is using 90.0% CPU.");
+    EXPECT_EQ(DashboardPresenter(state).statusMessage(), QStringLiteral("\u2068livetxt\u2069 is using 90.0% CPU."));
+}

@@ -552,7 +552,8 @@ TEST_F(DashboardViewTest, AlertBannerStopsExplainsAndDismissesAndTheNextAlertCom
     signaller.sendError = ESRCH;
     click("smartAlertBanner.stop");
     EXPECT_TRUE(alerts.activeAlertMessage.get());
-    EXPECT_EQ(banner->content().message, ProcessControl::failureMessage("firefox-esr", ESRCH));
+    // The name in it is set off from the sentence.
+    EXPECT_EQ(banner->content().message, QStringLiteral("\u2068firefox-esr\u2069 is no longer running."));
     EXPECT_TRUE(shown("dashboard.alertBanner"));
 
     // A stop that goes through signals the process and the banner leaves.

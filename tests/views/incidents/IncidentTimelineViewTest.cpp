@@ -15,6 +15,8 @@
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/ProcessNameLabel.h"
+#include "views/kit/ProcessNameText.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -30,6 +32,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -414,6 +418,169 @@ TEST(TintedLabel, WrappedHeightFollowsTextFontAndWidth)
     EXPECT_GT(larger, wrapped);
     label.setContentsMargins(0, 10, 0, 10);
     EXPECT_EQ(label.heightForWidth(200), larger + 20);
+}
+
+TEST(TintedLabel, WrappingAnywhereBreaksAWordWiderThanTheLabel)
+{
+    const QString word(120, QLatin1Char('w'));
+    TintedLabel label(QStringLiteral("The most prominent process observed was ") + word + QLatin1Char('.'), 12);
+    label.setWordWrap(true);
+    // Wrapped at word boundaries only, the label is at least as wide as the word.
+    const int wordWidth = QFontMetrics(label.font()).horizontalAdvance(word);
+    EXPECT_GE(label.minimumSizeHint().width(), wordWidth);
+    label.setWrapAnywhere(true);
+    EXPECT_LT(label.minimumSizeHint().width(), 100);
+    const int oneLine = QFontMetrics(label.font()).lineSpacing();
+    EXPECT_LE(label.minimumSizeHint().height(), oneLine + 1);
+    // The narrower, the more lines: the word itself is broken.
+    const int at300 = label.heightForWidth(300);
+    const int at150 = label.heightForWidth(150);
+    EXPECT_GE(at300, oneLine * (wordWidth / 300 + 1));
+    EXPECT_GT(at150, at300);
+    EXPECT_LE(label.heightForWidth(label.sizeHint().width()), oneLine + 1);
+}
+
+namespace {
+
+// Everything `root` shows lies within `width` from its left edge, and no
+// text, badge or button is drawn smaller than it needs.
+void expectWholeWithin(QWidget* root, int width, const char* where)
+{
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || w->width() == 0)
+            continue;
+        const QString what = QString::fromLatin1(where) + QLatin1Char(' ') + QString::fromLatin1(w->metaObject()->className())
+            + QLatin1Char(' ') + w->objectName();
+        const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+        EXPECT_GE(r.left(), 0) << what.toStdString();
+        EXPECT_LE(r.right(), width - 1) << what.toStdString();
+        if (auto* label = qobject_cast<TintedLabel*>(w)) {
+            if (label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << what.toStdString() << ' ' << label->text().toStdString();
+            else
+                EXPECT_GE(label->contentsRect().width(), QFontMetrics(label->font()).horizontalAdvance(label->text()))
+                    << what.toStdString() << ' ' << label->text().toStdString();
+        } else if (auto* badge = qobject_cast<CapsuleBadge*>(w)) {
+            EXPECT_GE(badge->width(), badge->sizeHint().width()) << what.toStdString() << ' ' << badge->spec().text.toStdString();
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << what.toStdString() << ' ' << button->text().toStdString();
+        }
+    }
+}
+
+// The detail page is as wide as its pane, and all of it lies within.
+void expectFitsItsPane(IncidentDetailView& detail, const char* where)
+{
+    QWidget* page = detail.widget();
+    const int paneWidth = detail.viewport()->width();
+    EXPECT_EQ(page->width(), paneWidth) << where;
+    EXPECT_EQ(detail.horizontalScrollBar()->maximum(), 0) << where;
+    expectWholeWithin(page, paneWidth, where);
+}
+
+} // namespace
+
+// Hostile process names, a long one among them, in a detail pane at the
+// sizes of a small screen and of a doubled pixel ratio: the page never
+// becomes wider than its pane, nothing is cut, and each name is shown on one
+// line, set off from the text around it, cut in the middle with the whole
+// name in its tool tip.
+TEST_F(TimelineView, DetailFitsItsPaneWhateverTheProcessNames)
+{
+    const QString longName = QStringLiteral("build-") + QString(190, QLatin1Char('x')) + QStringLiteral("-end");
+    const QString names[] = { longName,
+                              QStringLiteral("<b>bold</b>"),
+                              QStringLiteral("%s%n%x%@"),
+                              QString::fromUtf8("\u0645\u062a\u0635\u0641\u062d"),
+                              QStringLiteral("live\u202Etxt"),
+                              QStringLiteral("two\nlines") };
+    const std::int64_t start = kNow - 900;
+    seed().incident({ .startedAt = start, .recoveryStartedAt = kNow - 60, .kind = "combined", .severity = 2,
+                      .topCPUProcess = longName, .topCPUUsage = 97, .topRAMProcess = names[1],
+                      .topRAMBytes = 3'000'000'000, .peakCPU = 97, .peakMemoryPressure = 81,
+                      .worstMemoryPressureState = 3, .peakNetwork = 9'000'000, .minimumBattery = 12,
+                      .worstThermalState = QStringLiteral("Serious") });
+    seed().begin();
+    for (std::int64_t t = start - 300; t <= kNow; t += 10) {
+        const auto k = static_cast<std::size_t>(t / 10);
+        const bool inside = t >= start;
+        seed().sample({ .timestamp = t, .cpu = inside ? 95.0 : 20.0, .memoryPressure = inside ? 80.0 : 30.0,
+                        .upload = 40'000, .download = inside ? 9'000'000.0 : 100'000.0,
+                        .thermalState = inside ? QStringLiteral("Serious") : QStringLiteral("Nominal"),
+                        .battery = static_cast<int>(40 - (t - start + 300) / 60), .charging = false,
+                        .topCPUProcess = names[k % 6], .topCPUUsage = 40.0 + double(k % 6) * 10,
+                        .topRAMProcess = names[(k + 1) % 6],
+                        .topRAMBytes = 500'000'000 + static_cast<std::int64_t>(k % 6) * 300'000'000 });
+    }
+    seed().commit();
+
+    auto& view = open();
+    view.setMinimumSize(0, 0);
+    view.viewModel().setSelectedIncidentID(view.viewModel().historyGroups()[0].id());
+    settle();
+    IncidentDetailView* detail = view.detailView();
+    ASSERT_TRUE(detail->isVisible());
+
+    const auto check = [&](const char* where) {
+        expectFitsItsPane(*detail, where);
+        // The titles, the controls and the status text above stay whole
+        // inside the window.
+        for (const char* part : { "timeline.header", "timeline.filterBar" }) {
+            QWidget* bar = find(part);
+            EXPECT_EQ(bar->width(), view.width()) << where;
+            expectWholeWithin(bar, bar->width(), where);
+        }
+        // The status text is never squeezed into a sliver beside the
+        // controls: it goes on to a line of its own first.
+        QWidget* status = find("timeline.snoozeText");
+        EXPECT_TRUE(status->isVisible()) << where;
+        EXPECT_GE(status->width(), 150) << where;
+
+        const auto rows = detail->findChildren<ProcessNameLabel*>(QStringLiteral("detail.processName"));
+        ASSERT_EQ(rows.size(), 6) << where;
+        for (const ProcessNameLabel* row : rows) {
+            EXPECT_FALSE(row->text().contains(QLatin1Char('\n'))) << where;
+            EXPECT_FALSE(row->text().contains(QChar(0x202E))) << where;
+            EXPECT_TRUE(row->text().startsWith(QChar(0x2068)) && row->text().endsWith(QChar(0x2069))) << where;
+            QTextDocument tip;
+            tip.setHtml(row->toolTip());
+            EXPECT_EQ(tip.toPlainText(), ProcessNameText::oneLine(row->name())) << where;
+            if (row->name() == longName) {
+                EXPECT_TRUE(row->isElided()) << where;
+                EXPECT_TRUE(row->text().startsWith(QChar(0x2068) + QStringLiteral("bu"))) << where;
+                EXPECT_TRUE(row->text().endsWith(QStringLiteral("nd") + QChar(0x2069))) << where;
+            }
+        }
+        // In the sentences about it, the contributing process is set off.
+        const QString overview = find<QLabel>("detail.overview")->text();
+        EXPECT_TRUE(overview.contains(ProcessNameText::isolated(longName))) << where;
+    };
+
+    const std::pair<QSize, const char*> sizes[] = {
+        { QSize(1120, 760), "roomy window" },
+        { QSize(800, 500), "window at a doubled pixel ratio" },
+        { QSize(780, 540), "the Center's pane on a small screen" },
+        { QSize(620, 480), "the Center's pane at a doubled pixel ratio" },
+    };
+    for (const auto& [size, where] : sizes) {
+        view.resize(size);
+        settle();
+        check(where);
+    }
+
+    // The same page alone, in a pane narrower than any window leaves it.
+    IncidentDetailView narrow;
+    narrow.setContent(*view.viewModel().selectedIncident(), *view.viewModel().selectedGroup(),
+                      view.viewModel().samples());
+    narrow.resize(380, 700);
+    narrow.show();
+    QCoreApplication::processEvents();
+    expectFitsItsPane(narrow, "narrow pane");
+    const auto* badge = narrow.findChild<CapsuleBadge*>(QStringLiteral("detail.statusBadge"));
+    EXPECT_EQ(badge->spec().text, "Confirming recovery");
+    const auto* titles = narrow.findChild<QWidget*>(QStringLiteral("detail.titleRow"));
+    EXPECT_GT(badge->mapTo(titles, QPoint(0, 0)).y(), 0) << "the badge goes under the titles when they cannot share a line";
 }
 
 // Choosing one incident after another leaves the detail's charts showing

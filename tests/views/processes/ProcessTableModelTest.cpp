@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using monitortest::process;
@@ -118,4 +119,32 @@ TEST(ProcessTableModelTest, SameRowsInTheSameOrderOnlyUpdateTheirCells)
     EXPECT_FALSE(first.isValid());
     EXPECT_EQ(model.rowOf(QStringLiteral("p1  \u00D72")), -1);
     EXPECT_EQ(model.rowOf(QStringLiteral("p1  \u00D73")), 0);
+}
+
+// A name is one cell on one line: line breaks and tabs are shown as
+// symbols, bidirectional overrides are dropped, and the tool tip shows the
+// whole name as written, never as markup.
+TEST(ProcessTableModelTest, NamesShowOnOneLineWithTheirWholeTextInTheToolTip)
+{
+    const std::tuple<const char*, QString, QString> cases[] = {
+        { "two\nlines", QStringLiteral("two\u21B5lines"), QStringLiteral("two\u21B5lines") },
+        { "live\u202Etxt", QStringLiteral("livetxt"), QStringLiteral("livetxt") },
+        { "<b>bold</b>", QStringLiteral("<b>bold</b>"), QStringLiteral("<b>bold</b>") },
+        { "a&b", QStringLiteral("a&b"), QStringLiteral("a&b") },
+    };
+    for (const ProcessViewMode mode : { ProcessViewMode::individual, ProcessViewMode::combined }) {
+        for (const auto& [name, shown, tip] : cases) {
+            ProcessTableModel model(mode);
+            const QList<ProcessDetail> all { process(7, name, 5, 1) };
+            if (mode == ProcessViewMode::individual)
+                model.setProcesses(all);
+            else
+                model.setGroups(ProcessListModel::groupedProcesses(all, ProcessListModel::initialSortOrder(), QString()));
+            const QModelIndex cell = model.index(0, model.columnOf(ProcessSortKey::name));
+            EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), shown) << name;
+            QTextDocument document;
+            document.setHtml(cell.data(Qt::ToolTipRole).toString());
+            EXPECT_EQ(document.toPlainText(), tip) << name;
+        }
+    }
 }

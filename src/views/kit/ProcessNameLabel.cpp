@@ -1,0 +1,73 @@
+#include "views/kit/ProcessNameLabel.h"
+
+#include "views/kit/ProcessNameText.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <cmath>
+
+ProcessNameLabel::ProcessNameLabel(const QString& name, const QFont& font, ViewColor color, QWidget* parent)
+    : QLabel(parent), m_color(color)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const auto applyColor = [this](bool dark) {
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, m_color.resolve(dark));
+        setPalette(p);
+    };
+    ViewTheme::onAppearanceChange(this, applyColor);
+    applyColor(ViewTheme::isDark(this));
+    setName(name);
+}
+
+void ProcessNameLabel::setName(const QString& name)
+{
+    m_name = name;
+    setToolTip(ProcessNameText::toolTip(name));
+    setAccessibleName(ProcessNameText::oneLine(name));
+    updateGeometry();
+    elide();
+}
+
+QSize ProcessNameLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const QMargins m = contentsMargins();
+    const int width = int(std::ceil(metrics.horizontalAdvance(ProcessNameText::oneLine(m_name))));
+    return { width + m.left() + m.right(), int(std::ceil(metrics.height())) + m.top() + m.bottom() };
+}
+
+QSize ProcessNameLabel::minimumSizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const QMargins m = contentsMargins();
+    const int least = int(std::ceil(metrics.horizontalAdvance(QStringLiteral("MM\u2026MM"))));
+    const QSize natural = sizeHint();
+    return { std::min(natural.width(), least + m.left() + m.right()), natural.height() };
+}
+
+void ProcessNameLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ProcessNameLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        elide();
+    }
+}
+
+void ProcessNameLabel::elide()
+{
+    const QFontMetricsF metrics(font());
+    const qreal room = contentsRect().width();
+    const QString whole = ProcessNameText::oneLine(m_name);
+    m_elided = metrics.horizontalAdvance(whole) > room;
+    setText(ProcessNameText::elided(m_name, metrics, room));
+}

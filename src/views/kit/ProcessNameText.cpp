@@ -1,0 +1,84 @@
+#include "views/kit/ProcessNameText.h"
+
+#include <QFontMetricsF>
+#include <QList>
+
+namespace {
+
+constexpr char16_t kFirstStrongIsolate = 0x2068;
+constexpr char16_t kPopDirectionalIsolate = 0x2069;
+
+bool isBidiFormatting(char32_t c)
+{
+    return c == 0x061C                     // Arabic letter mark
+        || c == 0x200E || c == 0x200F      // left-to-right and right-to-left marks
+        || (c >= 0x202A && c <= 0x202E)    // embeddings, overrides, pop
+        || (c >= 0x2066 && c <= 0x2069);   // isolates and their pop
+}
+
+// The visible stand-in of a control character, or none when it is not one:
+// a line break of any kind reads as a return arrow, a tab as a right arrow,
+// any other control as the replacement character. These are in the fonts a
+// desktop has; the control pictures block mostly is not.
+char32_t visibleControl(char32_t c)
+{
+    if (c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029)
+        return 0x21B5;
+    if (c == 0x09)
+        return 0x2192;
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return 0xFFFD;
+    return 0;
+}
+
+} // namespace
+
+namespace ProcessNameText {
+
+QString oneLine(const QString& name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const char32_t c : name.toUcs4()) {
+        if (isBidiFormatting(c))
+            continue;
+        const char32_t visible = visibleControl(c);
+        if (QChar::isSurrogate(c)) // a lone surrogate of a broken name
+            shown.append(QChar(QChar::ReplacementCharacter));
+        else
+            shown.append(QString::fromUcs4(visible ? &visible : &c, 1));
+    }
+    return shown;
+}
+
+QString isolated(const QString& name)
+{
+    return QChar(kFirstStrongIsolate) + oneLine(name) + QChar(kPopDirectionalIsolate);
+}
+
+QString toolTip(const QString& name)
+{
+    const QString line = oneLine(name);
+    // Always as rich text with the name escaped: a plain tool tip is taken
+    // for markup as soon as it looks like some.
+    return line.isEmpty() ? QString() : QStringLiteral("<qt>") + line.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
+QString elided(const QString& name, const QFontMetricsF& metrics, qreal width)
+{
+    const QString line = oneLine(name);
+    if (metrics.horizontalAdvance(line) <= width)
+        return QChar(kFirstStrongIsolate) + line + QChar(kPopDirectionalIsolate);
+    return QChar(kFirstStrongIsolate) + metrics.elidedText(line, Qt::ElideMiddle, width) + QChar(kPopDirectionalIsolate);
+}
+
+QString isolateIn(const QString& text, const QString& name)
+{
+    if (name.isEmpty())
+        return text;
+    QString result = text;
+    result.replace(name, isolated(name));
+    return result;
+}
+
+} // namespace ProcessNameText

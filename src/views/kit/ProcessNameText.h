@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class QFontMetricsF;
+
+// A process name is outside text: anyone can name a process, with line
+// breaks, tabs, bidirectional overrides or markup in it. These turn it into
+// what the views show: one line whose control characters are drawn as
+// visible symbols (a line break as U+21B5 ↵, a tab as U+2192 →, any other as
+// U+FFFD) and whose
+// bidirectional formatting characters are dropped, set off as an isolate
+// (U+2068 … U+2069) so that it cannot reorder the text around it.
+//
+//     label->setText(ProcessNameText::isolated(process.name));
+//     label->setToolTip(ProcessNameText::toolTip(process.name));
+//     message.replace(name, ProcessNameText::isolated(name));  // see isolateIn()
+namespace ProcessNameText {
+
+// The name on one line: control characters made visible, bidirectional
+// formatting characters dropped. Nothing else changes.
+QString oneLine(const QString& name);
+
+// oneLine() set off as a first-strong isolate: for display inside any text.
+QString isolated(const QString& name);
+
+// The whole one-line name as a tool tip, shown as plain text whatever it
+// holds (markup, entities).
+QString toolTip(const QString& name);
+
+// The one-line name, isolated, cut in the middle to fit `width` with the
+// given font: it keeps its beginning and its end.
+QString elided(const QString& name, const QFontMetricsF& metrics, qreal width);
+
+// `text` with every occurrence of `name` shown as isolated(name): for texts
+// composed elsewhere around a name ("… led the sustained load.").
+QString isolateIn(const QString& text, const QString& name);
+
+} // namespace ProcessNameText

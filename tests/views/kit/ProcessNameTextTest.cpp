@@ -1,0 +1,126 @@
+#include "views/kit/ProcessNameText.h"
+
+#include <QFontMetricsF>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kArabic = QString::fromUtf8("\u0645\u062a\u0635\u0641\u062d"); // a word in Arabic letters
+const QChar kIsolate(0x2068);
+const QChar kPopIsolate(0x2069);
+
+// The left edges, on screen, of the characters [from, to) of `text` laid out
+// left to right on one line.
+std::vector<qreal> edges(const QString& text, int from, int to)
+{
+    QTextLayout layout(text, QFont(QStringLiteral("DejaVu Sans"), 12));
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10'000);
+    layout.endLayout();
+    std::vector<qreal> xs;
+    for (int i = from; i < to; ++i)
+        xs.push_back(line.cursorToX(i));
+    return xs;
+}
+
+} // namespace
+
+TEST(ProcessNameText, OneLineShowsControlsAndDropsBidirectionalOverrides)
+{
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("firefox"), QStringLiteral("firefox") },
+        { QStringLiteral("<b>bold</b>"), QStringLiteral("<b>bold</b>") },
+        { QStringLiteral("%s%n%x%@"), QStringLiteral("%s%n%x%@") },
+        { kArabic, kArabic },
+        { QStringLiteral("two\nlines"), QStringLiteral("two\u21B5lines") },
+        { QStringLiteral("cr\r\ttab\v\f"), QStringLiteral("cr\u21B5\u2192tab\u21B5\u21B5") },
+        { QStringLiteral("esc\x1B[31m del\x7F"), QStringLiteral("esc\uFFFD[31m del\uFFFD") },
+        { QStringLiteral("nel\u0085sep\u2028par\u2029"), QStringLiteral("nel\u21B5sep\u21B5par\u21B5") },
+        { QStringLiteral("c1\u009B"), QStringLiteral("c1\uFFFD") },
+        { QStringLiteral("live\u202Etxt.exe"), QStringLiteral("livetxt.exe") },
+        { QStringLiteral("\u202Aa\u202Bb\u202Cc\u202Dd"), QStringLiteral("abcd") },
+        { QStringLiteral("\u2066x\u2067y\u2068z\u2069\u200E\u200F\u061C"), QStringLiteral("xyz") },
+        // Joiners hold scripts and emoji together: they stay.
+        { QStringLiteral("a\u200Db\u200Cc"), QStringLiteral("a\u200Db\u200Cc") },
+        { QString(), QString() },
+    };
+    for (const auto& [name, shown] : cases) {
+        EXPECT_EQ(ProcessNameText::oneLine(name), shown) << name.toStdString();
+        EXPECT_EQ(ProcessNameText::isolated(name), kIsolate + shown + kPopIsolate) << name.toStdString();
+    }
+    // A NUL inside the name is shown too, not taken for its end.
+    EXPECT_EQ(ProcessNameText::oneLine(QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")),
+              QStringLiteral("a\uFFFDb"));
+}
+
+TEST(ProcessNameText, ToolTipShowsTheWholeNameAsWritten)
+{
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("<b>bold</b>"), QStringLiteral("<b>bold</b>") },
+        { QStringLiteral("a&b"), QStringLiteral("a&b") },
+        { QStringLiteral("&lt;x&gt;"), QStringLiteral("&lt;x&gt;") },
+        { QStringLiteral("<img src=x>"), QStringLiteral("<img src=x>") },
+        { QStringLiteral("two\nlines"), QStringLiteral("two\u21B5lines") },
+        { QString(200, QLatin1Char('w')), QString(200, QLatin1Char('w')) },
+    };
+    for (const auto& [name, shown] : cases) {
+        const QString tip = ProcessNameText::toolTip(name);
+        ASSERT_TRUE(Qt::mightBeRichText(tip)) << name.toStdString();
+        QTextDocument document;
+        document.setHtml(tip);
+        EXPECT_EQ(document.toPlainText(), shown) << name.toStdString();
+    }
+    EXPECT_TRUE(ProcessNameText::toolTip({}).isEmpty());
+}
+
+// An isolated name keeps a figure written after it where the sentence puts
+// it; the bare name draws the figure across to its other side.
+TEST(ProcessNameText, IsolatedNameCannotReorderTheTextAroundIt)
+{
+    const QString before = QStringLiteral("Top ");
+    const QString after = QStringLiteral(" 45%");
+    const auto figureAfterName = [&](const QString& shownName) {
+        const QString text = before + shownName + after;
+        const auto name = edges(text, int(before.size()), int(before.size() + shownName.size()));
+        const qreal figure = edges(text, int(text.size() - 3), int(text.size() - 2)).front(); // the 4
+        return figure > *std::max_element(name.begin(), name.end());
+    };
+    EXPECT_FALSE(figureAfterName(kArabic)) << "the bare name no longer reorders: the check below proves nothing";
+    EXPECT_TRUE(figureAfterName(ProcessNameText::isolated(kArabic)));
+    EXPECT_TRUE(figureAfterName(ProcessNameText::isolated(QStringLiteral("x\u202E") + kArabic)));
+}
+
+TEST(ProcessNameText, ElidesInTheMiddleToTheRoomGiven)
+{
+    const QFontMetricsF metrics(QFont(QStringLiteral("DejaVu Sans"), 12));
+    const QString longName = QStringLiteral("start-") + QString(200, QLatin1Char('m')) + QStringLiteral("-end");
+    for (const qreal room : { 60.0, 150.0, 400.0 }) {
+        const QString shown = ProcessNameText::elided(longName, metrics, room);
+        ASSERT_TRUE(shown.startsWith(kIsolate) && shown.endsWith(kPopIsolate));
+        const QString inner = shown.mid(1, shown.size() - 2);
+        EXPECT_LE(metrics.horizontalAdvance(inner), room + 0.5) << room;
+        EXPECT_TRUE(inner.contains(QChar(0x2026))) << room;
+        EXPECT_TRUE(inner.startsWith(QStringLiteral("st"))) << inner.toStdString();
+        EXPECT_TRUE(inner.endsWith(QStringLiteral("nd"))) << inner.toStdString();
+    }
+    // A name that fits is shown whole, on one line.
+    EXPECT_EQ(ProcessNameText::elided(QStringLiteral("a\nb"), metrics, 400), ProcessNameText::isolated(QStringLiteral("a\nb")));
+}
+
+TEST(ProcessNameText, IsolateInSetsOffEveryMentionOfTheName)
+{
+    const QString name = QStringLiteral("evil\u202Etxt");
+    const QString message = name + QStringLiteral(" led the load; stop ") + name + QLatin1Char('?');
+    const QString shown = ProcessNameText::isolateIn(message, name);
+    EXPECT_EQ(shown, ProcessNameText::isolated(name) + QStringLiteral(" led the load; stop ")
+                         + ProcessNameText::isolated(name) + QLatin1Char('?'));
+    EXPECT_FALSE(shown.contains(QChar(0x202E)));
+    EXPECT_EQ(ProcessNameText::isolateIn(message, {}), message);
+    EXPECT_EQ(ProcessNameText::isolateIn(QStringLiteral("no mention"), name), QStringLiteral("no mention"));
+}
