@@ -6,6 +6,7 @@
 #include "app/StandaloneWindow.h"
 #include "platform/linux/QtPlatformChoice.h"
 #include "platform/linux/TerminationSignalNotifier.h"
+#include "views/kit/ButtonKeys.h"
 #include "views/kit/StandardAccessibility.h"
 
 #include <QAction>
@@ -80,6 +81,7 @@ int CorvantaApp::main(int argc, char* argv[])
     // Before the application object: an assistive technology may ask at once.
     StandardAccessibility::install();
     QApplication app(argc, argv);
+    StandardAccessibility::install();
     if (platformChosen)
         qunsetenv("QT_QPA_PLATFORM"); // programs started from here make their own choice
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
@@ -87,6 +89,7 @@ int CorvantaApp::main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(CORVANTA_VERSION));
     // A menu-bar application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    ButtonKeys::install();
 
     // One program per user session: a later start hands its request over
     // and leaves before anything else starts.
