@@ -148,6 +148,17 @@ protected:
         }
         QTableView::mousePressEvent(event);
     }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        // Qt tells assistive technologies that the focus is on the new
+        // current cell even once the keyboard has gone (to the way back of
+        // the page this row opened): only while the table has it.
+        if (hasFocus())
+            QTableView::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
 };
 
 ProcessSortKey keyOf(const ProcessTableModel* model, int section)
