@@ -7,6 +7,7 @@
 #include "common/Console.h"
 #include "platform/linux/QtPlatformChoice.h"
 #include "platform/linux/TerminationSignalNotifier.h"
+#include "views/kit/ButtonKeys.h"
 #include "views/kit/StandardAccessibility.h"
 
 #include <QAction>
@@ -110,6 +111,7 @@ int CorvantaApp::main(int argc, char* argv[])
     g_startingPlatform.store(true);
     QApplication app(argc, argv);
     g_startingPlatform.store(false);
+    StandardAccessibility::install();
     if (platformChosen)
         qunsetenv("QT_QPA_PLATFORM"); // programs started from here make their own choice
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
@@ -117,6 +119,7 @@ int CorvantaApp::main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(CORVANTA_VERSION));
     // A menu-bar application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    ButtonKeys::install();
 
     // One program per user session: a later start hands its request over
     // and leaves before anything else starts.

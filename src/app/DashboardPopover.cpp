@@ -74,8 +74,12 @@ DashboardPopover::DashboardPopover(QWidget* parent)
     // keyboard to nothing rather than to a utility window, and a window that
     // goes away tells nobody that it had it. The popover, still open, takes
     // it back, so that the keyboard is never left with nothing while the
-    // popover is on screen.
+    // popover is on screen. A menu or a drop-down list is no such window:
+    // it hands the keyboard back to the control that opened it, in its own
+    // window, so the window watched stays the one that opened it.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        if (now && (now->type() == Qt::Popup || now->type() == Qt::ToolTip))
+            return;
         disconnect(m_keyboardWindowHidden);
         disconnect(m_keyboardWindowGone);
         if (!now || now == windowHandle())

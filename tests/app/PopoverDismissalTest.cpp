@@ -5,11 +5,17 @@
 #include "app/PopoverDismissal.h"
 #include "platform/PopoverDesktop.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,6 +226,69 @@ TEST_F(PopoverDismissalTest, AWindowItOpenedClosingWithTheKeyboardGivesItBack)
     other.hide();
     QCoreApplication::processEvents();
     EXPECT_FALSE(popover.isShown());
+}
+
+TEST_F(PopoverDismissalTest, AMenuOrListClosingInAWindowItOpenedLeavesTheKeyboardThere)
+{
+    QWidget settingsWindow;
+    settingsWindow.setGeometry(100, 300, 300, 100);
+    auto* layout = new QHBoxLayout(&settingsWindow);
+    auto* picker = new QComboBox;
+    picker->addItems({ QStringLiteral("5%"), QStringLiteral("10%") });
+    auto* snooze = new QPushButton(QStringLiteral("Not snoozed"));
+    auto* menu = new QMenu(snooze);
+    QAction* item = menu->addAction(QStringLiteral("15 minutes"));
+    snooze->setMenu(menu);
+    layout->addWidget(picker);
+    layout->addWidget(snooze);
+    open();
+    settingsWindow.show();
+    settingsWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settingsWindow));
+
+    // Every zero-time callback queued before this one has run.
+    const auto settle = [] {
+        bool passed = false;
+        QTimer::singleShot(0, [&passed] { passed = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&passed] { return passed; }));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* how;
+        QWidget* opener;
+        std::function<QWidget*()> openPopup;
+        std::function<void(QWidget*)> closePopup;
+    } cases[] = {
+        { "menu, entry", snooze, [menu, snooze] { menu->popup(snooze->mapToGlobal(QPoint(0, 0))); return menu; },
+          [menu, item](QWidget*) {
+              menu->setActiveAction(item);
+              QTest::keyClick(menu, Qt::Key_Return);
+          } },
+        { "menu, Escape", snooze, [menu, snooze] { menu->popup(snooze->mapToGlobal(QPoint(0, 0))); return menu; },
+          [](QWidget* popup) { QTest::keyClick(popup, Qt::Key_Escape); } },
+        { "list, Escape", picker, [picker] { picker->showPopup(); return picker->view()->window(); },
+          [](QWidget* popup) { QTest::keyClick(popup, Qt::Key_Escape); } },
+        { "list, choice", picker, [picker] { picker->showPopup(); return picker->view()->window(); },
+          [picker](QWidget*) { picker->hidePopup(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        settingsWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&settingsWindow));
+        c.opener->setFocus(Qt::TabFocusReason);
+        QWidget* popup = c.openPopup();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+        c.closePopup(popup);
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }));
+        settle();
+        // The popover took nothing: the list or menu was no window it opened.
+        EXPECT_NE(QApplication::activeWindow(), &popover);
+        EXPECT_TRUE(popover.isShown());
+    }
+
+    // The window itself closing still hands the keyboard back.
+    settingsWindow.hide();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&popover));
 }
 
 TEST_F(PopoverDismissalTest, EachShowingIsMarkedForTaskbarsBeforeTheWindowIsMapped)

@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     // The program's own accessible interfaces, as the program installs them.
     StandardAccessibility::install();
     QApplication app(argc, argv);
+    StandardAccessibility::install();
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QFont font(QStringLiteral("DejaVu Sans"));

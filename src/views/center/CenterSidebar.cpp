@@ -107,6 +107,23 @@ public:
         if (QListWidgetItem* row = item(index); row && (row->flags() & Qt::ItemIsSelectable))
             setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
     }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QListWidget::focusInEvent(event);
+        // Arriving, a reader hears the list and the section shown, not the
+        // list alone.
+        AccessibleElements::itemFocused(this, currentRow());
+    }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        // Qt tells assistive technologies that the focus is on the new row
+        // even while the keyboard is elsewhere (a card of the overview chose
+        // the section); the row itself tells them while the list has it.
+        QAbstractItemView::currentChanged(current, previous);
+    }
 };
 
 CenterSidebar::CenterSidebar(QWidget* parent) : QWidget(parent), m_list(new CenterSidebarList(this))

@@ -7,6 +7,7 @@
 #include "views/charts/SmoothSeries.h"
 #include "views/history/HistoryPresentation.h"
 #include "views/history/HistoryViewModel.h"
+#include "views/kit/FocusRing.h"
 
 #include <QtCharts/QChart>
 #include <algorithm>
@@ -81,6 +82,10 @@ HistoryChart::HistoryChart(HistoryViewModel& model, HoveredChartType type, QWidg
         m_fields.push_back(spec.field);
     }
     m_rule = new HoverRule(*this);
+    // Unlike a chart inside a card that says it all, each history chart is
+    // reached by the keyboard to be read; its ring shows for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
+    new ScrollAreaFocusRing(this, QString());
 
     connect(this, &ChartView::hovered, this, [this](double x) {
         if (!std::isfinite(x))
@@ -89,6 +94,18 @@ HistoryChart::HistoryChart(HistoryViewModel& model, HoveredChartType type, QWidg
     });
     connect(this, &ChartView::hoverEnded, this, [this] { m_model.hoverEnded(m_type); });
     connect(&m_model, &HistoryViewModel::hoverChanged, this, &HistoryChart::updateHover);
+}
+
+QString HistoryChart::accessibleText() const
+{
+    const std::optional<RecordingSession>& session = m_model.selectedSession();
+    return HistoryPresentation::chartAccessibleName(m_type, m_model.selectedRange(),
+                                                    session ? std::optional<QString>(session->name) : std::nullopt);
+}
+
+QString HistoryChart::accessibleDescriptionText() const
+{
+    return HistoryPresentation::chartAccessibleSummary(m_type, m_model.plotted());
 }
 
 void HistoryChart::reload()
@@ -116,6 +133,7 @@ void HistoryChart::reload()
     if (!fixedPercentRange(m_type))
         m_valueAxis->fitTo(low, high, ValueAxis::kDesiredCount, m_type == HoveredChartType::network ? 1024 : 1000);
     updateHover();
+    AccessibleElements::textChanged(this);
 }
 
 void HistoryChart::updateHover()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/charts/ChartView.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/history/HoveredChartType.h"
 
 #include <vector>
@@ -15,10 +16,18 @@ struct SystemSnapshot;
 // One of the four history charts: the view model's thinned rows as smooth
 // areas under their lines against time, and, while the pointer is over this
 // chart, a dashed rule at the nearest stored row with its read-out.
-class HistoryChart final : public ChartView {
+//
+// A stop of the Tab key, read as a chart named by what it shows over which
+// rows, with its latest, average and peak value: worked out only when an
+// assistive technology asks.
+class HistoryChart final : public ChartView, public AccessibleElement {
     Q_OBJECT
 public:
     HistoryChart(HistoryViewModel& model, HoveredChartType type, QWidget* parent = nullptr);
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Chart; }
+    QString accessibleText() const override;
+    QString accessibleDescriptionText() const override;
 
     HoveredChartType type() const { return m_type; }
     // Plots the view model's rows again.

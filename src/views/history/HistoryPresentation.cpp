@@ -6,6 +6,7 @@
 #include "views/kit/LocaleDates.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -196,6 +197,101 @@ std::vector<ReadoutLine> readoutLines(HoveredChartType chart, const SystemSnapsh
         return { { freeSpaceText(snapshot.diskFree), Style::value, std::nullopt }, time };
     }
     return { time };
+}
+
+namespace {
+
+// Latest, average, lowest and highest of the finite values of one field.
+struct FieldSummary {
+    double latest = 0;
+    double average = 0;
+    double lowest = 0;
+    double highest = 0;
+};
+
+std::optional<FieldSummary> summarize(const std::vector<SystemSnapshot>& rows, double SystemSnapshot::*field)
+{
+    std::optional<FieldSummary> result;
+    double sum = 0;
+    size_t count = 0;
+    for (const SystemSnapshot& row : rows) {
+        const double value = row.*field;
+        if (!std::isfinite(value))
+            continue;
+        if (!result)
+            result = FieldSummary { value, 0, value, value };
+        result->latest = value;
+        result->lowest = std::min(result->lowest, value);
+        result->highest = std::max(result->highest, value);
+        sum += value;
+        ++count;
+    }
+    if (result)
+        result->average = sum / static_cast<double>(count);
+    return result;
+}
+
+QString rangeWords(TimeRange range)
+{
+    switch (range) {
+    case TimeRange::hour1: return QStringLiteral("last hour");
+    case TimeRange::hours24: return QStringLiteral("last 24 hours");
+    case TimeRange::days7: return QStringLiteral("last 7 days");
+    case TimeRange::days30: return QStringLiteral("last 30 days");
+    }
+    return {};
+}
+
+} // namespace
+
+QString chartAccessibleName(HoveredChartType chart, TimeRange range, const std::optional<QString>& sessionName)
+{
+    QString subject;
+    switch (chart) {
+    case HoveredChartType::cpu: subject = QStringLiteral("CPU"); break;
+    case HoveredChartType::memory: subject = QStringLiteral("Estimated memory pressure"); break;
+    case HoveredChartType::network: subject = QStringLiteral("Network"); break;
+    case HoveredChartType::disk: subject = QStringLiteral("Available disk space"); break;
+    }
+    const QString rows = sessionName ? QStringLiteral("session ") + *sessionName : rangeWords(range);
+    return subject + QStringLiteral(" chart, ") + rows;
+}
+
+QString chartAccessibleSummary(HoveredChartType chart, const std::vector<SystemSnapshot>& rows)
+{
+    const auto triple = [](const FieldSummary& s, auto text, bool lowest) {
+        return QStringLiteral("latest ") + text(s.latest) + QStringLiteral(", average ") + text(s.average)
+            + (lowest ? QStringLiteral(", lowest ") + text(s.lowest) : QStringLiteral(", peak ") + text(s.highest));
+    };
+    const auto capitalized = [](QString text) {
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        return text;
+    };
+    const QString none = QStringLiteral("No data");
+    switch (chart) {
+    case HoveredChartType::cpu:
+    case HoveredChartType::memory: {
+        const auto field = chart == HoveredChartType::cpu ? &SystemSnapshot::cpuUsage : &SystemSnapshot::memoryPressure;
+        const auto s = summarize(rows, field);
+        return s ? capitalized(triple(*s, roundedPercentText, false)) : none;
+    }
+    case HoveredChartType::network: {
+        const auto down = summarize(rows, &SystemSnapshot::downloadSpeed);
+        const auto up = summarize(rows, &SystemSnapshot::uploadSpeed);
+        QStringList parts;
+        if (down)
+            parts << QStringLiteral("download ") + triple(*down, rateText, false);
+        if (up)
+            parts << QStringLiteral("upload ") + triple(*up, rateText, false);
+        return parts.isEmpty() ? none : capitalized(parts.join(QStringLiteral("; ")));
+    }
+    case HoveredChartType::disk: {
+        const auto s = summarize(rows, &SystemSnapshot::diskFree);
+        return s ? capitalized(triple(*s, freeSpaceText, true)) : none;
+    }
+    }
+    return none;
 }
 
 NamedColor severityColor(Severity severity)

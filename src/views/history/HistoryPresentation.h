@@ -6,6 +6,7 @@
 #include "history/SystemSnapshot.h"
 #include "views/charts/DateAxisFormat.h"
 #include "views/history/HoveredChartType.h"
+#include "views/history/TimeRange.h"
 
 #include <QDateTime>
 #include <QString>
@@ -76,6 +77,16 @@ struct ReadoutLine {
 // operating system on the memory chart's level line.
 std::vector<ReadoutLine> readoutLines(HoveredChartType chart, const SystemSnapshot& snapshot, int64_t spanSeconds,
                                       const QString& systemName);
+
+// What assistive technologies read of a chart. Its name says what it shows
+// and over which rows: "CPU chart, last 24 hours", or "… , session <name>"
+// while a session is on view.
+QString chartAccessibleName(HoveredChartType chart, TimeRange range, const std::optional<QString>& sessionName);
+// Its value in short, over the rows it plots: the latest, the average and
+// the peak ("Latest 23%, average 18%, peak 91%"); download and upload each
+// on the network chart; the lowest instead of the peak for free disk space,
+// which matters when it runs low. "No data" without a finite value.
+QString chartAccessibleSummary(HoveredChartType chart, const std::vector<SystemSnapshot>& rows);
 
 // Trend cards.
 NamedColor severityColor(DatabaseManager::TrendResult::TrendSeverity severity);

@@ -12,11 +12,13 @@
 #include "views/incidents/IncidentTimelinePresenter.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/FlowRowLayout.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/PopUpPicker.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QHideEvent>
 #include <QHBoxLayout>
@@ -40,7 +42,14 @@ namespace {
 // The search field's rounded frame.
 class SearchFrame final : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit SearchFrame(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        // The field inside has the focus: the frame shows the ring.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (isAncestorOf(old) || isAncestorOf(now))
+                update();
+        });
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -51,6 +60,29 @@ protected:
         p.setPen(QPen(ViewTheme::color(NamedColor::Separator, dark), 1));
         p.setBrush(ViewTheme::color(NamedColor::ControlBackground, dark));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        if (isAncestorOf(QApplication::focusWidget())) {
+            p.end();
+            FocusRing::paintInside(*this, rect());
+        }
+    }
+};
+
+// The incident list. Qt's list tells assistive technologies that the focus
+// is on its current row whenever that row changes, even while the keyboard
+// is elsewhere: a reader would jump into the list as soon as the view
+// selects an incident. Here it hears of the row only while the list has the
+// keyboard.
+class IncidentListView final : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        if (hasFocus())
+            QListView::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
     }
 };
 
@@ -417,7 +449,7 @@ QWidget* IncidentTimelineView::buildStates()
     auto* sectionTitle = new TintedLabel(QStringLiteral("Incident history"), 11, QFont::DemiBold, NamedColor::Secondary);
     sectionTitle->setContentsMargins(14, 0, 0, 0);
     sidebarColumn->addWidget(sectionTitle);
-    m_list = new QListView;
+    m_list = new IncidentListView;
     m_list->setObjectName(QStringLiteral("timeline.incidentList"));
     m_list->setAccessibleName(QStringLiteral("Recorded performance incidents"));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -595,6 +627,11 @@ void IncidentTimelineView::tick()
 void IncidentTimelineView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Opened where nothing has the keyboard yet (its own window, or the
+    // first section of another): it starts in the search field, not on the
+    // first button of the header.
+    if (!event->spontaneous() && !window()->focusWidget())
+        m_search->setFocus(Qt::OtherFocusReason);
     if (!m_refreshTimer->isActive())
         m_refreshTimer->start();
     if (!m_settingsConnection)

@@ -120,6 +120,10 @@ public:
             return given.isEmpty() ? m_element->accessibleText() : given;
         }
         case QAccessible::Value: return m_element->accessibleValueText();
+        case QAccessible::Description: {
+            const QString own = m_element->accessibleDescriptionText();
+            return own.isEmpty() ? QAccessibleWidget::text(t) : own;
+        }
         default: return QAccessibleWidget::text(t);
         }
     }
@@ -298,6 +302,25 @@ void itemSelected(QWidget* widget, int index)
         focus.setChild(index);
         post(focus);
     }
+}
+
+void itemFocused(QWidget* widget, int index)
+{
+    if (!QAccessible::isActive() || index < 0)
+        return;
+    // Qt tells of the widget itself once its focusInEvent is done: this
+    // notice comes after it, so that readers stay on the item.
+    QMetaObject::invokeMethod(
+        widget,
+        [widget, index] {
+            const AccessibleElement* element = elementOf(widget);
+            if (!element || !widget->hasFocus() || index >= element->accessibleItemCount())
+                return;
+            QAccessibleEvent focus(widget, QAccessible::Focus);
+            focus.setChild(index);
+            post(focus);
+        },
+        Qt::QueuedConnection);
 }
 
 void itemsChanged(QWidget* widget)

@@ -43,6 +43,10 @@ public:
     virtual QString accessibleText() const = 0;
     // The value of a control or a figure; empty: none.
     virtual QString accessibleValueText() const { return {}; }
+    // Read after the name and role (readers on Linux present no value text
+    // of an element that is not a control); empty: the widget's own
+    // accessible description.
+    virtual QString accessibleDescriptionText() const { return {}; }
     // True: the element stands for everything drawn inside it, and its
     // child widgets are not exposed. False: its children are (its items
     // when it has any, else its child widgets).
@@ -78,5 +82,8 @@ void valueChanged(QWidget* widget);
 void itemSelected(QWidget* widget, int index);
 // The widget's items came or went.
 void itemsChanged(QWidget* widget);
+// The widget took the focus and holds it on one of its items (its chosen
+// segment, its current row): readers land on the item, not on the widget.
+void itemFocused(QWidget* widget, int index);
 
 } // namespace AccessibleElements

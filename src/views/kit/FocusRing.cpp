@@ -69,6 +69,17 @@ double FocusRing::radiusFor(int height)
     return std::clamp(height * 0.3, 3.0, 10.0);
 }
 
+void FocusRing::paintInside(QWidget& widget, const QRect& bounds)
+{
+    QPainter painter(&widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = kLineWidth / 2;
+    const double radius = radiusFor(bounds.height());
+    painter.setPen(QPen(ViewTheme::color(&widget, NamedColor::Accent, 0.8), kLineWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(bounds).adjusted(inset, inset, -inset, -inset), radius, radius);
+}
+
 void FocusRing::follow(QWidget* focus)
 {
     QWidget* target = focus && m_scope->isAncestorOf(focus) && !drawsOwnRing(focus) ? focus : nullptr;
@@ -159,8 +170,16 @@ bool ScrollAreaFocusRing::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::FocusIn:
             // A click on the content gives the area the focus too; the ring
-            // is for the keyboard.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+            // is for the keyboard. The focus coming back with its window, or
+            // handed on by a page that changed, keeps what brought it.
+            switch (static_cast<QFocusEvent*>(event)->reason()) {
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason: m_byKeyboard = true; break;
+            case Qt::MouseFocusReason: m_byKeyboard = false; break;
+            default: break;
+            }
+            if (m_byKeyboard) {
                 place();
                 m_ring->show();
             }

@@ -33,6 +33,9 @@ public:
     static constexpr double kLineWidth = 2.0;
     // The ring's corner radius around a widget of that height.
     static double radiusFor(int height);
+    // The ring drawn by a widget itself, just inside `bounds` (for a widget
+    // that has no room around it or paints its own focus).
+    static void paintInside(QWidget& widget, const QRect& bounds);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,7 +55,8 @@ private:
 
 // The keyboard focus made visible on a scroll area that holds it itself (so
 // that the arrow and page keys scroll it): a ring just inside its edge, over
-// its content, while it has the focus. The area is named for assistive
+// its content, while it has the focus that the keyboard brought (a click
+// on the content gives it the focus too, without a ring). The area is named for assistive
 // technologies, which otherwise land on an element with no name.
 //
 //     new ScrollAreaFocusRing(m_scroll, QStringLiteral("Weekly Health Report"));
@@ -72,4 +76,6 @@ private:
 
     QAbstractScrollArea* m_area;
     QWidget* m_ring;
+    // The keyboard brought the focus here last, not the pointer.
+    bool m_byKeyboard = false;
 };

@@ -6,7 +6,8 @@
 // choice made in its open list (or with the keyboard while it has the focus)
 // changes it: a wheel turn over the closed button goes on to what lies
 // behind it, so a page under the pointer scrolls instead, and the wheel
-// never takes the focus. Every view's drop-down is one of these.
+// never takes the focus. Its keyboard focus shows as the same ring as the
+// other controls'. Every view's drop-down is one of these.
 //
 //     auto* range = new PopUpPicker;
 //     range->addItems({ "Last 24 Hours", "Last 7 Days" });
@@ -18,4 +19,5 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };

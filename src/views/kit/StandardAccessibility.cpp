@@ -15,7 +15,10 @@ namespace {
 
 // A pop-up picker: a combo box whose name is its label and whose value is
 // its choice. Its one child is the list it opens, as for Qt's own combo box.
-class PickerAccessible final : public QAccessibleWidget {
+// Its text is the choice as well: readers on Linux take a closed combo
+// box's choice from its text, so that it is spoken on arrival with the
+// name, not only when it changes.
+class PickerAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit PickerAccessible(QComboBox* picker) : QAccessibleWidget(picker, QAccessible::ComboBox)
     {
@@ -34,7 +37,7 @@ public:
             // Without a name of its own, a label whose buddy it is names it.
             return accessibleText(own.isEmpty() ? QAccessibleWidget::text(t) : own);
         }
-        case QAccessible::Value: return accessibleText(picker()->currentText());
+        case QAccessible::Value: return choice();
         default: return QAccessibleWidget::text(t);
         }
     }
@@ -74,8 +77,39 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The choice as read-only text.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return choice().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(choice().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
 private:
     QComboBox* picker() const { return static_cast<QComboBox*>(widget()); }
+    QString choice() const { return accessibleText(picker()->currentText()); }
 
     static void markChoice(QComboBox* picker)
     {
@@ -84,8 +118,10 @@ private:
             return;
         const QModelIndex chosen =
             picker->model()->index(picker->currentIndex(), picker->modelColumn(), picker->rootModelIndex());
+        // Selected, not made current: Qt's list would tell readers that the
+        // focus moved to the entry of a list that is not even open.
         if (chosen.isValid())
-            selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+            selection->select(chosen, QItemSelectionModel::ClearAndSelect);
         else
             selection->clear();
     }
@@ -208,6 +244,10 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return new PickerAccessible(static_cast<QComboBox*>(widget));
     if (className == QLatin1String("ContentButton"))
         return new ContentButtonAccessible(static_cast<QAbstractButton*>(widget));
+    // A stack of pages is layout: readers hear the page shown, not a
+    // "layered pane" around it each time the focus enters it.
+    if (className == QLatin1String("QStackedWidget"))
+        return new QAccessibleWidget(widget, QAccessible::Client);
     // A window of one of our own widget classes made straight on QWidget.
     // Asked first by its own class name, before Qt's factory answers for
     // QWidget; a widget being destroyed is a plain QWidget again by then,
@@ -222,9 +262,9 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 
 void StandardAccessibility::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&interfaceFor);
-        return true;
-    }();
-    (void)installed;
+    // The factory installed last is asked first: once more after the
+    // application object, which installs Qt's own, so that ours answers for
+    // Qt's classes too.
+    QAccessible::removeFactory(&interfaceFor);
+    QAccessible::installFactory(&interfaceFor);
 }

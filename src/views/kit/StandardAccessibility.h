@@ -9,8 +9,13 @@
 //   its choice;
 // - a ContentButton is one push button named by its content.
 //
+// - a stack of pages is a plain container, not a layered pane.
+//
 // Interfaces are made only when an assistive technology asks for them: with
-// none connected this costs nothing. Installing twice does nothing more.
+// none connected this costs nothing. Install before the application object
+// (an assistive technology may ask at once) and again after it, so that the
+// program's interfaces come before those Qt installs with it; installing
+// again does nothing more.
 namespace StandardAccessibility {
 void install();
 }

@@ -2,6 +2,7 @@
 
 #include "monitoring/SystemMonitor.h"
 #include "views/insight/InsightWidgets.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/ProcessIconView.h"
@@ -12,6 +13,7 @@
 #include "views/processes/ProcessDialogs.h"
 #include "views/processes/ProcessTableModel.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +28,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -146,12 +149,41 @@ protected:
         }
         QTableView::mousePressEvent(event);
     }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        // Qt tells assistive technologies that the focus is on the new
+        // current cell even once the keyboard has gone (to the way back of
+        // the page this row opened): only while the table has it.
+        if (hasFocus())
+            QTableView::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
 };
 
 ProcessSortKey keyOf(const ProcessTableModel* model, int section)
 {
     return model->columns()[section].key;
 }
+
+// The insight page with its way back: a pane named after its process, so
+// that a reader arriving in it says which page it is on.
+class DetailPage final : public QWidget, public AccessibleElement {
+public:
+    QAccessible::Role accessibleRole() const override { return QAccessible::Pane; }
+    QString accessibleText() const override { return m_name; }
+    bool accessibleCombinesChildren() const override { return false; }
+
+    void setName(const QString& name)
+    {
+        m_name = name;
+        AccessibleElements::textChanged(this);
+    }
+
+private:
+    QString m_name;
+};
 
 } // namespace
 
@@ -184,6 +216,9 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     m_search->setPlaceholderText(QStringLiteral("Search Processes"));
     m_search->setAccessibleName(m_search->placeholderText());
     m_search->setClearButtonEnabled(true);
+    // The field's clear button, read by what it does.
+    for (QToolButton* clear : m_search->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Clear search"));
     m_search->setFixedWidth(240);
     toolbarLayout->addWidget(m_search);
     outer->addWidget(toolbar);
@@ -231,7 +266,7 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     m_pages->addWidget(root);
 
     // The insight page with its way back.
-    m_detail = new QWidget;
+    m_detail = new DetailPage;
     m_detail->setObjectName(QStringLiteral("processes.detail"));
     auto* detailLayout = new QVBoxLayout(m_detail);
     detailLayout->setContentsMargins(0, 0, 0, 0);
@@ -241,6 +276,7 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     barLayout->setContentsMargins(12, 6, 12, 6);
     auto* back = new QPushButton(QStringLiteral("\u2039 All Processes"), bar);
     back->setObjectName(QStringLiteral("processes.back"));
+    m_back = back;
     back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
     InsightWidgets::setButtonColor(back, NamedColor::Accent);
@@ -463,7 +499,14 @@ void ExtendedProcessView::syncPage()
                                                               InsightContextMode::live, std::nullopt);
     m_page = new ExtendedInsightView(m_model->monitor(), *pid, insight, m_pageDependencies, m_detail);
     m_detail->layout()->addWidget(m_page);
+    static_cast<DetailPage*>(m_detail)->setName(ExtendedProcessViewModel::detailPageName(process));
+    // The keyboard was on the table the page covers: it goes to the way
+    // back, and a reader announces the page it arrived on.
+    QWidget* keyboard = QApplication::focusWidget();
+    const bool keyboardOnTables = keyboard && m_pages->widget(0)->isAncestorOf(keyboard);
     m_pages->setCurrentIndex(1);
+    if (keyboardOnTables)
+        m_back->setFocus(Qt::OtherFocusReason);
 }
 
 void ExtendedProcessView::presentConfirmation()

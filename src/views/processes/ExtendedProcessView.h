@@ -31,6 +31,8 @@ public:
     QTableView* combinedTable() const { return m_combined; }
     // The open insight page; none while the tables show.
     ExtendedInsightView* detailPage() const { return m_page; }
+    // The page around it, with the way back to the tables.
+    QWidget* detailPane() const { return m_detail; }
 
     // What the insight pages use (tests give their own client and tools).
     void setInsightDependencies(ProcessInsightViewModel::Dependencies dependencies)
@@ -67,6 +69,7 @@ private:
     ProcessTableModel* m_individualModel = nullptr;
     ProcessTableModel* m_combinedModel = nullptr;
     QWidget* m_detail = nullptr;
+    QWidget* m_back = nullptr;
     QLabel* m_detailTitle = nullptr;
     QPointer<ExtendedInsightView> m_page;
     ProcessInsightViewModel::Dependencies m_pageDependencies;

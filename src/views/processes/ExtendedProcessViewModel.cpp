@@ -98,6 +98,14 @@ SelectedInsight ExtendedProcessViewModel::insightFor(const ProcessDetail& proces
                            InsightContextMode::live, std::nullopt);
 }
 
+QString ExtendedProcessViewModel::detailPageName(const std::optional<ProcessDetail>& process)
+{
+    const QString details = QStringLiteral("process details");
+    if (!process || process->name.isEmpty())
+        return details.at(0).toUpper() + details.mid(1);
+    return process->name + QStringLiteral(", ") + details;
+}
+
 std::optional<ProcessDetail> ExtendedProcessViewModel::selectedProcess() const
 {
     if (!m_selectedProcessID)

@@ -59,6 +59,9 @@ public:
     // The request the insight page is built with for a listed process: CPU
     // when its memory share is below its CPU share, memory otherwise.
     static SelectedInsight insightFor(const ProcessDetail& process);
+    // What assistive technologies call the insight page of a process (none:
+    // one that has gone): "<name>, process details".
+    static QString detailPageName(const std::optional<ProcessDetail>& process);
     std::optional<ProcessDetail> selectedProcess() const;
 
     // Selects the first listed process named as another window asked, then

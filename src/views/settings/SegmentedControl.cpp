@@ -136,6 +136,10 @@ void SegmentedControl::keyPressEvent(QKeyEvent* event)
         step = rightToLeft ? 1 : -1;
     else if (event->key() == Qt::Key_Right)
         step = rightToLeft ? -1 : 1;
+    else if (event->key() == Qt::Key_Up)
+        step = -1;
+    else if (event->key() == Qt::Key_Down)
+        step = 1;
     if (step == 0 || m_texts.isEmpty()) {
         QWidget::keyPressEvent(event);
         return;
@@ -144,6 +148,13 @@ void SegmentedControl::keyPressEvent(QKeyEvent* event)
     const int to = std::clamp(from + step, 0, static_cast<int>(m_texts.size()) - 1);
     if (to != m_current)
         choose(to);
+}
+
+void SegmentedControl::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // Qt announces the group itself; the reader goes on to the chosen option.
+    AccessibleElements::itemFocused(this, m_current);
 }
 
 void SegmentedControl::paintEvent(QPaintEvent*)

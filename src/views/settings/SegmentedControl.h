@@ -10,7 +10,8 @@
 // activated(); setCurrentIndex() is silent. Assistive technologies read it
 // as a group of radio buttons named by its own accessible name or, without
 // one, by its parent's (the setting row's title); the selected segment is
-// checked and takes the focus.
+// checked and holds the focus, from the moment the control takes it. The
+// arrows move the choice, as in a radio group.
 class SegmentedControl final : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     int segmentAt(const QPoint& point) const;

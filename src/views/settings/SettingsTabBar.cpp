@@ -5,9 +5,13 @@
 #include "views/settings/SettingsStyle.h"
 #include "views/settings/SettingsTab.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,7 +29,7 @@ public:
         setAutoExclusive(false);
         setFixedSize(kButtonWidth, kButtonHeight);
         setFont(SettingsStyle::font(11, QFont::Medium));
-        setFocusPolicy(Qt::TabFocus);
+        setFocusPolicy(Qt::NoFocus); // the bar gives the selected tab the focus
         setAccessibleName(tab.label);
         setObjectName(QStringLiteral("settings.tab.") + tab.id);
         setAttribute(Qt::WA_Hover);
@@ -48,7 +52,7 @@ protected:
             shape.addRoundedRect(bounds, 7, 7);
             painter.fillPath(shape, fill);
         }
-        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        if (hasFocus()) {
             painter.setPen(QPen(SettingsStyle::color(this, NamedColor::Accent), 1.5));
             painter.drawRoundedRect(bounds, 7, 7);
         }
@@ -58,6 +62,22 @@ protected:
         painter.setPen(SettingsStyle::color(this, NamedColor::Primary));
         painter.setFont(font());
         painter.drawText(QRect(0, 30, width(), 16), Qt::AlignHCenter | Qt::AlignVCenter, text());
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // The bar moves between the tabs; a button would move the focus
+        // out of it.
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End: event->ignore(); return;
+        default: QAbstractButton::keyPressEvent(event);
+        }
     }
 
 private:
@@ -87,6 +107,7 @@ SettingsTabBar::SettingsTabBar(QWidget* parent) : QWidget(parent)
         });
     }
     layout->addStretch(1);
+    setCurrentIndex(-1);
 }
 
 QAbstractButton* SettingsTabBar::button(int index) const
@@ -100,9 +121,39 @@ void SettingsTabBar::setCurrentIndex(int index)
 {
     if (index < -1 || index >= count())
         index = -1;
+    const bool focusInBar = isAncestorOf(QApplication::focusWidget());
     m_current = index;
-    for (int i = 0; i < count(); ++i)
-        m_buttons[static_cast<std::size_t>(i)]->setChecked(i == index);
+    const int stop = std::max(index, 0);
+    for (int i = 0; i < count(); ++i) {
+        QAbstractButton* tab = m_buttons[static_cast<std::size_t>(i)];
+        tab->setChecked(i == index);
+        tab->setFocusPolicy(i == stop ? Qt::TabFocus : Qt::NoFocus);
+    }
+    // The focus goes with the selection.
+    if (focusInBar && count() > 0)
+        m_buttons[static_cast<std::size_t>(stop)]->setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsTabBar::keyPressEvent(QKeyEvent* event)
+{
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const int from = std::max(m_current, 0);
+    int to = from;
+    switch (event->key()) {
+    case Qt::Key_Left: to = from + (rightToLeft ? 1 : -1); break;
+    case Qt::Key_Right: to = from + (rightToLeft ? -1 : 1); break;
+    case Qt::Key_Up: to = from - 1; break;
+    case Qt::Key_Down: to = from + 1; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = count() - 1; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    to = std::clamp(to, 0, count() - 1);
+    if (to != m_current)
+        emit tabClicked(to);
+    // Chosen, or the tab already selected: the focus is on it either way.
+    if (QAbstractButton* tab = button(m_current >= 0 ? m_current : to))
+        tab->setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsTabBar::paintEvent(QPaintEvent*)

@@ -11,6 +11,11 @@ struct SettingsTab;
 // The row of tab items above the settings pages: each a symbol over its
 // label. At most one is selected; none while the stored tab names no tab.
 // Read as a list of page tabs, the selected one marked selected.
+//
+// The bar is one stop of the Tab key: the selected tab (the first while
+// none is) takes the focus, and the arrow keys, Home and End choose another
+// tab and take the focus to it. A tab never takes the focus from a click,
+// so a tab with the focus shows its ring.
 class SettingsTabBar final : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
@@ -32,6 +37,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::vector<QAbstractButton*> m_buttons;

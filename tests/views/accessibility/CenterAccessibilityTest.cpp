@@ -14,6 +14,8 @@
 #include "views/center/sessions/SessionsPresentation.h"
 #include "views/report/WeeklyReportView.h"
 
+#include <QApplication>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -111,6 +113,38 @@ TEST_F(CenterAccessibilityTest, SidebarGroupTitlesAreHeadingsOverSelectableRows)
     settle();
     EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::history);
     EXPECT_TRUE(iface->child(history)->state().selected);
+}
+
+TEST_F(CenterAccessibilityTest, TheSidebarHoldsTheKeyboardOnItsSectionWhileASectionFillsItsList)
+{
+    CorvantaCenterView* root = show();
+    QListWidget* list = root->sidebar()->list();
+    root->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root->window()));
+    QAccessibleInterface* sections = QAccessible::queryAccessibleInterface(list);
+    ASSERT_TRUE(sections);
+    const auto focusedRow = [sections] {
+        QAccessibleInterface* row = sections->focusChild();
+        return row && row->role() == QAccessible::ListItem && row->state().focused ? row->text(QAccessible::Name)
+                                                                                     : QString();
+    };
+
+    // Arriving by Tab, the focus is on the section shown, inside "Sections".
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(sections->text(QAccessible::Name), QStringLiteral("Sections"));
+    EXPECT_EQ(focusedRow(), QStringLiteral("Overview"));
+
+    // Down opens Incidents; its list fills and selects an incident without
+    // taking the keyboard from the sidebar's row.
+    QTest::keyClick(list, Qt::Key_Down);
+    auto* timeline = root->detailView()->findChild<QListView*>(QStringLiteral("timeline.incidentList"));
+    ASSERT_TRUE(timeline);
+    ASSERT_TRUE(QTest::qWaitFor([timeline] { return timeline->currentIndex().isValid(); }));
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_FALSE(timeline->hasFocus());
+    EXPECT_EQ(focusedRow(), QStringLiteral("Incidents"));
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(focusedRow(), QStringLiteral("Overview"));
 }
 
 TEST_F(CenterAccessibilityTest, EverySectionsTextsAreSpoken)

@@ -6,6 +6,7 @@
 #include "views/charts/SmoothSeries.h"
 #include "views/history/ChartSection.h"
 #include "views/history/HistoryChart.h"
+#include "views/history/HistoryPresentation.h"
 #include "views/history/HistorySectionHeader.h"
 #include "views/history/SectionCollapse.h"
 #include "views/history/HistoryView.h"
@@ -29,6 +30,8 @@
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QLineSeries>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using historyseed::kNow;
 using historytest::SeededHistory;
@@ -430,4 +433,87 @@ TEST(HistoryViewEmpty, ShowsTheLoadingLookNotTheEmptyTextUntilTheStoreHasAnswere
     view.model().waitForLoad();
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
     EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisible());
+}
+
+TEST(HistoryChartReading, NamesSayWhatAndOverWhichRows)
+{
+    using HistoryPresentation::chartAccessibleName;
+    const struct {
+        HoveredChartType chart;
+        TimeRange range;
+        std::optional<QString> session;
+        const char* name;
+    } cases[] = {
+        { HoveredChartType::cpu, TimeRange::hours24, std::nullopt, "CPU chart, last 24 hours" },
+        { HoveredChartType::memory, TimeRange::hour1, std::nullopt, "Estimated memory pressure chart, last hour" },
+        { HoveredChartType::network, TimeRange::days7, std::nullopt, "Network chart, last 7 days" },
+        { HoveredChartType::disk, TimeRange::days30, std::nullopt, "Available disk space chart, last 30 days" },
+        // A session on view names the session, whatever the range.
+        { HoveredChartType::cpu, TimeRange::days7, QStringLiteral("Build"), "CPU chart, session Build" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chartAccessibleName(c.chart, c.range, c.session), QString::fromUtf8(c.name)) << c.name;
+}
+
+TEST(HistoryChartReading, SummariesGiveTheLatestAverageAndPeakOfTheFiniteValues)
+{
+    using HistoryPresentation::chartAccessibleSummary;
+    const auto row = [](double cpu, double pressure, double down, double up, double free) {
+        SystemSnapshot s;
+        s.cpuUsage = cpu;
+        s.memoryPressure = pressure;
+        s.downloadSpeed = down;
+        s.uploadSpeed = up;
+        s.diskFree = free;
+        return s;
+    };
+    const double nan = std::nan("");
+    // Oldest first: the latest is the last finite value, not the largest.
+    const std::vector<SystemSnapshot> rows {
+        row(10, 40, 1024, 0, 120e9),
+        row(90, 60, 3072, 2048, 118e9),
+        row(nan, nan, nan, nan, nan),
+        row(20, 50, 2048, 1024, 119e9),
+    };
+    const struct {
+        HoveredChartType chart;
+        std::vector<SystemSnapshot> rows;
+        const char* summary;
+    } cases[] = {
+        { HoveredChartType::cpu, rows, "Latest 20%, average 40%, peak 90%" },
+        { HoveredChartType::memory, rows, "Latest 50%, average 50%, peak 60%" },
+        { HoveredChartType::network, rows,
+          "Download latest 2 KB/s, average 2 KB/s, peak 3 KB/s; upload latest 1 KB/s, average 1 KB/s, peak 2 KB/s" },
+        // Free space matters when it runs low: its lowest, not its peak.
+        { HoveredChartType::disk, rows, "Latest 119 GB, average 119 GB, lowest 118 GB" },
+        { HoveredChartType::cpu, { row(nan, nan, nan, nan, nan) }, "No data" },
+        { HoveredChartType::network, {}, "No data" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chartAccessibleSummary(c.chart, c.rows), QString::fromUtf8(c.summary)) << c.summary;
+}
+
+TEST_F(HistoryViewTest, EachChartIsATabStopReadAsAChartWithItsSummary)
+{
+    open(TimeRange::hours24);
+    for (HoveredChartType type : HoveredChartTypes::allCases) {
+        HistoryChart* chart = view.chart(type);
+        SCOPED_TRACE(chart->objectName().toStdString());
+        EXPECT_TRUE(chart->focusPolicy() & Qt::TabFocus);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chart);
+        ASSERT_TRUE(iface);
+        EXPECT_EQ(iface->role(), QAccessible::Chart);
+        EXPECT_EQ(iface->text(QAccessible::Name),
+                  HistoryPresentation::chartAccessibleName(type, TimeRange::hours24, std::nullopt));
+        EXPECT_EQ(iface->text(QAccessible::Description),
+                  HistoryPresentation::chartAccessibleSummary(type, view.model().plotted()));
+        EXPECT_NE(iface->text(QAccessible::Description), QStringLiteral("No data"));
+        // Its plot is not read as parts of its own.
+        EXPECT_EQ(iface->childCount(), 0);
+    }
+    // Another range renames them.
+    view.model().setSelectedRange(TimeRange::days7);
+    view.model().waitForLoad();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view.chart(HoveredChartType::cpu))->text(QAccessible::Name),
+              QStringLiteral("CPU chart, last 7 days"));
 }

@@ -948,3 +948,32 @@ TEST_F(TimelineView, RangePickerAndSearchFieldAreNamedByTheirLabels)
     EXPECT_EQ(search->role(), QAccessible::EditableText);
     EXPECT_EQ(search->text(QAccessible::Name), QStringLiteral("Search incidents or processes"));
 }
+
+TEST_F(TimelineView, OpensWithTheKeyboardInTheSearchFieldShowingItsRingUnlessItsWindowHasItElsewhere)
+{
+    IncidentTimelineView& view = open();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* search = find<QLineEdit>("timeline.searchField");
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    // The search frame draws the ring around the field.
+    QWidget* frame = find<QWidget>("timeline.search");
+    const QPoint edge(frame->width() / 2, 1);
+    const QColor ringed = frame->grab().toImage().pixelColor(edge);
+    find<QPushButton>("timeline.refreshButton")->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(frame->grab().toImage().pixelColor(edge), ringed);
+
+    // Shown inside a window whose keyboard is elsewhere, it takes nothing.
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* sidebar = new QPushButton(QStringLiteral("Incidents"));
+    layout->addWidget(sidebar);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    sidebar->setFocus(Qt::TabFocusReason);
+    auto* embedded = new IncidentTimelineView(store(), *m_settings.settings);
+    layout->addWidget(embedded);
+    embedded->show();
+    EXPECT_EQ(QApplication::focusWidget(), sidebar);
+}

@@ -8,6 +8,7 @@
 #include "views/kit/PopUpPicker.h"
 #include "views/kit/SegmentedStyle.h"
 #include "views/kit/StandardAccessibility.h"
+#include "views/kit/ViewTheme.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -106,6 +109,18 @@ TEST(StandardAccessibilityTest, PickerIsNamedByItsLabelWithItsChoiceAsValue)
     EXPECT_EQ(picker->text(QAccessible::Value), QStringLiteral("24 hours"));
     EXPECT_EQ(accessible(buddied)->text(QAccessible::Name), QStringLiteral("Threshold"));
     EXPECT_EQ(accessible(buddied)->text(QAccessible::Value), QStringLiteral("20%"));
+
+    // Readers on Linux take a closed picker's choice from its text, so that
+    // it is spoken with the name on arrival; no choice reads as no text.
+    for (const auto& [index, shown] : { std::pair { 1, QStringLiteral("7 days") }, std::pair { -1, QString() },
+                                        std::pair { 0, QStringLiteral("24 hours") } }) {
+        named->setCurrentIndex(index);
+        QAccessibleTextInterface* text = picker->textInterface();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->characterCount(), shown.size());
+        EXPECT_EQ(text->text(0, text->characterCount()), shown);
+        EXPECT_EQ(text->text(1, 3), shown.mid(1, 2));
+    }
 
     // Its one child is the list it opens; ShowMenu opens it.
     ASSERT_EQ(picker->childCount(), 1);
@@ -313,4 +328,51 @@ TEST(StandardAccessibilityTest, AScrollAreaThatTakesTheFocusShowsItAndIsNamed)
     QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     area->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(ring->ring()->isVisible());
+
+    // The focus coming back with its window, or handed on by a page that
+    // changed, shows the ring as the last that brought it: after a click
+    // none, after the keyboard the ring.
+    for (const bool byKeyboard : { false, true }) {
+        if (byKeyboard) {
+            before->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(before, Qt::Key_Tab);
+            ASSERT_TRUE(area->hasFocus());
+        }
+        for (const Qt::FocusReason again : { Qt::ActiveWindowFocusReason, Qt::OtherFocusReason, Qt::PopupFocusReason }) {
+            before->setFocus(Qt::OtherFocusReason);
+            area->setFocus(again);
+            EXPECT_EQ(ring->ring()->isVisible(), byKeyboard) << "reason " << int(again);
+        }
+    }
+}
+
+TEST(StandardAccessibilityTest, APickerWithTheKeyboardFocusShowsTheRingOfTheOtherControls)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    auto* picker = new PopUpPicker;
+    picker->addItems({ QStringLiteral("Low (Every 3s)"), QStringLiteral("Normal (Every 2s)") });
+    picker->setFixedWidth(200);
+    column->addWidget(before);
+    column->addWidget(picker);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+    };
+    const QColor accent = ViewTheme::color(picker, NamedColor::Accent);
+    // Along the top and the left edge, two pixels deep: the ring's line.
+    const QPoint edges[] = { QPoint(picker->width() / 2, 1), QPoint(1, picker->height() / 2) };
+    before->setFocus(Qt::OtherFocusReason);
+    const QImage plain = picker->grab().toImage();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(picker->hasFocus());
+    const QImage ringed = picker->grab().toImage();
+    for (const QPoint& at : edges) {
+        EXPECT_LT(distance(ringed.pixelColor(at), accent), 100) << at.x() << "," << at.y();
+        EXPECT_GT(distance(plain.pixelColor(at), accent), 100) << at.x() << "," << at.y();
+    }
 }

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using testsupport::LocalHttpServer;
@@ -524,4 +525,55 @@ TEST_F(ExtendedProcessViewTest, TheWayBackFromAPageShowsTheKeyboardFocus)
     ASSERT_TRUE(ring->ring());
     EXPECT_TRUE(ring->ring()->isVisible());
     EXPECT_TRUE(ring->ring()->geometry().contains(back->geometry()));
+}
+
+TEST_F(ExtendedProcessViewTest, APageOpenedFromTheKeyboardIsAnnouncedByItsProcessAndHoldsTheKeyboard)
+{
+    auto view = make();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTableView* table = view->individualTable();
+    table->setFocus(Qt::TabFocusReason);
+    // Down selects the first row, which opens its page at once.
+    QTest::keyClick(table, Qt::Key_Down);
+    ASSERT_TRUE(view->detailPage());
+    const auto opened = view->model().selectedProcess();
+    ASSERT_TRUE(opened);
+    const QString name = opened->name;
+    EXPECT_FALSE(name.isEmpty());
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(view->detailPane());
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->role(), QAccessible::Pane);
+    EXPECT_EQ(pane->text(QAccessible::Name), name + QStringLiteral(", process details"));
+    auto* back = view->findChild<QPushButton*>(QStringLiteral("processes.back"));
+    EXPECT_EQ(QApplication::focusWidget(), back);
+    // The way back is read inside the page.
+    QAccessibleInterface* at = QAccessible::queryAccessibleInterface(back);
+    while (at && at->object() != view->detailPane())
+        at = at->parent();
+    EXPECT_TRUE(at);
+
+    // A process that has gone has a page without a name of its own.
+    EXPECT_EQ(ExtendedProcessViewModel::detailPageName(std::nullopt), QStringLiteral("Process details"));
+
+    // Back on the tables, and a page opened from elsewhere leaves the keyboard where it is.
+    QTest::keyClick(back, Qt::Key_Space);
+    EXPECT_FALSE(view->detailPage());
+    auto* search = view->findChild<QLineEdit*>(QStringLiteral("processes.search"));
+    search->setFocus(Qt::TabFocusReason);
+    view->model().selectProcess(shownIds(table).last());
+    ASSERT_TRUE(view->detailPage());
+    EXPECT_EQ(QApplication::focusWidget(), search);
+}
+
+TEST_F(ExtendedProcessViewTest, TheSearchFieldsClearButtonIsNamed)
+{
+    auto view = make();
+    auto* search = view->findChild<QLineEdit*>(QStringLiteral("processes.search"));
+    ASSERT_TRUE(search);
+    search->setText(QStringLiteral("sl"));
+    const QList<QToolButton*> buttons = search->findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QToolButton* button : buttons)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QStringLiteral("Clear search"));
 }
