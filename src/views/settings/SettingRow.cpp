@@ -36,9 +36,14 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
 
     m_title->setObjectName(QStringLiteral("settingRow.title"));
 
+    // Texts vertically centred on the tile when they are shorter than it.
+    // Stretches above and below centre them rather than an alignment of the
+    // column: an aligned column is held to its size hint, which clips a
+    // subtitle that wraps to more lines than the hint assumed.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->setContentsMargins(0, 0, 0, 0);
+    texts->addStretch(1);
     texts->addWidget(m_title);
     if (subtitle) {
         // A name such as "Debian GNU/Linux" stays on one line.
@@ -52,6 +57,7 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
         m_subtitle->setWordWrap(true);
         texts->addWidget(m_subtitle);
     }
+    texts->addStretch(1);
 
     // The control sits at the trailing edge of a slot of fixed width.
     auto* slot = new QWidget(this);
@@ -85,8 +91,6 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, m_addDivider ? kDividerHeight : 0);
     column->addLayout(line);
-    // Texts vertically centred on the tile when they are shorter than it.
-    line->setAlignment(texts, Qt::AlignVCenter);
 }
 
 QString SettingRow::title() const
