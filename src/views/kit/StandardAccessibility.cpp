@@ -198,6 +198,43 @@ private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+const char* const expandedProperty = "corvantaExpanded";
+
+// A button that shows or hides a part of its window: a push button, as Qt
+// reads it, that is expandable and says whether the part is shown. Its
+// children stay elements of their own.
+class DisclosureButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit DisclosureButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        state.expandable = true;
+        state.expanded = button()->property(expandedProperty).toBool();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction()) {
+            if (button()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 // The role of a window of one of our own plain widget classes; none for a
 // widget inside a window.
 std::optional<QAccessible::Role> windowRole(const QWidget* widget)
@@ -244,6 +281,9 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return new PickerAccessible(static_cast<QComboBox*>(widget));
     if (className == QLatin1String("ContentButton"))
         return new ContentButtonAccessible(static_cast<QAbstractButton*>(widget));
+    // Asked by the Qt class, after the button's own class found nothing.
+    if (className == QLatin1String("QAbstractButton") && widget->property(expandedProperty).isValid())
+        return new DisclosureButtonAccessible(static_cast<QAbstractButton*>(widget));
     // A stack of pages is layout: readers hear the page shown, not a
     // "layered pane" around it each time the focus enters it.
     if (className == QLatin1String("QStackedWidget"))
@@ -259,6 +299,20 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 }
 
 } // namespace
+
+void StandardAccessibility::setExpandedState(QAbstractButton* button, bool expanded)
+{
+    const QVariant before = button->property(expandedProperty);
+    if (before.isValid() && before.toBool() == expanded)
+        return;
+    button->setProperty(expandedProperty, expanded);
+    if (!before.isValid() || !QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.expanded = true;
+    QAccessibleStateChangeEvent event(button, changed);
+    QAccessible::updateAccessibility(&event);
+}
 
 void StandardAccessibility::install()
 {
