@@ -89,8 +89,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         QListView::focusInEvent(event);
-        if (hasFocus() && currentIndex().isValid())
-            QListView::currentChanged(currentIndex(), QModelIndex());
+        // After the list's own arrival, which Qt reports once this returns
+        // and which would otherwise be the last word.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && currentIndex().isValid())
+                    QListView::currentChanged(currentIndex(), QModelIndex());
+            },
+            Qt::QueuedConnection);
     }
 };
 
