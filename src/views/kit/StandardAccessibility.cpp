@@ -144,11 +144,36 @@ void collectNames(const QWidget* widget, QStringList& names)
     }
 }
 
+// A push button whose Press action clicks it at once (Qt's own clicks it a
+// moment later).
+class PressableButtonAccessible : public QAccessibleWidget {
+public:
+    explicit PressableButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction()) {
+            if (button()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 // A button drawn by its children: one push button, named by its own name
 // or else by what its children say; the children are not elements.
-class ContentButtonAccessible final : public QAccessibleWidget {
+class ContentButtonAccessible final : public PressableButtonAccessible {
 public:
-    explicit ContentButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+    using PressableButtonAccessible::PressableButtonAccessible;
 
     QString text(QAccessible::Text t) const override
     {
@@ -178,24 +203,6 @@ public:
         }
         return state;
     }
-
-    QStringList actionNames() const override
-    {
-        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction()) {
-            if (button()->isEnabled())
-                button()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
 const char* const expandedProperty = "corvantaExpanded";
@@ -203,9 +210,9 @@ const char* const expandedProperty = "corvantaExpanded";
 // A button that shows or hides a part of its window: a push button, as Qt
 // reads it, that is expandable and says whether the part is shown. Its
 // children stay elements of their own.
-class DisclosureButtonAccessible final : public QAccessibleWidget {
+class DisclosureButtonAccessible final : public PressableButtonAccessible {
 public:
-    explicit DisclosureButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+    using PressableButtonAccessible::PressableButtonAccessible;
 
     QAccessible::State state() const override
     {
@@ -215,24 +222,6 @@ public:
         state.expanded = button()->property(expandedProperty).toBool();
         return state;
     }
-
-    QStringList actionNames() const override
-    {
-        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction()) {
-            if (button()->isEnabled())
-                button()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
 // The role of a window of one of our own plain widget classes; none for a
