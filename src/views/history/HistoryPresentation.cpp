@@ -254,7 +254,8 @@ QString chartAccessibleName(HoveredChartType chart, TimeRange range, const std::
     case HoveredChartType::disk: subject = QStringLiteral("Available disk space"); break;
     }
     const QString rows = sessionName ? QStringLiteral("session ") + *sessionName : rangeWords(range);
-    return subject + QStringLiteral(" chart, ") + rows;
+    // Readers say the role after the name: the name itself leaves out "chart".
+    return subject + QStringLiteral(", ") + rows;
 }
 
 QString chartAccessibleSummary(HoveredChartType chart, const std::vector<SystemSnapshot>& rows)

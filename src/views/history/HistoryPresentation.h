@@ -79,7 +79,7 @@ std::vector<ReadoutLine> readoutLines(HoveredChartType chart, const SystemSnapsh
                                       const QString& systemName);
 
 // What assistive technologies read of a chart. Its name says what it shows
-// and over which rows: "CPU chart, last 24 hours", or "… , session <name>"
+// and over which rows: "CPU, last 24 hours", or "… , session <name>"
 // while a session is on view.
 QString chartAccessibleName(HoveredChartType chart, TimeRange range, const std::optional<QString>& sessionName);
 // Its value in short, over the rows it plots: the latest, the average and

@@ -2,6 +2,7 @@
 
 #include "views/history/HistoryPanel.h"
 #include "views/history/HistoryStyle.h"
+#include "views/kit/StandardAccessibility.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,8 @@
 HistorySectionHeader::HistorySectionHeader(const QString& title, QWidget* parent)
     : QAbstractButton(parent)
 {
+    // Marked before anything can ask for its interface, which is made once.
+    StandardAccessibility::setExpandedState(this, m_expanded);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
     auto* layout = new QHBoxLayout(this);
@@ -31,6 +34,7 @@ HistorySectionHeader::HistorySectionHeader(const QString& title, QWidget* parent
 void HistorySectionHeader::setExpanded(bool expanded)
 {
     m_expanded = expanded;
+    StandardAccessibility::setExpandedState(this, expanded);
     m_chevron->setSymbol(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
                          NamedColor::Primary);
     layout()->setContentsMargins(0, 0, 0, expanded ? 10 : 0);

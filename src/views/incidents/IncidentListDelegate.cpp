@@ -89,6 +89,13 @@ void IncidentListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawRoundedRect(cell, 7, 7);
     }
 
+    // The row the keyboard is on, while the list has the focus.
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(colour(NamedColor::Accent), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(cell.adjusted(-1, -1, 1, 1), 8, 8);
+    }
+
     const QRectF content = cell.adjusted(8, 6, -8, -6);
     // Kind symbol, 22 wide.
     SymbolCatalog::paint(*painter, row->symbol, QRectF(content.left() + 3, content.top() + 1, 16, 16),

@@ -71,7 +71,8 @@ protected:
 // is on its current row whenever that row changes, even while the keyboard
 // is elsewhere: a reader would jump into the list as soon as the view
 // selects an incident. Here it hears of the row only while the list has the
-// keyboard.
+// keyboard, and hears of it as the keyboard arrives: a list that already
+// has its current row otherwise says no more than how many rows it has.
 class IncidentListView final : public QListView {
 public:
     using QListView::QListView;
@@ -83,6 +84,20 @@ protected:
             QListView::currentChanged(current, previous);
         else
             QAbstractItemView::currentChanged(current, previous);
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QListView::focusInEvent(event);
+        // After the list's own arrival, which Qt reports once this returns
+        // and which would otherwise be the last word.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && currentIndex().isValid())
+                    QListView::currentChanged(currentIndex(), QModelIndex());
+            },
+            Qt::QueuedConnection);
     }
 };
 

@@ -487,6 +487,8 @@ QWidget* AIInsightWindowView::errorLayout(const QString& message)
     layout->addWidget(text);
     auto* tryAgain = new QPushButton(QStringLiteral("Try Again"), panel);
     tryAgain->setObjectName(QStringLiteral("aiInsight.tryAgain"));
+    // Readers arriving at the button hear why it is there.
+    tryAgain->setAccessibleDescription(QStringLiteral("Analysis Unavailable. ") + message);
     connect(tryAgain, &QPushButton::clicked, m_model, &AIInsightViewModel::tryAgain);
     auto* buttonRow = row({ tryAgain }, 0);
     buttonRow->layout()->setContentsMargins(0, 4, 0, 0);

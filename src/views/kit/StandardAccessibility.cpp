@@ -144,11 +144,36 @@ void collectNames(const QWidget* widget, QStringList& names)
     }
 }
 
+// A push button whose Press action clicks it at once (Qt's own clicks it a
+// moment later).
+class PressableButtonAccessible : public QAccessibleWidget {
+public:
+    explicit PressableButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction()) {
+            if (button()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 // A button drawn by its children: one push button, named by its own name
 // or else by what its children say; the children are not elements.
-class ContentButtonAccessible final : public QAccessibleWidget {
+class ContentButtonAccessible final : public PressableButtonAccessible {
 public:
-    explicit ContentButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+    using PressableButtonAccessible::PressableButtonAccessible;
 
     QString text(QAccessible::Text t) const override
     {
@@ -178,24 +203,25 @@ public:
         }
         return state;
     }
+};
 
-    QStringList actionNames() const override
-    {
-        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction()) {
-            if (button()->isEnabled())
-                button()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+const char* const expandedProperty = "corvantaExpanded";
 
-private:
-    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+// A button that shows or hides a part of its window: a push button, as Qt
+// reads it, that is expandable and says whether the part is shown. Its
+// children stay elements of their own.
+class DisclosureButtonAccessible final : public PressableButtonAccessible {
+public:
+    using PressableButtonAccessible::PressableButtonAccessible;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        state.expandable = true;
+        state.expanded = button()->property(expandedProperty).toBool();
+        return state;
+    }
 };
 
 // The role of a window of one of our own plain widget classes; none for a
@@ -244,6 +270,9 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return new PickerAccessible(static_cast<QComboBox*>(widget));
     if (className == QLatin1String("ContentButton"))
         return new ContentButtonAccessible(static_cast<QAbstractButton*>(widget));
+    // Asked by the Qt class, after the button's own class found nothing.
+    if (className == QLatin1String("QAbstractButton") && widget->property(expandedProperty).isValid())
+        return new DisclosureButtonAccessible(static_cast<QAbstractButton*>(widget));
     // A stack of pages is layout: readers hear the page shown, not a
     // "layered pane" around it each time the focus enters it.
     if (className == QLatin1String("QStackedWidget"))
@@ -259,6 +288,20 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 }
 
 } // namespace
+
+void StandardAccessibility::setExpandedState(QAbstractButton* button, bool expanded)
+{
+    const QVariant before = button->property(expandedProperty);
+    if (before.isValid() && before.toBool() == expanded)
+        return;
+    button->setProperty(expandedProperty, expanded);
+    if (!before.isValid() || !QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.expanded = true;
+    QAccessibleStateChangeEvent event(button, changed);
+    QAccessible::updateAccessibility(&event);
+}
 
 void StandardAccessibility::install()
 {

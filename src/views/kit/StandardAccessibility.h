@@ -7,7 +7,9 @@
 // - a PopUpPicker is a combo box named by its accessible name (its row or
 //   its label), with its choice as its value, where Qt on Linux names it by
 //   its choice;
-// - a ContentButton is one push button named by its content.
+// - a ContentButton is one push button named by its content;
+// - a button marked with setExpandedState shows or hides a part of its
+//   window and says whether that part is shown.
 //
 // - a stack of pages is a plain container, not a layered pane.
 //
@@ -16,6 +18,12 @@
 // (an assistive technology may ask at once) and again after it, so that the
 // program's interfaces come before those Qt installs with it; installing
 // again does nothing more.
+class QAbstractButton;
+
 namespace StandardAccessibility {
 void install();
+// Marks the button as showing or hiding a part of its window, now shown or
+// hidden; readers hear "expanded" or "collapsed" with its name, and the
+// change as it happens. Mark it first before it is shown.
+void setExpandedState(QAbstractButton* button, bool expanded);
 }

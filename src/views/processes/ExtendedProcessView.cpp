@@ -160,6 +160,21 @@ protected:
         else
             QAbstractItemView::currentChanged(current, previous);
     }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QTableView::focusInEvent(event);
+        // The cell the keyboard lands on, said after the table's own
+        // arrival, which Qt reports once this returns: otherwise readers
+        // say no more than the table's size.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && currentIndex().isValid())
+                    QTableView::currentChanged(currentIndex(), QModelIndex());
+            },
+            Qt::QueuedConnection);
+    }
 };
 
 ProcessSortKey keyOf(const ProcessTableModel* model, int section)

@@ -366,6 +366,29 @@ TEST_F(HistoryViewTest, RangePickerAndSectionHeadersDriveTheModel)
     EXPECT_TRUE(child<QWidget>(&view, "history.trendsCard")->isVisibleTo(&view));
 }
 
+TEST_F(HistoryViewTest, SectionHeadersTellReadersWhetherTheirSectionIsShown)
+{
+    open();
+    for (const char* name : { "history.trendsHeader", "history.sessionsHeader" }) {
+        SCOPED_TRACE(name);
+        auto* header = child<HistorySectionHeader>(&view, name);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(header);
+        ASSERT_TRUE(iface);
+        EXPECT_EQ(iface->role(), QAccessible::Button);
+        EXPECT_TRUE(iface->state().expandable);
+        EXPECT_TRUE(iface->state().expanded);
+        // Its caption is still read beside it.
+        EXPECT_GT(iface->childCount(), 0);
+        QTest::mouseClick(header, Qt::LeftButton);
+        EXPECT_FALSE(iface->state().expanded);
+        // Pressed by a reader, it opens its section again.
+        ASSERT_TRUE(iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(iface->state().expanded);
+        EXPECT_TRUE(header->isExpanded());
+    }
+}
+
 TEST_F(HistoryViewTest, ExportWritesTheSessionCsvAndAFailedWriteSaysSoInTheWindow)
 {
     open();
@@ -444,15 +467,19 @@ TEST(HistoryChartReading, NamesSayWhatAndOverWhichRows)
         std::optional<QString> session;
         const char* name;
     } cases[] = {
-        { HoveredChartType::cpu, TimeRange::hours24, std::nullopt, "CPU chart, last 24 hours" },
-        { HoveredChartType::memory, TimeRange::hour1, std::nullopt, "Estimated memory pressure chart, last hour" },
-        { HoveredChartType::network, TimeRange::days7, std::nullopt, "Network chart, last 7 days" },
-        { HoveredChartType::disk, TimeRange::days30, std::nullopt, "Available disk space chart, last 30 days" },
+        { HoveredChartType::cpu, TimeRange::hours24, std::nullopt, "CPU, last 24 hours" },
+        { HoveredChartType::memory, TimeRange::hour1, std::nullopt, "Estimated memory pressure, last hour" },
+        { HoveredChartType::network, TimeRange::days7, std::nullopt, "Network, last 7 days" },
+        { HoveredChartType::disk, TimeRange::days30, std::nullopt, "Available disk space, last 30 days" },
         // A session on view names the session, whatever the range.
-        { HoveredChartType::cpu, TimeRange::days7, QStringLiteral("Build"), "CPU chart, session Build" },
+        { HoveredChartType::cpu, TimeRange::days7, QStringLiteral("Build"), "CPU, session Build" },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(chartAccessibleName(c.chart, c.range, c.session), QString::fromUtf8(c.name)) << c.name;
+    for (const auto& c : cases) {
+        const QString name = chartAccessibleName(c.chart, c.range, c.session);
+        EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.name;
+        // The chart role is spoken after the name; the name must not say it again.
+        EXPECT_FALSE(name.contains(QStringLiteral("chart"), Qt::CaseInsensitive)) << c.name;
+    }
 }
 
 TEST(HistoryChartReading, SummariesGiveTheLatestAverageAndPeakOfTheFiniteValues)
@@ -515,5 +542,5 @@ TEST_F(HistoryViewTest, EachChartIsATabStopReadAsAChartWithItsSummary)
     view.model().setSelectedRange(TimeRange::days7);
     view.model().waitForLoad();
     EXPECT_EQ(QAccessible::queryAccessibleInterface(view.chart(HoveredChartType::cpu))->text(QAccessible::Name),
-              QStringLiteral("CPU chart, last 7 days"));
+              QStringLiteral("CPU, last 7 days"));
 }

@@ -977,3 +977,24 @@ TEST_F(TimelineView, OpensWithTheKeyboardInTheSearchFieldShowingItsRingUnlessIts
     embedded->show();
     EXPECT_EQ(QApplication::focusWidget(), sidebar);
 }
+
+TEST_F(TimelineView, KeyboardArrivingInTheListShowsTheRowItIsOn)
+{
+    seedCpuIncident(kNow - 2 * kHour, kNow - 2 * kHour + 600);
+    IncidentTimelineView& view = open();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* list = find<QListView>("timeline.incidentList");
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    const QRect row = list->visualRect(list->currentIndex());
+    // Just outside the selected row's fill, where the ring goes.
+    const QPoint edge(row.center().x(), row.top() + 1);
+    const QColor unfocused = list->viewport()->grab().toImage().pixelColor(edge);
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_NE(list->viewport()->grab().toImage().pixelColor(edge), unfocused);
+    // And it goes with the keyboard.
+    find<QLineEdit>("timeline.searchField")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->viewport()->grab().toImage().pixelColor(edge), unfocused);
+}

@@ -6,6 +6,7 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/LoaderDots.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -178,6 +179,10 @@ TEST_F(AIInsightWindowViewTest, UsedUpAllowanceDisablesDiagnoseAndFailuresOfferT
     ASSERT_TRUE(find(*system, "aiInsight.error"));
     EXPECT_EQ(find<QLabel>(*system, "aiInsight.message")->text(), QStringLiteral("Busy right now"));
     EXPECT_TRUE(find(*system, "aiInsight.manageProcess")->isHidden());
+    // The keyboard reaches only the button: it carries the reason with it.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(find<QPushButton>(*system, "aiInsight.tryAgain"))
+                  ->text(QAccessible::Description),
+              QStringLiteral("Analysis Unavailable. Busy right now"));
     QTest::mouseClick(find<QPushButton>(*system, "aiInsight.tryAgain"), Qt::LeftButton);
     ASSERT_TRUE(settle(*system));
     EXPECT_TRUE(find(*system, "aiInsight.result"));
