@@ -40,10 +40,7 @@ std::optional<std::vector<uint32_t>> cardinals(xcb_connection_t* connection, xcb
 
 std::unique_ptr<X11Desktop> X11Desktop::forWindow(QWindow* window)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = XcbWindowProperties::applicationConnection();
     if (!connection)
         return nullptr;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;

@@ -110,8 +110,7 @@ QPoint logicalPosition(int x, int y)
 
 std::unique_ptr<XcbPopoverDesktop> XcbPopoverDesktop::create()
 {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = XcbWindowProperties::applicationConnection();
     if (!connection)
         return nullptr;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xinputExtension);

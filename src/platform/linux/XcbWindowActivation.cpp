@@ -72,19 +72,11 @@ UserTimeFilter*& filter()
     return instance;
 }
 
-xcb_connection_t* connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 } // namespace
 
 void followUserTime()
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = XcbWindowProperties::applicationConnection();
     if (!c || filter())
         return;
     constexpr const char* kInput = "XInputExtension";
@@ -114,7 +106,7 @@ void bringToUser(xcb_connection_t* connection, xcb_window_t root, xcb_window_t w
 
 void bringToUser(QWindow& window)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = XcbWindowProperties::applicationConnection();
     if (!c || !window.handle())
         return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;

@@ -1,9 +1,19 @@
 #include "platform/linux/XcbWindowProperties.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cstring>
 
 namespace XcbWindowProperties {
+
+xcb_connection_t* applicationConnection()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 {

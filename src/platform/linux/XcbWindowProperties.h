@@ -20,6 +20,9 @@ struct FreeReply {
 template <typename T>
 using Reply = std::unique_ptr<T, FreeReply>;
 
+// The program's own connection to the X server; none off X11.
+xcb_connection_t* applicationConnection();
+
 // The atom of a name, or XCB_ATOM_NONE.
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name);
 
