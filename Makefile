@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Clones in other folders share the compiler cache.
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build program run test bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -16,7 +16,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program alone: the tests and benchmarks are built by `make test` and `make bench`.
+program: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target corvanta
+
+run: program
 	@bash scripts/run $(BUILD_DIR)/corvanta $(ARGS)
 
 test: build
