@@ -21,8 +21,8 @@ public:
     };
 
     struct Reading {
-        // The raw name bytes, valid until the next read(); empty when the
-        // name could not be read.
+        // The raw name bytes, valid until the next read() or listPids();
+        // empty when the name could not be read.
         std::string_view name;
         // None when the process exists but its task information is unusable.
         std::optional<TaskInfo> task;

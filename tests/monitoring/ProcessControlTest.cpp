@@ -4,7 +4,9 @@
 #include "platform/ProcessSignaller.h"
 #include "platform/RunningSystem.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +174,34 @@ TEST(ProcessControl, SignalsARealChildOnlyWhileItIsTheSameProcess)
 
     // Once it has been reaped, the identifier names no process of that start.
     EXPECT_EQ(ProcessControl::send(15, *listed), Outcome::failed(ESRCH));
+}
+
+// A program under a name longer than the kernel keeps is listed, checked and
+// signalled by its full name.
+TEST(ProcessControl, KnowsAProgramByItsFullName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath(QStringLiteral("corvanta-long-busy-worker"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QProcess child;
+    child.start(program, { QStringLiteral("30") });
+    ASSERT_TRUE(child.waitForStarted(5000));
+    const std::int64_t pid = child.processId();
+
+    const std::optional<ProcessDetail> listed = listedProcess(pid);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->name, QStringLiteral("corvanta-long-busy-worker"));
+    const auto live = ProcessSignaller::shared().inspect(pid);
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->name, listed->name);
+
+    // The kernel's short name is not the process's name.
+    EXPECT_EQ(ProcessControl::send(15, pid, QStringLiteral("corvanta-long-b"), listed->startTime), Outcome::failed(ESRCH));
+    EXPECT_EQ(child.state(), QProcess::Running);
+    EXPECT_EQ(ProcessControl::send(ProcessControl::kTerminate, *listed), Outcome::signalled());
+    ASSERT_TRUE(child.waitForFinished(5000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 }
 
 // A child that has ended but is not yet reaped keeps its entry and takes

@@ -2,6 +2,7 @@
 #include "platform/linux/ProcMeminfoStatisticsSource.h"
 #include "support/Fixtures.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,17 +29,45 @@ TEST(RAMMonitor, LaptopMeminfoMapsToPagesAndBytes)
     EXPECT_EQ(details.total, 16384000 * kKiB);
     EXPECT_EQ(details.swap, (8388608 - 7340032) * kKiB);
     EXPECT_EQ(details.available, 8192000 * kKiB); // MemAvailable
-    EXPECT_EQ(details.active, 3072000 * kKiB);    // Active(anon)
+    EXPECT_EQ(details.active, (3500000 + 300000) * kKiB); // AnonPages + Shmem
     // Zswap 200 MiB plus zram's 400 000 KiB of compressed data.
     const double compressor = 204800 * kKiB + 409600000.0;
     EXPECT_EQ(details.compressed, compressor);
-    const double wired = 16384000 * kKiB - 8192000 * kKiB - 3072000 * kKiB - compressor;
+    const double wired = 16384000 * kKiB - 8192000 * kKiB - 3800000 * kKiB - compressor;
     EXPECT_EQ(details.wired, wired);
     // Used memory (active + wired + compressed) is exactly what is not available.
     EXPECT_EQ(details.active + details.wired + details.compressed, details.total - details.available);
     EXPECT_DOUBLE_EQ(details.estimatedPressurePercentage, (wired + compressor) / details.total * 100.0);
-    EXPECT_DOUBLE_EQ(details.estimatedPressurePercentage, 31.25);
+    EXPECT_DOUBLE_EQ(details.estimatedPressurePercentage, (16384000.0 - 8192000 - 3800000) / 16384000 * 100.0);
     EXPECT_EQ(details.estimatedPressureLevel, MemoryPressureLevel::normal);
+}
+
+// Captured /proc/meminfo files: programs' memory is their anonymous pages and
+// shared memory, whatever the kernel's active list says, and the parts sum to
+// what is in use.
+TEST(RAMMonitor, ActiveIsWhatProgramsHoldWithAndWithoutSwap)
+{
+    const struct {
+        const char* file;
+        double available, active, wired, swap; // KiB
+    } cases[] = {
+        // Kernel 6.18 without swap: Active(anon) reads 384 kB.
+        { "meminfo/kernel-6.18-without-swap", 21972920, 1722532 + 12656, 973976, 0 },
+        // Kernel 6.1 with a swap partition in use: Active(anon) 5021388 kB.
+        { "meminfo/kernel-6.1-with-swap", 7825640, 6487312 + 612844, 1336928, 4194300 - 2876508 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(testsupport::fixturePath(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto details = RAMMonitor::details(ProcMeminfoStatisticsSource::fromMeminfo(file.readAll(), 0, 4096));
+        EXPECT_EQ(details.available, c.available * kKiB);
+        EXPECT_EQ(details.active, c.active * kKiB);
+        EXPECT_EQ(details.wired, c.wired * kKiB);
+        EXPECT_EQ(details.compressed, 0.0);
+        EXPECT_EQ(details.swap, c.swap * kKiB);
+        EXPECT_EQ(details.active + details.wired + details.compressed, details.total - details.available);
+    }
 }
 
 TEST(RAMMonitor, UnreadableStatisticsGiveZerosButKeepSwapAndTotal)
@@ -69,16 +98,33 @@ TEST(RAMMonitor, UnreadableStatisticsGiveZerosButKeepSwapAndTotal)
 
 TEST(RAMMonitor, CountsNeverGoBelowZero)
 {
-    // MemAvailable below MemFree (reserves left out), and a compressor larger
-    // than what is used: no count wraps around.
-    const auto snapshot = ProcMeminfoStatisticsSource::fromMeminfo(
-        "MemTotal: 1000 kB\nMemFree: 600 kB\nMemAvailable: 500 kB\nActive(anon): 400 kB\nZswap: 300 kB\n", 0, 1024);
-    ASSERT_TRUE(snapshot.statistics);
-    EXPECT_EQ(snapshot.statistics->externalPageCount, 0u);
-    EXPECT_EQ(snapshot.statistics->wireCount, 0u);
-    const auto details = RAMMonitor::details(snapshot);
-    EXPECT_EQ(details.available, 600 * 1024.0);
-    EXPECT_GE(details.estimatedPressurePercentage, 0.0);
+    // MemAvailable below MemFree (reserves left out), and programs' memory and
+    // a compressor larger than what is used (figures read at different
+    // moments): no count wraps around and the parts never pass what is used.
+    const struct {
+        const char* meminfo;
+        quint64 zram;
+        quint64 active, compressed; // KiB
+    } cases[] = {
+        { "MemTotal: 1000 kB\nMemFree: 600 kB\nMemAvailable: 500 kB\nAnonPages: 300 kB\nShmem: 100 kB\nZswap: 300 kB\n", 0,
+          100, 300 },
+        { "MemTotal: 1000 kB\nMemFree: 600 kB\nMemAvailable: 500 kB\nAnonPages: 500 kB\n", 0, 400, 0 },
+        { "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 200 kB\nAnonPages: 500 kB\n", 900 * 1024, 0, 800 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meminfo);
+        const auto snapshot = ProcMeminfoStatisticsSource::fromMeminfo(c.meminfo, c.zram, 1024);
+        ASSERT_TRUE(snapshot.statistics);
+        EXPECT_EQ(snapshot.statistics->wireCount, 0u);
+        EXPECT_EQ(snapshot.statistics->activeCount, c.active);
+        EXPECT_EQ(snapshot.statistics->compressorPageCount, c.compressed);
+        const auto details = RAMMonitor::details(snapshot);
+        EXPECT_EQ(details.active + details.wired + details.compressed, details.total - details.available);
+        EXPECT_GE(details.estimatedPressurePercentage, 0.0);
+    }
+    const auto below = ProcMeminfoStatisticsSource::fromMeminfo(cases[0].meminfo, 0, 1024);
+    EXPECT_EQ(below.statistics->externalPageCount, 0u);
+    EXPECT_EQ(RAMMonitor::details(below).available, 600 * 1024.0);
 }
 
 TEST(RAMMonitor, EstimateIsCappedAndZeroWithoutPhysicalMemory)

@@ -3,9 +3,11 @@
 
 #include "support/Fixtures.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,4 +128,106 @@ TEST(LinuxProcessSource, FollowsAProcessOfThisMachineUntilItEnds)
     ASSERT_TRUE(source.listPids(pids));
     EXPECT_EQ(std::find(pids.begin(), pids.end(), std::int64_t(child)), pids.end());
     EXPECT_FALSE(source.read(child));
+}
+
+namespace {
+
+// A stat line of a sleeping process with this name and start time.
+QByteArray statLine(std::int64_t pid, const std::string& name, std::uint64_t startTime)
+{
+    return QByteArray::fromStdString(std::to_string(pid) + " (" + name + ") S 1 1 1 0 -1 0 0 0 0 0 1 1 0 0 20 0 1 0 "
+                                     + std::to_string(startTime) + " 1 1\n");
+}
+
+std::string nameOf(LinuxProcessSource& source, std::int64_t pid)
+{
+    const auto reading = source.read(pid);
+    return reading ? std::string(reading->name) : std::string("<gone>");
+}
+
+} // namespace
+
+TEST(LinuxProcessSource, CompletesANameTheKernelCutShort)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string shortName;
+        std::optional<std::string> cmdline; // none: no such file
+        std::optional<std::string> exe;     // the link's target; none: no link
+        std::string name;
+    } cases[] = {
+        { "at-spi-bus-laun", "/usr/libexec/at-spi-bus-launcher\0--launch-immediately\0"s, std::nullopt,
+          "at-spi-bus-launcher" },
+        { "xdg-desktop-por", "xdg-desktop-portal-gtk\0"s, "/usr/libexec/xdg-desktop-portal-gtk", "xdg-desktop-portal-gtk" },
+        // The first argument names something else: the executable's name.
+        { "corvanta-long-b", "python3\0worker.py\0"s, "/opt/bin/corvanta-long-busy-worker (deleted)",
+          "corvanta-long-busy-worker" },
+        // Neither begins with the short name: it stays.
+        { "Isolated Web Co", "/usr/lib/firefox-esr/firefox-esr\0-contentproc\0"s, "/usr/lib/firefox-esr/firefox-esr",
+          "Isolated Web Co" },
+        // A kernel thread: no command line, no executable.
+        { "kworker/u8:2-ev", ""s, std::nullopt, "kworker/u8:2-ev" },
+        // Nothing readable.
+        { "systemd-journal", std::nullopt, std::nullopt, "systemd-journal" },
+        // One argument without its ending zero (a rewritten command line).
+        { "gnome-terminal-", "/usr/libexec/gnome-terminal-server"s, std::nullopt, "gnome-terminal-server" },
+        // No file name is that long.
+        { "systemd-timesyn", "/lib/systemd/systemd-timesyn" + std::string(300, 'c') + "\0"s, std::nullopt,
+          "systemd-timesyn" },
+        // Cut inside a character: the bytes still begin the full name.
+        { "12345678901234\xc3", "/usr/bin/12345678901234\xc3\xa9-suite\0"s, std::nullopt, "12345678901234\xc3\xa9-suite" },
+        // A shorter name was never cut: the command line is not asked.
+        { "gnome-shell", "/usr/bin/gnome-shell-extra\0"s, std::nullopt, "gnome-shell" },
+    };
+
+    testsupport::FixtureRoot root;
+    std::int64_t pid = 800;
+    for (const auto& c : cases) {
+        ++pid;
+        const QString folder = QStringLiteral("proc/%1/").arg(pid);
+        root.write(folder + QStringLiteral("stat"), statLine(pid, c.shortName, 5000));
+        if (c.cmdline)
+            root.write(folder + QStringLiteral("cmdline"), QByteArray::fromStdString(*c.cmdline));
+        if (c.exe)
+            ASSERT_EQ(::symlink(c.exe->c_str(), QFile::encodeName(root.filePath(folder + QStringLiteral("exe")))), 0);
+    }
+    LinuxProcessSource source(root.path(), 4096, 100);
+    pid = 800;
+    for (const auto& c : cases)
+        EXPECT_EQ(nameOf(source, ++pid), c.name) << c.shortName;
+}
+
+TEST(LinuxProcessSource, LooksANameUpOnceWhileItsProcessLives)
+{
+    testsupport::FixtureRoot root;
+    root.write("proc/900/stat", statLine(900, "corvanta-long-b", 100));
+    root.write("proc/900/cmdline", QByteArray("/opt/corvanta-long-busy-worker\0", 31));
+    root.write("proc/1/stat", statLine(1, "systemd", 1));
+    LinuxProcessSource source(root.path(), 4096, 100);
+    std::vector<std::int64_t> pids;
+    ASSERT_TRUE(source.listPids(pids));
+    EXPECT_EQ(nameOf(source, 900), "corvanta-long-busy-worker");
+
+    // Known: its command line is not read again.
+    root.write("proc/900/cmdline", QByteArray("/opt/corvanta-long-batch\0", 25));
+    ASSERT_TRUE(source.listPids(pids));
+    EXPECT_EQ(nameOf(source, 900), "corvanta-long-busy-worker");
+
+    // The same pid with another start time is another process.
+    root.write("proc/900/stat", statLine(900, "corvanta-long-b", 200));
+    EXPECT_EQ(nameOf(source, 900), "corvanta-long-batch");
+
+    // The same process running another program (exec) has another short name.
+    root.write("proc/900/stat", statLine(900, "corvanta-long-c", 200));
+    root.write("proc/900/cmdline", QByteArray("/opt/corvanta-long-crunch\0", 26));
+    EXPECT_EQ(nameOf(source, 900), "corvanta-long-crunch");
+
+    // A process no longer listed is forgotten: a later one under its pid,
+    // start time and short name is looked up afresh.
+    root.remove("proc/900");
+    ASSERT_TRUE(source.listPids(pids));
+    root.write("proc/900/stat", statLine(900, "corvanta-long-c", 200));
+    root.write("proc/900/cmdline", QByteArray("/opt/corvanta-long-cruncher\0", 28));
+    ASSERT_TRUE(source.listPids(pids));
+    EXPECT_EQ(nameOf(source, 900), "corvanta-long-cruncher");
 }

@@ -4,9 +4,11 @@
 
 #include <mutex>
 
-// POSIX kill() for signals; <root>/proc/<pid>/comm and stat for the live
-// process's name and start time. Identifiers of 1 and below, and those
-// outside the range of a pid_t, are never signalled.
+// POSIX kill() for signals; the live process's name and start time read as
+// the process list reads them (LinuxProcessSource: stat, and for a name the
+// kernel cut short the command line or executable), so that a listed name
+// compares with the live one like with like. Identifiers of 1 and below, and
+// those outside the range of a pid_t, are never signalled.
 class LinuxProcessSignaller final : public ProcessSignaller {
 public:
     explicit LinuxProcessSignaller(QString root = QStringLiteral("/"));

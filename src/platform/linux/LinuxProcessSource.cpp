@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -16,6 +17,17 @@
 namespace {
 
 enum class FileRead { ok, vanished, unreadable };
+
+// Writes "<pid>/<leaf>" into path, which holds at least 48 bytes.
+bool procEntryPath(std::int64_t pid, const char* leaf, char* path)
+{
+    auto [end, ec] = std::to_chars(path, path + 24, pid);
+    if (ec != std::errc())
+        return false;
+    *end++ = '/';
+    std::strcpy(end, leaf);
+    return true;
+}
 
 // Reads at most size - 1 bytes from the start of an open file with one pread().
 FileRead readOpenFile(int fd, char* buffer, std::size_t size, std::size_t& length)
@@ -37,11 +49,8 @@ FileRead readProcFile(int procFd, std::int64_t pid, const char* leaf, char* buff
                       std::size_t& length, int* keptFd = nullptr)
 {
     char path[48];
-    auto [end, ec] = std::to_chars(path, path + 24, pid);
-    if (ec != std::errc())
+    if (!procEntryPath(pid, leaf, path))
         return FileRead::vanished;
-    *end++ = '/';
-    std::strcpy(end, leaf);
 
     const int fd = ::openat(procFd, path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -53,6 +62,18 @@ FileRead readProcFile(int procFd, std::int64_t pid, const char* leaf, char* buff
     else
         ::close(fd);
     return result;
+}
+
+// The last element of a path, when it can be the whole of a name the kernel
+// cut short: it begins with the short name and is a file name (at most
+// NAME_MAX bytes).
+std::optional<std::string_view> completionOf(std::string_view path, std::string_view shortName)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (last.size() < shortName.size() || last.size() > NAME_MAX || last.substr(0, shortName.size()) != shortName)
+        return std::nullopt;
+    return last;
 }
 
 bool isPidName(const char* name, std::int64_t& pid)
@@ -118,18 +139,18 @@ bool LinuxProcessSource::listPids(std::vector<std::int64_t>& pids)
     if (error != 0)
         return false;
 
-    // Processes no longer listed give their files back.
-    if (!m_statFiles.empty()) {
+    // Processes no longer listed give their files and names back.
+    if (!m_statFiles.empty() || !m_completedNames.empty()) {
         std::vector<std::int64_t> listed(pids);
         std::sort(listed.begin(), listed.end());
-        for (auto it = m_statFiles.begin(); it != m_statFiles.end();) {
-            if (std::binary_search(listed.begin(), listed.end(), it->first)) {
-                ++it;
-            } else {
-                ::close(it->second);
-                it = m_statFiles.erase(it);
-            }
-        }
+        const auto gone = [&listed](std::int64_t pid) { return !std::binary_search(listed.begin(), listed.end(), pid); };
+        std::erase_if(m_statFiles, [&gone](const auto& entry) {
+            if (!gone(entry.first))
+                return false;
+            ::close(entry.second);
+            return true;
+        });
+        std::erase_if(m_completedNames, [&gone](const auto& entry) { return gone(entry.first); });
     }
     return true;
 }
@@ -165,11 +186,17 @@ std::optional<ProcessSource::Reading> LinuxProcessSource::read(std::int64_t pid)
     if (statRead == FileRead::vanished)
         return std::nullopt;
 
+    std::optional<ProcStat> parsed;
+    if (statRead == FileRead::ok)
+        parsed = ProcStat::parse(std::string_view(stat, statLength));
+
     // The name is stat's second field; comm is read only when stat gave none.
     std::optional<std::string_view> statName;
     if (statRead == FileRead::ok)
         statName = ProcStat::name(std::string_view(stat, statLength));
-    if (statName) {
+    if (statName && statName->size() == kKernelNameLength && parsed) {
+        reading.name = completedName(pid, parsed->startTime, *statName);
+    } else if (statName) {
         const std::size_t length = std::min(statName->size(), sizeof m_name - 1);
         std::memcpy(m_name, statName->data(), length);
         m_name[length] = '\0';
@@ -183,20 +210,64 @@ std::optional<ProcessSource::Reading> LinuxProcessSource::read(std::int64_t pid)
             reading.name = std::string_view(m_name, std::strlen(m_name));
     }
 
-    if (statRead == FileRead::ok) {
-        auto parsed = ProcStat::parse(std::string_view(stat, statLength));
-        if (parsed && parsed->residentPages <= UINT64_MAX / m_pageSize) {
-            TaskInfo task;
-            task.cpuTime = (static_cast<double>(parsed->userTicks) + static_cast<double>(parsed->systemTicks))
-                / m_clockTicks;
-            task.threads = parsed->threads;
-            task.residentBytes = parsed->residentPages * m_pageSize;
-            task.startTime = parsed->startTime;
-            task.ended = parsed->hasEnded();
-            reading.task = task;
-        }
+    if (parsed && parsed->residentPages <= UINT64_MAX / m_pageSize) {
+        TaskInfo task;
+        task.cpuTime = (static_cast<double>(parsed->userTicks) + static_cast<double>(parsed->systemTicks))
+            / m_clockTicks;
+        task.threads = parsed->threads;
+        task.residentBytes = parsed->residentPages * m_pageSize;
+        task.startTime = parsed->startTime;
+        task.ended = parsed->hasEnded();
+        reading.task = task;
     }
     return reading;
+}
+
+std::string_view LinuxProcessSource::completedName(std::int64_t pid, std::uint64_t startTime,
+                                                   std::string_view shortName)
+{
+    // Known while the same process runs the same program: a reused pid starts
+    // at another time, and a new program (exec) brings another short name.
+    auto [entry, added] = m_completedNames.try_emplace(pid);
+    CompletedName& known = entry->second;
+    if (added || known.startTime != startTime || known.shortName != shortName) {
+        known.startTime = startTime;
+        known.shortName.assign(shortName);
+        known.name = lookUpFullName(pid, shortName);
+    }
+    return known.name;
+}
+
+std::string LinuxProcessSource::lookUpFullName(std::int64_t pid, std::string_view shortName)
+{
+    char path[48];
+    // The first argument; a command line that fills the buffer without ending
+    // it says nothing sure about its first element's end.
+    char cmdline[PATH_MAX + 1];
+    std::size_t length = 0;
+    if (readProcFile(m_procFd, pid, "cmdline", cmdline, sizeof cmdline, length) == FileRead::ok) {
+        const std::string_view text(cmdline, length);
+        const std::size_t zero = text.find('\0');
+        if (zero != std::string_view::npos || length < sizeof cmdline - 1) {
+            if (const auto name = completionOf(text.substr(0, zero), shortName))
+                return std::string(*name);
+        }
+    }
+    // The executable, as the kernel names the file it runs.
+    char target[PATH_MAX];
+    if (procEntryPath(pid, "exe", path)) {
+        const ssize_t n = ::readlinkat(m_procFd, path, target, sizeof target);
+        if (n > 0 && static_cast<std::size_t>(n) < sizeof target) {
+            std::string_view exe(target, static_cast<std::size_t>(n));
+            // A program replaced or removed while running reads "<path> (deleted)".
+            constexpr std::string_view deleted = " (deleted)";
+            if (exe.size() > deleted.size() && exe.substr(exe.size() - deleted.size()) == deleted)
+                exe.remove_suffix(deleted.size());
+            if (const auto name = completionOf(exe, shortName))
+                return std::string(*name);
+        }
+    }
+    return std::string(shortName);
 }
 
 double LinuxProcessSource::physicalMemory()

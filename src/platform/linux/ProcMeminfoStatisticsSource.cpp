@@ -5,6 +5,7 @@
 #include <QDir>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -12,10 +13,10 @@
 namespace {
 
 // The /proc/meminfo lines the mapping uses.
-enum Field { kMemTotal, kMemFree, kMemAvailable, kSwapTotal, kSwapFree, kActiveAnon, kZswap, fieldCount };
+enum Field { kMemTotal, kMemFree, kMemAvailable, kSwapTotal, kSwapFree, kAnonPages, kShmem, kZswap, fieldCount };
 
 constexpr std::string_view kFieldNames[fieldCount] = {
-    "MemTotal", "MemFree", "MemAvailable", "SwapTotal", "SwapFree", "Active(anon)", "Zswap",
+    "MemTotal", "MemFree", "MemAvailable", "SwapTotal", "SwapFree", "AnonPages", "Shmem", "Zswap",
 };
 
 using Fields = std::array<std::optional<quint64>, fieldCount>;
@@ -118,22 +119,39 @@ MemorySnapshot ProcMeminfoStatisticsSource::fromMeminfo(const QByteArray& meminf
     if (!total || !memFree || !memAvailable)
         return snapshot; // statistics unreadable
 
-    const quint64 activeAnon = fields[kActiveAnon].value_or(0);
-    const quint64 compressor = fields[kZswap].value_or(0) + zramCompressedBytes;
     // MemAvailable can sit below MemFree (it leaves out the reserves); never
     // let a count go below zero.
-    const quint64 external = *memAvailable > *memFree ? *memAvailable - *memFree : 0;
-    const quint64 taken = *memAvailable + activeAnon + compressor;
-    const quint64 wired = *total > taken ? *total - taken : 0;
-
     const quint64 page = snapshot.pageSize;
+    const quint64 freePages = *memFree / page;
+    const quint64 externalPages = *memAvailable > *memFree ? (*memAvailable - *memFree) / page : 0;
+    const quint64 totalPages = *total / page;
+    const quint64 usedPages = totalPages > freePages + externalPages ? totalPages - freePages - externalPages : 0;
+
+    // What is in use splits into three parts that sum to it exactly:
+    // - compressed: what zswap and zram hold, in kernel memory of their own;
+    // - active: memory programs hold, their anonymous pages (AnonPages) and
+    //   shared memory (Shmem: tmpfs, shared segments, memfd buffers). Neither
+    //   is in MemAvailable, which counts free pages, the file LRU lists and
+    //   reclaimable kernel memory, while shared memory sits on the anonymous
+    //   lists, and the two figures do not overlap. Active(anon) is no measure:
+    //   since 5.9 new anonymous pages start on the inactive list, and where
+    //   nothing ages them (no swap) they stay there;
+    // - wired: the rest, the kernel's own memory (unreclaimable slab, page
+    //   tables, stacks, drivers, huge page pools) and the reserves.
+    // Figures read at slightly different moments are clamped, so no part
+    // goes beyond what is in use.
+    const quint64 compressorPages
+        = std::min((fields[kZswap].value_or(0) + zramCompressedBytes) / page, usedPages);
+    const quint64 programPages
+        = std::min((fields[kAnonPages].value_or(0) + fields[kShmem].value_or(0)) / page, usedPages - compressorPages);
+
     VmStatistics stats;
-    stats.freeCount = *memFree / page;
-    stats.externalPageCount = external / page;
+    stats.freeCount = freePages;
+    stats.externalPageCount = externalPages;
     stats.purgeableCount = 0;
-    stats.activeCount = activeAnon / page;
-    stats.compressorPageCount = compressor / page;
-    stats.wireCount = wired / page;
+    stats.activeCount = programPages;
+    stats.compressorPageCount = compressorPages;
+    stats.wireCount = usedPages - compressorPages - programPages;
     snapshot.statistics = stats;
     return snapshot;
 }

@@ -11,10 +11,11 @@
 
 // Memory statistics from /proc/meminfo, turned into page counts:
 // free = MemFree, external = MemAvailable − MemFree, purgeable = 0 (so that
-// the available memory is MemAvailable), active = Active(anon),
-// compressor = Zswap + the compressed data of every zram device,
-// wire = max(0, MemTotal − MemAvailable − Active(anon) − compressor).
-// Physical memory is MemTotal; swap in use is SwapTotal − SwapFree.
+// the available memory is MemAvailable), and what is in use (MemTotal −
+// MemAvailable) split into compressor = Zswap + the compressed data of every
+// zram device, active = AnonPages + Shmem (memory programs hold) and
+// wire = the rest. Physical memory is MemTotal; swap in use is SwapTotal −
+// SwapFree.
 class ProcMeminfoStatisticsSource final : public MemoryStatisticsSource {
 public:
     // pageSize 0 takes the kernel's page size.
