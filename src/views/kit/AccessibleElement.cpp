@@ -267,6 +267,12 @@ void install()
     (void)installed;
 }
 
+void setName(QWidget* widget, const QString& name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
 void textChanged(QWidget* widget)
 {
     if (!QAccessible::isActive())

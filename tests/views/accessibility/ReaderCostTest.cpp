@@ -1,0 +1,210 @@
+// What the program's live updates cost a connected screen reader: every
+// accessible event makes the reader come back with a round of questions, so
+// a cycle whose figures did not change sends none, a view that is hidden
+// sends none, and a changed figure is told once, by the element that shows it.
+#include "app/DashboardServices.h"
+#include "support/ReaderListening.h"
+
+#include "app/CorvantaCenterWindowManager.h"
+#include "app/StandaloneWindowActivationCoordinator.h"
+#include "platform/linux/LinuxStatusItem.h"
+#include "views/center/CenterTestSupport.h"
+#include "views/center/CorvantaCenterView.h"
+#include "views/processes/ExtendedProcessView.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ReaderListening;
+
+constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
+
+class NoSaveDialog final : public SaveFileDialog {
+public:
+    void ask(QWidget*, const Request&, std::function<void(const QString&)> done) override { done({}); }
+};
+
+// One cycle's readings of a steady machine; `freeRam` moves one figure.
+SystemMonitor::CycleResults readings(double freeRam = 6.2 * GiB)
+{
+    SystemMonitor::CycleResults r;
+    r.cpuUsage = 37.5;
+    r.ram.total = 16 * GiB;
+    r.ram.available = freeRam;
+    r.ram.active = 5.1 * GiB;
+    r.ram.wired = 2.4 * GiB;
+    r.ram.compressed = 1.1 * GiB;
+    r.ram.estimatedPressurePercentage = 34;
+    r.ram.estimatedPressureLevel = MemoryPressureLevel::normal;
+    r.disk.total = 494e9;
+    r.disk.free = 187e9;
+    r.network.upload = 1.25e6;
+    r.network.download = 12.5e6;
+    for (int i = 0; i < 40; ++i) {
+        ProcessDetail p;
+        p.id = 2000 + i;
+        p.name = QStringLiteral("worker-%1").arg(i);
+        p.cpuUsage = 40.0 - i;
+        p.ramUsage = 9.0 - i * 0.2;
+        p.residentBytes = std::uint64_t(40 - i) * 50'000'000;
+        p.kind = QStringLiteral("User");
+        r.processes << p;
+    }
+    return r;
+}
+
+// Runs what the cycle left queued (deferred notices, relayouts).
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+QString listed(const ReaderListening& reader)
+{
+    return reader.describe().join(QLatin1Char('\n'));
+}
+
+class ReaderCostTest : public ::testing::Test, protected DashboardServices {
+protected:
+    ~ReaderCostTest() override
+    {
+        dashboard.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The same readings a few times, so that histories and leaders settle.
+    void publishSteady(SystemMonitor& target)
+    {
+        for (int i = 0; i < 3; ++i) {
+            target.publish(readings());
+            settle();
+        }
+    }
+
+    QuietNavigator navigator;
+    NoSaveDialog saveDialog;
+    std::unique_ptr<DashboardView> dashboard;
+};
+
+} // namespace
+
+TEST_F(ReaderCostTest, StatusItemTellsItsNameOnlyWhenItChanged)
+{
+    LinuxStatusItem item;
+    item.setLength(100);
+    QString toolTip = QStringLiteral("CPU Load: 12%");
+    item.setToolTipSource([&] { return toolTip; });
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+
+    const auto refresh = [&] {
+        item.setTitle(QImage(10, 10, QImage::Format_ARGB32_Premultiplied), QStringLiteral("\uFFFC 12%"), 40);
+        item.refreshToolTip();
+        settle();
+    };
+    refresh();
+    reader.clear();
+    for (int i = 0; i < 3; ++i)
+        refresh();
+    EXPECT_EQ(reader.count(), 0) << listed(reader);
+
+    toolTip = QStringLiteral("CPU Load: 13%");
+    refresh();
+    refresh();
+    ASSERT_EQ(reader.count(), 1) << listed(reader);
+    EXPECT_EQ(reader.events().front().type, QAccessible::NameChanged);
+    EXPECT_EQ(reader.events().front().name, toolTip);
+}
+
+TEST_F(ReaderCostTest, DashboardSendsNothingForTheSameFiguresAndTellsAChangeOnce)
+{
+    for (const DashboardStyle style : DashboardStyles::allCases) {
+        SCOPED_TRACE(DashboardStyles::rawValue(style).toStdString());
+        dashboard = showDashboard(style, navigator, saveDialog);
+        publishSteady(monitor);
+        ReaderListening reader;
+        ASSERT_TRUE(reader.isListening());
+
+        monitor.publish(readings());
+        settle();
+        EXPECT_EQ(reader.count(), 0) << listed(reader);
+
+        // One figure moves: the free memory.
+        monitor.publish(readings(6.0 * GiB));
+        settle();
+        EXPECT_GT(reader.count(), 0) << "a changed figure is told";
+        QStringList names;
+        for (const ReaderListening::Event& event : reader.events())
+            names << event.name;
+        EXPECT_EQ(names.removeDuplicates(), 0) << "each element is told once:\n" << listed(reader);
+        dashboard.reset();
+        settle();
+    }
+}
+
+TEST_F(ReaderCostTest, HiddenDashboardSendsNothing)
+{
+    dashboard = showDashboard(DashboardStyle::detailed, navigator, saveDialog);
+    publishSteady(monitor);
+    dashboard->hide();
+    settle();
+    ReaderListening reader;
+    for (int i = 0; i < 3; ++i) {
+        monitor.publish(readings((6.0 - i * 0.3) * GiB));
+        settle();
+    }
+    EXPECT_EQ(reader.count(), 0) << listed(reader);
+}
+
+TEST_F(ReaderCostTest, AllProcessesSendsNothingForTheSameList)
+{
+    publishSteady(monitor);
+    ExtendedProcessView view(monitor);
+    view.resize(1000, 700);
+    view.show();
+    publishSteady(monitor);
+    ReaderListening reader;
+    monitor.publish(readings());
+    settle();
+    EXPECT_EQ(reader.count(), 0) << listed(reader);
+}
+
+namespace {
+
+class CenterReaderCostTest : public centertest::CenterFixture {
+protected:
+    ~CenterReaderCostTest() override
+    {
+        if (center.window())
+            center.window()->close();
+        centertest::settle();
+    }
+
+    StandaloneWindowActivationCoordinator coordinator;
+    StandaloneWindowManager::Services windowServices { coordinator, settings(), m_settings.defaults };
+    CorvantaCenterWindowManager center { windowServices, services() };
+};
+
+} // namespace
+
+TEST_F(CenterReaderCostTest, OverviewSendsNothingForTheSameFigures)
+{
+    for (int i = 0; i < 3; ++i)
+        monitor.publish(readings());
+    center.show(monitor);
+    centertest::settle();
+    centertest::waitForSection(center.rootView()->detailView());
+    for (int i = 0; i < 3; ++i) {
+        monitor.publish(readings());
+        settle();
+    }
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+    monitor.publish(readings());
+    settle();
+    EXPECT_EQ(reader.count(), 0) << listed(reader);
+}
