@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,9 +64,9 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-QString listed(const ReaderListening& reader)
+std::string listed(const ReaderListening& reader)
 {
-    return reader.describe().join(QLatin1Char('\n'));
+    return reader.describe().join(QLatin1Char('\n')).toStdString();
 }
 
 class ReaderCostTest : public ::testing::Test, protected DashboardServices {
@@ -76,10 +77,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The same readings a few times, so that histories and leaders settle.
+    // The same readings until the histories are full and the leaders settle.
     void publishSteady(SystemMonitor& target)
     {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 70; ++i) {
             target.publish(readings());
             settle();
         }
@@ -137,10 +138,10 @@ TEST_F(ReaderCostTest, DashboardSendsNothingForTheSameFiguresAndTellsAChangeOnce
         monitor.publish(readings(6.0 * GiB));
         settle();
         EXPECT_GT(reader.count(), 0) << "a changed figure is told";
-        QStringList names;
+        QSet<const QObject*> told;
         for (const ReaderListening::Event& event : reader.events())
-            names << event.name;
-        EXPECT_EQ(names.removeDuplicates(), 0) << "each element is told once:\n" << listed(reader);
+            told.insert(event.object);
+        EXPECT_EQ(told.size(), reader.count()) << "each element is told once:\n" << listed(reader);
         dashboard.reset();
         settle();
     }
