@@ -121,7 +121,7 @@ TEST_F(ReaderCostTest, StatusItemTellsItsNameOnlyWhenItChanged)
     EXPECT_EQ(reader.events().front().name, toolTip);
 }
 
-TEST_F(ReaderCostTest, DashboardSendsNothingForTheSameFiguresAndTellsAChangeOnce)
+TEST_F(ReaderCostTest, DashboardTellsOnlyChangedFiguresAndNothingWhileClosed)
 {
     for (const DashboardStyle style : DashboardStyles::allCases) {
         SCOPED_TRACE(DashboardStyles::rawValue(style).toStdString());
@@ -142,23 +142,19 @@ TEST_F(ReaderCostTest, DashboardSendsNothingForTheSameFiguresAndTellsAChangeOnce
         for (const ReaderListening::Event& event : reader.events())
             told.insert(event.object);
         EXPECT_EQ(told.size(), reader.count()) << "each element is told once:\n" << listed(reader);
+
+        // Closed, it tells nothing however the figures move.
+        dashboard->hide();
+        settle();
+        reader.clear();
+        for (int i = 1; i <= 3; ++i) {
+            monitor.publish(readings((6.0 - i * 0.3) * GiB));
+            settle();
+        }
+        EXPECT_EQ(reader.count(), 0) << listed(reader);
         dashboard.reset();
         settle();
     }
-}
-
-TEST_F(ReaderCostTest, HiddenDashboardSendsNothing)
-{
-    dashboard = showDashboard(DashboardStyle::detailed, navigator, saveDialog);
-    publishSteady(monitor);
-    dashboard->hide();
-    settle();
-    ReaderListening reader;
-    for (int i = 0; i < 3; ++i) {
-        monitor.publish(readings((6.0 - i * 0.3) * GiB));
-        settle();
-    }
-    EXPECT_EQ(reader.count(), 0) << listed(reader);
 }
 
 TEST_F(ReaderCostTest, AllProcessesSendsNothingForTheSameList)
