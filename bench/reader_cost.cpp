@@ -28,29 +28,10 @@
 
 namespace {
 
-using benchmachine::NoLoginItem;
 using benchmachine::readings;
-using benchmachine::StillSamplers;
 
-struct Fixture {
-    Fixture()
-    {
-        SystemMonitor::Dependencies dependencies;
-        dependencies.samplers = std::make_unique<StillSamplers>();
-        dependencies.settings = &settings;
-        dependencies.defaults = &defaults;
-        dependencies.startMonitoring = false;
-        monitor = std::make_unique<SystemMonitor>(std::move(dependencies));
-        for (int i = 0; i < 60; ++i)
-            monitor->publish(readings(i));
-        settings.dashboardStyle = DashboardStyle::detailed;
-    }
-
-    QTemporaryDir folder;
-    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
-    NoLoginItem loginItem;
-    AppSettings settings { defaults, loginItem };
-    std::unique_ptr<SystemMonitor> monitor;
+struct Fixture : benchmachine::Machine {
+    Fixture() { settings.dashboardStyle = DashboardStyle::detailed; }
     int step = 60;
 };
 

@@ -4,6 +4,7 @@
 // sends none, and a changed figure is told once, by the element that shows it.
 #include "app/DashboardServices.h"
 #include "support/ReaderListening.h"
+#include "../../../bench/BusyMachine.h"
 
 #include "app/CorvantaCenterWindowManager.h"
 #include "app/StandaloneWindowActivationCoordinator.h"
@@ -21,39 +22,19 @@ namespace {
 
 using testsupport::ReaderListening;
 
-constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
+constexpr double GiB = benchmachine::GiB;
 
 class NoSaveDialog final : public SaveFileDialog {
 public:
     void ask(QWidget*, const Request&, std::function<void(const QString&)> done) override { done({}); }
 };
 
-// One cycle's readings of a steady machine; `freeRam` moves one figure.
+// One cycle's readings of a steady machine (350 processes); `freeRam` moves
+// one figure.
 SystemMonitor::CycleResults readings(double freeRam = 6.2 * GiB)
 {
-    SystemMonitor::CycleResults r;
-    r.cpuUsage = 37.5;
-    r.ram.total = 16 * GiB;
+    SystemMonitor::CycleResults r = benchmachine::readings(0);
     r.ram.available = freeRam;
-    r.ram.active = 5.1 * GiB;
-    r.ram.wired = 2.4 * GiB;
-    r.ram.compressed = 1.1 * GiB;
-    r.ram.estimatedPressurePercentage = 34;
-    r.ram.estimatedPressureLevel = MemoryPressureLevel::normal;
-    r.disk.total = 494e9;
-    r.disk.free = 187e9;
-    r.network.upload = 1.25e6;
-    r.network.download = 12.5e6;
-    for (int i = 0; i < 40; ++i) {
-        ProcessDetail p;
-        p.id = 2000 + i;
-        p.name = QStringLiteral("worker-%1").arg(i);
-        p.cpuUsage = 40.0 - i;
-        p.ramUsage = 9.0 - i * 0.2;
-        p.residentBytes = std::uint64_t(40 - i) * 50'000'000;
-        p.kind = QStringLiteral("User");
-        r.processes << p;
-    }
     return r;
 }
 
