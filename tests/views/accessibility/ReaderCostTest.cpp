@@ -6,11 +6,11 @@
 #include "support/ReaderListening.h"
 #include "../../../bench/BusyMachine.h"
 
-#include "app/CorvantaCenterWindowManager.h"
-#include "app/StandaloneWindowActivationCoordinator.h"
 #include "platform/linux/LinuxStatusItem.h"
-#include "views/center/CenterTestSupport.h"
-#include "views/center/CorvantaCenterView.h"
+#include "views/kit/CapsuleBadge.h"
+#include "views/kit/DashboardActionLabel.h"
+#include "views/kit/MetricCard.h"
+#include "views/kit/SmartAlertBanner.h"
 #include "views/processes/ExtendedProcessView.h"
 
 #include <QCoreApplication>
@@ -102,6 +102,47 @@ TEST_F(ReaderCostTest, StatusItemTellsItsNameOnlyWhenItChanged)
     EXPECT_EQ(reader.events().front().name, toolTip);
 }
 
+TEST_F(ReaderCostTest, KitElementsTellANameOnlyWhenItReadsDifferently)
+{
+    QWidget window;
+    SmartAlertBanner::Content alert;
+    alert.title = QStringLiteral("High CPU detected");
+    alert.message = QStringLiteral("System CPU reached 96%.");
+    auto* banner = new SmartAlertBanner(alert, &window);
+    MetricCard::Content disk;
+    disk.label = QStringLiteral("Disk Available");
+    disk.value = QStringLiteral("187 GB");
+    auto* card = new MetricCard(disk, &window);
+    auto* badge = new CapsuleBadge(&window);
+    badge->setText(QStringLiteral("Normal"));
+    auto* action = new DashboardActionLabel(QStringLiteral("clock"), NamedColor::Blue, QStringLiteral("History"),
+                                            QStringLiteral("View past sessions"), &window);
+    window.show();
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+
+    // Each told once as a reader arrives, then only on a change.
+    const auto refresh = [&] {
+        banner->setContent(alert);
+        card->setContent(disk);
+        badge->setText(QStringLiteral("Normal"));
+        action->setValues(QStringLiteral("clock"), NamedColor::Blue, QStringLiteral("History"),
+                          QStringLiteral("View past sessions"));
+        settle();
+    };
+    refresh();
+    reader.clear();
+    refresh();
+    refresh();
+    EXPECT_EQ(reader.count(), 0) << listed(reader);
+
+    // The banner's message moves under the same title: the message is told, the title not again.
+    alert.message = QStringLiteral("System CPU reached 97%.");
+    refresh();
+    ASSERT_EQ(reader.count(), 1) << listed(reader);
+    EXPECT_EQ(reader.events().front().name, alert.message);
+}
+
 TEST_F(ReaderCostTest, DashboardTellsOnlyChangedFiguresAndNothingWhileClosed)
 {
     for (const DashboardStyle style : DashboardStyles::allCases) {
@@ -146,42 +187,6 @@ TEST_F(ReaderCostTest, AllProcessesSendsNothingForTheSameList)
     view.show();
     publishSteady(monitor);
     ReaderListening reader;
-    monitor.publish(readings());
-    settle();
-    EXPECT_EQ(reader.count(), 0) << listed(reader);
-}
-
-namespace {
-
-class CenterReaderCostTest : public centertest::CenterFixture {
-protected:
-    ~CenterReaderCostTest() override
-    {
-        if (center.window())
-            center.window()->close();
-        centertest::settle();
-    }
-
-    StandaloneWindowActivationCoordinator coordinator;
-    StandaloneWindowManager::Services windowServices { coordinator, settings(), m_settings.defaults };
-    CorvantaCenterWindowManager center { windowServices, services() };
-};
-
-} // namespace
-
-TEST_F(CenterReaderCostTest, OverviewSendsNothingForTheSameFigures)
-{
-    for (int i = 0; i < 3; ++i)
-        monitor.publish(readings());
-    center.show(monitor);
-    centertest::settle();
-    centertest::waitForSection(center.rootView()->detailView());
-    for (int i = 0; i < 3; ++i) {
-        monitor.publish(readings());
-        settle();
-    }
-    ReaderListening reader;
-    ASSERT_TRUE(reader.isListening());
     monitor.publish(readings());
     settle();
     EXPECT_EQ(reader.count(), 0) << listed(reader);
