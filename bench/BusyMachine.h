@@ -5,9 +5,14 @@
 // machine, and a login item that is never there.
 #include "monitoring/SystemMonitor.h"
 #include "platform/LoginItem.h"
+#include "platform/UserDefaults.h"
+#include "settings/AppSettings.h"
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace benchmachine {
 
@@ -70,5 +75,30 @@ inline SystemMonitor::CycleResults readings(int step)
     }
     return r;
 }
+
+// A monitor on still samplers that has published a minute of the busy
+// machine's readings, as a view opened then finds it.
+inline std::unique_ptr<SystemMonitor> publishedMonitor(AppSettings& settings, UserDefaults& defaults)
+{
+    SystemMonitor::Dependencies dependencies;
+    dependencies.samplers = std::make_unique<StillSamplers>();
+    dependencies.settings = &settings;
+    dependencies.defaults = &defaults;
+    dependencies.startMonitoring = false;
+    auto monitor = std::make_unique<SystemMonitor>(std::move(dependencies));
+    for (int i = 0; i < 60; ++i)
+        monitor->publish(readings(i));
+    return monitor;
+}
+
+// Settings of their own in a temporary folder, and a monitor on them that
+// has published a minute of readings.
+struct Machine {
+    QTemporaryDir folder;
+    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
+    NoLoginItem loginItem;
+    AppSettings settings { defaults, loginItem };
+    std::unique_ptr<SystemMonitor> monitor = publishedMonitor(settings, defaults);
+};
 
 } // namespace benchmachine

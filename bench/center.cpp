@@ -38,7 +38,6 @@ namespace {
 
 using benchmachine::NoLoginItem;
 using benchmachine::readings;
-using benchmachine::StillSamplers;
 
 struct Fixture {
     Fixture()
@@ -68,14 +67,7 @@ struct Fixture {
         }
         seed.commit();
 
-        SystemMonitor::Dependencies dependencies;
-        dependencies.samplers = std::make_unique<StillSamplers>();
-        dependencies.settings = &settings;
-        dependencies.defaults = &defaults;
-        dependencies.startMonitoring = false;
-        monitor = std::make_unique<SystemMonitor>(std::move(dependencies));
-        for (int i = 0; i < 60; ++i)
-            monitor->publish(readings(i));
+        monitor = benchmachine::publishedMonitor(settings, defaults);
         manager = std::make_unique<CorvantaCenterWindowManager>(
             StandaloneWindowManager::Services { coordinator, settings, defaults },
             CorvantaCenterServices { *store, settings, defaults, AIQuotaStore::shared(), &pool, {} });

@@ -27,23 +27,10 @@
 
 namespace {
 
-using benchmachine::NoLoginItem;
 using benchmachine::readings;
-using benchmachine::StillSamplers;
 
-struct Fixture {
-    Fixture()
-    {
-        SystemMonitor::Dependencies dependencies;
-        dependencies.samplers = std::make_unique<StillSamplers>();
-        dependencies.settings = &settings;
-        dependencies.defaults = &defaults;
-        dependencies.startMonitoring = false;
-        monitor = std::make_unique<SystemMonitor>(std::move(dependencies));
-        for (int i = 0; i < 60; ++i)
-            monitor->publish(readings(i));
-        settings.dashboardStyle = DashboardStyle::detailed;
-    }
+struct Fixture : benchmachine::Machine {
+    Fixture() { settings.dashboardStyle = DashboardStyle::detailed; }
 
     std::unique_ptr<DashboardView> makeView()
     {
@@ -51,12 +38,6 @@ struct Fixture {
         services.settings = &settings;
         return std::make_unique<DashboardView>(*monitor, services);
     }
-
-    QTemporaryDir folder;
-    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
-    NoLoginItem loginItem;
-    AppSettings settings { defaults, loginItem };
-    std::unique_ptr<SystemMonitor> monitor;
 };
 
 Fixture& fixture()

@@ -54,6 +54,10 @@ void StatusItemWindow::announceNameChange()
 {
     if (!QAccessible::isActive())
         return;
+    QString name = accessibleName();
+    if (name == m_announcedName)
+        return;
+    m_announcedName = std::move(name);
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
 }

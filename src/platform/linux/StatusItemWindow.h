@@ -7,6 +7,7 @@
 #include <QRasterWindow>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -26,8 +27,10 @@ public:
     // when one does.
     void setAccessibleNameSource(std::function<QString()> source) { m_accessibleName = std::move(source); }
     QString accessibleName() const;
-    // Tells a connected assistive technology that the name has changed;
-    // nothing while none is connected.
+    // Tells a connected assistive technology that the name has changed:
+    // nothing while none is connected, nor when the name reads as the last
+    // one told (the title is refreshed every cycle, mostly with the same
+    // figures, and each notice costs a reader a round of questions).
     void announceNameChange();
     // A click without the pointer: pressed, then released over the button.
     void click(Qt::MouseButton button);
@@ -57,6 +60,7 @@ private:
 
     QImage m_image;
     std::function<QString()> m_accessibleName;
+    std::optional<QString> m_announcedName;
     bool m_repaintPending = false;
     double m_titleWidth = 0;
     StatusItem::Chrome m_chrome;

@@ -1,5 +1,6 @@
 #include "views/center/CenterMetricCard.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/ShrinkToFitLabel.h"
@@ -76,7 +77,7 @@ void CenterMetricCard::setModel(const CenterMetricCardModel& model)
     QString spoken = model.title + QStringLiteral(", ") + model.value;
     if (model.secondaryValue)
         spoken += QStringLiteral(", ") + *model.secondaryValue;
-    setAccessibleName(spoken + QStringLiteral(", ") + model.detail);
+    AccessibleElements::setName(this, spoken + QStringLiteral(", ") + model.detail);
     if (shapeChanged)
         updateGeometry();
 }

@@ -63,7 +63,7 @@ AIQuotaMeterView::AIQuotaMeterView(Style style, AIQuotaStore& store, QWidget* pa
 void AIQuotaMeterView::refresh()
 {
     m_quota = m_store.quota();
-    setAccessibleName(m_quota ? AIQuotaMeterPresenter::accessibilityText(*m_quota) : QString());
+    AccessibleElements::setName(this, m_quota ? AIQuotaMeterPresenter::accessibilityText(*m_quota) : QString());
     setVisible(m_quota.has_value());
     updateGeometry();
     update();

@@ -267,10 +267,25 @@ void install()
     (void)installed;
 }
 
+void setName(QWidget* widget, const QString& name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
 void textChanged(QWidget* widget)
 {
     if (!QAccessible::isActive())
         return;
+    // Only a name that reads differently is news to a reader: the last one
+    // told is kept on the widget.
+    static const char* const toldName = "corvantaToldAccessibleName";
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    const QString name = iface ? iface->text(QAccessible::Name) : QString();
+    const QVariant told = widget->property(toldName);
+    if (told.isValid() && told.toString() == name)
+        return;
+    widget->setProperty(toldName, name);
     QAccessibleEvent event(widget, QAccessible::NameChanged);
     post(event);
 }

@@ -74,6 +74,11 @@ namespace AccessibleElements {
 // Installs the kit's interface factory; safe to call any number of times.
 void install();
 
+// Gives the widget an accessible name. Readers are told only when it differs
+// from the name it has: QWidget::setAccessibleName tells them on every call,
+// and each notice costs a reader a round of questions.
+void setName(QWidget* widget, const QString& name);
+
 // Notices to assistive technologies, sent only while one is connected.
 void textChanged(QWidget* widget);
 void valueChanged(QWidget* widget);

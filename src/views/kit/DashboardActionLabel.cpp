@@ -42,7 +42,7 @@ void DashboardActionLabel::setValues(const QString& icon, const ViewColor& color
     m_color = color;
     m_title = title;
     m_subtitle = std::move(subtitle);
-    setAccessibleName(m_subtitle ? m_title + QLatin1Char(' ') + *m_subtitle : m_title);
+    AccessibleElements::setName(this, m_subtitle ? m_title + QLatin1Char(' ') + *m_subtitle : m_title);
     if (lines)
         updateGeometry();
     update();

@@ -254,7 +254,7 @@ QString PremiumGauge::accessibleValueText() const
 
 void PremiumGauge::updateAccessibleName()
 {
-    setAccessibleName(accessibilityLabel(m_subtitle, m_title, m_unit, m_detail));
+    AccessibleElements::setName(this, accessibilityLabel(m_subtitle, m_title, m_unit, m_detail));
 }
 
 QSize PremiumGauge::sizeHint() const

@@ -123,7 +123,6 @@ void SmartAlertBanner::setContent(const Content& content)
     m_leaving = false;
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_content = content;
-    AccessibleElements::textChanged(this);
     m_title->setText(content.title);
     m_message->setText(content.message);
     m_stop->setToolTip(stopToolTip(content.stopHelp));
@@ -132,7 +131,7 @@ void SmartAlertBanner::setContent(const Content& content)
     // Shown after their texts are set: showing lays the row out at once.
     m_stop->setVisible(bool(content.onStop));
     m_view->setVisible(bool(content.onView));
-    setAccessibleName(content.title);
+    AccessibleElements::setName(this, content.title);
     m_icon->update();
     update();
 }

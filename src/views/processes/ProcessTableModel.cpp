@@ -112,6 +112,9 @@ bool ProcessTableModel::replace(QList<Row>& current, QList<Row> rows)
     for (qsizetype i = 0; sameIdentities && i < rows.size(); ++i)
         sameIdentities = rowId(current[i]) == rowId(rows[i]);
     if (sameIdentities) {
+        // The same rows with the same figures: nothing to draw or tell again.
+        if (current == rows)
+            return false;
         current = std::move(rows);
         if (!current.isEmpty())
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));

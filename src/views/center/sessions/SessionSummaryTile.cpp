@@ -1,6 +1,7 @@
 #include "views/center/sessions/SessionSummaryTile.h"
 
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/AccessibleElement.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -31,7 +32,7 @@ void SessionSummaryTile::setTile(const SessionsPresentation::Tile& tile)
     m_title->setText(tile.title);
     m_value->setText(tile.value);
     m_value->setColor(tile.color);
-    setAccessibleName(tile.title + QStringLiteral(", ") + tile.value);
+    AccessibleElements::setName(this, tile.title + QStringLiteral(", ") + tile.value);
 }
 
 QString SessionSummaryTile::valueText() const
