@@ -94,6 +94,8 @@ public:
         return top.toMap();
     }
 
+    bool leftOut() const { return m_leftOut; }
+
 private:
     void skipWhitespace()
     {
@@ -129,9 +131,12 @@ private:
             return false;
         switch (*m_p) {
         case '{':
-            return object(depth, depth <= deepestKept ? out : nullptr);
         case '[':
-            return list(depth, depth <= deepestKept ? out : nullptr);
+            if (out && depth > deepestKept) {
+                m_leftOut = true;
+                out = nullptr;
+            }
+            return *m_p == '{' ? object(depth, out) : list(depth, out);
         case '"': {
             QString text;
             bool kept = false;
@@ -139,6 +144,8 @@ private:
                 return false;
             if (out && kept)
                 *out = text;
+            else if (out)
+                m_leftOut = true;
             return true;
         }
         case 't':
@@ -176,6 +183,8 @@ private:
             bool nameKept = false;
             if (!string(keep ? &name : nullptr, &nameKept))
                 return false;
+            if (out && !(keep && nameKept))
+                m_leftOut = true;
             skipWhitespace();
             if (!consume(':'))
                 return false;
@@ -213,6 +222,8 @@ private:
         if (!consume(']')) {
             for (;;) {
                 const bool keep = out && entries.size() < mostEntries;
+                if (out && !keep)
+                    m_leftOut = true;
                 QVariant entry;
                 if (!value(depth + 1, keep ? &entry : nullptr))
                     return false;
@@ -356,8 +367,10 @@ private:
         double d = 0;
         const auto [end, error] = std::from_chars(start, m_p, d);
         // A number beyond the range of a double is not read.
-        if (error != std::errc() || end != m_p || !std::isfinite(d))
+        if (error != std::errc() || end != m_p || !std::isfinite(d)) {
+            m_leftOut = true;
             return true;
+        }
         if (std::trunc(d) == d && std::fabs(d) < 9.0e15)
             *out = static_cast<qlonglong>(d);
         else
@@ -367,13 +380,18 @@ private:
 
     const char* m_p;
     const char* const m_end;
+    bool m_leftOut = false;
 };
 
 } // namespace
 
-std::optional<QVariantMap> readObject(QByteArrayView text)
+std::optional<QVariantMap> readObject(QByteArrayView text, bool* leftOut)
 {
-    return Reader(text).document();
+    Reader reader(text);
+    auto object = reader.document();
+    if (leftOut)
+        *leftOut = object && reader.leftOut();
+    return object;
 }
 
 } // namespace BoundedJson

@@ -30,7 +30,10 @@ inline constexpr int deepestKept = 16;
 inline constexpr int deepestAllowed = 512;
 
 // The top-level object, or none when the text is not valid JSON (malformed,
-// not UTF-8, nested too deep) or its top level is not an object.
-std::optional<QVariantMap> readObject(QByteArrayView text);
+// not UTF-8, nested too deep) or its top level is not an object. With
+// `leftOut`, tells whether any value of the text was not kept for lying
+// beyond a bound (a null is no value; a number beyond the range of a double
+// is one).
+std::optional<QVariantMap> readObject(QByteArrayView text, bool* leftOut = nullptr);
 
 } // namespace BoundedJson

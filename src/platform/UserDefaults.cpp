@@ -12,8 +12,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +95,74 @@ QJsonValue toJson(const QVariant& value)
     }
 }
 
+// What the regular file at `path` holds, at most `most` + 1 bytes of it
+// whatever size it reports (a larger file is thereby told apart). Opening
+// never waits, as it could on a pipe or a device that took the file's place.
+// None when it cannot be opened or read, or is no regular file once opened.
+std::optional<QByteArray> readRegularFile(const QByteArray& path, qint64 most)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        QByteArray read;
+        read.reserve(std::clamp<qint64>(opened.st_size, 0, most) + 1);
+        char chunk[64 * 1024];
+        ssize_t n = 0;
+        while (read.size() <= most) {
+            n = ::read(fd, chunk, static_cast<size_t>(std::min<qint64>(sizeof chunk, most + 1 - read.size())));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            read.append(chunk, n);
+        }
+        if (n >= 0)
+            bytes = std::move(read);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// A name beside `path` that nothing has yet, not even a link to nothing.
+QString freeNameBeside(const QString& path, const QString& why)
+{
+    const QString stem = path + QLatin1Char('.') + why + QLatin1Char('-') + QString::number(QDateTime::currentSecsSinceEpoch());
+    QString name = stem;
+    struct stat taken {};
+    for (int n = 1; ::lstat(QFile::encodeName(name).constData(), &taken) == 0; ++n)
+        name = stem + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+// Renames the entry itself: a link is moved, never what it points to.
+bool moveEntry(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Writes the whole file, mode 0600, replacing the old one only once every
+// byte is written. Through a link, its target is written. Returns why it
+// could not, or nothing.
+QString writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size()) {
+        const QString problem = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return problem;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
 bool isNumber(const QVariant& v)
 {
     return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
@@ -124,49 +198,92 @@ UserDefaults::UserDefaults(QString filePath, QObject* parent)
 
 void UserDefaults::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    const QByteArray path = QFile::encodeName(m_filePath);
+    struct stat entry {};
+    // Nothing there: the defaults, and the first write makes the file.
+    if (::lstat(path.constData(), &entry) != 0)
         return;
-    // A file that is there but cannot be read (no permission, an I/O error)
-    // may hold every preference: it is left as it is and never written over.
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_keepsFileUntouched = true;
+    const bool isLink = S_ISLNK(entry.st_mode);
+    struct stat target = entry;
+    if (isLink && ::stat(path.constData(), &target) != 0) {
+        // A link to nothing is no file yet: the first write makes its target,
+        // so a link the user keeps to a file elsewhere goes on working. A link
+        // that can lead to no file (a loop, through a file) is set aside; one
+        // that cannot be followed for now (no permission) stays as it is.
+        if (errno == ELOOP || errno == ENOTDIR)
+            setAside();
+        else if (errno != ENOENT)
+            m_keepsFileUntouched = true;
+        return;
+    }
+    if (!S_ISREG(target.st_mode)) {
+        // A pipe, socket, device or folder holds no preferences and is never
+        // opened. A link to one is moved aside, as is such an entry of the
+        // user's own; a folder, and what someone else owns, stay as they are.
+        if (isLink || (!S_ISDIR(entry.st_mode) && entry.st_uid == ::geteuid()))
+            setAside();
+        else
+            m_keepsFileUntouched = true;
         return;
     }
     // A file too large for preferences is not read at all.
-    QByteArray bytes;
-    if (file.size() <= largestFile)
-        bytes = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    const bool tooLarge = file.size() > largestFile || bytes.size() > largestFile;
-    file.close();
-    if (readFailed) {
+    if (target.st_size > largestFile) {
+        setAside();
+        return;
+    }
+    // A file that is there but cannot be read (no permission, an I/O error)
+    // may hold every preference: it is left as it is and never written over.
+    const std::optional<QByteArray> bytes = readRegularFile(path, largestFile);
+    if (!bytes) {
         m_keepsFileUntouched = true;
         return;
     }
+    bool leftOut = false;
     std::optional<QVariantMap> values;
-    if (!tooLarge)
-        values = BoundedJson::readObject(bytes);
+    if (bytes->size() <= largestFile)
+        values = BoundedJson::readObject(*bytes, &leftOut);
     if (!values) {
         setAside();
         return;
     }
     m_values = std::move(*values);
+    m_keepsOriginal = leftOut;
 }
 
 void UserDefaults::setAside()
 {
-    // Keep the file beside the new one; never overwrite it.
-    const QString stem = m_filePath + QStringLiteral(".unreadable-") + QString::number(QDateTime::currentSecsSinceEpoch());
-    m_setAsidePath = stem;
-    int n = 1;
-    while (QFile::exists(m_setAsidePath))
-        m_setAsidePath = stem + QLatin1Char('-') + QString::number(n++);
-    if (!QFile::rename(m_filePath, m_setAsidePath)) {
+    // Kept beside the new file under a name nothing has; never overwritten.
+    const QString aside = freeNameBeside(m_filePath, QStringLiteral("unreadable"));
+    if (moveEntry(m_filePath, aside)) {
+        m_setAsidePath = aside;
+    } else {
         // It cannot be moved aside: then it stays where it is, unwritten.
-        m_setAsidePath.clear();
         m_keepsFileUntouched = true;
     }
+}
+
+QString UserDefaults::moveOriginalAside(QString* original, QString* aside)
+{
+    // The file itself, also when reached through links: that is what the
+    // write replaces. Gone already, there is nothing to keep.
+    const QString file = QFileInfo(m_filePath).canonicalFilePath();
+    if (file.isEmpty())
+        return {};
+    const QString name = freeNameBeside(file, QStringLiteral("original"));
+    if (!moveEntry(file, name)) {
+        if (errno == ENOENT)
+            return {};
+        return QStringLiteral("the file as it was could not be kept aside: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    *original = file;
+    *aside = name;
+    return {};
+}
+
+QString UserDefaults::setAsidePath() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_setAsidePath;
 }
 
 bool UserDefaults::contains(const QString& key) const
@@ -304,25 +421,27 @@ void UserDefaults::save()
         const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
         const QString folder = QFileInfo(m_filePath).absolutePath();
         const QFileInfo existing(m_filePath);
-        QSaveFile file(m_filePath);
         // A file the user made read-only is never replaced (by mode, not by
         // what this process could override).
         if (existing.exists() && !existing.permissions().testFlag(QFileDevice::WriteOwner)) {
             problem = QStringLiteral("it is read-only");
         } else if (!QDir().mkpath(folder)) {
             problem = QStringLiteral("its folder %1 could not be made").arg(folder);
-        } else if (!file.open(QIODevice::WriteOnly)) {
-            problem = file.errorString();
         } else {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            // The file is replaced only when every byte was written.
-            if (file.write(bytes) != bytes.size()) {
-                problem = file.errorString();
-                file.cancelWriting();
-                file.commit();
-            } else if (!file.commit()) {
-                problem = file.errorString();
-            }
+            // What the reader left out is never lost: the file as it was
+            // moves aside first, and back when it is not replaced after all.
+            QString original;
+            QString aside;
+            if (m_keepsOriginal)
+                problem = moveOriginalAside(&original, &aside);
+            if (problem.isEmpty())
+                problem = writeWholeFile(m_filePath, bytes);
+            if (!aside.isEmpty() && problem.isEmpty())
+                m_setAsidePath = aside;
+            else if (!aside.isEmpty())
+                moveEntry(aside, original);
+            if (problem.isEmpty())
+                m_keepsOriginal = false;
         }
     }
     if (problem == m_saveProblem)

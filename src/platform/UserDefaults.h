@@ -13,12 +13,22 @@
 // one touches no file. Values keep their kind apart: Boolean, whole number,
 // other number, text, list and dictionary.
 //
-// A file that is not valid JSON (or is larger than largestFile) is set aside
-// and a new one started. A file that exists but cannot be read (no
-// permission, an I/O error) is left as it is: the store then runs on its
-// defaults in memory and writes nothing. Every list and text read from the
-// file is bounded (BoundedJson), so a valid but absurd file costs no more
-// than a sound one, and what the store writes back holds only what it read.
+// Only a regular file is read, found directly or through links, never
+// more than largestFile bytes of it, whatever size it reports, and without
+// ever waiting on it. A file that is not valid JSON (or is larger than
+// largestFile) is set aside and a new one started. So is what holds no
+// preferences: a link to something other than a file (the link is moved,
+// never what it points to) or a pipe, socket or device node of the user's
+// own. A link to nothing is no file yet: the store starts on its defaults and
+// the first write makes the link's target. What cannot be read (no
+// permission, an I/O error, a folder, a special file someone else owns, a
+// link it may not follow) is left as it is: the store then runs on its
+// defaults in memory and writes nothing.
+//
+// Every list and text read from the file is bounded (BoundedJson), so a
+// valid but absurd file costs no more than a sound one, and what the store
+// writes back holds only what it read. When the reader left anything out,
+// the file as it was is set aside just before the first write replaces it.
 //
 // A write that fails (a read-only file or folder, a full disk) leaves the
 // file as it was: it is only ever replaced by a complete one. The value is
@@ -57,8 +67,9 @@ public:
     void setObject(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
-    // The file that could not be read at load and was set aside, if any.
-    QString setAsidePath() const { return m_setAsidePath; }
+    // Where the file found at load was set aside, if it was: at load when it
+    // could not be used, at the first write when the reader left part of it out.
+    QString setAsidePath() const;
     // True when the file existed but could not be read: this run never writes it.
     bool keepsFileUntouched() const { return m_keepsFileUntouched; }
 
@@ -81,6 +92,7 @@ signals:
 private:
     void load();
     void setAside();
+    QString moveOriginalAside(QString* original, QString* aside);
     void store(const QString& key, const QVariant& value);
     void save();
     void announceSaveProblem();
@@ -88,6 +100,8 @@ private:
     QString m_filePath;
     QString m_setAsidePath;
     bool m_keepsFileUntouched = false;
+    // The reader left part of the file out: it is set aside before it is replaced.
+    bool m_keepsOriginal = false;
     QString m_saveProblem;
     bool m_saveProblemUnannounced = false;
     mutable std::recursive_mutex m_mutex;

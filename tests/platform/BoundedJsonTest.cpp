@@ -156,3 +156,34 @@ TEST(BoundedJson, KeepsOnlyWhatLiesWithinTheBounds)
     EXPECT_FALSE(inner.toList()[0].isValid());
     EXPECT_EQ(map.value("after"), QVariant(true));
 }
+
+TEST(BoundedJson, TellsWhetherAnythingWasLeftOut)
+{
+    const QByteArray longest(BoundedJson::longestText, 'a');
+    const QByteArray tooLong(BoundedJson::longestText + 1, 'b');
+    const QByteArray full = repeated("1", BoundedJson::mostEntries);
+    QByteArray members;
+    for (qsizetype i = 0; i <= BoundedJson::mostEntries; ++i)
+        members += (i ? ",\"m" : "\"m") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    const struct {
+        QByteArray text;
+        bool leftOut;
+    } cases[] = {
+        // Up to every bound, and what carries nothing (a null, a name given twice).
+        { "{\"list\": " + full + ", \"text\": \"" + longest + "\", \"" + longest + "\": 1, \"n\": null, \"x\": 1, \"x\": 2, "
+          "\"deep\": " + nested(BoundedJson::deepestKept - 1, "[1e300]") + "}", false },
+        { "{\"list\": " + repeated("1", BoundedJson::mostEntries + 1) + "}", true },
+        { "{\"members\": {" + members + "}}", true },
+        { "{\"text\": \"" + tooLong + "\"}", true },
+        { "{\"" + tooLong + "\": 1}", true },
+        { "{\"list\": [\"" + tooLong + "\"]}", true },
+        { "{\"deep\": " + nested(BoundedJson::deepestKept, "[]") + "}", true },
+        { R"({"number": 1e400})", true },
+        { "{\"invalid\": " + repeated("1", BoundedJson::mostEntries + 1) + ",}", false },
+    };
+    for (const auto& c : cases) {
+        bool leftOut = !c.leftOut;
+        BoundedJson::readObject(c.text, &leftOut);
+        EXPECT_EQ(leftOut, c.leftOut) << c.text.left(160).toStdString();
+    }
+}

@@ -23,6 +23,23 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// The kind of entry at `path` itself (a link is not followed): S_IFREG, S_IFLNK ..., or 0 for none.
+mode_t entryKind(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+void makePipe(const QString& path)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 // While it lives, this thread is held to the file permissions even when the
 // tests run as root: it drops the capabilities that override them from its
 // effective set and takes them back at the end.
@@ -213,8 +230,17 @@ TEST(UserDefaults, AbsurdButValidFileIsReadWithinBoundsAndWrittenBackSmall)
     EXPECT_FALSE(defaults.contains(QStringLiteral("primaryMenuBarMetric")));
     EXPECT_EQ(defaults.object(QStringLiteral("showCPU")), QVariant(false));
 
+    // What was left out is kept: the file as it was is set aside before the
+    // first write replaces it, and only then.
+    const QByteArray original = contents(path);
+    EXPECT_TRUE(defaults.setAsidePath().isEmpty());
     defaults.setBool(QStringLiteral("showRAM"), true);
+    EXPECT_TRUE(defaults.saveProblem().isEmpty());
     EXPECT_LT(QFileInfo(path).size(), 64 * 1024);
+    ASSERT_FALSE(defaults.setAsidePath().isEmpty());
+    EXPECT_TRUE(contents(defaults.setAsidePath()) == original);
+    defaults.setBool(QStringLiteral("showDisk"), true);
+    EXPECT_EQ(entries(root.path()).size(), 2);
     UserDefaults reloaded(path);
     EXPECT_EQ(reloaded.object(QStringLiteral("menuBarOrder"))->toList().size(), BoundedJson::mostEntries);
     EXPECT_EQ(reloaded.object(QStringLiteral("showCPU")), QVariant(false));
@@ -235,6 +261,8 @@ TEST(UserDefaults, CorrectedValueIsWhatTheNextWriteKeeps)
 
     defaults.setBool(QStringLiteral("flag"), true);
     EXPECT_EQ(UserDefaults(path).object(QStringLiteral("order"))->toStringList(), QStringList { QStringLiteral("CPU") });
+    // A correction is the program's own: the file needs no copy kept.
+    EXPECT_EQ(entries(root.path()), QStringList { QStringLiteral("defaults.json") });
 }
 
 TEST(UserDefaults, FailedWriteIsToldKeptInMemoryAndTriedAgain)
@@ -287,4 +315,143 @@ TEST(UserDefaults, FailedWriteIsToldKeptInMemoryAndTriedAgain)
         EXPECT_EQ(reloaded.object(QStringLiteral("showCPU")), QVariant(false));
         EXPECT_EQ(reloaded.integer(QStringLiteral("lowBatteryThreshold")), 30);
     }
+}
+
+TEST(UserDefaults, WhatIsNoFileIsNeverOpenedAndTheLinkOrPipeIsSetAside)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const FixtureRoot& root, const QString& path)> make;
+        mode_t setAside; // the kind of entry set aside
+    };
+    const auto link = [](const QString& target, const QString& path) {
+        ASSERT_TRUE(QFile::link(target, path));
+    };
+    const std::vector<Case> cases = {
+        // Opening it would wait for a writer for good.
+        { "pipe", [](const FixtureRoot&, const QString& path) { makePipe(path); }, S_IFIFO },
+        // Reports a size of 0 and never ends.
+        { "link to /dev/zero", [&](const FixtureRoot&, const QString& path) { link(QStringLiteral("/dev/zero"), path); },
+          S_IFLNK },
+        { "link to a pipe",
+          [&](const FixtureRoot& root, const QString& path) {
+              makePipe(root.filePath(QStringLiteral("pipe")));
+              link(root.filePath(QStringLiteral("pipe")), path);
+          },
+          S_IFLNK },
+        { "link to a folder", [&](const FixtureRoot& root, const QString& path) { link(root.path(), path); }, S_IFLNK },
+        { "link in a loop", [&](const FixtureRoot&, const QString& path) { link(path, path); }, S_IFLNK },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureRoot root;
+        const QString path = root.filePath(QStringLiteral("config/defaults.json"));
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("config"))));
+        c.make(root, path);
+        const QString target = QFileInfo(path).symLinkTarget();
+        const mode_t targetKind = entryKind(target);
+
+        UserDefaults defaults(path);
+        EXPECT_FALSE(defaults.keepsFileUntouched());
+        EXPECT_FALSE(defaults.contains(QStringLiteral("showCPU")));
+        EXPECT_EQ(entryKind(defaults.setAsidePath()), c.setAside);
+        EXPECT_EQ(QFileInfo(defaults.setAsidePath()).symLinkTarget(), target); // what a link points to is left alone
+
+        defaults.setBool(QStringLiteral("showCPU"), false);
+        EXPECT_TRUE(defaults.saveProblem().isEmpty());
+        EXPECT_EQ(entryKind(path), mode_t(S_IFREG));
+        EXPECT_EQ(UserDefaults(path).object(QStringLiteral("showCPU")), QVariant(false));
+        if (target != path)
+            EXPECT_EQ(entryKind(target), targetKind);
+    }
+}
+
+TEST(UserDefaults, WhatIsNoFileAndNotTheUsersOwnIsLeftAlone)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> make;
+    };
+    std::vector<Case> cases = {
+        { "folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); } },
+    };
+    // Only the administrator can give a pipe to someone else.
+    if (::geteuid() == 0) {
+        cases.push_back({ "someone else's pipe", [](const QString& path) {
+                             makePipe(path);
+                             ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+                         } });
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureRoot root;
+        const QString path = root.filePath(QStringLiteral("defaults.json"));
+        c.make(path);
+        const mode_t kind = entryKind(path);
+        {
+            UserDefaults defaults(path);
+            EXPECT_TRUE(defaults.keepsFileUntouched());
+            defaults.setBool(QStringLiteral("showCPU"), false);
+            EXPECT_FALSE(defaults.boolValue(QStringLiteral("showCPU")));
+            EXPECT_FALSE(defaults.saveProblem().isEmpty());
+        }
+        EXPECT_EQ(entryKind(path), kind);
+        EXPECT_EQ(entries(root.path()), QStringList { QStringLiteral("defaults.json") });
+    }
+}
+
+TEST(UserDefaults, LinkToNothingIsMadeByTheFirstWrite)
+{
+    FixtureRoot root;
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("config"))));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("dotfiles"))));
+    const QString path = root.filePath(QStringLiteral("config/defaults.json"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../dotfiles/corvanta.json"), path));
+
+    UserDefaults defaults(path);
+    EXPECT_FALSE(defaults.keepsFileUntouched());
+    EXPECT_TRUE(defaults.setAsidePath().isEmpty());
+    defaults.setBool(QStringLiteral("showCPU"), false);
+    EXPECT_TRUE(defaults.saveProblem().isEmpty());
+    // The link stays the user's: what it points to is made, mode 0600.
+    EXPECT_EQ(entryKind(path), mode_t(S_IFLNK));
+    const QString made = root.filePath(QStringLiteral("dotfiles/corvanta.json"));
+    EXPECT_EQ(entryKind(made), mode_t(S_IFREG));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(UserDefaults(path).object(QStringLiteral("showCPU")), QVariant(false));
+}
+
+TEST(UserDefaults, FileLinkedToIsKeptAsideWhereItIsAndNotReplacedUnlessKept)
+{
+    FixtureRoot root;
+    const QByteArray original = "{\"showCPU\": false, \"primaryMenuBarMetric\": \""
+        + QByteArray(BoundedJson::longestText + 1, 'x') + "\"}";
+    const QString target = root.write(QStringLiteral("dotfiles/corvanta.json"), original);
+    const QString folder = root.filePath(QStringLiteral("dotfiles"));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("config"))));
+    const QString path = root.filePath(QStringLiteral("config/defaults.json"));
+    ASSERT_TRUE(QFile::link(target, path));
+
+    FilePermissionsApply permissions;
+    UserDefaults defaults(path);
+    EXPECT_EQ(defaults.object(QStringLiteral("showCPU")), QVariant(false));
+    // The file's folder takes no new name: the file cannot be kept, so it is not replaced.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    defaults.setBool(QStringLiteral("showRAM"), false);
+    EXPECT_FALSE(defaults.saveProblem().isEmpty());
+    EXPECT_TRUE(contents(target) == original);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    defaults.setBool(QStringLiteral("showRAM"), false);
+    EXPECT_TRUE(defaults.saveProblem().isEmpty());
+    EXPECT_EQ(entryKind(path), mode_t(S_IFLNK));
+    EXPECT_EQ(QFileInfo(defaults.setAsidePath()).absolutePath(), folder);
+    EXPECT_TRUE(contents(defaults.setAsidePath()) == original);
+    EXPECT_EQ(entries(root.filePath(QStringLiteral("config"))), QStringList { QStringLiteral("defaults.json") });
+    UserDefaults reloaded(path);
+    EXPECT_EQ(reloaded.object(QStringLiteral("showCPU")), QVariant(false));
+    EXPECT_EQ(reloaded.object(QStringLiteral("showRAM")), QVariant(false));
+    EXPECT_FALSE(reloaded.contains(QStringLiteral("primaryMenuBarMetric")));
 }
