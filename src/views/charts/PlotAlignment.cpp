@@ -14,20 +14,17 @@ PlotAlignment::PlotAlignment(const QList<ChartView*>& views, QObject* parent)
 {
     for (ChartView* view : views) {
         m_views.append(view);
-        connect(view->chart(), &QChart::plotAreaChanged, this, &PlotAlignment::align);
+        // Once the chart's layout is done: a layout started from inside
+        // another would leave its axes and series placed for the first.
+        connect(view->chart(), &QChart::plotAreaChanged, this, &PlotAlignment::align, Qt::QueuedConnection);
     }
 }
 
 void PlotAlignment::align()
 {
-    // A chart laid out again below reports its new plot area at once.
-    if (m_aligning)
-        return;
-    m_aligning = true;
     // Labels keep their widths while the margins change, so one round
     // settles it; a second only confirms.
     for (int round = 0; round < 2 && alignOnce(); ++round) { }
-    m_aligning = false;
 }
 
 bool PlotAlignment::alignOnce()
@@ -53,8 +50,7 @@ bool PlotAlignment::alignOnce()
         margins.setLeft(margins.left() - m_added[index] + added);
         m_added[index] = added;
         chart->setMargins(margins);
-        // Laid out now, not at the next turn of the event loop: the charts
-        // are never drawn apart.
+        // Laid out now, so the next round sees where its plot starts.
         chart->layout()->activate();
         changed = true;
     }

@@ -24,5 +24,4 @@ private:
 
     QList<QPointer<ChartView>> m_views;
     std::vector<int> m_added; // pixels added to each chart's left margin
-    bool m_aligning = false;
 };

@@ -12,6 +12,7 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -174,6 +175,16 @@ TEST(SmoothSeries, AGapBreaksTheLineIntoPiecesOfOneLook)
     for (QLegendMarker* marker : chart.view->chart()->legend()->markers())
         shown += marker->isVisible() ? 1 : 0;
     EXPECT_EQ(shown, 1);
+
+    // A piece made after the axes were set leaves their ranges as they were.
+    const auto* time = qobject_cast<QValueAxis*>(chart.x->axis());
+    const auto* values = qobject_cast<QValueAxis*>(chart.y->axis());
+    ASSERT_TRUE(time && values);
+    const std::pair<double, double> before[] = { { time->min(), time->max() }, { values->min(), values->max() } };
+    download.setPoints(load({ 5, gap, 6, gap, 7, gap, 8, gap, 9 }));
+    EXPECT_EQ(download.lines().size(), 5);
+    EXPECT_EQ(std::make_pair(time->min(), time->max()), before[0]);
+    EXPECT_EQ(std::make_pair(values->min(), values->max()), before[1]);
 
     // Without gaps again: one piece; the others draw nothing.
     download.setPoints(load({ 1, 2, 3 }));

@@ -690,17 +690,23 @@ TEST_F(TimelineView, DetailChartsPlotTheirTimesAtOneXInEachChart)
     // Rates label the network axis more widely than the percentages do theirs.
     seedCpuIncident(kNow - kHour, kNow - kHour + 600);
     auto& view = open();
-    std::vector<QRectF> plots;
-    for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
-        auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
-        ASSERT_NE(chart, nullptr) << name;
-        const QRectF plot = chart->chart()->plotArea();
-        plots.push_back(plot.translated(chart->mapTo(&view, QPoint(0, 0))));
-    }
-    for (const QRectF& plot : plots) {
-        EXPECT_NEAR(plot.left(), plots[0].left(), 0.5);
-        EXPECT_NEAR(plot.right(), plots[0].right(), 0.5);
-    }
+    const auto plots = [&] {
+        std::vector<QRectF> found;
+        for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
+            auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
+            found.push_back(chart->chart()->plotArea().translated(chart->mapTo(&view, QPoint(0, 0))));
+        }
+        return found;
+    };
+    const auto aligned = [&] {
+        const std::vector<QRectF> found = plots();
+        return std::all_of(found.begin(), found.end(), [&](const QRectF& plot) {
+            return std::abs(plot.left() - found[0].left()) <= 0.5 && std::abs(plot.right() - found[0].right()) <= 0.5;
+        });
+    };
+    // The charts line up once each has been laid out with its labels.
+    EXPECT_TRUE(QTest::qWaitFor(aligned, 5000)) << plots()[0].left() << " " << plots()[1].left() << " "
+                                                 << plots()[2].left();
 }
 
 TEST_F(TimelineView, DetailOfImpossibleRowsAndAnEndStoredBeforeItsStart)
