@@ -77,6 +77,30 @@ protected:
         m_view->render();
     }
 
+    // Whether the detail's three charts start their plots at one x, the
+    // widest-labelled of them with no margin added.
+    static bool chartsLinedUp(IncidentTimelineView& view)
+    {
+        std::vector<qreal> lefts;
+        int leastMargin = std::numeric_limits<int>::max();
+        for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
+            auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
+            if (!chart)
+                return false;
+            lefts.push_back(chart->mapTo(&view, QPoint(0, 0)).x() + chart->chart()->plotArea().left());
+            leastMargin = std::min(leastMargin, chart->chart()->margins().left());
+        }
+        const auto [low, high] = std::minmax_element(lefts.begin(), lefts.end());
+        return *high - *low <= 0.5 && leastMargin == ChartView::kMargins.left();
+    }
+
+    // Waits until the detail's charts have lined up after a layout.
+    static void waitLinedUp(IncidentTimelineView& view)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&view] { return chartsLinedUp(view); }, 5000)) << "the charts did not line up";
+        view.render();
+    }
+
     template <typename T = QWidget>
     T* find(const char* name)
     {
@@ -601,6 +625,7 @@ TEST_F(TimelineView, DetailChartsShowOnlyTheChosenIncident)
     for (const int row : { 1, 0 }) {
         list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
         settle();
+        waitLinedUp(view);
         for (const char* name : charts) {
             auto* chart = view.detailView()->findChild<ChartView*>(name);
             ASSERT_NE(chart, nullptr) << name;
@@ -617,6 +642,7 @@ TEST_F(TimelineView, DetailChartsShowOnlyTheChosenIncident)
     waitIdle(fresh.viewModel());
     QCoreApplication::processEvents();
     fresh.render();
+    waitLinedUp(fresh);
     ASSERT_EQ(fresh.detailView()->incidentID(), chosen);
     for (size_t i = 0; i < std::size(charts); ++i) {
         SCOPED_TRACE(charts[i]);
@@ -687,26 +713,18 @@ TEST_F(TimelineView, DetailChartsOfAYoungIncidentShareOneTimeAxisEndingNow)
 
 TEST_F(TimelineView, DetailChartsPlotTheirTimesAtOneXInEachChart)
 {
-    // Rates label the network axis more widely than the percentages do theirs.
+    // Each chart labels its value axis in words and widths of its own.
     seedCpuIncident(kNow - kHour, kNow - kHour + 600);
     auto& view = open();
-    const auto plots = [&] {
-        std::vector<QRectF> found;
-        for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
-            auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
-            found.push_back(chart->chart()->plotArea().translated(chart->mapTo(&view, QPoint(0, 0))));
-        }
-        return found;
-    };
-    const auto aligned = [&] {
-        const std::vector<QRectF> found = plots();
-        return std::all_of(found.begin(), found.end(), [&](const QRectF& plot) {
-            return std::abs(plot.left() - found[0].left()) <= 0.5 && std::abs(plot.right() - found[0].right()) <= 0.5;
-        });
-    };
-    // The charts line up once each has been laid out with its labels.
-    EXPECT_TRUE(QTest::qWaitFor(aligned, 5000)) << plots()[0].left() << " " << plots()[1].left() << " "
-                                                 << plots()[2].left();
+    // Once each has been laid out with its labels.
+    EXPECT_TRUE(QTest::qWaitFor([&view] { return chartsLinedUp(view); }, 5000));
+    // They were not lined up by themselves: one of them got the room.
+    int widest = 0;
+    for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
+        auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
+        widest = std::max(widest, chart->chart()->margins().left());
+    }
+    EXPECT_GT(widest, ChartView::kMargins.left());
 }
 
 TEST_F(TimelineView, DetailOfImpossibleRowsAndAnEndStoredBeforeItsStart)
