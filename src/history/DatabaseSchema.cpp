@@ -110,13 +110,17 @@ constexpr const char* kRepairSessions =
     ")\n"
     "WHERE ended_at IS NULL;";
 
+// An incident ends at its recovery start, else at the newest row, else at
+// its start; never before its start. A time stamped later than now (?1) was
+// written by a clock that was wrong then, and would stretch the incident
+// until that time: the newest row not after now is taken instead.
 constexpr const char* kRepairIncidents =
     "UPDATE performance_incidents\n"
     "SET ended_at = MAX(\n"
     "    started_at,\n"
     "    COALESCE(\n"
-    "        recovery_started_at,\n"
-    "        (SELECT MAX(timestamp) FROM metrics_history),\n"
+    "        CASE WHEN recovery_started_at <= ?1 THEN recovery_started_at END,\n"
+    "        (SELECT MAX(timestamp) FROM metrics_history WHERE timestamp <= ?1),\n"
     "        started_at\n"
     "    )\n"
     ")\n"
@@ -136,7 +140,11 @@ void DatabaseManager::prepareSchema()
 
     // What a crash left open is closed at the next start.
     sqlite3_exec(m_db, kRepairSessions, nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, kRepairIncidents, nullptr, nullptr, nullptr);
+    Statement repairIncidents(m_db, kRepairIncidents);
+    if (repairIncidents) {
+        repairIncidents.bindInt64(1, nowSeconds());
+        repairIncidents.step();
+    }
 }
 
 bool DatabaseManager::ensureColumn(const char* column, const char* definition, const char* table)

@@ -14,15 +14,26 @@ std::optional<DatabaseManager::WeeklyStats> DatabaseManager::weeklyStats(int64_t
     Lock lock(m_lock);
     if (!m_db)
         return std::nullopt;
-    Statement query(m_db,
-                    "SELECT COUNT(*), MIN(timestamp), MAX(timestamp),\n"
-                    "       AVG(cpu_usage), MAX(cpu_usage),\n"
-                    "       AVG(memory_pressure), MAX(memory_pressure),\n"
-                    "       MIN(disk_free), AVG(upload_speed), AVG(download_speed)\n"
-                    "FROM metrics_history WHERE timestamp >= ?;");
+    // Rows stamped later than now (by a clock that was wrong then) lie
+    // outside every span; a figure that cannot be real counts toward no mean
+    // or extreme, though its row is still counted.
+    static const QByteArray sql = [] {
+        const QByteArray cpu = plausiblePercent("cpu_usage");
+        const QByteArray pressure = plausiblePercent("memory_pressure");
+        return "SELECT COUNT(*), MIN(timestamp), MAX(timestamp),\n"
+               "       AVG(" + cpu + "), MAX(" + cpu + "),\n"
+               "       AVG(" + pressure + "), MAX(" + pressure + "),\n"
+               "       MIN(" + plausibleByteCount("disk_free") + "),\n"
+               "       AVG(" + plausibleByteCount("upload_speed") + "),\n"
+               "       AVG(" + plausibleByteCount("download_speed") + ")\n"
+               "FROM metrics_history WHERE timestamp >= ?1 AND timestamp <= ?2;";
+    }();
+    Statement query(m_db, sql.constData());
     if (!query)
         return std::nullopt;
-    query.bindInt64(1, nowSeconds() - lastSeconds);
+    const int64_t now = nowSeconds();
+    query.bindInt64(1, now - lastSeconds);
+    query.bindInt64(2, now);
     if (query.step() != SQLITE_ROW || query.columnInt64(0) <= 0)
         return std::nullopt;
     WeeklyStats stats;

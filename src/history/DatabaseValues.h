@@ -6,9 +6,11 @@
 // and by nothing else.
 
 #include "common/Clock.h"
+#include "common/PlausibleValue.h"
 #include "history/Statement.h"
 #include "monitoring/MemoryPressureLevel.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <cstdint>
 #include <limits>
@@ -38,6 +40,20 @@ inline int64_t nowSeconds()
 inline QDateTime dateFromSeconds(int64_t seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+// An aggregate's argument for a column: its value where that can be a real
+// figure (see PlausibleValue), else NULL, which aggregates pass over.
+inline QByteArray plausiblePercent(const char* column)
+{
+    return QByteArray("CASE WHEN ") + column + " BETWEEN 0 AND "
+        + QByteArray::number(PlausibleValue::kPercentCeiling) + " THEN " + column + " END";
+}
+
+inline QByteArray plausibleByteCount(const char* column)
+{
+    return QByteArray("CASE WHEN ") + column + " >= 0 AND " + column + " < "
+        + QByteArray::number(PlausibleValue::kByteCountLimit, 'g', 17) + " THEN " + column + " END";
 }
 
 inline int64_t clampedBytes(uint64_t bytes)

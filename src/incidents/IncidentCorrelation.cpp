@@ -4,6 +4,8 @@
 #include "platform/RunningSystem.h"
 #include "common/ByteCountFormatter.h"
 #include "common/NumberFormat.h"
+#include "common/PlausibleValue.h"
+#include "monitoring/SystemInfo.h"
 
 #include <algorithm>
 #include <array>
@@ -103,8 +105,12 @@ std::optional<QString> evidenceDescription(const PerformanceIncident& incident)
             + QStringLiteral(" resident memory.");
     }
     if (incident.topCPUProcess && sameName(*incident.topCPUProcess, name)) {
-        return name + QStringLiteral(" reached ") + NumberFormat::fixed(incident.topCPUUsage, 1)
-            + QStringLiteral("% process CPU.");
+        // Up to 100 % on each core; a load past that is held to it.
+        const std::optional<double> usage
+            = PlausibleValue::shownProcessPercent(incident.topCPUUsage, SystemInfo::shared().logicalCores);
+        if (!usage)
+            return std::nullopt;
+        return name + QStringLiteral(" reached ") + NumberFormat::fixed(*usage, 1) + QStringLiteral("% process CPU.");
     }
     return std::nullopt;
 }

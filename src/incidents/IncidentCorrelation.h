@@ -17,7 +17,8 @@ std::optional<QString> likelyContributor(const PerformanceIncident& incident);
 QString summary(const PerformanceIncident& incident);
 
 // The likely contributor with the peak recorded for it (resident memory or
-// process CPU); none without a contributor or a matching stored leader.
+// process CPU, held to 100 % per core); none without a contributor, a
+// matching stored leader or a finite peak.
 std::optional<QString> evidenceDescription(const PerformanceIncident& incident);
 
 } // namespace IncidentCorrelation

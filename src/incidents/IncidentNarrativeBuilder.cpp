@@ -3,6 +3,7 @@
 #include "platform/RunningSystem.h"
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
+#include "common/PlausibleValue.h"
 #include "incidents/IncidentCorrelation.h"
 
 #include <algorithm>
@@ -79,13 +80,38 @@ QString worstThermalState(const Samples& samples)
     return worst->thermalState;
 }
 
-template<typename Value>
-double mean(const Samples& samples, Value value)
+// The mean of the figures that can be real (`plausible` gives them); none
+// without any.
+template<typename Value, typename Plausible>
+std::optional<double> mean(const Samples& samples, Value value, Plausible plausible)
 {
     double sum = 0;
-    for (const auto& sample : samples)
-        sum += value(sample);
-    return sum / static_cast<double>(samples.size());
+    std::size_t count = 0;
+    for (const auto& sample : samples) {
+        if (const std::optional<double> figure = plausible(value(sample))) {
+            sum += *figure;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    return sum / static_cast<double>(count);
+}
+
+double cpuOf(const IncidentTimelineSample& sample)
+{
+    return sample.cpuUsage;
+}
+
+double networkOf(const IncidentTimelineSample& sample)
+{
+    return sample.networkBytesPerSecond();
+}
+
+// The stored peak throughput when it can be real.
+std::optional<double> peakNetwork(const PerformanceIncident& incident)
+{
+    return PlausibleValue::byteCount(incident.peakNetworkBytesPerSecond);
 }
 
 std::vector<IncidentNarrativeItem> overlappingSignalItems(const PerformanceIncident& incident, const Samples& active)
@@ -93,7 +119,7 @@ std::vector<IncidentNarrativeItem> overlappingSignalItems(const PerformanceIncid
     std::vector<IncidentNarrativeItem> items;
     const auto anySample = [&](auto predicate) { return std::any_of(active.begin(), active.end(), predicate); };
 
-    if (incident.peakCPU >= 85 || anySample([](const auto& s) { return s.cpuUsage >= 85; })) {
+    if (incident.peakCPU >= 85 || anySample([](const auto& s) { return PlausibleValue::percent(s.cpuUsage) >= 85; })) {
         items.push_back({ QStringLiteral("CPU"),
                           QStringLiteral("System CPU peaked at ") + percent(incident.peakCPU) + QLatin1Char('.'),
                           QStringLiteral("cpu") });
@@ -112,10 +138,9 @@ std::vector<IncidentNarrativeItem> overlappingSignalItems(const PerformanceIncid
                               + QLatin1Char('.'),
                           QStringLiteral("thermometer.high") });
     }
-    if (incident.peakNetworkBytesPerSecond >= 1'000'000) {
+    if (const auto peak = peakNetwork(incident); peak >= 1'000'000) {
         items.push_back({ QStringLiteral("Network context"),
-                          QStringLiteral("Network activity peaked at ")
-                              + IncidentNarrativeBuilder::formatSpeed(incident.peakNetworkBytesPerSecond)
+                          QStringLiteral("Network activity peaked at ") + IncidentNarrativeBuilder::formatSpeed(*peak)
                               + QLatin1Char('.'),
                           QStringLiteral("network") });
     }
@@ -128,20 +153,20 @@ std::vector<IncidentNarrativeItem> changeItems(const PerformanceIncident& incide
     std::vector<IncidentNarrativeItem> items;
 
     if (!active.empty()) {
-        if (baseline.empty()) {
+        // Means of the loads that can be real: without one on either side
+        // there is nothing to compare.
+        const std::optional<double> before = mean(baseline, cpuOf, PlausibleValue::percent);
+        const std::optional<double> during = mean(active, cpuOf, PlausibleValue::percent);
+        if (!before || !during) {
             items.push_back({ QStringLiteral("CPU peak"),
                               QStringLiteral("CPU peaked at ") + percent(incident.peakCPU)
                                   + QStringLiteral("; no usable pre-incident baseline was available."),
                               QStringLiteral("chart.line.uptrend.xyaxis") });
         } else {
-            const auto cpu = [](const IncidentTimelineSample& s) { return s.cpuUsage; };
-            // The change is told between the figures as shown.
-            const double before = IncidentNarrativeBuilder::shownPercent(mean(baseline, cpu)).value_or(0.0);
-            const double during = IncidentNarrativeBuilder::shownPercent(mean(active, cpu)).value_or(0.0);
-            const double delta = during - before;
+            const double delta = *during - *before;
             items.push_back({ QStringLiteral("CPU changed"),
-                              QStringLiteral("Average CPU moved from ") + percent(before) + QStringLiteral(" to ")
-                                  + percent(during) + QStringLiteral(" (") + signedWhole(delta)
+                              QStringLiteral("Average CPU moved from ") + percent(*before) + QStringLiteral(" to ")
+                                  + percent(*during) + QStringLiteral(" (") + signedWhole(delta)
                                   + QStringLiteral(" points)."),
                               delta >= 0 ? QStringLiteral("arrow.up.right") : QStringLiteral("arrow.down.right") });
         }
@@ -164,21 +189,18 @@ std::vector<IncidentNarrativeItem> changeItems(const PerformanceIncident& incide
                           QStringLiteral("thermometer.medium") });
     }
 
-    if (!baseline.empty()) {
-        const double average = mean(baseline, [](const auto& s) { return s.networkBytesPerSecond(); });
-        const double peak = incident.peakNetworkBytesPerSecond;
-        if (peak >= 1'000'000 && peak >= 2 * average) {
-            items.push_back({ QStringLiteral("Network changed"),
-                              QStringLiteral("Network throughput rose from an average of ")
-                                  + IncidentNarrativeBuilder::formatSpeed(average) + QStringLiteral(" to a peak of ")
-                                  + IncidentNarrativeBuilder::formatSpeed(peak) + QLatin1Char('.'),
-                              QStringLiteral("arrow.up.arrow.down") });
-        }
+    const std::optional<double> average = mean(baseline, networkOf, PlausibleValue::byteCount);
+    if (const auto peak = peakNetwork(incident); average && peak >= 1'000'000 && *peak >= 2 * *average) {
+        items.push_back({ QStringLiteral("Network changed"),
+                          QStringLiteral("Network throughput rose from an average of ")
+                              + IncidentNarrativeBuilder::formatSpeed(*average) + QStringLiteral(" to a peak of ")
+                              + IncidentNarrativeBuilder::formatSpeed(*peak) + QLatin1Char('.'),
+                          QStringLiteral("arrow.up.arrow.down") });
     }
 
     std::vector<std::int64_t> battery;
     for (const auto& sample : active) {
-        if (sample.batteryPercentage)
+        if (sample.batteryPercentage && PlausibleValue::percent(static_cast<double>(*sample.batteryPercentage)))
             battery.push_back(*sample.batteryPercentage);
     }
     if (!battery.empty()) {
@@ -353,6 +375,8 @@ IncidentNarrative build(const PerformanceIncident& incident, const std::vector<I
 
 QString formatSpeed(double bytesPerSecond)
 {
+    if (bytesPerSecond >= PlausibleValue::kByteCountLimit) // infinity too
+        return QStringLiteral("\u2014");
     const double v = bytesPerSecond >= 0 ? bytesPerSecond : 0.0; // NaN compares false
     if (v >= 1'000'000'000)
         return NumberFormat::fixed(v / 1'000'000'000, 1) + QStringLiteral(" GB/s");
@@ -363,16 +387,9 @@ QString formatSpeed(double bytesPerSecond)
     return NumberFormat::fixed(v, 0) + QStringLiteral(" B/s");
 }
 
-std::optional<double> shownPercent(double value)
-{
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return std::clamp(value, 0.0, 100.0);
-}
-
 QString percentText(double value)
 {
-    const std::optional<double> shown = shownPercent(value);
+    const std::optional<double> shown = PlausibleValue::shownPercent(value);
     return shown ? NumberFormat::fixed(*shown, 0) + QLatin1Char('%') : QStringLiteral("\u2014");
 }
 

@@ -20,14 +20,14 @@ IncidentNarrative build(const PerformanceIncident& incident, const std::vector<I
 IncidentNarrative build(const PerformanceIncident& incident, const std::vector<IncidentTimelineSample>& samples);
 
 // Bytes per second in decimal units: "1.5 GB/s", "1.5 MB/s", "400 KB/s",
-// "12 B/s"; a negative or NaN speed reads as 0 B/s.
+// "12 B/s"; a negative or NaN speed reads as 0 B/s, one past a signed 64-bit
+// count (infinity too) as an em dash.
 QString formatSpeed(double bytesPerSecond);
 
-// A share of a whole (CPU load, memory pressure) in percent as it is shown:
-// held to 0 through 100, so a stored value out of range never reads as a
-// negative or overfull share; none when it is not finite.
-std::optional<double> shownPercent(double value);
-// shownPercent as a whole number and "%": "97%"; an em dash when not finite.
+// A share of a whole (CPU load, memory pressure) as a whole number and "%":
+// "97%", held to 0 through 100 (see PlausibleValue::shownPercent), so a
+// stored value out of range never reads as a negative or overfull share; an
+// em dash when not finite.
 QString percentText(double value);
 
 // Seconds rounded half away from zero: "45s", "12m 5s", "2h 3m" (seconds

@@ -205,6 +205,34 @@ TEST_F(DatabaseOpening, RepairClosesSessionsAndIncidentsLeftOpen)
     EXPECT_EQ(raw.scalar("SELECT ended_at FROM performance_incidents WHERE id = 6;"), QStringLiteral("7000"));
 }
 
+TEST_F(DatabaseOpening, RepairEndsIncidentsAtTheNewestRowNotAfterNow)
+{
+    // A clock that was ten years ahead once wrote rows and a recovery start
+    // that lie in the future now.
+    constexpr int64_t kDecade = 3652 * 86400;
+    const auto at = [](int64_t offset) { return QString::number(kNow + offset); };
+    {
+        DatabaseManager first(path());
+        RawDatabase raw(path());
+        const QString sql = QStringLiteral(
+            "INSERT INTO metrics_history (timestamp) VALUES (%1), (%2), (%3), (%4);"
+            "INSERT INTO performance_incidents (id, started_at, detected_at, kind, severity, created_at, "
+            "recovery_started_at) VALUES (1, %5, 0, 'cpu', 1, 0, NULL), (2, %5, 0, 'cpu', 1, 0, %3), "
+            "(3, %5, 0, 'cpu', 1, 0, %6), (4, %7, 0, 'cpu', 1, 0, NULL);")
+            .arg(at(-700), at(-20), at(kDecade), at(1), at(-600), at(-300), at(kDecade - 5));
+        raw.exec(sql.toUtf8().constData());
+    }
+    reopen();
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.column("SELECT ended_at FROM performance_incidents ORDER BY id;"),
+              (QStringList {
+                  at(-20),         // open for ten minutes, not for ten years
+                  at(-20),         // a recovery start in the future is no end either
+                  at(-300),        // a recovery start in the past still ends it
+                  at(kDecade - 5), // started in the future: ends at its start, never before
+              }));
+}
+
 TEST(DatabaseManagerShared, OneInstanceInTheDataFolder)
 {
     testsupport::TemporaryXdgHome home;

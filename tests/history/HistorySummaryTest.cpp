@@ -33,6 +33,34 @@ TEST_F(HistorySummary, WeeklyStatsAggregateTheWindow)
     EXPECT_EQ(store().weeklyStats(604800), expected);
 }
 
+TEST_F(HistorySummary, WeeklyStatsEndNowAndPassOverFiguresThatCannotBeReal)
+{
+    insertRow(kNow - 2 * 86400, 20, 30, MemoryPressureLevel::normal, QStringLiteral("Nominal"), std::nullopt,
+              std::nullopt, 0, std::nullopt, 0, 1000, 3000, 4e9);
+    insertRow(kNow - 86400, 40, 50, MemoryPressureLevel::normal, QStringLiteral("Nominal"), std::nullopt, std::nullopt,
+              0, std::nullopt, 0, 3000, 5000, 2e9);
+    // Rows a wrong clock stamped ten years ahead lie outside the week.
+    for (int i = 0; i < 20; ++i)
+        insertRow(kNow + 3652 * 86400 + i, 99, 99);
+    insertRow(kNow + 1, 99, 99);
+    // Rows whose figures cannot be real count as rows, but toward no mean or extreme.
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::tuple<double, double, double, double, double> impossible[] = {
+        { inf, -inf, -1, inf, 1e300 },
+        { 1e300, 101, 1e300, -5e6, -inf },
+        { -0.5, 1e300, inf, 1e19, 1e19 },
+    };
+    for (const auto& [cpu, pressure, disk, upload, download] : impossible)
+        insertRow(kNow - 3600, cpu, pressure, MemoryPressureLevel::normal, QStringLiteral("Nominal"), std::nullopt,
+                  std::nullopt, 0, std::nullopt, 0, upload, download, disk);
+
+    const DatabaseManager::WeeklyStats expected { 5,
+                                                  QDateTime::fromSecsSinceEpoch(kNow - 2 * 86400, Qt::UTC),
+                                                  QDateTime::fromSecsSinceEpoch(kNow - 3600, Qt::UTC),
+                                                  30, 40, 40, 50, 2e9, 2000, 4000 };
+    EXPECT_EQ(store().weeklyStats(604800), expected);
+}
+
 TEST_F(HistorySummary, TrendsOfRecentAgainstBaselineMeans)
 {
     // Rows inside the last 900 s form the recent window; the hour holds them too.

@@ -368,6 +368,12 @@ TEST_F(IncidentStore, TimelineCoversPreAndPostRoll)
     store().endIncident(id, at(kStart + 100));
     EXPECT_EQ(times(incident(id)), (std::vector<int64_t> { -300, 10, 220 }));
     EXPECT_EQ(store().fetchIncidentTimeline(incident(id), 0, 0).size(), 1u);
+
+    // An end stored before the start (the clock went back meanwhile): the
+    // window runs from before the start to after the start, never reversed.
+    PerformanceIncident reversed = incident(id);
+    reversed.endedAt = at(kStart - 420);
+    EXPECT_EQ(times(reversed), (std::vector<int64_t> { -300, 10 }));
 }
 
 TEST_F(IncidentStore, TimelineRowsMapEveryColumn)

@@ -1,6 +1,7 @@
 #include "QtPrinters.h"
 #include "incidents/IncidentCorrelation.h"
 #include "incidents/IncidentNarrativeBuilder.h"
+#include "monitoring/SystemInfo.h"
 #include "platform/RunningSystem.h"
 
 #include <cmath>
@@ -471,6 +472,22 @@ TEST(IncidentCorrelation, EvidenceDescription)
     i.topRAMBytes = 0;
     EXPECT_EQ(IncidentCorrelation::evidenceDescription(i), QStringLiteral("browser reached 12.2% process CPU."));
 
+    // A process's load passes 100 % on several cores, never 100 on each of
+    // them; one that is not finite is no figure to tell.
+    const int cores = SystemInfo::shared().logicalCores;
+    const QString ceiling = QString::number(100 * std::max(cores, 1)) + QStringLiteral(".0% process CPU.");
+    const std::pair<double, QString> loads[] = {
+        { 160, QStringLiteral("browser reached 160.0% process CPU.") },
+        { 1e300, QStringLiteral("browser reached ") + ceiling },
+        { -3, QStringLiteral("browser reached 0.0% process CPU.") },
+    };
+    for (const auto& [load, text] : loads) {
+        i.topCPUUsage = load;
+        EXPECT_EQ(IncidentCorrelation::evidenceDescription(i), text) << load;
+    }
+    i.topCPUUsage = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(IncidentCorrelation::evidenceDescription(i));
+
     // A huge count is limited to the largest signed 64-bit value, not wrapped negative.
     i.topRAMBytes = std::numeric_limits<std::uint64_t>::max();
     EXPECT_FALSE(IncidentCorrelation::evidenceDescription(i)->startsWith(QStringLiteral("browser reached -")));
@@ -499,6 +516,8 @@ TEST(IncidentNarrativeText, SpeedAndDuration)
         { 999.7, "1000 B/s" },     { 1000, "1 KB/s" },          { 400'000, "400 KB/s" },
         { 999'999, "1000 KB/s" },  { 1'000'000, "1.0 MB/s" },   { 1'500'000, "1.5 MB/s" },
         { 2.25e9, "2.2 GB/s" },    { 1e9, "1.0 GB/s" },
+        // Past a signed 64-bit count a rate cannot be real.
+        { 1e300, "\u2014" },      { std::numeric_limits<double>::infinity(), "\u2014" },
     };
     for (const auto& [value, text] : speeds)
         EXPECT_EQ(IncidentNarrativeBuilder::formatSpeed(value), QString::fromUtf8(text)) << value;
@@ -529,9 +548,17 @@ TEST(IncidentNarrative, StoredFiguresOutOfRangeAreToldWithinIt)
     EXPECT_EQ(narrative.changes[0].detail,
               QStringLiteral("CPU peaked at 0%; no usable pre-incident baseline was available."));
 
-    // The change is told between the figures as shown, not the stored ones.
+    // Loads that cannot be real count toward no mean: compared between the
+    // others, and not at all without them.
+    const double inf = std::numeric_limits<double>::infinity();
+    narrative = IncidentNarrativeBuilder::build(
+        cpu, samples(-50, 1, -10) + samples(-40, 1, 20) + samples(-30, 1, 1e300) + samples(0, 1, 90)
+                 + samples(10, 1, 150) + samples(20, 1, inf),
+        t0.addSecs(100));
+    EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 20% to 90% (+70 points)."));
     narrative = IncidentNarrativeBuilder::build(cpu, samples(-50, 3, -10) + samples(0, 3, 150), t0.addSecs(100));
-    EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 0% to 100% (+100 points)."));
+    EXPECT_EQ(narrative.changes[0].detail,
+              QStringLiteral("CPU peaked at 0%; no usable pre-incident baseline was available."));
 
     auto memory = incident(IncidentKind::memory);
     memory.peakMemoryPressure = -3;

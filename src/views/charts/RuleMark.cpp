@@ -125,11 +125,20 @@ void RuleMark::layout()
     if (!m_annotation.isEmpty()) {
         const QFontMetricsF metrics(m_item->font);
         const QSizeF size(metrics.horizontalAdvance(m_annotation) + 1, metrics.height());
+        const qreal after = *px + kAnnotationGap;
+        const qreal before = *px - kAnnotationGap - size.width();
         qreal left = *px - size.width() / 2;
         if (m_alignment == Qt::AlignLeft)
-            left = *px + kAnnotationGap;
+            left = after;
         else if (m_alignment == Qt::AlignRight)
-            left = *px - kAnnotationGap - size.width();
+            left = before;
+        // Whole within the chart: beside a rule near an edge of the plot the
+        // text goes to the rule's other side (or, centred, moves inside).
+        const QRectF bounds = m_view.chart()->rect();
+        if (left + size.width() > bounds.right())
+            left = m_alignment == Qt::AlignLeft ? before : bounds.right() - size.width();
+        if (left < bounds.left())
+            left = m_alignment == Qt::AlignRight ? after : bounds.left();
         // Above the plot, its foot on the rule's top.
         text = QRectF(QPointF(left, plot.top() - size.height()), size);
     }

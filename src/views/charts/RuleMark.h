@@ -23,8 +23,9 @@ struct RuleStyle {
 // annotation above its top in the rule's colour (9 pt semibold; the chart
 // makes room for it above the plot): beside the rule
 // to the right (AlignLeft: the text's leading edge on the rule), to the left
-// (AlignRight) or centred on it. It moves with the plot area and with the
-// axis range, and hides while its x lies outside the axis.
+// (AlignRight) or centred on it; where that side leaves the chart, the text
+// goes to the rule's other side, so it is never cut. It moves with the plot
+// area and with the axis range, and hides while its x lies outside the axis.
 class RuleMark : public QObject {
     Q_OBJECT
 public:

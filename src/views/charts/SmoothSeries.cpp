@@ -1,6 +1,7 @@
 #include "views/charts/SmoothSeries.h"
 
 #include "views/charts/ChartView.h"
+#include "views/charts/DashedLine.h"
 #include "views/charts/MonotoneCurve.h"
 
 #include <QtCharts/QAreaSeries>
@@ -10,6 +11,7 @@
 
 #include <QLinearGradient>
 
+#include <algorithm>
 #include <cmath>
 
 SmoothSeries::SmoothSeries(ChartView& view, const QString& name, const SmoothSeriesStyle& style,
@@ -17,60 +19,115 @@ SmoothSeries::SmoothSeries(ChartView& view, const QString& name, const SmoothSer
     : QObject(&view)
     , m_view(view)
     , m_style(style)
+    , m_xAxis(xAxis)
+    , m_yAxis(yAxis)
 {
-    QChart* chart = view.chart();
-    // The series belong to the chart once added; the lower series of the
-    // area belongs to the area.
-    m_line = new QLineSeries;
-    m_line->setName(name);
-    if (style.fill != SmoothSeriesStyle::Fill::None) {
-        // The area goes in first, so the line is drawn over it.
-        m_lower = new QLineSeries;
-        m_area = new QAreaSeries(m_line, m_lower);
-        m_lower->setParent(m_area);
-        m_area->setName(name);
-        chart->addSeries(m_area);
-        if (xAxis)
-            m_area->attachAxis(xAxis);
-        if (yAxis)
-            m_area->attachAxis(yAxis);
-        for (QLegendMarker* marker : chart->legend()->markers(m_area))
-            marker->setVisible(false);
-    }
-    chart->addSeries(m_line);
-    if (xAxis)
-        m_line->attachAxis(xAxis);
-    if (yAxis)
-        m_line->attachAxis(yAxis);
-
+    m_pieces.push_back(makePiece(name));
     applyColors();
     connect(&view, &ChartView::appearanceChanged, this, &SmoothSeries::applyColors);
-    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& plot) {
-        if (std::fabs(plot.width() - m_sampledWidth) >= 1)
+    connect(view.chart(), &QChart::plotAreaChanged, this, [this](const QRectF& plot) {
+        if (m_style.curved && std::fabs(plot.width() - m_sampledWidth) >= 1)
             resample();
     });
 }
 
+SmoothSeries::Piece SmoothSeries::makePiece(const QString& name)
+{
+    QChart* chart = m_view.chart();
+    const bool first = m_pieces.empty();
+    // The series belong to the chart once added; the lower series of the
+    // area belongs to the area.
+    Piece piece;
+    piece.line = new QLineSeries;
+    piece.line->setName(name);
+    const auto attach = [this](QAbstractSeries* series) {
+        if (m_xAxis)
+            series->attachAxis(m_xAxis);
+        if (m_yAxis)
+            series->attachAxis(m_yAxis);
+    };
+    if (m_style.fill != SmoothSeriesStyle::Fill::None) {
+        // The area goes in first, so the line is drawn over it.
+        piece.lower = new QLineSeries;
+        piece.area = new QAreaSeries(piece.line, piece.lower);
+        piece.lower->setParent(piece.area);
+        piece.area->setName(name);
+        chart->addSeries(piece.area);
+        attach(piece.area);
+        for (QLegendMarker* marker : chart->legend()->markers(piece.area))
+            marker->setVisible(false);
+    }
+    chart->addSeries(piece.line);
+    attach(piece.line);
+    // A later piece continues the first: one entry in a legend.
+    if (!first) {
+        for (QLegendMarker* marker : chart->legend()->markers(piece.line))
+            marker->setVisible(false);
+    }
+    if (m_style.dashesApart && !m_style.dash.isEmpty())
+        new DashedLine(m_view, *piece.line);
+    return piece;
+}
+
+QList<QLineSeries*> SmoothSeries::lines() const
+{
+    QList<QLineSeries*> lines;
+    for (qsizetype i = 0; i < m_runs.size(); ++i)
+        lines << m_pieces[static_cast<std::size_t>(i)].line;
+    return lines;
+}
+
 void SmoothSeries::setPoints(const QList<QPointF>& points)
 {
-    m_points = points;
-    m_points.removeIf([](const QPointF& p) { return !std::isfinite(p.x()) || !std::isfinite(p.y()); });
-    std::stable_sort(m_points.begin(), m_points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    QList<QPointF> sorted = points;
+    sorted.removeIf([](const QPointF& p) { return !std::isfinite(p.x()); });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    m_points.clear();
+    m_points.reserve(sorted.size());
+    m_runs = { {} };
+    for (const QPointF& p : sorted) {
+        if (!std::isfinite(p.y())) {
+            if (!m_runs.back().isEmpty())
+                m_runs.append(QList<QPointF>());
+            continue;
+        }
+        m_points.append(p);
+        m_runs.back().append(p);
+    }
+    if (m_runs.size() > 1 && m_runs.back().isEmpty())
+        m_runs.removeLast();
+    const bool added = m_pieces.size() < static_cast<std::size_t>(m_runs.size());
+    while (m_pieces.size() < static_cast<std::size_t>(m_runs.size()))
+        m_pieces.push_back(makePiece(line()->name()));
+    if (added)
+        applyColors();
     resample();
 }
 
 void SmoothSeries::resample()
 {
-    const qreal width = m_view.chart()->plotArea().width();
-    m_sampledWidth = width;
+    const qreal plotWidth = m_view.chart()->plotArea().width();
+    m_sampledWidth = plotWidth;
     // Before the first layout the plot has no width yet: sample for the
     // widget's, and again once the plot is laid out.
-    m_line->replace(MonotoneCurve::sample(m_points, width > 0 ? width : m_view.width()));
-    if (m_lower) {
-        QList<QPointF> zero;
-        if (!m_points.isEmpty())
-            zero = { QPointF(m_points.front().x(), 0), QPointF(m_points.back().x(), 0) };
-        m_lower->replace(zero);
+    const qreal width = plotWidth > 0 ? plotWidth : m_view.width();
+    const qreal span = m_points.size() > 1 ? m_points.back().x() - m_points.front().x() : 0;
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        const Piece& piece = m_pieces[i];
+        const QList<QPointF> run = i < static_cast<std::size_t>(m_runs.size()) ? m_runs[qsizetype(i)] : QList<QPointF>();
+        if (!m_style.curved) {
+            piece.line->replace(run);
+        } else {
+            // Each piece is sampled for its share of the width.
+            const qreal share = span > 0 && run.size() > 1 ? (run.back().x() - run.front().x()) / span : 1;
+            piece.line->replace(MonotoneCurve::sample(run, width * share));
+        }
+        if (piece.lower) {
+            QList<QPointF> zero;
+            if (!run.isEmpty())
+                zero = { QPointF(run.front().x(), 0), QPointF(run.back().x(), 0) };
+            piece.lower->replace(zero);
+        }
     }
 }
 
@@ -87,18 +144,22 @@ void SmoothSeries::applyColors()
         pen.setCapStyle(Qt::FlatCap);
         pen.setDashPattern(pattern);
     }
-    m_line->setPen(pen);
-    if (!m_area)
-        return;
-    m_area->setPen(Qt::NoPen);
+    QBrush fill;
     if (m_style.fill == SmoothSeriesStyle::Fill::Flat) {
-        m_area->setBrush(m_view.color(m_style.color, m_style.fillTopOpacity));
-        return;
+        fill = m_view.color(m_style.color, m_style.fillTopOpacity);
+    } else {
+        // Top to bottom of the area itself: from its highest point down to zero.
+        QLinearGradient gradient(0, 0, 0, 1);
+        gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+        gradient.setColorAt(0, m_view.color(m_style.color, m_style.fillTopOpacity));
+        gradient.setColorAt(1, m_view.color(m_style.color, m_style.fillBottomOpacity));
+        fill = gradient;
     }
-    // Top to bottom of the area itself: from its highest point down to zero.
-    QLinearGradient gradient(0, 0, 0, 1);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, m_view.color(m_style.color, m_style.fillTopOpacity));
-    gradient.setColorAt(1, m_view.color(m_style.color, m_style.fillBottomOpacity));
-    m_area->setBrush(gradient);
+    for (const Piece& piece : m_pieces) {
+        piece.line->setPen(pen);
+        if (piece.area) {
+            piece.area->setPen(Qt::NoPen);
+            piece.area->setBrush(fill);
+        }
+    }
 }

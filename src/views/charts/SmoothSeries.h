@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointF>
 
+#include <vector>
+
 class ChartView;
 class QAbstractAxis;
 class QAreaSeries;
@@ -25,12 +27,22 @@ struct SmoothSeriesStyle {
     Fill fill = Fill::None;
     qreal fillTopOpacity = 0.4;
     qreal fillBottomOpacity = 0.01;
+    // A monotone curve through the points; straight from point to point otherwise.
+    bool curved = true;
+    // A dashed line drawn dash by dash (see DashedLine), for hundreds of points.
+    bool dashesApart = false;
 };
 
-// One data series drawn as a monotone curve (see MonotoneCurve), optionally
-// with an area filled from zero up to its own line: never stacked on another
-// series. The series belong to the chart. The curve is sampled for the plot's width and sampled again when
-// that changes; colours follow the view's appearance.
+// One data series drawn as a monotone curve (see MonotoneCurve) or straight
+// lines, optionally with an area filled from zero up to its own line: never
+// stacked on another series. The series belong to the chart. The curve is
+// sampled for the plot's width and sampled again when that changes; colours
+// follow the view's appearance.
+//
+// A point whose y is not a finite number is a gap: the line stops before it
+// and starts again after it, each piece drawn by series of its own (the
+// first by line() and area(); those of later pieces are made when first
+// needed, styled alike and left out of the legend).
 class SmoothSeries : public QObject {
     Q_OBJECT
 public:
@@ -38,26 +50,38 @@ public:
                  QAbstractAxis* yAxis);
 
     // The data points, x increasing (out-of-order points are sorted, points
-    // that are not finite left out).
+    // whose x is not finite left out); a point whose y is not finite is a gap.
     void setPoints(const QList<QPointF>& points);
+    // The points drawn, gaps left out.
     const QList<QPointF>& points() const { return m_points; }
 
-    QLineSeries* line() const { return m_line; }
+    QLineSeries* line() const { return m_pieces.front().line; }
     // The filled area, none without a fill. Its lower series lies at zero
     // under the whole line.
-    QAreaSeries* area() const { return m_area; }
+    QAreaSeries* area() const { return m_pieces.front().area; }
+    // The lines of the pieces between the gaps, in x order: one without gaps
+    // (also without points).
+    QList<QLineSeries*> lines() const;
 
     const SmoothSeriesStyle& style() const { return m_style; }
 
 private:
+    struct Piece {
+        QLineSeries* line = nullptr;
+        QLineSeries* lower = nullptr;
+        QAreaSeries* area = nullptr;
+    };
+    Piece makePiece(const QString& name);
     void resample();
     void applyColors();
 
     ChartView& m_view;
     SmoothSeriesStyle m_style;
+    QAbstractAxis* m_xAxis;
+    QAbstractAxis* m_yAxis;
     QList<QPointF> m_points;
-    QLineSeries* m_line = nullptr;
-    QLineSeries* m_lower = nullptr;
-    QAreaSeries* m_area = nullptr;
+    // The points of each piece between the gaps; at least one, maybe empty.
+    QList<QList<QPointF>> m_runs { {} };
+    std::vector<Piece> m_pieces;
     qreal m_sampledWidth = -1;
 };

@@ -12,6 +12,7 @@
 #include <QtCharts/QChart>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -118,11 +119,13 @@ void HistoryChart::reload()
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(rows.size()));
         for (const SystemSnapshot& row : rows) {
-            const double value = row.*m_fields[s];
-            points.append(QPointF(static_cast<double>(row.timestamp), value));
-            if (std::isfinite(value)) {
-                low = any ? std::min(low, value) : value;
-                high = any ? std::max(high, value) : value;
+            // A figure that cannot be real leaves a gap, and no mark on the scale.
+            const std::optional<double> value = HistoryPresentation::plausibleFigure(m_type, row.*m_fields[s]);
+            points.append(QPointF(static_cast<double>(row.timestamp),
+                                  value.value_or(std::numeric_limits<double>::quiet_NaN())));
+            if (value) {
+                low = any ? std::min(low, *value) : *value;
+                high = any ? std::max(high, *value) : *value;
                 any = true;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "common/ByteCountFormatter.h"
 #include "common/NumberFormat.h"
+#include "common/PlausibleValue.h"
 #include "monitoring/MemoryPressureLevel.h"
 #include "views/kit/LocaleDates.h"
 
@@ -131,6 +132,19 @@ std::optional<size_t> closestSortedSnapshotIndex(const std::vector<int64_t>& tim
     return static_cast<size_t>(after - timestamps.begin());
 }
 
+std::optional<double> plausibleFigure(HoveredChartType chart, double value)
+{
+    switch (chart) {
+    case HoveredChartType::cpu:
+    case HoveredChartType::memory:
+        return PlausibleValue::percent(value);
+    case HoveredChartType::network:
+    case HoveredChartType::disk:
+        return PlausibleValue::byteCount(value);
+    }
+    return std::nullopt;
+}
+
 QString missingValueText()
 {
     return QStringLiteral("—");
@@ -177,31 +191,37 @@ std::vector<ReadoutLine> readoutLines(HoveredChartType chart, const SystemSnapsh
 {
     using Style = ReadoutLine::Style;
     const ReadoutLine time { hoverTimeLabel(snapshot, spanSeconds), Style::time, std::nullopt };
+    // A figure that cannot be real reads as the chart's gap does.
+    const auto shown = [chart](double value, QString (*text)(double)) {
+        return plausibleFigure(chart, value) ? text(value) : missingValueText();
+    };
     switch (chart) {
     case HoveredChartType::cpu:
-        return { { truncatedPercentText(snapshot.cpuUsage), Style::value, std::nullopt }, time };
+        return { { shown(snapshot.cpuUsage, truncatedPercentText), Style::value, std::nullopt }, time };
     case HoveredChartType::memory:
         return {
-            { QStringLiteral("Est. ") + truncatedPercentText(snapshot.memoryPressure), Style::value, std::nullopt },
+            { QStringLiteral("Est. ") + shown(snapshot.memoryPressure, truncatedPercentText), Style::value,
+              std::nullopt },
             { systemName + QStringLiteral(": ") + MemoryPressureLevels::label(snapshot.memoryPressureState),
               Style::detail, std::nullopt },
             time,
         };
     case HoveredChartType::network:
         return {
-            { QStringLiteral("↓ ") + rateText(snapshot.downloadSpeed), Style::value, NamedColor::Cyan },
-            { QStringLiteral("↑ ") + rateText(snapshot.uploadSpeed), Style::value, NamedColor::Purple },
+            { QStringLiteral("↓ ") + shown(snapshot.downloadSpeed, rateText), Style::value, NamedColor::Cyan },
+            { QStringLiteral("↑ ") + shown(snapshot.uploadSpeed, rateText), Style::value, NamedColor::Purple },
             time,
         };
     case HoveredChartType::disk:
-        return { { freeSpaceText(snapshot.diskFree), Style::value, std::nullopt }, time };
+        return { { shown(snapshot.diskFree, freeSpaceText), Style::value, std::nullopt }, time };
     }
     return { time };
 }
 
 namespace {
 
-// Latest, average, lowest and highest of the finite values of one field.
+// Latest, average, lowest and highest of the figures of one field that can
+// be real.
 struct FieldSummary {
     double latest = 0;
     double average = 0;
@@ -209,15 +229,17 @@ struct FieldSummary {
     double highest = 0;
 };
 
-std::optional<FieldSummary> summarize(const std::vector<SystemSnapshot>& rows, double SystemSnapshot::*field)
+std::optional<FieldSummary> summarize(HoveredChartType chart, const std::vector<SystemSnapshot>& rows,
+                                      double SystemSnapshot::*field)
 {
     std::optional<FieldSummary> result;
     double sum = 0;
     size_t count = 0;
     for (const SystemSnapshot& row : rows) {
-        const double value = row.*field;
-        if (!std::isfinite(value))
+        const std::optional<double> figure = plausibleFigure(chart, row.*field);
+        if (!figure)
             continue;
+        const double value = *figure;
         if (!result)
             result = FieldSummary { value, 0, value, value };
         result->latest = value;
@@ -274,12 +296,12 @@ QString chartAccessibleSummary(HoveredChartType chart, const std::vector<SystemS
     case HoveredChartType::cpu:
     case HoveredChartType::memory: {
         const auto field = chart == HoveredChartType::cpu ? &SystemSnapshot::cpuUsage : &SystemSnapshot::memoryPressure;
-        const auto s = summarize(rows, field);
+        const auto s = summarize(chart, rows, field);
         return s ? capitalized(triple(*s, roundedPercentText, false)) : none;
     }
     case HoveredChartType::network: {
-        const auto down = summarize(rows, &SystemSnapshot::downloadSpeed);
-        const auto up = summarize(rows, &SystemSnapshot::uploadSpeed);
+        const auto down = summarize(chart, rows, &SystemSnapshot::downloadSpeed);
+        const auto up = summarize(chart, rows, &SystemSnapshot::uploadSpeed);
         QStringList parts;
         if (down)
             parts << QStringLiteral("download ") + triple(*down, rateText, false);
@@ -288,7 +310,7 @@ QString chartAccessibleSummary(HoveredChartType chart, const std::vector<SystemS
         return parts.isEmpty() ? none : capitalized(parts.join(QStringLiteral("; ")));
     }
     case HoveredChartType::disk: {
-        const auto s = summarize(rows, &SystemSnapshot::diskFree);
+        const auto s = summarize(chart, rows, &SystemSnapshot::diskFree);
         return s ? capitalized(triple(*s, freeSpaceText, true)) : none;
     }
     }

@@ -49,6 +49,12 @@ std::optional<size_t> closestSortedSnapshotIndex(const std::vector<int64_t>& tim
 // The date of a stored time, in the local time zone.
 QDateTime snapshotDate(const SystemSnapshot& snapshot);
 
+// A stored figure of a chart when it can be real (see PlausibleValue): a
+// share of a whole on the CPU and memory charts, a rate or byte count on the
+// network and disk charts. None otherwise: the chart leaves a gap there, its
+// read-out shows "—" and its summary passes over it.
+std::optional<double> plausibleFigure(HoveredChartType chart, double value);
+
 // "—" stands for a value that has no whole-number or byte-count form.
 QString missingValueText();
 // A percentage truncated toward zero followed by "%".
@@ -85,7 +91,7 @@ QString chartAccessibleName(HoveredChartType chart, TimeRange range, const std::
 // Its value in short, over the rows it plots: the latest, the average and
 // the peak ("Latest 23%, average 18%, peak 91%"); download and upload each
 // on the network chart; the lowest instead of the peak for free disk space,
-// which matters when it runs low. "No data" without a finite value.
+// which matters when it runs low. "No data" without a figure that can be real.
 QString chartAccessibleSummary(HoveredChartType chart, const std::vector<SystemSnapshot>& rows);
 
 // Trend cards.

@@ -2,6 +2,7 @@
 
 #include "common/ByteCountFormatter.h"
 #include "common/NumberFormat.h"
+#include "common/PlausibleValue.h"
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "monitoring/MemoryPressureLevel.h"
 #include "platform/RunningSystem.h"
@@ -23,6 +24,30 @@ const QString kDash = QStringLiteral("\u2014");
 double xOf(const QDateTime& moment)
 {
     return static_cast<double>(moment.toMSecsSinceEpoch()) / 1000.0;
+}
+
+// A chart's y value: the figure when it can be real, else a gap.
+double plotted(std::optional<double> figure)
+{
+    return figure.value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+// A sample's battery level when it can be real.
+std::optional<double> batteryLevel(const IncidentTimelineSample& sample)
+{
+    if (!sample.batteryPercentage)
+        return std::nullopt;
+    return PlausibleValue::percent(static_cast<double>(*sample.batteryPercentage));
+}
+
+// Where the recovery rule stands: the end, else the recovery start; never
+// before the start (a clock set back meanwhile can have stored it so).
+std::optional<QDateTime> recoveryRuleAt(const PerformanceIncident& incident)
+{
+    const std::optional<QDateTime> at = incident.endedAt ? incident.endedAt : incident.recoveryStartedAt;
+    if (!at)
+        return std::nullopt;
+    return std::max(*at, incident.startedAt);
 }
 
 } // namespace
@@ -180,7 +205,7 @@ std::vector<IncidentTimelineSample> batterySamples(const PerformanceIncident& in
 {
     std::vector<IncidentTimelineSample> battery;
     for (auto& sample : incidentSamples(incident, samples, now)) {
-        if (sample.batteryPercentage)
+        if (batteryLevel(sample))
             battery.push_back(std::move(sample));
     }
     return battery;
@@ -238,7 +263,7 @@ std::optional<QString> ProcessEvidence::memoryText() const
 
 std::vector<ProcessEvidence> processEvidence(const PerformanceIncident& incident,
                                              const std::vector<IncidentTimelineSample>& samples,
-                                             const QDateTime& now)
+                                             const QDateTime& now, int logicalCores)
 {
     std::vector<ProcessEvidence> records; // in the order the names were first seen
     std::map<QString, std::size_t> index;
@@ -253,8 +278,10 @@ std::vector<ProcessEvidence> processEvidence(const PerformanceIncident& incident
             const QString name = sample.topCPUProcess->trimmed();
             if (!name.isEmpty()) {
                 ProcessEvidence& record = recordFor(name);
-                if (sample.topCPUUsage > record.peakCPU)
-                    record.peakCPU = sample.topCPUUsage;
+                // A load that cannot be real is no evidence of one.
+                const auto usage = PlausibleValue::processPercent(sample.topCPUUsage, logicalCores);
+                if (usage && *usage > record.peakCPU)
+                    record.peakCPU = *usage;
             }
         }
         if (sample.topRAMProcess) {
@@ -294,17 +321,14 @@ std::vector<MetricCard> metricCards(const PerformanceIncident& incident)
           QStringLiteral("memorychip"), MemoryPressureLevels::color(incident.worstMemoryPressureState) },
         { QStringLiteral("Peak counter estimate"), percentText(incident.peakMemoryPressure),
           QStringLiteral("chart.line.uptrend.xyaxis"), NamedColor::Orange },
-        { QStringLiteral("Peak network"),
-          std::isfinite(incident.peakNetworkBytesPerSecond)
-              ? IncidentNarrativeBuilder::formatSpeed(incident.peakNetworkBytesPerSecond)
-              : kDash,
+        { QStringLiteral("Peak network"), IncidentNarrativeBuilder::formatSpeed(incident.peakNetworkBytesPerSecond),
           QStringLiteral("network"), NamedColor::Cyan },
         { QStringLiteral("Thermal"), incident.worstThermalState, QStringLiteral("thermometer.medium"),
           thermalColor(incident.worstThermalState) },
     };
     if (incident.minimumBatteryPercentage)
         cards.push_back({ QStringLiteral("Lowest battery"),
-                          QString::number(*incident.minimumBatteryPercentage) + QLatin1Char('%'),
+                          percentText(static_cast<double>(*incident.minimumBatteryPercentage)),
                           QStringLiteral("battery.50"), NamedColor::Green });
     return cards;
 }
@@ -336,19 +360,21 @@ ResourceChartData resourceChart(const PerformanceIncident& incident, const std::
     data.pressure.reserve(samples.size());
     for (const auto& sample : samples) {
         const double x = xOf(sample.timestamp);
-        data.cpu.emplace_back(x, sample.cpuUsage);
-        data.pressure.emplace_back(x, sample.memoryPressure);
+        data.cpu.emplace_back(x, plotted(PlausibleValue::percent(sample.cpuUsage)));
+        data.pressure.emplace_back(x, plotted(PlausibleValue::percent(sample.memoryPressure)));
     }
     data.start = { incident.startedAt, QStringLiteral("Incident start"), NamedColor::Orange, QStringLiteral("Incident"),
                    false };
-    if (incident.endedAt)
-        data.recovery = RuleMark { *incident.endedAt, QStringLiteral("Recovery"), NamedColor::Green, std::nullopt, true };
-    else if (incident.recoveryStartedAt)
-        data.recovery = RuleMark { *incident.recoveryStartedAt, QStringLiteral("Recovery started"), NamedColor::Green,
-                                   QStringLiteral("Recovery"), true };
+    if (const std::optional<QDateTime> at = recoveryRuleAt(incident)) {
+        if (incident.endedAt)
+            data.recovery = RuleMark { *at, QStringLiteral("Recovery"), NamedColor::Green, std::nullopt, true };
+        else
+            data.recovery = RuleMark { *at, QStringLiteral("Recovery started"), NamedColor::Green,
+                                       QStringLiteral("Recovery"), true };
+    }
     data.accessibleLabel = QStringLiteral("CPU and counter-estimated memory pressure timeline");
     const auto percent = [](double value) {
-        const std::optional<double> shown = IncidentNarrativeBuilder::shownPercent(value);
+        const std::optional<double> shown = PlausibleValue::shownPercent(value);
         return shown ? NumberFormat::fixed(*shown, 0) + QStringLiteral(" percent") : kDash;
     };
     data.accessibleValue = QStringLiteral("Peak CPU ") + percent(incident.peakCPU) + QStringLiteral("; ")
@@ -363,12 +389,11 @@ NetworkChartData networkChart(const PerformanceIncident& incident, const std::ve
     NetworkChartData data;
     data.throughput.reserve(samples.size());
     for (const auto& sample : samples)
-        data.throughput.emplace_back(xOf(sample.timestamp), sample.networkBytesPerSecond());
+        data.throughput.emplace_back(xOf(sample.timestamp),
+                                     plotted(PlausibleValue::byteCount(sample.networkBytesPerSecond())));
     data.accessibleLabel = QStringLiteral("Network throughput timeline");
-    data.accessibleValue = QStringLiteral("Peak throughput ")
-        + (std::isfinite(incident.peakNetworkBytesPerSecond)
-               ? IncidentNarrativeBuilder::formatSpeed(incident.peakNetworkBytesPerSecond)
-               : kDash);
+    data.accessibleValue
+        = QStringLiteral("Peak throughput ") + IncidentNarrativeBuilder::formatSpeed(incident.peakNetworkBytesPerSecond);
     return data;
 }
 
@@ -381,10 +406,8 @@ ChartTimeSpan chartTimeSpan(const PerformanceIncident& incident, const std::vect
         first = std::min(first, x);
         last = std::max(last, x);
     };
-    if (incident.endedAt)
-        include(*incident.endedAt);
-    else if (incident.recoveryStartedAt)
-        include(*incident.recoveryStartedAt);
+    if (const std::optional<QDateTime> at = recoveryRuleAt(incident))
+        include(*at);
     for (const auto& sample : samples)
         include(sample.timestamp);
     return { static_cast<std::int64_t>(std::floor(first)), static_cast<std::int64_t>(std::ceil(last)) };
@@ -398,7 +421,7 @@ BatteryThermalChartData batteryAndThermalChart(const PerformanceIncident& incide
     for (const auto& sample : samples) {
         const double x = xOf(sample.timestamp);
         if (sample.batteryPercentage)
-            data.battery.emplace_back(x, static_cast<double>(*sample.batteryPercentage));
+            data.battery.emplace_back(x, plotted(batteryLevel(sample)));
         const QString state = sample.thermalState.toLower();
         if (state == QLatin1String("critical"))
             data.thermal.push_back({ QPointF(x, 100), NamedColor::Red, 42 });

@@ -83,10 +83,12 @@ struct ProcessEvidence {
     std::optional<QString> memoryText() const;
     bool operator==(const ProcessEvidence&) const = default;
 };
-// At most six, best score first (ties keep the order the names were first seen).
+// At most six, best score first (ties keep the order the names were first
+// seen). A CPU load past 100 % on each of the machine's logical cores cannot
+// be real and counts toward no peak.
 std::vector<ProcessEvidence> processEvidence(const PerformanceIncident& incident,
                                              const std::vector<IncidentTimelineSample>& samples,
-                                             const QDateTime& now);
+                                             const QDateTime& now, int logicalCores);
 
 // --- Metric cards -----------------------------------------------------------
 struct MetricCard {
@@ -128,8 +130,10 @@ struct ThermalPoint {
     bool operator==(const ThermalPoint&) const = default;
 };
 
+// Chart points: x in seconds since 1970; a y that is not a number is a gap,
+// where the stored figure cannot be real (see PlausibleValue).
 struct ResourceChartData {
-    std::vector<QPointF> cpu;      // x: seconds since 1970
+    std::vector<QPointF> cpu;
     std::vector<QPointF> pressure;
     RuleMark start;
     std::optional<RuleMark> recovery;
@@ -160,7 +164,8 @@ BatteryThermalChartData batteryAndThermalChart(const PerformanceIncident& incide
 
 // The one time axis the three charts share, in whole seconds since 1970:
 // from the earliest to the latest of the samples, the incident's start and
-// its recovery rule (the end, else the recovery start). A chart without
+// its recovery rule (the end, else the recovery start; never before the
+// start). A chart without
 // points of its own still spans the incident's window, never a margin of
 // its own around the start.
 struct ChartTimeSpan {

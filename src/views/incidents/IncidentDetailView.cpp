@@ -5,11 +5,13 @@
 #include "common/Clock.h"
 #include "incidents/IncidentCorrelation.h"
 #include "incidents/IncidentNarrativeBuilder.h"
+#include "monitoring/SystemInfo.h"
 #include "views/charts/ChartAxes.h"
 #include "views/charts/ChartView.h"
-#include "views/charts/DashedLine.h"
+#include "views/charts/PlotAlignment.h"
 #include "views/charts/PointMarks.h"
 #include "views/charts/RuleMark.h"
+#include "views/charts/SmoothSeries.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
 #include "views/kit/CapsuleBadge.h"
@@ -36,11 +38,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
-#include <QtCharts/QLegendMarker>
-#include <QtCharts/QLineSeries>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -460,30 +459,26 @@ void IncidentDetailView::build()
         m_resourceY = new ValueAxis(*m_resourceChart);
         m_resourceY->setFixedRange(0, 100);
         m_resourceY->setTitle(QStringLiteral("Percent"));
-        m_cpuSeries = new QLineSeries;
-        m_cpuSeries->setName(QStringLiteral("CPU"));
-        m_pressureSeries = new QLineSeries;
-        m_pressureSeries->setName(QStringLiteral("Estimated memory pressure"));
-        for (QLineSeries* s : { m_cpuSeries, m_pressureSeries }) {
-            chart->addSeries(s);
-            s->attachAxis(m_resourceX->axis());
-            s->attachAxis(m_resourceY->axis());
-        }
+        SmoothSeriesStyle cpu;
+        cpu.curved = false;
+        m_cpuSeries = new SmoothSeries(*m_resourceChart, QStringLiteral("CPU"), cpu, m_resourceX->axis(),
+                                       m_resourceY->axis());
+        SmoothSeriesStyle pressure;
+        pressure.color = NamedColor::Green;
+        pressure.curved = false;
+        pressure.dash = { 5, 3 };
+        // Hundreds of samples in a dashed pen: drawn dash by dash.
+        pressure.dashesApart = true;
+        m_pressureSeries = new SmoothSeries(*m_resourceChart, QStringLiteral("Estimated memory pressure"), pressure,
+                                            m_resourceX->axis(), m_resourceY->axis());
         chart->legend()->setVisible(true);
         chart->legend()->setAlignment(Qt::AlignBottom);
         chart->legend()->setFont(ViewTheme::font(10, QFont::Medium));
-        const auto colourSeries = [this] {
-            QPen cpu(m_resourceChart->color(NamedColor::Blue), 2);
-            m_cpuSeries->setPen(cpu);
-            QPen pressure(m_resourceChart->color(NamedColor::Green), 2);
-            pressure.setDashPattern({ 2.5, 1.5 }); // 5 on, 3 off at width 2
-            m_pressureSeries->setPen(pressure);
+        const auto colourLegend = [this] {
             m_resourceChart->chart()->legend()->setLabelColor(m_resourceChart->color(NamedColor::Secondary));
         };
-        colourSeries();
-        connect(m_resourceChart, &ChartView::appearanceChanged, this, colourSeries);
-        // Hundreds of samples in a dashed pen: drawn dash by dash.
-        new DashedLine(*m_resourceChart, *m_pressureSeries);
+        colourLegend();
+        connect(m_resourceChart, &ChartView::appearanceChanged, this, colourLegend);
         m_resourceStart = new ::RuleMark(*m_resourceChart, 0, ruleStyle(NamedColor::Orange), QStringLiteral("Incident"),
                                        Qt::AlignLeft);
         cardColumn->addWidget(m_resourceChart);
@@ -494,30 +489,17 @@ void IncidentDetailView::build()
         m_networkChart = new ChartView;
         m_networkChart->setObjectName(QStringLiteral("detail.networkChart"));
         m_networkChart->setFixedHeight(150);
-        QChart* chart = m_networkChart->chart();
         m_networkX = new DateAxis(*m_networkChart);
         m_networkY = new ValueAxis(*m_networkChart, ValueAxis::speedLabels());
-        m_networkLine = new QLineSeries;
-        m_networkLine->setName(QStringLiteral("Bytes per second"));
-        m_networkBase = new QLineSeries;
-        m_networkArea = new QAreaSeries(m_networkLine, m_networkBase);
-        m_networkArea->setName(QStringLiteral("Bytes per second"));
-        // The area is filled only; its top is stroked by a line of its own,
-        // so neither the baseline nor the ends get an outline.
-        m_networkTop = new QLineSeries;
-        m_networkTop->setName(QStringLiteral("Bytes per second"));
-        for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*> { m_networkArea, m_networkTop }) {
-            chart->addSeries(s);
-            s->attachAxis(m_networkX->axis());
-            s->attachAxis(m_networkY->axis());
-        }
-        const auto colourSeries = [this] {
-            m_networkArea->setBrush(m_networkChart->color(NamedColor::Cyan, 0.22));
-            m_networkArea->setPen(Qt::NoPen);
-            m_networkTop->setPen(QPen(m_networkChart->color(NamedColor::Cyan), 2));
-        };
-        colourSeries();
-        connect(m_networkChart, &ChartView::appearanceChanged, this, colourSeries);
+        // The area is filled only; its top is stroked by its line, so
+        // neither the baseline nor the ends get an outline.
+        SmoothSeriesStyle network;
+        network.color = NamedColor::Cyan;
+        network.curved = false;
+        network.fill = SmoothSeriesStyle::Fill::Flat;
+        network.fillTopOpacity = 0.22;
+        m_networkSeries = new SmoothSeries(*m_networkChart, QStringLiteral("Bytes per second"), network,
+                                           m_networkX->axis(), m_networkY->axis());
         cardColumn->addWidget(m_networkChart);
     }
     {
@@ -526,27 +508,23 @@ void IncidentDetailView::build()
         m_batteryChart = new ChartView;
         m_batteryChart->setObjectName(QStringLiteral("detail.batteryChart"));
         m_batteryChart->setFixedHeight(140);
-        QChart* chart = m_batteryChart->chart();
         m_batteryX = new DateAxis(*m_batteryChart);
         m_batteryY = new ValueAxis(*m_batteryChart);
         m_batteryY->setFixedRange(0, 100, 3);
         m_batteryY->setTitle(QStringLiteral("Battery %"));
-        m_batterySeries = new QLineSeries;
-        m_batterySeries->setName(QStringLiteral("Battery"));
-        chart->addSeries(m_batterySeries);
-        m_batterySeries->attachAxis(m_batteryX->axis());
-        m_batterySeries->attachAxis(m_batteryY->axis());
+        SmoothSeriesStyle battery;
+        battery.color = NamedColor::Green;
+        battery.curved = false;
+        m_batterySeries = new SmoothSeries(*m_batteryChart, QStringLiteral("Battery"), battery, m_batteryX->axis(),
+                                           m_batteryY->axis());
         // Thermal events sit on the top edge of the scale: marks drawn whole
         // over the plot's edge, where a series' markers would be cut in half.
         m_thermalPoints = new PointMarks(*m_batteryChart, m_batteryY->axis());
         m_thermalPoints->setObjectName(QStringLiteral("detail.thermalPoints"));
-        const auto colourSeries = [this] {
-            m_batterySeries->setPen(QPen(m_batteryChart->color(NamedColor::Green), 2));
-        };
-        colourSeries();
-        connect(m_batteryChart, &ChartView::appearanceChanged, this, colourSeries);
         m_batteryStart = new ::RuleMark(*m_batteryChart, 0, ruleStyle(NamedColor::Orange));
         cardColumn->addWidget(m_batteryChart);
+        // The three charts share one time axis: one time at one x in each.
+        new PlotAlignment({ m_resourceChart, m_networkChart, m_batteryChart }, this);
 
         auto* captions = new QWidget;
         captions->setObjectName(QStringLiteral("detail.chartCaptions"));
@@ -800,9 +778,8 @@ void IncidentDetailView::refreshCharts()
     const QDateTime now = Clock::shared().now();
     // The series are emptied before the axes move, so that each works out
     // its new points once, not its old ones again for the new range first.
-    for (QXYSeries* series : std::initializer_list<QXYSeries*> { m_cpuSeries, m_pressureSeries, m_networkLine,
-                                                                 m_networkBase, m_networkTop, m_batterySeries })
-        series->clear();
+    for (SmoothSeries* series : { m_cpuSeries, m_pressureSeries, m_networkSeries, m_batterySeries })
+        series->setPoints({});
     // The three charts read against one time axis.
     const ChartTimeSpan span = chartTimeSpan(m_incident, m_samples);
     for (DateAxis* axis : { m_resourceX, m_networkX, m_batteryX })
@@ -817,24 +794,18 @@ void IncidentDetailView::refreshCharts()
         m_resourceRecovery = new ::RuleMark(*m_resourceChart, secondsOf(resource.recovery->at),
                                           ruleStyle(NamedColor::Green), resource.recovery->annotation.value_or(QString()),
                                           Qt::AlignRight);
-    m_cpuSeries->replace(toList(resource.cpu));
-    m_pressureSeries->replace(toList(resource.pressure));
+    m_cpuSeries->setPoints(toList(resource.cpu));
+    m_pressureSeries->setPoints(toList(resource.pressure));
     m_resourceChart->setAccessibleName(resource.accessibleLabel);
     m_resourceChart->setAccessibleDescription(resource.accessibleValue);
 
     // Network.
     const NetworkChartData network = networkChart(m_incident, m_samples);
-    QList<QPointF> base;
-    base.reserve(static_cast<qsizetype>(network.throughput.size()));
     double peak = 0;
-    for (const auto& p : network.throughput) {
-        base.append(QPointF(p.x(), 0));
-        peak = std::max(peak, p.y());
-    }
+    for (const auto& p : network.throughput)
+        peak = std::max(peak, p.y()); // a gap (NaN) compares false
     m_networkY->fitTo(0, peak, 3, 1000);
-    m_networkLine->replace(toList(network.throughput));
-    m_networkBase->replace(base);
-    m_networkTop->replace(m_networkLine->points());
+    m_networkSeries->setPoints(toList(network.throughput));
     m_networkChart->setAccessibleName(network.accessibleLabel);
     m_networkChart->setAccessibleDescription(network.accessibleValue);
 
@@ -845,7 +816,7 @@ void IncidentDetailView::refreshCharts()
     for (const auto& point : battery.thermal)
         thermal.push_back({ point.point.x(), point.point.y(), point.color, point.symbolArea });
     m_batteryStart->setX(start);
-    m_batterySeries->replace(toList(battery.battery));
+    m_batterySeries->setPoints(toList(battery.battery));
     m_thermalPoints->setPoints(std::move(thermal));
     m_batteryChart->setAccessibleName(battery.accessibleLabel);
     m_batteryChart->setAccessibleDescription(battery.accessibleValue);
@@ -857,7 +828,7 @@ void IncidentDetailView::refreshCharts()
 void IncidentDetailView::refreshProcessEvidence()
 {
     clearLayout(m_processRows);
-    const auto evidence = processEvidence(m_incident, m_samples, Clock::shared().now());
+    const auto evidence = processEvidence(m_incident, m_samples, Clock::shared().now(), SystemInfo::shared().logicalCores);
     if (evidence.empty()) {
         auto* none = wrapping(new TintedLabel(QStringLiteral("No process evidence was available for this incident."),
                                               12, QFont::Normal, NamedColor::Secondary));

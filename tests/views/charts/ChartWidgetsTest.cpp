@@ -12,12 +12,14 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -133,6 +135,65 @@ TEST(SmoothSeries, LineIsSampledForThePlotWidthAndStaysInsideTheData)
     chart.layout();
     EXPECT_GT(cpu.line()->points().size(), drawn.size());
     EXPECT_EQ(cpu.points(), data);
+}
+
+TEST(SmoothSeries, AGapBreaksTheLineIntoPiecesOfOneLook)
+{
+    Chart chart;
+    SmoothSeriesStyle style;
+    style.color = NamedColor::Cyan;
+    style.fill = SmoothSeriesStyle::Fill::Gradient;
+    chart.view->chart()->legend()->setVisible(true);
+    SmoothSeries download(*chart.view, QStringLiteral("Download"), style, chart.x->axis(), chart.y->axis());
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    download.setPoints(load({ 500, 800, gap, gap, 300, 400, gap, 100 }));
+    chart.x->setSpan(kStart, kStart + 70);
+
+    // Three pieces, each curved through its own points and filled from zero
+    // under itself only; no line or area crosses a gap.
+    const QList<QLineSeries*> pieces = download.lines();
+    ASSERT_EQ(pieces.size(), 3);
+    EXPECT_EQ(pieces[0], download.line());
+    const std::pair<double, double> spans[] = { { 0, 10 }, { 40, 50 }, { 70, 70 } };
+    for (qsizetype i = 0; i < 3; ++i) {
+        const QList<QPointF> drawn = pieces[i]->points();
+        ASSERT_FALSE(drawn.isEmpty());
+        EXPECT_EQ(drawn.front().x(), kStart + spans[i].first);
+        EXPECT_EQ(drawn.back().x(), kStart + spans[i].second);
+        EXPECT_EQ(pieces[i]->pen(), download.line()->pen());
+        EXPECT_EQ(pieces[i]->attachedAxes().size(), 2);
+        const auto* area = qobject_cast<QAreaSeries*>(chart.view->chart()->series()[2 * i]);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->upperSeries(), pieces[i]);
+        EXPECT_EQ(area->lowerSeries()->points(), (QList<QPointF> { QPointF(drawn.front().x(), 0),
+                                                                   QPointF(drawn.back().x(), 0) }));
+        EXPECT_EQ(area->brush(), download.area()->brush());
+    }
+    EXPECT_EQ(download.points().size(), 5);
+    // One entry in a legend, for the first piece's line.
+    int shown = 0;
+    for (QLegendMarker* marker : chart.view->chart()->legend()->markers())
+        shown += marker->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+
+    // A piece made after the axes were set leaves their ranges as they were.
+    const auto* time = qobject_cast<QValueAxis*>(chart.x->axis());
+    const auto* values = qobject_cast<QValueAxis*>(chart.y->axis());
+    ASSERT_TRUE(time && values);
+    const std::pair<double, double> before[] = { { time->min(), time->max() }, { values->min(), values->max() } };
+    download.setPoints(load({ 5, gap, 6, gap, 7, gap, 8, gap, 9 }));
+    EXPECT_EQ(download.lines().size(), 5);
+    EXPECT_EQ(std::make_pair(time->min(), time->max()), before[0]);
+    EXPECT_EQ(std::make_pair(values->min(), values->max()), before[1]);
+
+    // Without gaps again: one piece; the others draw nothing.
+    download.setPoints(load({ 1, 2, 3 }));
+    EXPECT_EQ(download.lines().size(), 1);
+    EXPECT_EQ(download.line()->points().front(), QPointF(kStart, 1));
+    for (QAbstractSeries* series : chart.view->chart()->series()) {
+        if (auto* line = qobject_cast<QLineSeries*>(series); line && line != download.line())
+            EXPECT_TRUE(line->points().isEmpty());
+    }
 }
 
 TEST(SmoothSeries, DashedLinesAndColoursFollowTheAppearance)
@@ -265,8 +326,17 @@ TEST(RuleMark, StandsAtItsValueAcrossThePlotAndMovesWithIt)
     // Outside the axis it is not drawn at all.
     start.setX(kStart + 1000);
     EXPECT_FALSE(start.isShown());
-    start.setX(kStart + 100);
+    start.setX(kStart + 200);
     EXPECT_TRUE(start.isShown());
+
+    // At an edge of the plot the text goes to the rule's other side, whole
+    // within the chart, never cut.
+    const QRectF bounds = chart.view->chart()->rect();
+    EXPECT_LT(start.annotationRect().right(), start.line().x1());
+    EXPECT_LE(start.annotationRect().right(), bounds.right());
+    recovery.setX(kStart);
+    EXPECT_GT(recovery.annotationRect().left(), recovery.line().x1());
+    EXPECT_GE(recovery.annotationRect().left(), bounds.left());
 }
 
 TEST(HoverRule, ShowsTheCallersLinesOverTheRuleAndStaysInsideTheChart)

@@ -166,6 +166,20 @@ TEST(HistoryReadouts, ShowTruncatedWholeNumbersAndByteFormatsOrADash)
     EXPECT_EQ(readoutLines(HoveredChartType::disk, row, 0, QString()),
               (std::vector<ReadoutLine> { { QStringLiteral("250.4 GB"), Style::value, std::nullopt }, time }));
 
+    // A figure that cannot be real reads as the gap its chart leaves.
+    SystemSnapshot impossible = row;
+    impossible.cpuUsage = 250;
+    impossible.memoryPressure = -3;
+    impossible.downloadSpeed = -5e6;
+    impossible.uploadSpeed = 1e300;
+    impossible.diskFree = -1;
+    for (HoveredChartType chart : HoveredChartTypes::allCases) {
+        for (const ReadoutLine& line : readoutLines(chart, impossible, 0, QStringLiteral("Debian GNU/Linux"))) {
+            if (line.style == Style::value)
+                EXPECT_TRUE(line.text.endsWith(QStringLiteral("—"))) << line.text.toStdString();
+        }
+    }
+
     // Values with no whole-number or byte-count form never reach the conversions.
     for (double bad : { std::nan(""), HUGE_VAL, -HUGE_VAL, 1e19, -1e19 }) {
         SCOPED_TRACE(bad);

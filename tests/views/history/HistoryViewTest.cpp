@@ -28,10 +28,14 @@
 #include <QThreadPool>
 #include <QToolButton>
 #include <QtCharts/QAreaSeries>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLineSeries>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
+#include <map>
 
 using historyseed::kNow;
 using historytest::SeededHistory;
@@ -432,6 +436,66 @@ TEST(HistoryViewEmpty, AStoreWithoutHistoryShowsTheEmptyTextAlone)
     EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisibleTo(&view));
 }
 
+TEST(HistoryViewImpossibleRows, FiguresThatCannotBeRealAreGapsNotScale)
+{
+    QTemporaryDir folder;
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    DatabaseManager database(folder.filePath(QStringLiteral("history.sqlite")));
+    // Ten minutes at 10 s of real traffic around 200 KB/s, and four rows that
+    // a misread counter or a damaged file left in between.
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::map<int, std::array<double, 4>> impossible { // cpu, pressure, download, free
+        { 20, { inf, -inf, 1e300, -1 } },
+        { 21, { 1e300, 101, inf, inf } },
+        { 40, { -5, 1e300, -5e6, 1e300 } },
+    };
+    for (int i = 0; i < 60; ++i) {
+        std::array<double, 4> v { 20.0 + i % 7, 40, 200'000.0 + 1000 * i, 5e10 };
+        if (const auto found = impossible.find(i); found != impossible.end())
+            v = found->second;
+        database.insertSnapshot(v[0], v[1], v[3], 1000, v[2], v[1], MemoryPressureLevel::normal,
+                                QStringLiteral("Nominal"), std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt, 0,
+                                QDateTime::fromSecsSinceEpoch(kNow - 600 + 10 * i, Qt::UTC));
+    }
+    HistoryView view(HistoryView::Services { database });
+    view.resize(900, 1600);
+    view.show();
+    view.model().waitForLoad();
+    ASSERT_EQ(view.model().plotted().size(), 60u);
+
+    for (HoveredChartType type : HoveredChartTypes::allCases) {
+        SCOPED_TRACE(static_cast<int>(type));
+        SmoothSeries* series = view.chart(type)->series()[0];
+        // The line breaks at the impossible rows: before row 20, between 22
+        // and 39, after 40.
+        const QList<QLineSeries*> pieces = series->lines();
+        ASSERT_EQ(pieces.size(), 3);
+        EXPECT_EQ(series->points().size(), 60 - 3);
+        EXPECT_EQ(pieces[0]->points().back().x(), static_cast<double>(kNow - 600 + 10 * 19));
+        EXPECT_EQ(pieces[1]->points().front().x(), static_cast<double>(kNow - 600 + 10 * 22));
+        EXPECT_EQ(pieces[2]->points().front().x(), static_cast<double>(kNow - 600 + 10 * 41));
+        for (QLineSeries* piece : pieces) {
+            EXPECT_TRUE(view.chart(type)->chart()->series().contains(piece));
+            for (const QPointF& p : piece->points())
+                EXPECT_TRUE(std::isfinite(p.y()) && p.y() >= 0 && p.y() < 1e11) << p.y();
+        }
+    }
+    // The scale fits the real traffic: labelled rates, up to its peak.
+    const AxisTicks& network = view.chart(HoveredChartType::network)->valueAxis()->ticks();
+    EXPECT_GE(network.max, 259'000);
+    EXPECT_LT(network.max, 600'000);
+    for (const QString& label : view.chart(HoveredChartType::network)->valueAxis()->axis()->categoriesLabels())
+        EXPECT_NE(label, QStringLiteral("—"));
+
+    // The read-out of an impossible row says so.
+    view.model().hoverMoved(QDateTime::fromSecsSinceEpoch(kNow - 600 + 10 * 20), HoveredChartType::cpu);
+    ASSERT_TRUE(view.chart(HoveredChartType::cpu)->hoverRule()->isShown());
+    const auto readout = view.model().hoveredSnapshot(HoveredChartType::cpu);
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(HistoryPresentation::readoutLines(HoveredChartType::cpu, *readout, 600, QString())[0].text,
+              QStringLiteral("—"));
+}
+
 TEST(HistoryViewEmpty, ShowsTheLoadingLookNotTheEmptyTextUntilTheStoreHasAnswered)
 {
     QTemporaryDir folder;
@@ -482,7 +546,7 @@ TEST(HistoryChartReading, NamesSayWhatAndOverWhichRows)
     }
 }
 
-TEST(HistoryChartReading, SummariesGiveTheLatestAverageAndPeakOfTheFiniteValues)
+TEST(HistoryChartReading, SummariesGiveTheLatestAverageAndPeakOfTheFiguresThatCanBeReal)
 {
     using HistoryPresentation::chartAccessibleSummary;
     const auto row = [](double cpu, double pressure, double down, double up, double free) {
@@ -500,6 +564,7 @@ TEST(HistoryChartReading, SummariesGiveTheLatestAverageAndPeakOfTheFiniteValues)
         row(10, 40, 1024, 0, 120e9),
         row(90, 60, 3072, 2048, 118e9),
         row(nan, nan, nan, nan, nan),
+        row(1e300, -5, -1024, HUGE_VAL, -1), // none of them can be real
         row(20, 50, 2048, 1024, 119e9),
     };
     const struct {

@@ -138,10 +138,19 @@ TEST(IncidentDetailPresenter, ChartsShareTheSpanOfSamplesStartAndRecoveryRule)
         { "no samples: the start alone", incidentAt(-60), {}, { secs(-60), secs(-60) } },
         { "no samples, recovering", incidentAt(-600, std::nullopt, -100), {}, { secs(-600), secs(-100) } },
         { "ended: the end, not the recovery start", incidentAt(-900, -200, -400), {}, { secs(-900), secs(-200) } },
-        { "end stored before the start", incidentAt(-60, -420), { sampleAt(-30) }, { secs(-420), secs(-30) } },
+        // The recovery rule stands at the start, never before it.
+        { "end stored before the start", incidentAt(-60, -420), { sampleAt(-30) }, { secs(-60), secs(-30) } },
+        { "recovery stored before the start", incidentAt(-60, std::nullopt, -420), {}, { secs(-60), secs(-60) } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(chartTimeSpan(c.incident, c.samples), c.expected) << c.name;
+
+    // A clock set back meanwhile: the recovery rule at the start, not before it.
+    for (const auto& incident : { incidentAt(-60, -420), incidentAt(-60, std::nullopt, -420) }) {
+        const ResourceChartData resource = resourceChart(incident, {});
+        ASSERT_TRUE(resource.recovery);
+        EXPECT_EQ(resource.recovery->at, incident.startedAt);
+    }
 }
 
 TEST(IncidentDetailPresenter, NarrativeCardsByResolutionAndConfidence)
@@ -246,7 +255,7 @@ TEST(IncidentDetailPresenter, ProcessEvidenceRanksByCpuOrGibibytesAndKeepsSix)
     for (int i = 0; i < 3; ++i)
         add(QStringLiteral("tool%1").arg(i), 20 + i, std::nullopt, 0);
 
-    const auto evidence = processEvidence(incident, samples, kNow);
+    const auto evidence = processEvidence(incident, samples, kNow, 4);
     ASSERT_EQ(evidence.size(), 6u);
     EXPECT_EQ(evidence[0].name, "database");
     EXPECT_FALSE(evidence[0].cpuText());
@@ -258,7 +267,7 @@ TEST(IncidentDetailPresenter, ProcessEvidenceRanksByCpuOrGibibytesAndKeepsSix)
     EXPECT_FALSE(evidence[5].memoryText());
     for (const auto& record : evidence)
         EXPECT_NE(record.name, "idle"); // score 0 falls behind six better ones
-    EXPECT_TRUE(processEvidence(incident, {}, kNow).empty());
+    EXPECT_TRUE(processEvidence(incident, {}, kNow, 4).empty());
 }
 
 TEST(IncidentDetailPresenter, MetricCardsFiveOrSixWithThermalColours)

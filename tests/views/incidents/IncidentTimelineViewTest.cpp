@@ -45,6 +45,7 @@
 #include <QtCharts/QLineSeries>
 
 #include <cmath>
+#include <limits>
 
 using namespace timelinetest;
 using testsupport::SeedIncident;
@@ -74,6 +75,30 @@ protected:
         waitIdle(m_view->viewModel());
         QCoreApplication::processEvents();
         m_view->render();
+    }
+
+    // Whether the detail's three charts start their plots at one x, the
+    // widest-labelled of them with no margin added.
+    static bool chartsLinedUp(IncidentTimelineView& view)
+    {
+        std::vector<qreal> lefts;
+        int leastMargin = std::numeric_limits<int>::max();
+        for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
+            auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
+            if (!chart)
+                return false;
+            lefts.push_back(chart->mapTo(&view, QPoint(0, 0)).x() + chart->chart()->plotArea().left());
+            leastMargin = std::min(leastMargin, chart->chart()->margins().left());
+        }
+        const auto [low, high] = std::minmax_element(lefts.begin(), lefts.end());
+        return *high - *low <= 0.5 && leastMargin == ChartView::kMargins.left();
+    }
+
+    // Waits until the detail's charts have lined up after a layout.
+    static void waitLinedUp(IncidentTimelineView& view)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&view] { return chartsLinedUp(view); }, 5000)) << "the charts did not line up";
+        view.render();
     }
 
     template <typename T = QWidget>
@@ -308,7 +333,9 @@ TEST_F(TimelineView, DetailChartsCarryTheSamplesRulesAndAnnotations)
     const auto* area = qobject_cast<QAreaSeries*>(network->chart()->series()[0]);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->upperSeries()->count(), 103);
-    EXPECT_EQ(area->lowerSeries()->at(5).y(), 0);
+    // From zero under the whole line.
+    EXPECT_EQ(area->lowerSeries()->points(),
+              (QList<QPointF> { QPointF(area->upperSeries()->at(0).x(), 0), QPointF(area->upperSeries()->at(102).x(), 0) }));
     EXPECT_EQ(area->pen().style(), Qt::NoPen);
     EXPECT_EQ(area->brush().color(), network->color(NamedColor::Cyan, 0.22));
     const auto* top = qobject_cast<QLineSeries*>(network->chart()->series()[1]);
@@ -598,6 +625,7 @@ TEST_F(TimelineView, DetailChartsShowOnlyTheChosenIncident)
     for (const int row : { 1, 0 }) {
         list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
         settle();
+        waitLinedUp(view);
         for (const char* name : charts) {
             auto* chart = view.detailView()->findChild<ChartView*>(name);
             ASSERT_NE(chart, nullptr) << name;
@@ -614,6 +642,7 @@ TEST_F(TimelineView, DetailChartsShowOnlyTheChosenIncident)
     waitIdle(fresh.viewModel());
     QCoreApplication::processEvents();
     fresh.render();
+    waitLinedUp(fresh);
     ASSERT_EQ(fresh.detailView()->incidentID(), chosen);
     for (size_t i = 0; i < std::size(charts); ++i) {
         SCOPED_TRACE(charts[i]);
@@ -680,6 +709,86 @@ TEST_F(TimelineView, DetailChartsOfAYoungIncidentShareOneTimeAxisEndingNow)
         EXPECT_EQ(time->min(), static_cast<double>(kNow - 360));
         EXPECT_EQ(time->max(), static_cast<double>(kNow));
     }
+}
+
+TEST_F(TimelineView, DetailChartsPlotTheirTimesAtOneXInEachChart)
+{
+    // Each chart labels its value axis in words and widths of its own.
+    seedCpuIncident(kNow - kHour, kNow - kHour + 600);
+    auto& view = open();
+    // Once each has been laid out with its labels.
+    EXPECT_TRUE(QTest::qWaitFor([&view] { return chartsLinedUp(view); }, 5000));
+    // They were not lined up by themselves: one of them got the room.
+    int widest = 0;
+    for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
+        auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
+        widest = std::max(widest, chart->chart()->margins().left());
+    }
+    EXPECT_GT(widest, ChartView::kMargins.left());
+}
+
+TEST_F(TimelineView, DetailOfImpossibleRowsAndAnEndStoredBeforeItsStart)
+{
+    // The clock went back during the incident: its end lies before its start.
+    // A misread counter left rows that cannot be real, and evidence from them.
+    const std::int64_t start = kNow - kHour;
+    seed().incident({ .startedAt = start, .endedAt = start - 420, .kind = "cpu", .severity = 2,
+                      .topCPUProcess = QStringLiteral("worker"), .topCPUUsage = 1e300, .peakCPU = 1e300,
+                      .peakNetwork = 1e300, .minimumBattery = -5 });
+    const double inf = std::numeric_limits<double>::infinity();
+    seed().begin();
+    for (std::int64_t t = start - 300; t <= start + 120; t += 10) {
+        const bool impossible = t == start - 100 || t == start + 50;
+        seed().sample({ .timestamp = t, .cpu = impossible ? (t < start ? inf : 1e300) : 60.0,
+                        .memoryPressure = 40, .download = impossible ? 1e300 : 1'500'000.0,
+                        .battery = impossible ? -5 : 70, .topCPUProcess = QStringLiteral("worker"),
+                        .topCPUUsage = impossible ? 1e300 : 160.0 });
+    }
+    seed().commit();
+    auto& view = open();
+    IncidentDetailView* detail = view.detailView();
+    ASSERT_TRUE(detail->incidentID());
+
+    // Texts hold a stored figure to what it can be, or leave it out.
+    QStringList cards;
+    for (QWidget* card : detail->findChildren<QWidget*>("detail.metricCard"))
+        cards << card->accessibleName();
+    EXPECT_TRUE(cards.contains("Peak CPU, 100%")) << cards.join(" | ").toStdString();
+    EXPECT_TRUE(cards.contains("Peak network, \u2014")) << cards.join(" | ").toStdString();
+    EXPECT_TRUE(cards.contains("Lowest battery, 0%")) << cards.join(" | ").toStdString();
+    const auto rows = detail->findChildren<QWidget*>("detail.processRow");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0]->accessibleName().contains("160.0% CPU")) << rows[0]->accessibleName().toStdString();
+
+    // The charts leave gaps where the rows cannot be real, and fit the real
+    // traffic; the recovery rule stands at the start, never before it, and
+    // the start's annotation is whole.
+    auto* resource = detail->findChild<ChartView*>("detail.resourceChart");
+    const auto rules = resource->findChildren<RuleMark*>();
+    ASSERT_EQ(rules.size(), 2);
+    EXPECT_EQ(rules[1]->x(), static_cast<double>(start));
+    EXPECT_EQ(rules[0]->x(), static_cast<double>(start));
+    EXPECT_TRUE(resource->chart()->rect().contains(rules[0]->annotationRect()));
+    auto* cpu = qobject_cast<QLineSeries*>(resource->chart()->series()[0]);
+    ASSERT_NE(cpu, nullptr);
+    int cpuPieces = 0;
+    for (QAbstractSeries* series : resource->chart()->series()) {
+        auto* line = qobject_cast<QLineSeries*>(series);
+        if (line && line->name() == "CPU" && line->count() > 0) {
+            ++cpuPieces;
+            for (const QPointF& p : line->points())
+                EXPECT_EQ(p.y(), 60);
+        }
+    }
+    EXPECT_EQ(cpuPieces, 3);
+    auto* network = detail->findChild<ChartView*>("detail.networkChart");
+    auto* rates = qobject_cast<QCategoryAxis*>(network->chart()->axes(Qt::Vertical).front());
+    ASSERT_NE(rates, nullptr);
+    EXPECT_GE(rates->max(), 1'500'000);
+    EXPECT_LT(rates->max(), 4'000'000);
+    for (const QString& label : rates->categoriesLabels())
+        EXPECT_NE(label, "\u2014");
+    EXPECT_EQ(detail->findChild<QLabel*>("detail.batteryCaption")->text(), "Battery held at 70%");
 }
 
 TEST_F(TimelineView, CopyPutsPlainTextAndEndsItsConfirmationWithTheView)
