@@ -539,7 +539,7 @@ TEST_F(DashboardViewTest, AlertBannerStopsExplainsAndDismissesAndTheNextAlertCom
     auto* banner = find<SmartAlertBanner>("dashboard.alertBanner");
     EXPECT_EQ(banner->content().title, "High CPU detected");
     EXPECT_TRUE(shown("smartAlertBanner.stop"));
-    EXPECT_EQ(find("smartAlertBanner.stop")->toolTip(), "Ask firefox-esr (PID 2101) to quit");
+    EXPECT_EQ(find("smartAlertBanner.stop")->toolTip(), QStringLiteral("Ask \u2068firefox-esr\u2069 (PID 2101) to quit"));
     EXPECT_EQ(find<QAbstractButton>("smartAlertBanner.detail")->text(), "Explain");
 
     // Explain: closes the popover, then the recorded snapshot.
@@ -643,14 +643,14 @@ TEST_F(DashboardViewTest, AlertBannerActsOnceOnTheAlertAndProcessItShows)
     QCoreApplication::processEvents();
     ASSERT_TRUE(shown("dashboard.alertBanner"));
     EXPECT_EQ(banner->content().title, "High memory");
-    EXPECT_EQ(stop->toolTip(), "Ask cc1plus (PID 2202) to quit");
+    EXPECT_EQ(stop->toolTip(), QStringLiteral("Ask \u2068cc1plus\u2069 (PID 2202) to quit"));
 
     // Another replaces it unseen: View leads where the shown one leads.
     replaceAlert(alerts, QStringLiteral("Battery"), QStringLiteral("thunderbird"), SmartAlertDestination::incidents);
     QTest::mouseClick(detail, Qt::LeftButton, {}, detail->rect().center());
     EXPECT_EQ(navigator.calls, (QStringList { "close", "center:history" }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(stop->toolTip(), "Ask thunderbird (PID 2606) to quit");
+    EXPECT_EQ(stop->toolTip(), QStringLiteral("Ask \u2068thunderbird\u2069 (PID 2606) to quit"));
 
     // And once more: Dismiss lets the shown banner go and keeps the new alert.
     replaceAlert(alerts, QStringLiteral("Thermal"), QStringLiteral("Xorg"), SmartAlertDestination::none);

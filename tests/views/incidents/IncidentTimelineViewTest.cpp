@@ -1,6 +1,7 @@
 #include "TimelineTestSupport.h"
 
 #include "app/SettingsFixture.h"
+#include "common/ProcessNameText.h"
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "support/ChartPictures.h"
 #include "support/ViewPictures.h"
@@ -16,7 +17,6 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/ProcessNameLabel.h"
-#include "views/kit/ProcessNameText.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
