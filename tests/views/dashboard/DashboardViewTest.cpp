@@ -404,6 +404,32 @@ TEST_F(DashboardViewTest, RecordingBarStartsStopsAndExportsThroughTheSaveFlow)
     EXPECT_FALSE(find<ShrinkToFitLabel>("dashboard.recordingBar.error")->text().isEmpty());
 }
 
+// The dated name a blank field records under is shown whole in every style,
+// also where the month's abbreviation is longer.
+TEST_F(DashboardViewTest, RecordingRowShowsTheDefaultSessionNameWhole)
+{
+    clock.setNow(QDateTime(QDate(2026, 12, 28), QTime(23, 58)));
+    for (const QLocale& locale : { QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany) }) {
+        QLocale::setDefault(locale);
+        for (const DashboardStyle style : { DashboardStyle::minimal, DashboardStyle::compact, DashboardStyle::detailed }) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(int(style)));
+            makeView(style);
+            click("dashboard.recordingBar.record");
+            ASSERT_TRUE(database.isRecording());
+            view->resize(view->sizeHint());
+            QCoreApplication::processEvents();
+            auto* name = find<ShrinkToFitLabel>("dashboard.recordingBar.sessionName");
+            EXPECT_EQ(name->text(), QStringLiteral("Recording: ") + database.activeSessionName().value_or(QString()));
+            const ShrinkToFitLabel::Fit fit = name->currentFit();
+            EXPECT_FALSE(fit.truncated) << fit.lines.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(fit.scale, 1.0);
+            EXPECT_GE(name->height(), name->heightForWidth(name->width()));
+            database.stopSession();
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
 TEST_F(DashboardViewTest, RecordingClockShowsEverySecondOnceHoweverLateItsTicksCome)
 {
     makeView(DashboardStyle::minimal);
