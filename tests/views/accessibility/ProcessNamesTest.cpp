@@ -3,22 +3,19 @@
 // goes through the monitor, the alerts and the history store into every view
 // that shows process names; each view's texts (drawn, tool tips and what a
 // screen reader reads) must show it as a name.
-#include "alerts/FakeNotificationCenter.h"
-#include "alerts/NotificationManager.h"
 #include "alerts/SmartAlertMonitor.h"
 #include "alerts/WeeklyReportEngine.h"
-#include "app/QuietBluetooth.h"
+#include "app/DashboardServices.h"
 #include "app/SettingsFixture.h"
 #include "history/DatabaseManager.h"
 #include "monitoring/MonitorHarness.h"
 #include "platform/ChildProcess.h"
+#include "services/AIExplainerService.h"
 #include "services/AIQuotaStore.h"
-#include "support/FakeClock.h"
 #include "support/IncidentHistorySeed.h"
 #include "views/center/CenterSectionWait.h"
 #include "views/center/CorvantaCenterNavigationModel.h"
 #include "views/center/CorvantaCenterOverviewView.h"
-#include "views/dashboard/DashboardNavigator.h"
 #include "views/dashboard/DashboardView.h"
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentTimelineView.h"
@@ -31,12 +28,12 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QMetaEnum>
+#include <QNetworkAccessManager>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QThreadPool>
@@ -52,9 +49,6 @@ namespace {
 // the name: shown, it reads "corvanta-evil".
 const QString kName = QString::fromUtf16(u"\u202Bcorvanta\u202E-evil\u2067\u200F");
 const QString kShown = QStringLiteral("corvanta-evil");
-
-constexpr char16_t kFirstStrongIsolate = 0x2068;
-constexpr char16_t kPopIsolate = 0x2069;
 
 bool isBidiControl(QChar c)
 {
@@ -92,7 +86,8 @@ class TextRecorder final : public QPaintDevice {
             const auto* widget = dynamic_cast<const QWidget*>(painter()->device());
             if (!lines.empty()) {
                 Line& last = lines.back();
-                if (last.widget == widget && std::abs(last.baseline - start.y()) < 0.5 && std::abs(last.end - start.x()) < 1) {
+                const bool sameLine = std::abs(last.baseline - start.y()) < 0.5;
+                if (last.widget == widget && sameLine && std::abs(last.end - start.x()) < 1) {
                     last.text += item.text();
                     last.end = end;
                     return;
@@ -145,7 +140,8 @@ QString describe(const QWidget* widget)
     if (!widget)
         return QStringLiteral("?");
     const QString name = widget->objectName();
-    return QString::fromLatin1(widget->metaObject()->className()) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name);
+    return QString::fromLatin1(widget->metaObject()->className())
+        + (name.isEmpty() ? QString() : QLatin1Char(' ') + name);
 }
 
 QString plain(const QString& toolTip)
@@ -230,28 +226,6 @@ bool showsTheName(const std::vector<ShownText>& texts)
     return std::any_of(texts.begin(), texts.end(), [](const ShownText& t) { return t.text.contains(kShown); });
 }
 
-ProcessDetail process(qint64 id, const QString& name, double cpu, double ram, std::uint64_t resident)
-{
-    ProcessDetail p;
-    p.id = id;
-    p.name = name;
-    p.cpuUsage = cpu;
-    p.ramUsage = ram;
-    p.residentBytes = resident;
-    p.kind = QStringLiteral("User");
-    p.threads = 4;
-    p.startTime = 1000 + std::uint64_t(id);
-    return p;
-}
-
-class NowhereNavigator final : public DashboardNavigator {
-public:
-    void closePopover() override { }
-    void showCenter(SystemMonitor&, const QString&) override { }
-    void showInsight(SystemMonitor&, const SelectedInsight&) override { }
-    void showSettings(const std::optional<QString>&) override { }
-};
-
 class NoDialogs final : public ProcessDialogs {
 public:
     void confirm(QWidget*, const Confirmation&, std::function<void(bool)>) override { }
@@ -271,18 +245,26 @@ public:
     }
 };
 
-class ProcessNamesTest : public ::testing::Test {
+class NoSaving final : public SaveFileDialog {
+public:
+    void ask(QWidget*, const Request&, std::function<void(const QString&)>) override { }
+};
+
+// The dashboard's services, whose monitor feeds the smart alerts, and the
+// other views' own.
+class ProcessNamesTest : public ::testing::Test, protected DashboardServices {
 protected:
     ProcessNamesTest()
     {
         ChildProcess::setShared(&ps);
         // Busy for over a minute, led by the named process: the status
         // sentence and the alert both name it.
+        const QByteArray name = kName.toUtf8();
         const QList<ProcessDetail> processes {
-            process(4301, kName, 91.5, 31.0, 5'200'000'000),
-            process(4302, kName, 3.5, 1.0, 120'000'000),
-            process(4303, QStringLiteral("Xorg"), 2.1, 1.8, 240'000'000),
-            process(4304, QStringLiteral("pipewire"), 1.2, 0.4, 60'000'000),
+            monitortest::process(4301, name.constData(), 91.5, 31.0, 5'200'000'000),
+            monitortest::process(4302, name.constData(), 3.5, 1.0, 120'000'000),
+            monitortest::process(4303, "Xorg", 2.1, 1.8, 240'000'000),
+            monitortest::process(4304, "pipewire", 1.2, 0.4, 60'000'000),
         };
         SystemMonitor::CycleResults cycle;
         cycle.cpuUsage = 97.0;
@@ -321,14 +303,6 @@ protected:
         ChildProcess::setShared(nullptr);
     }
 
-    SystemMonitor& startMonitor()
-    {
-        // The monitor feeds the real smart alerts, whose notifications go
-        // to a notification center in memory.
-        harness.collaborators.alerts = std::shared_ptr<MonitorSmartAlerts>(std::shared_ptr<void>(), &alerts);
-        return harness.start(false);
-    }
-
     template <typename View>
     View* show(std::unique_ptr<View> view, QSize size)
     {
@@ -349,21 +323,17 @@ protected:
 
     std::vector<Place> places();
 
-    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC) };
-    SettingsFixture settingsFixture;
-    AppSettings& settings = *settingsFixture.settings;
-    FakeNotificationCenter notificationCenter;
-    NotificationManager notifications { notificationCenter, settings };
-    SmartAlertMonitor alerts { notifications, [] { return std::vector<Anomaly>(); } };
-    monitortest::MonitorHarness harness;
-    SystemMonitor& monitor = startMonitor();
-    QuietBluetooth bluetooth { settings };
-    QTemporaryDir folder;
-    DatabaseManager store { folder.filePath(QStringLiteral("history.sqlite")) };
+    SettingsFixture standardSettings; // what a view reading the shared settings finds
+    DatabaseManager& store = database;
     testsupport::IncidentHistorySeed seed { folder.filePath(QStringLiteral("history.sqlite")) };
     QThreadPool pool;
     QuietPs ps;
-    NowhereNavigator navigator;
+    // No service address: every explanation ends at once, and nothing is sent.
+    AIExplainerService offlineExplainer { AIExplainerService::Dependencies {} };
+    QNetworkAccessManager network;
+    AIQuotaStore quota { network, QString() };
+    QuietNavigator navigator;
+    NoSaving noSaving;
     NoDialogs dialogs;
     CorvantaCenterNavigationModel navigation { CorvantaCenterSection::overview };
     std::vector<std::unique_ptr<QWidget>> windows;
@@ -372,29 +342,28 @@ protected:
 std::vector<ProcessNamesTest::Place> ProcessNamesTest::places()
 {
     const auto dashboard = [this] {
-        DashboardView::Services services;
-        services.settings = &settings;
-        services.alerts = &alerts;
-        services.bluetooth = bluetooth.monitor.get();
-        services.navigator = &navigator;
-        services.database = &store;
-        services.processExists = [](std::int64_t) { return true; };
-        settings.dashboardStyle = DashboardStyle::detailed;
-        auto view = std::make_unique<DashboardView>(monitor, services);
-        const QSize size = view->sizeHint();
+        auto view = showDashboard(DashboardStyle::detailed, navigator, noSaving, [](std::int64_t) { return true; });
+        const QSize size = view->size();
         return show(std::move(view), size);
     };
     const auto processes = [this] {
         auto* view = show(std::make_unique<ExtendedProcessView>(monitor, dialogs), QSize(1100, 760));
+        ProcessInsightViewModel::Dependencies offline;
+        offline.explainer = &offlineExplainer;
+        view->setInsightDependencies(offline);
         view->refreshRows();
         QCoreApplication::processEvents();
         return view;
     };
     const auto insight = [this](const SelectedInsight& selected) {
-        auto* view = show(std::make_unique<AIInsightWindowView>(monitor, selected), QSize(680, 620));
+        AIInsightViewModel::Dependencies offline;
+        offline.explainer = &offlineExplainer;
+        offline.quotaStore = &quota;
+        auto* view = show(std::make_unique<AIInsightWindowView>(monitor, selected, offline), QSize(680, 620));
         const AIInsightViewModel& model = view->model();
         EXPECT_TRUE(QTest::qWaitFor([&model] {
-            return model.state().kind != AIExplainState::Kind::loading && model.state().kind != AIExplainState::Kind::idle;
+            const auto kind = model.state().kind;
+            return kind != AIExplainState::Kind::loading && kind != AIExplainState::Kind::idle;
         }, 10'000));
         QCoreApplication::processEvents();
         return view;
@@ -420,8 +389,9 @@ std::vector<ProcessNamesTest::Place> ProcessNamesTest::places()
         { "notifications",
           [this] {
               std::vector<ShownText> texts;
-              for (const auto& request : notificationCenter.requests)
-                  texts.push_back({ request.identifier, request.content.title + QLatin1Char('\n') + request.content.body });
+              for (const auto& request : center.requests)
+                  texts.push_back({ request.identifier,
+                                    request.content.title + QLatin1Char('\n') + request.content.body });
               return texts;
           },
           true },
@@ -460,14 +430,14 @@ std::vector<ProcessNamesTest::Place> ProcessNamesTest::places()
         { "incident detail", [incidents] { return textsOf(incidents()); }, true },
         { "weekly report",
           [this] {
-              return textsOf(show(std::make_unique<WeeklyReportView>(
-                                      WeeklyReportEngine::generate(std::optional(WeeklyReportEngine::stateOf(monitor)), store)),
-                                  QSize(720, 900)));
+              const auto state = std::optional(WeeklyReportEngine::stateOf(monitor));
+              return textsOf(
+                  show(std::make_unique<WeeklyReportView>(WeeklyReportEngine::generate(state, store)), QSize(720, 900)));
           },
           false },
         { "Center overview and Top Processes",
           [this] {
-              CorvantaCenterServices services { store, settings, settingsFixture.defaults, AIQuotaStore::shared(), &pool, {} };
+              CorvantaCenterServices services { store, settings, harness.defaults, quota, &pool, {} };
               auto* view = show(std::make_unique<CorvantaCenterOverviewView>(monitor, navigation, services),
                                 QSize(1180, 1400));
               centertest::waitForSection(view);

@@ -409,7 +409,8 @@ TEST_F(DashboardViewTest, RecordingBarStartsStopsAndExportsThroughTheSaveFlow)
 TEST_F(DashboardViewTest, RecordingRowShowsTheDefaultSessionNameWhole)
 {
     clock.setNow(QDateTime(QDate(2026, 12, 28), QTime(23, 58)));
-    for (const QLocale& locale : { QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany) }) {
+    const QLocale locales[] = { QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany) };
+    for (const QLocale& locale : locales) {
         QLocale::setDefault(locale);
         for (const DashboardStyle style : { DashboardStyle::minimal, DashboardStyle::compact, DashboardStyle::detailed }) {
             SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(int(style)));
