@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Console.h"
+#include "common/ProcessNameText.h"
 #include "platform/RunningSystem.h"
 #include "settings/AppSettings.h"
 
@@ -128,7 +129,8 @@ void NotificationManager::notifyBatteryDischargeMilestone(int percentage)
 void NotificationManager::notifyProactiveAlert(const QString& processName, const QString& reason, const QString& summary)
 {
     post(QStringLiteral("proactive_") + reason + QLatin1Char('_') + processName.toLower(), Category::proactive,
-         QStringLiteral("High ") + reason + QStringLiteral(" Alert: ") + processName, summary, Level::timeSensitive);
+         QStringLiteral("High ") + reason + QStringLiteral(" Alert: ") + ProcessNameText::isolated(processName), summary,
+         Level::timeSensitive);
 }
 
 void NotificationManager::notifyAnomaly(const QString& metric, const QString& detail)

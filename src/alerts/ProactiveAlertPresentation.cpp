@@ -1,6 +1,7 @@
 #include "alerts/ProactiveAlertPresentation.h"
 
 #include "common/NumberFormat.h"
+#include "common/ProcessNameText.h"
 #include "platform/RunningSystem.h"
 
 #include <algorithm>
@@ -18,7 +19,9 @@ ProactiveAlertPresentation ProactiveAlertPresentation::performance(const QString
 {
     const QString count = QString::number(std::max<std::int64_t>(processCount, 1));
     const bool several = processCount > 1;
-    const QString subject = several ? count + QLatin1Char(' ') + processName + QStringLiteral(" processes") : processName;
+    // Shown in the banner and the notification: the name set off as one.
+    const QString name = ProcessNameText::isolated(processName);
+    const QString subject = several ? count + QLatin1Char(' ') + name + QStringLiteral(" processes") : name;
     const QString noun = processCount < 2 ? QStringLiteral("process") : QStringLiteral("processes");
     const double sys = std::clamp(systemCPU, 0.0, 100.0);
     const double top = std::max(topProcessUsage, 0.0);

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
+#include "common/ProcessNameText.h"
 #include "monitoring/SystemMonitor.h"
 #include "platform/RunningSystem.h"
 
@@ -61,7 +62,8 @@ QString summarize(const MonitorState& m)
     // 1 Heat
     if (m.thermalState == QStringLiteral("Serious") || m.thermalState == QStringLiteral("Critical")) {
         if (const ProcessDetail* top = leader(m.topCPU, 0)) {
-            return yourMachine() + QStringLiteral(" is running warm \u2014 ") + top->name + QStringLiteral(" is using ")
+            return yourMachine() + QStringLiteral(" is running warm \u2014 ") + ProcessNameText::isolated(top->name)
+                + QStringLiteral(" is using ")
                 + NumberFormat::fixed(top->cpuUsage, 0) + QStringLiteral("% CPU.");
         }
         return yourMachine() + QStringLiteral(" is running warm. Close unused apps to help it cool down.");
@@ -71,7 +73,8 @@ QString summarize(const MonitorState& m)
     if (m.memoryPressureLevel == MemoryPressureLevel::critical) {
         if (!m.topRAM.isEmpty() && m.topRAM.first().residentBytes != 0) {
             const ProcessDetail& top = m.topRAM.first();
-            return QStringLiteral("Memory pressure critical \u2014 ") + top.name + QStringLiteral(" using ")
+            return QStringLiteral("Memory pressure critical \u2014 ") + ProcessNameText::isolated(top.name)
+                + QStringLiteral(" using ")
                 + NumberFormat::fixed(static_cast<double>(top.residentBytes) / kGibibyte, 1) + QStringLiteral(" GB. ")
                 + swap + QStringLiteral(" GB swapped.");
         }
@@ -88,7 +91,8 @@ QString summarize(const MonitorState& m)
     // 4 High CPU
     if (m.cpuUsage > 85) {
         if (const ProcessDetail* top = leader(m.topCPU, 1)) {
-            return top->name + QStringLiteral(" is using ") + top->cpuUsageString() + QStringLiteral(" CPU, keeping your ")
+            return ProcessNameText::isolated(top->name) + QStringLiteral(" is using ") + top->cpuUsageString()
+                + QStringLiteral(" CPU, keeping your ")
                 + RunningSystem::machineNoun() + QStringLiteral(" busy.");
         }
         return QStringLiteral("CPU usage is high at ") + NumberFormat::fixed(m.cpuUsage, 0) + QStringLiteral("%. ")

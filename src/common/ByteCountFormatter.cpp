@@ -74,12 +74,15 @@ QString ByteCountFormatter::string(std::int64_t byteCount, CountStyle style, uns
     const double base = (style == CountStyle::Memory || style == CountStyle::Binary) ? 1024.0 : 1000.0;
 
     if (byteCount == 0) {
-        // Zero is written out with the smallest allowed unit above bytes.
+        // Zero takes the smallest allowed unit above bytes. English writes
+        // the word ("Zero KB"); other languages write the digit ("0 KB").
+        const bool english = locale.language() == QLocale::English || locale.language() == QLocale::C;
+        const QString zero = english ? QStringLiteral("Zero") : QStringLiteral("0");
         for (std::size_t i = 1; i < kUnits.size(); ++i) {
             if (allowedUnits & kUnits[i].flag)
-                return QStringLiteral("Zero %1").arg(QLatin1String(kUnits[i].name));
+                return zero + QLatin1Char(' ') + QLatin1String(kUnits[i].name);
         }
-        return QStringLiteral("Zero KB");
+        return zero + QStringLiteral(" KB");
     }
 
     const double magnitude = std::fabs(static_cast<double>(byteCount));

@@ -8,7 +8,8 @@
 // Byte amounts as short texts ("12.4 GB", "512 KB", "Zero KB"): the unit is
 // always shown, precision adapts to the unit (none for bytes and KB, one
 // digit for MB, two from GB on) and trailing zeros are dropped. The decimal
-// and group separators are the locale's ("78.62 GB", "78,62 GB").
+// and group separators are the locale's ("78.62 GB", "78,62 GB"); zero is
+// "Zero KB" in English and "0 KB" in other languages.
 class ByteCountFormatter {
 public:
     enum class CountStyle {

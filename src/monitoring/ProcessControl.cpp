@@ -1,5 +1,6 @@
 #include "monitoring/ProcessControl.h"
 
+#include "common/ProcessNameText.h"
 #include "platform/ProcessSignaller.h"
 #include "platform/RunningSystem.h"
 
@@ -73,7 +74,7 @@ QString ProcessControl::explanation(const Refusal& refusal)
         return QStringLiteral("This is a reserved system process. ") + RunningSystem::name()
             + QStringLiteral(" manages it directly and Corvanta cannot quit it.");
     case Refusal::Kind::protectedProcess:
-        return refusal.name + QStringLiteral(" is a core part of ") + RunningSystem::name()
+        return ProcessNameText::isolated(refusal.name) + QStringLiteral(" is a core part of ") + RunningSystem::name()
             + QStringLiteral(". Quitting it would sign you out or leave your ") + RunningSystem::machineNoun()
             + QStringLiteral(" in a broken state, so Corvanta will not do it.");
     case Refusal::Kind::ownProcess:
@@ -82,8 +83,9 @@ QString ProcessControl::explanation(const Refusal& refusal)
     return QStringLiteral("This is Corvanta itself. Use Quit Corvanta from the menu bar instead.");
 }
 
-QString ProcessControl::failureMessage(const QString& name, std::int32_t code)
+QString ProcessControl::failureMessage(const QString& processName, std::int32_t code)
 {
+    const QString name = ProcessNameText::isolated(processName);
     if (code == ESRCH)
         return name + QStringLiteral(" is no longer running.");
     if (code == EPERM)

@@ -56,6 +56,7 @@ public:
     // The same for a listed process: its identifier, name and start time.
     static Outcome send(std::int32_t signal, const ProcessDetail& process);
 
+    // Texts for the user; they show the process's name set off as a name.
     static QString menuLabel(const Refusal& refusal);
     static QString explanation(const Refusal& refusal);
     static QString failureMessage(const QString& name, std::int32_t code);

@@ -141,7 +141,7 @@ TEST_F(OnPrivateBus, DeviceAndProcessNamesReachTheServerEscaped)
     ASSERT_TRUE(QTest::qWaitFor([&] { return server->notifications.size() == 2; }, kWait));
     EXPECT_EQ(server->notifications[0].body,
               "&lt;u&gt;Mouse&lt;/u&gt; &amp; Co battery is at 5%. Charge it soon to avoid interruption.");
-    EXPECT_EQ(server->notifications[1].summary, "High CPU Alert: a<img src=x>");
+    EXPECT_EQ(server->notifications[1].summary, QString::fromUtf8("High CPU Alert: \u2068a<img src=x>\u21B5\u2069"));
     EXPECT_EQ(server->notifications[1].body, "System CPU reached 90%. a&lt;img src=x&gt; led the sustained load.");
 }
 

@@ -86,7 +86,7 @@ TEST_F(NotificationManagerTest, TypesTitlesBodiesAndLevels)
         { [](auto& m) { m.notifyBatteryDischargeMilestone(51); }, "com.corvanta.battery_discharging_51",
           "Battery Update", "Your computer has discharged to 51%.", Level::active },
         { [](auto& m) { m.notifyProactiveAlert("Backup Agent", "CPU", "The summary."); },
-          "com.corvanta.proactive_CPU_backup agent", "High CPU Alert: Backup Agent", "The summary.", Level::timeSensitive },
+          "com.corvanta.proactive_CPU_backup agent", "High CPU Alert: \u2068Backup Agent\u2069", "The summary.", Level::timeSensitive },
         { [](auto& m) { m.notifyAnomaly("Memory pressure", "The detail."); }, "com.corvanta.anomaly_memory_pressure",
           "Unusual Memory pressure Activity", "The detail.", Level::timeSensitive },
         { [](auto& m) { m.notifyLowBattery(12); }, "com.corvanta.battery_low", "Battery Low",

@@ -113,7 +113,8 @@ TEST_F(SmartAlertMonitorTest, CpuAlertBannerNotificationAndDismissal)
 
     const auto expected = ProactiveAlertPresentation::performance("make", 3, "CPU", 92.4, 60);
     EXPECT_EQ(monitor->activeAlertTitle.get(), "High CPU detected");
-    EXPECT_EQ(monitor->activeAlertMessage.get(), "System CPU reached 92%. 3 make processes led the sustained load.");
+    EXPECT_EQ(monitor->activeAlertMessage.get(),
+              QString::fromUtf8("System CPU reached 92%. 3 \u2068make\u2069 processes led the sustained load."));
     EXPECT_EQ(monitor->activeAlertIcon.get(), "cpu");
     EXPECT_EQ(monitor->activeAlertColor.get(), NamedColor::Orange);
     EXPECT_EQ(monitor->activeAlertProcess.get(), "make");
@@ -123,7 +124,7 @@ TEST_F(SmartAlertMonitorTest, CpuAlertBannerNotificationAndDismissal)
 
     ASSERT_EQ(center.requests.size(), 1u);
     EXPECT_EQ(center.requests[0].identifier, QString::fromUtf8("com.corvanta.proactive_CPU_make (\u00D73)"));
-    EXPECT_EQ(center.requests[0].content.title, QString::fromUtf8("High CPU Alert: make (\u00D73)"));
+    EXPECT_EQ(center.requests[0].content.title, QString::fromUtf8("High CPU Alert: \u2068make (\u00D73)\u2069"));
     EXPECT_EQ(center.requests[0].content.body, expected.message);
 
     monitor->dismissAlert();

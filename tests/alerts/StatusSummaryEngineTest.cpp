@@ -52,7 +52,7 @@ TEST(StatusSummaryEngine, FirstMatchingRuleWins)
               s.memoryPressureLevel = MemoryPressureLevel::critical;
               s.cpuUsage = 100;
           },
-          "Your computer is running warm \u2014 make is using 93% CPU." },
+          "Your computer is running warm \u2014 \u2068make\u2069 is using 93% CPU." },
         { "heat without processes",
           [](State& s) {
               s.thermalState = "Critical";
@@ -67,7 +67,7 @@ TEST(StatusSummaryEngine, FirstMatchingRuleWins)
               s.ramSwap = 1610612736;
               s.cpuUsage = 99;
           },
-          "Memory pressure critical \u2014 Web Content using 3.0 GB. 1.5 GB swapped." },
+          "Memory pressure critical \u2014 \u2068Web Content\u2069 using 3.0 GB. 1.5 GB swapped." },
         { "critical memory, leader without bytes, no swap",
           [](State& s) {
               s.memoryPressureLevel = MemoryPressureLevel::critical;
@@ -96,7 +96,7 @@ TEST(StatusSummaryEngine, FirstMatchingRuleWins)
         { "unavailable level is never memory", [](State& s) { s.memoryPressureLevel = MemoryPressureLevel::unavailable; },
           calmLine },
         { "CPU exactly 85 is not high", [](State& s) { s.cpuUsage = 85; }, calmLine },
-        { "CPU 85.01", [](State& s) { s.cpuUsage = 85.01; }, "make is using 92.6% CPU, keeping your computer busy." },
+        { "CPU 85.01", [](State& s) { s.cpuUsage = 85.01; }, "\u2068make\u2069 is using 92.6% CPU, keeping your computer busy." },
         { "high CPU without processes",
           [](State& s) {
               s.cpuUsage = 92.6;
@@ -114,7 +114,7 @@ TEST(StatusSummaryEngine, FirstMatchingRuleWins)
               s.cpuUsage = 96;
               s.topCPU = { process("cc", 0.05) };
           },
-          "cc is using 0.1% CPU, keeping your computer busy." },
+          "\u2068cc\u2069 is using 0.1% CPU, keeping your computer busy." },
         { "heat, the leader's share rounds to nothing",
           [](State& s) {
               s.thermalState = "Serious";

@@ -19,8 +19,8 @@
 
 // What a dashboard is built on in tests: a fake clock, a monitor on fake
 // samplers with settings of its own, notifications that go nowhere, the smart
-// alert monitor without anomalies, a quiet Bluetooth monitor and a history
-// store on a fresh temporary file.
+// alert monitor without anomalies (fed by the monitor's cycles), a quiet
+// Bluetooth monitor and a history store on a fresh temporary file.
 // A navigator that goes nowhere.
 class QuietNavigator final : public DashboardNavigator {
 public:
@@ -33,18 +33,20 @@ public:
 struct DashboardServices {
     testsupport::FakeClock clock;
     monitortest::MonitorHarness harness;
-    SystemMonitor& monitor = harness.start(false);
     AppSettings& settings = harness.settings;
     FakeNotificationCenter center;
     NotificationManager notifications { center, settings };
     SmartAlertMonitor alerts { notifications, [] { return std::vector<Anomaly>(); } };
+    SystemMonitor& monitor = startMonitor();
     QuietBluetooth bluetooth { settings };
     QTemporaryDir folder;
     DatabaseManager database { folder.filePath(QStringLiteral("history.sqlite")) };
 
-    // A dashboard of the given style on these services, shown at its own size.
+    // A dashboard of the given style on these services, shown at its own
+    // size; whether a process exists is the live system's answer unless given.
     std::unique_ptr<DashboardView> showDashboard(DashboardStyle style, DashboardNavigator& navigator,
-                                                 SaveFileDialog& saveDialog)
+                                                 SaveFileDialog& saveDialog,
+                                                 std::function<bool(std::int64_t)> processExists = {})
     {
         settings.dashboardStyle = style;
         DashboardView::Services services;
@@ -54,10 +56,18 @@ struct DashboardServices {
         services.navigator = &navigator;
         services.database = &database;
         services.saveDialog = &saveDialog;
+        services.processExists = std::move(processExists);
         auto view = std::make_unique<DashboardView>(monitor, services);
         view->resize(view->sizeHint());
         view->show();
         QCoreApplication::processEvents();
         return view;
+    }
+
+private:
+    SystemMonitor& startMonitor()
+    {
+        harness.collaborators.alerts = std::shared_ptr<MonitorSmartAlerts>(std::shared_ptr<void>(), &alerts);
+        return harness.start(false);
     }
 };

@@ -74,7 +74,8 @@ TEST(ByteCountFormatter, UnitsAndPrecision)
         EXPECT_EQ(ByteCountFormatter::string(c.bytes, c.style, c.units), QString::fromUtf8(c.expected)) << c.bytes;
 }
 
-// The separators are the locale's, the units stay as they are.
+// The separators and the way zero is written are the locale's; the units
+// stay as they are.
 TEST(ByteCountFormatter, SeparatorsFollowTheLocale)
 {
     using S = ByteCountFormatter::CountStyle;
@@ -90,6 +91,11 @@ TEST(ByteCountFormatter, SeparatorsFollowTheLocale)
         { QLocale(QLocale::French, QLocale::France), 1'500'000, ByteCountFormatter::UseAll, "1,5 MB" },
         { QLocale(QLocale::English, QLocale::UnitedKingdom), 78'620'000'000LL, ByteCountFormatter::UseAll, "78.62 GB" },
         { QLocale::c(), 2'000'000'000'000'000LL, ByteCountFormatter::UseGB, "2,000,000 GB" },
+        // Zero is a word in English only.
+        { QLocale(QLocale::German, QLocale::Germany), 0, ByteCountFormatter::UseMB, "0 MB" },
+        { QLocale(QLocale::French, QLocale::France), 0, ByteCountFormatter::UseAll, "0 KB" },
+        { QLocale(QLocale::English, QLocale::UnitedKingdom), 0, ByteCountFormatter::UseMB, "Zero MB" },
+        { QLocale::c(), 0, ByteCountFormatter::UseAll, "Zero KB" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ByteCountFormatter::string(c.bytes, S::File, c.units, c.locale), QString::fromUtf8(c.expected))

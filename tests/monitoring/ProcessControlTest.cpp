@@ -1,5 +1,6 @@
 #include "monitoring/ProcessControl.h"
 
+#include "common/ProcessNameText.h"
 #include "monitoring/ProcessMonitor.h"
 #include "platform/ProcessSignaller.h"
 #include "platform/RunningSystem.h"
@@ -136,18 +137,18 @@ TEST(ProcessControl, Texts)
               QStringLiteral("This is a reserved system process. ") + os
                   + QStringLiteral(" manages it directly and Corvanta cannot quit it."));
     EXPECT_EQ(ProcessControl::explanation(Refusal::protectedProcess(QStringLiteral("gnome-shell"))),
-              QStringLiteral("gnome-shell is a core part of ") + os
+              QStringLiteral("\u2068gnome-shell\u2069 is a core part of ") + os
                   + QStringLiteral(". Quitting it would sign you out or leave your computer in a broken state, so "
                                    "Corvanta will not do it."));
     EXPECT_EQ(ProcessControl::explanation(Refusal::ownProcess()),
               QStringLiteral("This is Corvanta itself. Use Quit Corvanta from the menu bar instead."));
 
-    EXPECT_EQ(ProcessControl::failureMessage(QStringLiteral("editor"), 3), QStringLiteral("editor is no longer running."));
+    EXPECT_EQ(ProcessControl::failureMessage(QStringLiteral("editor"), 3), QStringLiteral("\u2068editor\u2069 is no longer running."));
     EXPECT_EQ(ProcessControl::failureMessage(QStringLiteral("editor"), 1),
-              os + QStringLiteral(" did not allow Corvanta to quit editor. It is likely owned by another user or "
+              os + QStringLiteral(" did not allow Corvanta to quit \u2068editor\u2069. It is likely owned by another user or "
                                   "protected by System Integrity Protection."));
     EXPECT_EQ(ProcessControl::failureMessage(QStringLiteral("editor"), 22),
-              QStringLiteral("Corvanta could not quit editor. The system reported error 22."));
+              QStringLiteral("Corvanta could not quit \u2068editor\u2069. The system reported error 22."));
 }
 
 // The real signaller on a child this test starts itself.
@@ -224,7 +225,8 @@ TEST(ProcessControl, AZombieIsNoLongerRunning)
     ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
     EXPECT_FALSE(ProcessSignaller::shared().inspect(child));
     EXPECT_EQ(ProcessControl::send(ProcessControl::kKill, *listed), Outcome::failed(ESRCH));
-    EXPECT_EQ(ProcessControl::failureMessage(listed->name, ESRCH), listed->name + QStringLiteral(" is no longer running."));
+    EXPECT_EQ(ProcessControl::failureMessage(listed->name, ESRCH),
+              ProcessNameText::isolated(listed->name) + QStringLiteral(" is no longer running."));
 
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

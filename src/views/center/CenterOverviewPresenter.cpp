@@ -2,6 +2,7 @@
 
 #include "alerts/StatusSummaryEngine.h"
 #include "common/NumberFormat.h"
+#include "common/ProcessNameText.h"
 #include "monitoring/SystemMonitor.h"
 #include "platform/RunningSystem.h"
 
@@ -141,7 +142,8 @@ std::array<CenterMetricCardModel, 6> liveMetricCards(const CenterOverviewState& 
     const ThermalLook thermal = thermalLook(s.thermalState, s.systemName);
     return { {
         { QStringLiteral("cpu"), QStringLiteral("CPU"), s.formattedCPU, std::nullopt,
-          s.topCPUName ? QStringLiteral("Led by ") + *s.topCPUName : QStringLiteral("Live total load"),
+          s.topCPUName ? QStringLiteral("Led by ") + ProcessNameText::isolated(*s.topCPUName)
+                       : QStringLiteral("Live total load"),
           QStringLiteral("cpu"), cpuColor(s.cpuUsage) },
         { QStringLiteral("memory"), QStringLiteral("Memory Pressure"), s.formattedMemoryPressure, std::nullopt,
           memoryDetail(s.memoryPressurePercentage), QStringLiteral("memorychip"),

@@ -43,8 +43,10 @@ QString pattern(DateAxisFormat format, const QLocale& locale)
 QString readoutPattern(std::int64_t spanSeconds, const QLocale& locale)
 {
     const QString time = usesTwelveHourClock(locale) ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
-    return (formatForSpan(spanSeconds) == DateAxisFormat::MonthDay ? QStringLiteral("MMM d, ") : QStringLiteral("ddd "))
-        + time;
+    // Month and day as the axis writes them, in the locale's order.
+    if (formatForSpan(spanSeconds) == DateAxisFormat::MonthDay)
+        return pattern(DateAxisFormat::MonthDay, locale) + QStringLiteral(", ") + time;
+    return QStringLiteral("ddd ") + time;
 }
 
 QString label(std::int64_t secondsSinceEpoch, DateAxisFormat format, const QLocale& locale, const QTimeZone& zone)

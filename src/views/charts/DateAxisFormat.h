@@ -28,8 +28,9 @@ DateAxisFormat formatForSpan(std::int64_t spanSeconds);
 QString pattern(DateAxisFormat format, const QLocale& locale = QLocale());
 
 // The pattern of a pointer read-out's time: weekday, hour and minute up to
-// 36 hours, month, day, hour and minute beyond; the hour on the locale's
-// clock, as the axis below it shows it.
+// 36 hours, month, day, hour and minute beyond; month and day in the
+// locale's order and the hour on the locale's clock, as the axis below it
+// shows them ("Dec 1, 12:59 AM", "1. Dez., 00:59").
 QString readoutPattern(std::int64_t spanSeconds, const QLocale& locale = QLocale());
 
 QString label(std::int64_t secondsSinceEpoch, DateAxisFormat format, const QLocale& locale = QLocale(),

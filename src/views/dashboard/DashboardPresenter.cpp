@@ -1,8 +1,8 @@
 #include "views/dashboard/DashboardPresenter.h"
 
 #include "common/NumberFormat.h"
+#include "common/ProcessNameText.h"
 #include "monitoring/ProcessControl.h"
-#include "views/kit/ProcessNameText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,14 +184,7 @@ QString DashboardPresenter::statusMessage() const
             ? QStringLiteral("Memory use is high by Corvanta\u2019 counter estimate.")
             : QStringLiteral("Memory use is elevated by Corvanta\u2019 counter estimate.");
     }
-    // The summary names the leading process: shown as a name, on one line
-    // and unable to reorder the sentence.
-    QString message = m.statusSummary;
-    if (!m.topCPU.isEmpty())
-        message = ProcessNameText::isolateIn(message, m.topCPU.first().name);
-    if (!m.topRAM.isEmpty() && (m.topCPU.isEmpty() || m.topRAM.first().name != m.topCPU.first().name))
-        message = ProcessNameText::isolateIn(message, m.topRAM.first().name);
-    return message;
+    return m.statusSummary;
 }
 
 // --- Gauges, memory, cards -----------------------------------------------------
@@ -501,15 +494,12 @@ std::optional<AlertBannerModel> DashboardPresenter::alertBanner(const std::funct
         return std::nullopt;
     AlertBannerModel banner;
     banner.title = m.alertTitle.value_or(QStringLiteral("Corvanta alert"));
-    // The message is written around the leading process's name: the name is
-    // shown as one, on one line and unable to reorder the sentence.
-    banner.message = m.alertAIContext ? ProcessNameText::isolateIn(*m.alertMessage, m.alertAIContext->processName)
-                                      : *m.alertMessage;
+    banner.message = *m.alertMessage;
     banner.systemImage = m.alertIcon;
     banner.color = m.alertColor;
     banner.stopProcess = killableAlertProcess(exists);
     if (banner.stopProcess)
-        banner.stopHelp = QStringLiteral("Ask ") + ProcessNameText::oneLine(banner.stopProcess->name) + QStringLiteral(" (PID ")
+        banner.stopHelp = QStringLiteral("Ask ") + ProcessNameText::isolated(banner.stopProcess->name) + QStringLiteral(" (PID ")
             + QString::number(banner.stopProcess->id) + QStringLiteral(") to quit");
     banner.detailTitle = m.alertDestination == SmartAlertDestination::aiExplanation ? QStringLiteral("Explain")
                                                                                     : QStringLiteral("View");

@@ -29,7 +29,6 @@
 #include "views/kit/PressureIndicator.h"
 #include "views/kit/ProcessRow.h"
 #include "views/kit/ShrinkToFitLabel.h"
-#include "views/kit/ProcessNameText.h"
 #include "views/kit/SmartAlertBanner.h"
 #include "views/kit/SparklineView.h"
 #include "views/kit/ViewTheme.h"
@@ -971,10 +970,9 @@ void DashboardView::stopAlertProcess(const ProcessDetail& process, const Dashboa
         return;
     }
     // Refused or failed: the banner stays and says why.
-    m_stopOutcome = ProcessNameText::isolateIn(outcome.kind == ProcessControl::Outcome::Kind::refused
-                                                   ? ProcessControl::explanation(*outcome.refusal)
-                                                   : ProcessControl::failureMessage(process.name, outcome.code),
-                                               process.name);
+    m_stopOutcome = outcome.kind == ProcessControl::Outcome::Kind::refused
+        ? ProcessControl::explanation(*outcome.refusal)
+        : ProcessControl::failureMessage(process.name, outcome.code);
     m_stopOutcomeMessage = alert.message;
     // After the click has returned: the banner's actions are being run.
     m_follower.schedule();

@@ -132,6 +132,9 @@ SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDial
     recording->addWidget(m_dot);
     m_nameLabel = label(ViewTheme::font(11, QFont::DemiBold), NamedColor::Primary);
     m_nameLabel->setObjectName(QStringLiteral("dashboard.recordingBar.sessionName"));
+    // Beside the clock and the button, a dated default name is wider than
+    // the narrowest popover leaves it: it goes on to a second line instead.
+    m_nameLabel->setMaximumLines(2);
     recording->addWidget(m_nameLabel, 1);
     m_clockLabel = label(ViewTheme::font(11, QFont::Bold, ViewTheme::FontDesign::monospaced), NamedColor::Red);
     m_clockLabel->setObjectName(QStringLiteral("dashboard.recordingBar.clock"));

@@ -17,7 +17,7 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/ProcessNameLabel.h"
-#include "views/kit/ProcessNameText.h"
+#include "common/ProcessNameText.h"
 #include "views/kit/ShrinkToFitLabel.h"
 #include "views/kit/ViewTheme.h"
 #include "views/kit/WindowNavigator.h"

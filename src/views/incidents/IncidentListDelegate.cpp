@@ -54,9 +54,11 @@ IncidentListDelegate::TitleLine IncidentListDelegate::layoutTitleLine(const Inci
     return line;
 }
 
-QSize IncidentListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize IncidentListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return { option.rect.width() > 0 ? option.rect.width() : 280, rowHeight };
+    // No width of its own: the list stretches each row to its own width,
+    // whatever that is, and so never has anything to scroll sideways.
+    return { 0, rowHeight };
 }
 
 void IncidentListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -472,6 +472,7 @@ QWidget* IncidentTimelineView::buildStates()
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_listModel = new IncidentListModel(m_list);
     m_list->setModel(m_listModel);

@@ -1,6 +1,6 @@
 #include "views/kit/ProcessNameLabel.h"
 
-#include "views/kit/ProcessNameText.h"
+#include "common/ProcessNameText.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "views/kit/ProcessRow.h"
 
+#include "common/ProcessNameText.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/kit/ProcessIconView.h"
-#include "views/kit/ProcessNameText.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QFontMetricsF>

@@ -1,12 +1,12 @@
 #include "views/processes/ExtendedInsightView.h"
 
+#include "common/ProcessNameText.h"
 #include "monitoring/SystemMonitor.h"
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AdaptiveGridLayout.h"
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/LoaderDots.h"
-#include "views/kit/ProcessNameText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

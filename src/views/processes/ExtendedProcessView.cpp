@@ -6,7 +6,6 @@
 #include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/ProcessIconView.h"
-#include "views/kit/ProcessNameText.h"
 #include "views/kit/SegmentedStyle.h"
 #include "views/kit/ViewTheme.h"
 #include "views/processes/ExtendedInsightView.h"
@@ -402,13 +401,13 @@ QMenu* ExtendedProcessView::rowMenu(int row)
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("processes.rowMenu"));
     if (!entries->refusal) {
-        // A tab in a name would start the item's shortcut column.
-        menu->addAction(literalMnemonicText(ProcessNameText::oneLine(entries->quitLabel())), this,
-                        [this, pid] { m_model->chooseQuit(pid, false); });
-        menu->addAction(literalMnemonicText(ProcessNameText::oneLine(entries->forceQuitLabel())), this,
+        // The labels show the name on one line: a tab in it would start the
+        // item's shortcut column.
+        menu->addAction(literalMnemonicText(entries->quitLabel()), this, [this, pid] { m_model->chooseQuit(pid, false); });
+        menu->addAction(literalMnemonicText(entries->forceQuitLabel()), this,
                         [this, pid] { m_model->chooseQuit(pid, true); });
     } else {
-        menu->addAction(literalMnemonicText(ProcessNameText::oneLine(entries->refusalLabel())))->setEnabled(false);
+        menu->addAction(literalMnemonicText(entries->refusalLabel()))->setEnabled(false);
         menu->addAction(ExtendedProcessViewModel::RowMenu::explanationLabel(), this,
                         [this, pid] { m_model->explainRefusal(pid); });
     }

@@ -103,7 +103,7 @@ QString ExtendedProcessViewModel::detailPageName(const std::optional<ProcessDeta
     const QString details = QStringLiteral("process details");
     if (!process || process->name.isEmpty())
         return details.at(0).toUpper() + details.mid(1);
-    return process->name + QStringLiteral(", ") + details;
+    return ProcessNameText::oneLine(process->name) + QStringLiteral(", ") + details;
 }
 
 std::optional<ProcessDetail> ExtendedProcessViewModel::selectedProcess() const
@@ -170,7 +170,7 @@ ExtendedProcessViewModel::Confirmation ExtendedProcessViewModel::confirmation() 
 {
     if (!m_pendingAction)
         return {};
-    const QString& name = m_pendingAction->name;
+    const QString name = ProcessNameText::isolated(m_pendingAction->name);
     if (m_pendingAction->force)
         return { QStringLiteral("Force quit ") + name + QLatin1Char('?'),
                  name + QStringLiteral(" will be stopped immediately and will not get a chance to save. "
@@ -190,7 +190,7 @@ void ExtendedProcessViewModel::confirmPendingAction()
     emit pendingActionChanged();
 
     const ProcessNotice nothingQuit { QStringLiteral("Nothing was quit"),
-                                      action.name + QStringLiteral(" is no longer running as process ")
+                                      ProcessNameText::isolated(action.name) + QStringLiteral(" is no longer running as process ")
                                           + QString::number(action.pid) + QLatin1Char('.') };
     const ProcessDetail* process = listed(action.pid);
     if (!process || !ProcessListModel::sameName(process->name, action.name)) {
@@ -210,7 +210,7 @@ void ExtendedProcessViewModel::confirmPendingAction()
             setNotice(nothingQuit);
             break;
         }
-        setNotice(ProcessNotice { QStringLiteral("Could not quit ") + action.name,
+        setNotice(ProcessNotice { QStringLiteral("Could not quit ") + ProcessNameText::isolated(action.name),
                                   ProcessControl::failureMessage(action.name, outcome.code) });
         break;
     case ProcessControl::Outcome::Kind::signalled: break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ProcessNameText.h"
 #include "common/Published.h"
 #include "monitoring/ProcessControl.h"
 #include "services/SelectedInsight.h"
@@ -22,8 +23,8 @@ public:
         std::int64_t pid = 0;
         QString name;
         std::optional<ProcessControl::Refusal> refusal;
-        QString quitLabel() const { return QStringLiteral("Quit ") + name; }
-        QString forceQuitLabel() const { return QStringLiteral("Force Quit ") + name; }
+        QString quitLabel() const { return QStringLiteral("Quit ") + ProcessNameText::isolated(name); }
+        QString forceQuitLabel() const { return QStringLiteral("Force Quit ") + ProcessNameText::isolated(name); }
         QString refusalLabel() const { return refusal ? ProcessControl::menuLabel(*refusal) : QString(); }
         static QString explanationLabel() { return QStringLiteral("Why can't I quit this?"); }
     };

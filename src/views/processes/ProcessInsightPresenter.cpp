@@ -2,6 +2,7 @@
 
 #include "common/ByteCountFormatter.h"
 #include "common/NumberFormat.h"
+#include "common/ProcessNameText.h"
 #include "monitoring/SystemInfo.h"
 #include "monitoring/SystemMonitor.h"
 #include "platform/RunningSystem.h"
@@ -19,8 +20,10 @@ NamedColor tileColor(const ProcessDetail& process)
 
 QString initials(const QString& name)
 {
-    // Two characters as a reader counts them (a base letter and its marks are one).
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    // Two characters as a reader counts them (a base letter and its marks
+    // are one), of the name as it is shown.
+    const QString shown = ProcessNameText::oneLine(name);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, shown);
     qsizetype end = 0;
     for (int i = 0; i < 2; ++i) {
         const qsizetype next = finder.toNextBoundary();
@@ -28,7 +31,7 @@ QString initials(const QString& name)
             break;
         end = next;
     }
-    return name.left(end).toUpper();
+    return shown.left(end).toUpper();
 }
 
 NamedColor shareColor(double percent)

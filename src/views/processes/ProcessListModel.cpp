@@ -1,5 +1,7 @@
 #include "views/processes/ProcessListModel.h"
 
+#include "common/ProcessNameText.h"
+
 #include <QHash>
 #include <algorithm>
 #include <numeric>
@@ -8,6 +10,13 @@
 QString ProcessViewModes::rawValue(ProcessViewMode mode)
 {
     return mode == ProcessViewMode::individual ? QStringLiteral("Individual") : QStringLiteral("Combined");
+}
+
+QString ProcessGroup::shownName() const
+{
+    if (count < 2)
+        return ProcessNameText::oneLine(memberName);
+    return ProcessNameText::isolated(memberName) + QStringLiteral("  \u00D7") + QString::number(count);
 }
 
 namespace ProcessListModel {
@@ -162,7 +171,7 @@ QList<ProcessGroup> groupedProcesses(const QList<ProcessDetail>& processes, cons
         if (found == indexByKey.constEnd()) {
             indexByKey.insert(key, groups.size());
             groups.append(ProcessGroup { key, 1, process.cpuUsage, process.ramUsage, process.cpuTime,
-                                         process.threads, process.residentBytes, process.kind, process.id });
+                                         process.threads, process.residentBytes, process.kind, process.id, {} });
             continue;
         }
         ProcessGroup& group = groups[*found];
@@ -178,6 +187,7 @@ QList<ProcessGroup> groupedProcesses(const QList<ProcessDetail>& processes, cons
     for (ProcessGroup& group : groups) {
         if (group.samplePID == 0)
             group.name = QStringLiteral("kernel_task");
+        group.memberName = group.name;
         if (group.count > 1)
             group.name += QStringLiteral("  \u00D7") + QString::number(group.count);
     }

@@ -26,10 +26,14 @@ struct ProcessGroup {
     std::uint64_t residentBytes = 0;
     QString kind;                 // "Kernel" when any member is, else the first member's
     std::int64_t samplePID = 0;   // the first member's, in the monitor's order
+    QString memberName;           // lower-cased, without the count
 
     // The name is built lower case, so it is its own identity; the instance
     // count is part of it.
     const QString& id() const { return name; }
+    // The name as the combined list shows it: the members' name on one line,
+    // set off from the "  ×N" that follows it from two members on.
+    QString shownName() const;
     QString cpuUsageString() const { return ProcessDetail::percentString(cpuUsage); }
     QString ramUsageString() const { return ProcessDetail::percentString(ramUsage); }
     QString cpuTimeString() const { return ProcessDetail::cpuTimeString(cpuTime); }

@@ -1,7 +1,7 @@
 #include "views/processes/ProcessTableModel.h"
 
 #include "common/NamedColor.h"
-#include "views/kit/ProcessNameText.h"
+#include "common/ProcessNameText.h"
 
 #include <QHash>
 #include <QSet>
@@ -39,7 +39,11 @@ QVariant cell(const Row& row, ProcessSortKey key, int role)
             return {};
         // Each name is a cell of its own: shown on one line, its
         // bidirectional controls dropped.
-        case K::name: return ProcessNameText::oneLine(row.name);
+        case K::name:
+            if constexpr (std::is_same_v<Row, ProcessDetail>)
+                return ProcessNameText::oneLine(row.name);
+            else
+                return row.shownName();
         case K::kind: return row.kind;
         case K::cpuUsage: return row.cpuUsageString();
         case K::cpuTime: return row.cpuTimeString();
@@ -60,8 +64,12 @@ QVariant cell(const Row& row, ProcessSortKey key, int role)
     }
     if (role == ProcessTableModel::DetailRole && key == K::ramUsage)
         return row.ramUsageString();
-    if (role == Qt::ToolTipRole && key == K::name)
-        return ProcessNameText::toolTip(row.name);
+    if (role == Qt::ToolTipRole && key == K::name) {
+        if constexpr (std::is_same_v<Row, ProcessDetail>)
+            return ProcessNameText::toolTip(row.name);
+        else
+            return ProcessNameText::toolTipOf(row.shownName());
+    }
     return {};
 }
 

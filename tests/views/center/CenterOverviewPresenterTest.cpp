@@ -178,7 +178,7 @@ TEST(CenterOverviewPresenter, SixCardsInOrderWithTheirTexts)
                                                  NamedColor::Yellow }));
 
     s.topCPUName = QStringLiteral("compiler");
-    EXPECT_EQ(liveMetricCards(s)[0].detail, "Led by compiler");
+    EXPECT_EQ(liveMetricCards(s)[0].detail, QStringLiteral("Led by \u2068compiler\u2069"));
     EXPECT_EQ(diskDetail(DiskMonitor::SMARTStatus::verified), "S.M.A.R.T. verified");
     EXPECT_EQ(diskDetail(DiskMonitor::SMARTStatus::unknown), "S.M.A.R.T. Unknown");
     // Rounds as printf does, and a figure that is not finite reads as a dash.

@@ -149,8 +149,9 @@ TEST(DateAxisRules, LabelsInTheLocalesClock)
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::WeekdayHour, de, zone), "Mo. 15");
     EXPECT_EQ(DateAxisRules::label(t, DateAxisFormat::HourMinute, us, QTimeZone("America/New_York")), "10:05 AM");
 
-    // The pointer's read-out tells the time on the same clock as the axis:
-    // no "PM" where the locale counts to 24, and never seconds.
+    // The pointer's read-out tells the time on the same clock as the axis,
+    // with month and day in the axis's order: no "PM" where the locale
+    // counts to 24, and never seconds.
     const QDateTime moment = QDateTime::fromSecsSinceEpoch(t, zone);
     const struct {
         QLocale locale;
@@ -158,14 +159,16 @@ TEST(DateAxisRules, LabelsInTheLocalesClock)
         const char* longSpan;
     } readouts[] = {
         { us, "Mon 3:05 PM", "Dec 14, 3:05 PM" },
-        { de, "Mo. 15:05", "Dez. 14, 15:05" },
-        { QLocale(QLocale::English, QLocale::UnitedKingdom), "Mon 15:05", "Dec 14, 15:05" },
-        { QLocale::c(), "Mon 15:05", "Dec 14, 15:05" },
+        { de, "Mo. 15:05", "14. Dez., 15:05" },
+        { QLocale(QLocale::French, QLocale::France), "lun. 15:05", "14 d\u00e9c., 15:05" },
+        { QLocale(QLocale::English, QLocale::UnitedKingdom), "Mon 15:05", "14 Dec, 15:05" },
+        { QLocale::c(), "Mon 15:05", "14 Dec, 15:05" },
     };
     for (const auto& r : readouts) {
         SCOPED_TRACE(r.locale.name().toStdString());
-        EXPECT_EQ(r.locale.toString(moment, DateAxisRules::readoutPattern(3600, r.locale)), r.shortSpan);
-        EXPECT_EQ(r.locale.toString(moment, DateAxisRules::readoutPattern(2592000, r.locale)), r.longSpan);
+        EXPECT_EQ(r.locale.toString(moment, DateAxisRules::readoutPattern(3600, r.locale)), QString::fromUtf8(r.shortSpan));
+        EXPECT_EQ(r.locale.toString(moment, DateAxisRules::readoutPattern(2592000, r.locale)),
+                  QString::fromUtf8(r.longSpan));
     }
 }
 

@@ -1,6 +1,8 @@
 // The dashboard's decisions, on DashboardState values filled in directly.
 #include "views/dashboard/DashboardPresenter.h"
 
+#include "alerts/ProactiveAlertPresentation.h"
+#include "alerts/StatusSummaryEngine.h"
 #include "monitoring/ProcessControl.h"
 #include "platform/ProcessSignaller.h"
 #include "views/kit/PremiumGauge.h"
@@ -550,7 +552,7 @@ TEST(DashboardPresenterTest, StopOfferPicksTheBusiestLiveSignalableInstance)
     auto banner = DashboardPresenter(state).alertBanner(exists);
     ASSERT_TRUE(banner->stopProcess);
     EXPECT_EQ(banner->stopProcess->id, 301); // equal loads keep the list's order
-    EXPECT_EQ(banner->stopHelp, "Ask worker (PID 301) to quit");
+    EXPECT_EQ(banner->stopHelp, QStringLiteral("Ask \u2068worker\u2069 (PID 301) to quit"));
 
     running.erase(301);
     EXPECT_EQ(DashboardPresenter(state).killableAlertProcess(exists)->id, 303);
@@ -563,42 +565,46 @@ TEST(DashboardPresenterTest, StopOfferPicksTheBusiestLiveSignalableInstance)
     EXPECT_FALSE(DashboardPresenter(state).killableAlertProcess(exists));
 }
 
-// The message is written around the leading process's name: each mention is
-// shown on one line and set off, so that the name cannot reorder the
-// sentence; the stop button's help names it on one line.
+// The alert's message, as the smart alerts write it, shows the leading
+// process's name on one line and set off, so that the name cannot reorder
+// the sentence; so does the stop button's help.
 TEST(DashboardPresenterTest, AlertBannerShowsTheProcessNameAsAName)
 {
     const QString name = QStringLiteral("live\u202Etxt\nx");
     DashboardState state = calmState();
-    state.alertMessage = QStringLiteral("System CPU reached 97%. ") + name + QStringLiteral(" led the sustained load.");
-    state.alertDestination = SmartAlertDestination::aiExplanation;
-    state.alertAIContext = SmartAlertAIContext { name, "CPU", "cpu 97% for 60s", "CPU 97% · 1 process" };
+    const ProactiveAlertPresentation alert = ProactiveAlertPresentation::performance(name, 1, "CPU", 97, 97);
+    state.alertMessage = alert.message;
+    state.alertDestination = alert.destination;
+    state.alertAIContext = alert.aiContext;
     state.alertProcess = name;
     state.allProcesses = { process(300, name, 97) };
     const auto banner = DashboardPresenter(state).alertBanner([](std::int64_t) { return true; });
     ASSERT_TRUE(banner);
     EXPECT_EQ(banner->message, QStringLiteral("System CPU reached 97%. \u2068livetxt\u21B5x\u2069 led the sustained load."));
-    EXPECT_EQ(banner->stopHelp, QStringLiteral("Ask livetxt\u21B5x (PID 300) to quit"));
+    EXPECT_EQ(banner->stopHelp, QStringLiteral("Ask \u2068livetxt\u21B5x\u2069 (PID 300) to quit"));
     // What the actions act on keeps the name as the process has it.
     ASSERT_TRUE(banner->stopProcess);
     EXPECT_EQ(banner->stopProcess->name, name);
     EXPECT_EQ(DashboardPresenter(state).alertDetail().insight->type(), InsightMetricType::processCPU(name));
 }
 
-// The status line names the leading CPU or memory process as a name.
+// The status line, as the summary writes it, names the leading CPU or memory
+// process as a name.
 TEST(DashboardPresenterTest, StatusMessageShowsTheLeadingProcessAsAName)
 {
     DashboardState state = calmState();
-    state.topCPU = { process(10, QStringLiteral("live\u202Etxt"), 90) };
-    state.topRAM = { process(11, QStringLiteral("two\nlines"), 5) };
-    state.statusSummary = QStringLiteral("live\u202Etxt is using 90.0% CPU, keeping your computer busy.");
+    StatusSummaryEngine::MonitorState busy;
+    busy.cpuUsage = 90;
+    busy.topCPU = { process(10, QStringLiteral("live\u202Etxt"), 90) };
+    state.statusSummary = StatusSummaryEngine::summarize(busy);
     EXPECT_EQ(DashboardPresenter(state).statusMessage(),
               QStringLiteral("\u2068livetxt\u2069 is using 90.0% CPU, keeping your computer busy."));
-    state.statusSummary = QStringLiteral("Memory pressure critical \u2014 two\nlines using 3.1 GB.");
+    StatusSummaryEngine::MonitorState critical;
+    critical.memoryPressureLevel = MemoryPressureLevel::critical;
+    ProcessDetail twoLines = process(11, QStringLiteral("two\nlines"), 5);
+    twoLines.residentBytes = 3'328'599'654;
+    critical.topRAM = { twoLines };
+    state.statusSummary = StatusSummaryEngine::summarize(critical);
     EXPECT_EQ(DashboardPresenter(state).statusMessage(),
-              QStringLiteral("Memory pressure critical \u2014 \u2068two\u21B5lines\u2069 using 3.1 GB."));
-    // One process leading both: set off once.
-    state.topRAM = state.topCPU;
-    state.statusSummary = QStringLiteral("live\u202Etxt is using 90.0% CPU.");
-    EXPECT_EQ(DashboardPresenter(state).statusMessage(), QStringLiteral("\u2068livetxt\u2069 is using 90.0% CPU."));
+              QStringLiteral("Memory pressure critical \u2014 \u2068two\u21B5lines\u2069 using 3.1 GB. 0.0 GB swapped."));
 }

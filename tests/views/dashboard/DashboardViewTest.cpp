@@ -404,6 +404,33 @@ TEST_F(DashboardViewTest, RecordingBarStartsStopsAndExportsThroughTheSaveFlow)
     EXPECT_FALSE(find<ShrinkToFitLabel>("dashboard.recordingBar.error")->text().isEmpty());
 }
 
+// The dated name a blank field records under is shown whole in every style,
+// also where the month's abbreviation is longer.
+TEST_F(DashboardViewTest, RecordingRowShowsTheDefaultSessionNameWhole)
+{
+    clock.setNow(QDateTime(QDate(2026, 12, 28), QTime(23, 58)));
+    const QLocale locales[] = { QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany) };
+    for (const QLocale& locale : locales) {
+        QLocale::setDefault(locale);
+        for (const DashboardStyle style : { DashboardStyle::minimal, DashboardStyle::compact, DashboardStyle::detailed }) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(int(style)));
+            makeView(style);
+            click("dashboard.recordingBar.record");
+            ASSERT_TRUE(database.isRecording());
+            view->resize(view->sizeHint());
+            QCoreApplication::processEvents();
+            auto* name = find<ShrinkToFitLabel>("dashboard.recordingBar.sessionName");
+            EXPECT_EQ(name->text(), QStringLiteral("Recording: ") + database.activeSessionName().value_or(QString()));
+            const ShrinkToFitLabel::Fit fit = name->currentFit();
+            EXPECT_FALSE(fit.truncated) << fit.lines.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(fit.scale, 1.0);
+            EXPECT_GE(name->height(), name->heightForWidth(name->width()));
+            database.stopSession();
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
 TEST_F(DashboardViewTest, RecordingClockShowsEverySecondOnceHoweverLateItsTicksCome)
 {
     makeView(DashboardStyle::minimal);
@@ -539,7 +566,7 @@ TEST_F(DashboardViewTest, AlertBannerStopsExplainsAndDismissesAndTheNextAlertCom
     auto* banner = find<SmartAlertBanner>("dashboard.alertBanner");
     EXPECT_EQ(banner->content().title, "High CPU detected");
     EXPECT_TRUE(shown("smartAlertBanner.stop"));
-    EXPECT_EQ(find("smartAlertBanner.stop")->toolTip(), "Ask firefox-esr (PID 2101) to quit");
+    EXPECT_EQ(find("smartAlertBanner.stop")->toolTip(), QStringLiteral("Ask \u2068firefox-esr\u2069 (PID 2101) to quit"));
     EXPECT_EQ(find<QAbstractButton>("smartAlertBanner.detail")->text(), "Explain");
 
     // Explain: closes the popover, then the recorded snapshot.
@@ -643,14 +670,14 @@ TEST_F(DashboardViewTest, AlertBannerActsOnceOnTheAlertAndProcessItShows)
     QCoreApplication::processEvents();
     ASSERT_TRUE(shown("dashboard.alertBanner"));
     EXPECT_EQ(banner->content().title, "High memory");
-    EXPECT_EQ(stop->toolTip(), "Ask cc1plus (PID 2202) to quit");
+    EXPECT_EQ(stop->toolTip(), QStringLiteral("Ask \u2068cc1plus\u2069 (PID 2202) to quit"));
 
     // Another replaces it unseen: View leads where the shown one leads.
     replaceAlert(alerts, QStringLiteral("Battery"), QStringLiteral("thunderbird"), SmartAlertDestination::incidents);
     QTest::mouseClick(detail, Qt::LeftButton, {}, detail->rect().center());
     EXPECT_EQ(navigator.calls, (QStringList { "close", "center:history" }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(stop->toolTip(), "Ask thunderbird (PID 2606) to quit");
+    EXPECT_EQ(stop->toolTip(), QStringLiteral("Ask \u2068thunderbird\u2069 (PID 2606) to quit"));
 
     // And once more: Dismiss lets the shown banner go and keeps the new alert.
     replaceAlert(alerts, QStringLiteral("Thermal"), QStringLiteral("Xorg"), SmartAlertDestination::none);

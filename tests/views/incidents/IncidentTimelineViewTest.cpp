@@ -1,6 +1,7 @@
 #include "TimelineTestSupport.h"
 
 #include "app/SettingsFixture.h"
+#include "common/ProcessNameText.h"
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "support/ChartPictures.h"
 #include "support/ViewPictures.h"
@@ -16,7 +17,6 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/ProcessNameLabel.h"
-#include "views/kit/ProcessNameText.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -237,6 +238,34 @@ TEST_F(TimelineView, SelectedRowKeepsItsTextsReadableInLightAndDark)
         // window's plain colour.
         EXPECT_NE(fill, picture.pixelColor(row.right() + 2, row.center().y())) << (dark ? "dark" : "light");
     }
+}
+
+// At its narrowest, with more rows than fit, the list has nothing to scroll
+// sideways: every row is as wide as the list, the chosen one too.
+TEST_F(TimelineView, IncidentListNeverScrollsSideways)
+{
+    seed().begin();
+    for (int i = 0; i < 24; ++i)
+        seed().incident({ .startedAt = kNow - (i + 1) * kHour, .endedAt = kNow - (i + 1) * kHour + 300,
+                          .severity = 1 + i % 2, .topCPUProcess = QStringLiteral("worker-%1").arg(i) });
+    seed().commit();
+    auto& view = open(QSize(920, 680));
+    find<QSplitter>("timeline.split")->setSizes({ 0, view.width() }); // the list at its least width
+    settle();
+    auto* list = find<QListView>("timeline.incidentList");
+    ASSERT_EQ(list->model()->rowCount(), 24);
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_EQ(find("timeline.sidebar")->width(), 270);
+
+    const QModelIndex last = list->model()->index(23, 0);
+    list->selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect);
+    list->scrollTo(last);
+    settle();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    const QRect row = list->visualRect(last);
+    EXPECT_EQ(row.left(), 0);
+    EXPECT_EQ(row.width(), list->viewport()->width());
 }
 
 TEST_F(TimelineView, FilterBarResetNoMatchesAndDismissedStates)

@@ -171,7 +171,7 @@ TEST_F(ExtendedProcessViewTest, TablesShowTheColumnsSortOnHeaderClicksAndSwitchM
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("processes.mode.Combined")), Qt::LeftButton);
     EXPECT_TRUE(view->combinedTable()->isVisible());
     EXPECT_EQ(view->combinedTable()->model()->columnCount(), 6);
-    EXPECT_EQ(view->combinedTable()->model()->index(0, 0).data().toString(), QStringLiteral("browser  \u00D73"));
+    EXPECT_EQ(view->combinedTable()->model()->index(0, 0).data().toString(), QStringLiteral("\u2068browser\u2069  \u00D73"));
 
     view->findChild<QLineEdit*>(QStringLiteral("processes.search"))->setText(QStringLiteral("ED"));
     EXPECT_EQ(view->combinedTable()->model()->rowCount(), 1); // editor
@@ -327,17 +327,17 @@ TEST_F(ExtendedProcessViewTest, RowMenuConfirmsQuitsAndExplainsRefusals)
     protectedMenu->actions()[1]->trigger();
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_EQ(dialogs.notices[0].title, QStringLiteral("Protected system process"));
-    EXPECT_TRUE(dialogs.notices[0].message.startsWith(QStringLiteral("Xorg is a core part of ")));
+    EXPECT_TRUE(dialogs.notices[0].message.startsWith(QStringLiteral("\u2068Xorg\u2069 is a core part of ")));
     dialogs.pendingDismiss();
     EXPECT_FALSE(view->model().notice());
 
     std::unique_ptr<QMenu> menu(view->rowMenu(rowOf(304))); // editor
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Quit editor"));
-    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Force Quit editor"));
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Quit \u2068editor\u2069"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Force Quit \u2068editor\u2069"));
     menu->actions()[1]->trigger();
     ASSERT_EQ(dialogs.confirmations.size(), 1);
-    EXPECT_EQ(dialogs.confirmations[0].title, QStringLiteral("Force quit editor?"));
+    EXPECT_EQ(dialogs.confirmations[0].title, QStringLiteral("Force quit \u2068editor\u2069?"));
     EXPECT_EQ(dialogs.confirmations[0].destructiveButton, QStringLiteral("Force Quit"));
     dialogs.pendingAnswer(false); // Cancel
     EXPECT_TRUE(signaller.sent.empty());
@@ -480,8 +480,8 @@ TEST_F(ExtendedProcessViewTest, SearchFieldIsNamedAndRowMenusShowAmpersandsInNam
         EXPECT_TRUE(action->text().contains(QStringLiteral("R&&D tool"))) << action->text().toStdString();
     QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu.get());
     ASSERT_TRUE(items && items->childCount() == 2);
-    EXPECT_EQ(items->child(0)->text(QAccessible::Name), QStringLiteral("Quit R&D tool"));
-    EXPECT_EQ(items->child(1)->text(QAccessible::Name), QStringLiteral("Force Quit R&D tool"));
+    EXPECT_EQ(items->child(0)->text(QAccessible::Name), QStringLiteral("Quit \u2068R&D tool\u2069"));
+    EXPECT_EQ(items->child(1)->text(QAccessible::Name), QStringLiteral("Force Quit \u2068R&D tool\u2069"));
     ProcessSignaller::setShared(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "views/center/overview/CenterProcessRow.h"
 
+#include "common/ProcessNameText.h"
 #include "views/kit/ProcessRow.h"
 #include "views/kit/SymbolCatalog.h"
 
@@ -81,7 +82,7 @@ void CenterProcessRow::paintEvent(QPaintEvent*)
     const qreal nameWidth = std::max<qreal>(0, valueRight - valueWidth - kSpacing - nameLeft);
     p.setFont(nameFont());
     p.setPen(ViewTheme::color(NamedColor::Primary, dark));
-    const QString name = QFontMetricsF(nameFont()).elidedText(m_row.name, Qt::ElideRight, nameWidth);
+    const QString name = ProcessNameText::elided(m_row.name, QFontMetricsF(nameFont()), nameWidth);
     p.drawText(QRectF(nameLeft, line.top(), nameWidth, line.height()),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
 

@@ -1,4 +1,4 @@
-#include "views/kit/ProcessNameText.h"
+#include "common/ProcessNameText.h"
 
 #include <QFontMetricsF>
 #include <QList>
@@ -58,10 +58,14 @@ QString isolated(const QString& name)
 
 QString toolTip(const QString& name)
 {
-    const QString line = oneLine(name);
-    // Always as rich text with the name escaped: a plain tool tip is taken
+    return toolTipOf(oneLine(name));
+}
+
+QString toolTipOf(const QString& shown)
+{
+    // Always as rich text with the text escaped: a plain tool tip is taken
     // for markup as soon as it looks like some.
-    return line.isEmpty() ? QString() : QStringLiteral("<qt>") + line.toHtmlEscaped() + QStringLiteral("</qt>");
+    return shown.isEmpty() ? QString() : QStringLiteral("<qt>") + shown.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 
 QString elided(const QString& name, const QFontMetricsF& metrics, qreal width)

@@ -1,4 +1,4 @@
-#include "views/kit/ProcessNameText.h"
+#include "common/ProcessNameText.h"
 
 #include <QFontMetricsF>
 #include <QTextDocument>

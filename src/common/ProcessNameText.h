@@ -6,15 +6,17 @@ class QFontMetricsF;
 
 // A process name is outside text: anyone can name a process, with line
 // breaks, tabs, bidirectional overrides or markup in it. These turn it into
-// what the views show: one line whose control characters are drawn as
+// what the user sees, in the views as in the sentences and notifications
+// written about a process: one line whose control characters are drawn as
 // visible symbols (a line break as U+21B5 ↵, a tab as U+2192 →, any other as
-// U+FFFD) and whose
-// bidirectional formatting characters are dropped, set off as an isolate
-// (U+2068 … U+2069) so that it cannot reorder the text around it.
+// U+FFFD) and whose bidirectional formatting characters are dropped, set off
+// as an isolate (U+2068 … U+2069) so that it cannot reorder the text around
+// it. What is kept or sent (history rows, CSV files, the service's context)
+// keeps the name as the process has it.
 //
 //     label->setText(ProcessNameText::isolated(process.name));
 //     label->setToolTip(ProcessNameText::toolTip(process.name));
-//     message.replace(name, ProcessNameText::isolated(name));  // see isolateIn()
+//     sentence = ProcessNameText::isolated(name) + QStringLiteral(" is using …");
 namespace ProcessNameText {
 
 // The name on one line: control characters made visible, bidirectional
@@ -27,6 +29,9 @@ QString isolated(const QString& name);
 // The whole one-line name as a tool tip, shown as plain text whatever it
 // holds (markup, entities).
 QString toolTip(const QString& name);
+// The same for a text that already shows names as names (built with the
+// functions here).
+QString toolTipOf(const QString& shown);
 
 // The one-line name, isolated, cut in the middle to fit `width` with the
 // given font: it keeps its beginning and its end.
