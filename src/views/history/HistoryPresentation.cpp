@@ -4,6 +4,7 @@
 #include "common/NumberFormat.h"
 #include "common/PlausibleValue.h"
 #include "monitoring/MemoryPressureLevel.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/LocaleDates.h"
 
 #include <QLocale>
@@ -376,6 +377,15 @@ QString sessionStartText(const RecordingSession& session)
     return sessionStartText(session, QLocale());
 }
 
+QString sessionRowAccessibleText(const RecordingSession& session, const QLocale& locale)
+{
+    QStringList parts { session.name };
+    if (!session.endedAt)
+        parts << QStringLiteral("Recording");
+    parts << sessionStartText(session, locale) << session.durationString() << sampleCountText(session.sampleCount);
+    return accessibleText(parts.join(QStringLiteral(", ")));
+}
+
 QString bannerTitle(const RecordingSession& session)
 {
     return QStringLiteral("Viewing: ") + session.name;
@@ -384,6 +394,11 @@ QString bannerTitle(const RecordingSession& session)
 QString bannerDetail(const RecordingSession& session)
 {
     return session.durationString() + QStringLiteral(" • ") + sampleCountText(session.sampleCount);
+}
+
+QString bannerAccessibleText(const RecordingSession& session)
+{
+    return accessibleText(bannerTitle(session) + QStringLiteral(", ") + bannerDetail(session));
 }
 
 QString emptyStateText()

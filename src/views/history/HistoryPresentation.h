@@ -107,8 +107,13 @@ QString sampleCountText(int64_t count); // always plural: "1 samples"
 // "Dec 15, 2026, 9:41 PM".
 QString sessionStartText(const RecordingSession& session, const QLocale& locale);
 QString sessionStartText(const RecordingSession& session);
+// A session row as a screen reader reads it: its name, "Recording" while it
+// is being recorded, its start, duration and sample count.
+QString sessionRowAccessibleText(const RecordingSession& session, const QLocale& locale);
 QString bannerTitle(const RecordingSession& session);  // "Viewing: <name>"
 QString bannerDetail(const RecordingSession& session); // "<duration> • <n> samples"
+// The banner read as one: its title and its detail.
+QString bannerAccessibleText(const RecordingSession& session);
 
 // The empty state's two lines.
 QString emptyStateText();

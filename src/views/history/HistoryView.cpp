@@ -16,6 +16,7 @@
 #include "views/kit/SegmentedStyle.h"
 #include "views/kit/SessionCsvExport.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 static void initHistorySymbols()
 {
@@ -339,10 +341,16 @@ void HistoryView::contentChanged()
         m_banner->setSession(*session);
         m_emptyBanner->setSession(*session);
     }
-    m_banner->setVisible(session.has_value());
-    m_emptyBanner->setVisible(session.has_value());
-
-    if (m_model.timestamps().empty()) {
+    const bool empty = m_model.timestamps().empty();
+    SessionBanner* pageBanner = empty ? m_emptyBanner : m_banner;
+    SessionBanner* otherBanner = empty ? m_banner : m_emptyBanner;
+    const bool bannerWasShown = pageBanner->isVisible();
+    // The banner of the page to show is set before the page changes, the
+    // other one after: the keyboard on a "Back to Live" then moves with the
+    // page to where it was on the page shown, and readers never hear of a
+    // banner that goes at once.
+    pageBanner->setVisible(session.has_value());
+    if (empty) {
         m_pages->setCurrentWidget(m_emptyPage);
     } else {
         for (HistoryChart* chart : m_charts)
@@ -351,7 +359,13 @@ void HistoryView::contentChanged()
         rebuildSessions();
         m_pages->setCurrentWidget(m_scroll);
     }
+    otherBanner->setVisible(session.has_value());
     applySections(false);
+
+    // A session the user chose is told to readers once it is on view; a
+    // banner that has just appeared has been told by appearing.
+    if (std::exchange(m_announceSession, false) && session && pageBanner->isVisible() && bannerWasShown)
+        pageBanner->announce();
 }
 
 void HistoryView::rebuildTrends()
@@ -364,15 +378,42 @@ void HistoryView::rebuildTrends()
 
 void HistoryView::rebuildSessions()
 {
+    const std::vector<RecordingSession>& sessions = m_model.sessions();
+    m_sessionsHeader->setTrailingText(HistoryPresentation::sessionCountText(sessions.size()));
+    m_sessionsCard->setVisible(!sessions.empty());
+    // The same sessions keep their rows, and the keyboard stays where it is.
+    if (sessions == m_shownSessions)
+        return;
+    m_shownSessions = sessions;
+
+    // The keyboard on a row, or on its export button, stays on that
+    // session's new row.
+    std::optional<int64_t> keyboardSession;
+    bool keyboardOnExport = false;
+    QWidget* keyboard = QApplication::focusWidget();
+    if (keyboard && m_sessionsList->isAncestorOf(keyboard)) {
+        for (QWidget* at = keyboard; at && at != m_sessionsList; at = at->parentWidget()) {
+            if (auto* row = qobject_cast<SessionRow*>(at)) {
+                keyboardSession = row->session().id;
+                keyboardOnExport = keyboard == row->exportButton();
+                break;
+            }
+        }
+    }
     clearLayout(m_sessionsList->layout());
-    for (const RecordingSession& session : m_model.sessions()) {
+    for (const RecordingSession& session : sessions) {
         auto* row = new SessionRow(session);
-        connect(row, &SessionRow::chosen, &m_model, &HistoryViewModel::selectSession);
+        connect(row, &SessionRow::chosen, this, [this](const RecordingSession& chosen) {
+            m_announceSession = true;
+            m_model.selectSession(chosen);
+        });
         connect(row, &SessionRow::exportRequested, this, &HistoryView::exportSession);
         m_sessionsList->layout()->addWidget(row);
+        if (keyboardSession == session.id) {
+            QWidget* target = keyboardOnExport && row->exportButton() ? static_cast<QWidget*>(row->exportButton()) : row;
+            target->setFocus(Qt::OtherFocusReason);
+        }
     }
-    m_sessionsHeader->setTrailingText(HistoryPresentation::sessionCountText(m_model.sessions().size()));
-    m_sessionsCard->setVisible(!m_model.sessions().empty());
 }
 
 void HistoryView::applySections(bool animated)

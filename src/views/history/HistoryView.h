@@ -86,5 +86,9 @@ private:
     SectionCollapse* m_trendsCollapse = nullptr;
     SectionCollapse* m_sessionsCollapse = nullptr;
     std::array<HistoryChart*, 4> m_charts {};
+    // The sessions the rows show.
+    std::vector<RecordingSession> m_shownSessions;
+    // A session row was chosen: its banner is told to readers once shown.
+    bool m_announceSession = false;
     std::array<ChartSection*, 4> m_sections {};
 };

@@ -68,3 +68,11 @@ QString SessionBanner::detailText() const
 {
     return m_detail->text();
 }
+
+void SessionBanner::announce()
+{
+    if (!QAccessible::isActive() || !isVisible())
+        return;
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}

@@ -2,13 +2,15 @@
 
 #include "history/RecordingSession.h"
 #include "views/history/HistoryPanel.h"
+#include "views/kit/AccessibleElement.h"
 
 class QLabel;
 class QPushButton;
 
 // The banner over a session on view: its name, duration and sample count,
-// and "Back to Live".
-class SessionBanner final : public HistoryPanel {
+// and "Back to Live". Readers take it for a notice: it appears when a
+// session is chosen, and its texts are read as it does.
+class SessionBanner final : public HistoryPanel, public AccessibleElement {
     Q_OBJECT
 public:
     explicit SessionBanner(QWidget* parent = nullptr);
@@ -17,6 +19,14 @@ public:
     QString titleText() const;
     QString detailText() const;
     QPushButton* backButton() const { return m_back; }
+
+    // Tells readers of the session on view as if the banner appeared now.
+    void announce();
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Notification; }
+    // Its texts speak for themselves.
+    QString accessibleText() const override { return {}; }
+    bool accessibleCombinesChildren() const override { return false; }
 
 signals:
     void backToLive();

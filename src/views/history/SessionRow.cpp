@@ -1,5 +1,6 @@
 #include "views/history/SessionRow.h"
 
+#include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/history/HistoryPresentation.h"
 #include "views/history/HistoryStyle.h"
@@ -7,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,7 +18,6 @@ SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
     , m_session(session)
 {
     setObjectName(QStringLiteral("history.sessionRow"));
-    setAccessibleName(session.name);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
 
@@ -77,6 +78,11 @@ SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
     }
 }
 
+QString SessionRow::accessibleText() const
+{
+    return HistoryPresentation::sessionRowAccessibleText(m_session, QLocale());
+}
+
 void SessionRow::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = event->button() == Qt::LeftButton;
@@ -93,9 +99,19 @@ void SessionRow::mouseReleaseEvent(QMouseEvent* event)
 
 void SessionRow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Q_EMIT chosen(m_session);
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Held down, the key chooses once.
+        if (!event->isAutoRepeat())
+            Q_EMIT chosen(m_session);
         return;
     }
     HistoryPanel::keyPressEvent(event);
+}
+
+void SessionRow::paintEvent(QPaintEvent* event)
+{
+    HistoryPanel::paintEvent(event);
+    if (hasFocus())
+        FocusRing::paintInside(*this, rect());
 }

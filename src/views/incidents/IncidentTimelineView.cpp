@@ -15,6 +15,7 @@
 #include "views/kit/FocusRing.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/PopUpPicker.h"
+#include "views/kit/ReadsCurrentItem.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -67,38 +68,12 @@ protected:
     }
 };
 
-// The incident list. Qt's list tells assistive technologies that the focus
-// is on its current row whenever that row changes, even while the keyboard
-// is elsewhere: a reader would jump into the list as soon as the view
-// selects an incident. Here it hears of the row only while the list has the
-// keyboard, and hears of it as the keyboard arrives: a list that already
-// has its current row otherwise says no more than how many rows it has.
-class IncidentListView final : public QListView {
+// The incident list: readers hear of its current row only while the list
+// has the keyboard (the view selects incidents by itself), and as the
+// keyboard arrives.
+class IncidentListView final : public ReadsCurrentItem<QListView> {
 public:
-    using QListView::QListView;
-
-protected:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
-    {
-        if (hasFocus())
-            QListView::currentChanged(current, previous);
-        else
-            QAbstractItemView::currentChanged(current, previous);
-    }
-
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QListView::focusInEvent(event);
-        // After the list's own arrival, which Qt reports once this returns
-        // and which would otherwise be the last word.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (hasFocus() && currentIndex().isValid())
-                    QListView::currentChanged(currentIndex(), QModelIndex());
-            },
-            Qt::QueuedConnection);
-    }
+    using ReadsCurrentItem<QListView>::ReadsCurrentItem;
 };
 
 QIcon tintedIcon(const QWidget* widget, const QString& symbol, NamedColor color = NamedColor::Primary)

@@ -1,5 +1,6 @@
 #include "views/kit/SegmentedStyle.h"
 
+#include "views/kit/StandardAccessibility.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QAbstractButton>
@@ -50,10 +51,9 @@ void apply(QWidget* picker, const QList<QAbstractButton*>& segments)
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const char* position = i == 0 ? "first" : i + 1 == segments.size() ? "last" : "middle";
         segments[i]->setProperty("segment", QString::fromLatin1(position));
-        // One choice of several: assistive technologies read a checkable
-        // button that excludes its neighbours as a radio button, the
-        // others as check boxes.
+        // One choice of several: read as a radio button of the picker.
         segments[i]->setAutoExclusive(true);
+        StandardAccessibility::setSegmentOfPicker(segments[i]);
     }
     // The style sheet goes on the segments, never on the picker: a widget
     // with a style sheet keeps the palette it was polished with, so a picker

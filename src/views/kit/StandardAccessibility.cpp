@@ -205,6 +205,54 @@ public:
     }
 };
 
+const char* const segmentProperty = "corvantaSegment";
+
+// One segment of a segmented picker: a radio button labelled by its picker,
+// so that readers say which choice it is of ("View, Individual, selected
+// radio button") as the keyboard arrives on it.
+class SegmentAccessible final : public PressableButtonAccessible {
+public:
+    using PressableButtonAccessible::PressableButtonAccessible;
+
+    QAccessible::Role role() const override { return QAccessible::RadioButton; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const QString own = button()->accessibleName();
+        if (!own.isEmpty())
+            return accessibleText(own);
+        // The shown text without its mnemonic marks ("&&" shows one).
+        const QString text = button()->text();
+        QString shown;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'&' && i + 1 < text.size())
+                ++i;
+            shown.append(text[i]);
+        }
+        return accessibleText(shown);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        QWidget* picker = button()->parentWidget();
+        if ((match & QAccessible::Label) && picker && !picker->accessibleName().isEmpty())
+            found.append({ QAccessible::queryAccessibleInterface(picker), QAccessible::Label });
+        return found;
+    }
+};
+
 const char* const expandedProperty = "corvantaExpanded";
 
 // A button that shows or hides a part of its window: a push button, as Qt
@@ -270,6 +318,11 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return new PickerAccessible(static_cast<QComboBox*>(widget));
     if (className == QLatin1String("ContentButton"))
         return new ContentButtonAccessible(static_cast<QAbstractButton*>(widget));
+    // Asked first by the button's own class, before Qt's answers for it.
+    auto* segment = qobject_cast<QAbstractButton*>(widget);
+    if (segment && segment->property(segmentProperty).toBool()
+        && className == QLatin1String(widget->metaObject()->className()))
+        return new SegmentAccessible(segment);
     // Asked by the Qt class, after the button's own class found nothing.
     if (className == QLatin1String("QAbstractButton") && widget->property(expandedProperty).isValid())
         return new DisclosureButtonAccessible(static_cast<QAbstractButton*>(widget));
@@ -301,6 +354,18 @@ void StandardAccessibility::setExpandedState(QAbstractButton* button, bool expan
     changed.expanded = true;
     QAccessibleStateChangeEvent event(button, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+void StandardAccessibility::setSegmentOfPicker(QAbstractButton* segment)
+{
+    if (segment->property(segmentProperty).toBool())
+        return;
+    segment->setProperty(segmentProperty, true);
+    // An interface Qt made for the button before (a change to it is told
+    // through one) is made again, now as a segment.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(segment);
+        made && !dynamic_cast<SegmentAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void StandardAccessibility::install()

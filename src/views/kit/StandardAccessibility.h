@@ -9,7 +9,9 @@
 //   its choice;
 // - a ContentButton is one push button named by its content;
 // - a button marked with setExpandedState shows or hides a part of its
-//   window and says whether that part is shown.
+//   window and says whether that part is shown;
+// - a segment of a segmented picker is a radio button labelled by the
+//   picker's accessible name.
 //
 // - a stack of pages is a plain container, not a layered pane.
 //
@@ -26,4 +28,8 @@ void install();
 // hidden; readers hear "expanded" or "collapsed" with its name, and the
 // change as it happens. Mark it first before it is shown.
 void setExpandedState(QAbstractButton* button, bool expanded);
+// Makes the button a segment of the segmented picker that is its parent:
+// readers hear the picker's name with it ("Time Range, 24h, selected radio
+// button"), also when Qt made its interface before.
+void setSegmentOfPicker(QAbstractButton* segment);
 }

@@ -6,6 +6,7 @@
 #include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/ProcessIconView.h"
+#include "views/kit/ReadsCurrentItem.h"
 #include "views/kit/SegmentedStyle.h"
 #include "views/kit/ViewTheme.h"
 #include "views/processes/ExtendedInsightView.h"
@@ -16,6 +17,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -134,10 +136,17 @@ private:
 };
 
 // A table whose right click opens the row menu without selecting the row
-// (selecting a process row opens its page).
-class ProcessTableView : public QTableView {
+// (selecting a process row opens its page). In a table whose rows open
+// pages, the keyboard moves the current row without selecting it: the
+// arrows, Home, End, the page keys and typing a name only move and read
+// it, and Return, Enter or Space open it. A click opens at once. Home and
+// End go to the first and the last row in both tables.
+class ProcessTableView : public ReadsCurrentItem<QTableView> {
 public:
-    using QTableView::QTableView;
+    ProcessTableView(bool keyboardOpens, QWidget* parent)
+        : ReadsCurrentItem<QTableView>(parent), m_keyboardOpens(keyboardOpens)
+    {
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -149,31 +158,83 @@ protected:
         QTableView::mousePressEvent(event);
     }
 
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override
     {
-        // Qt tells assistive technologies that the focus is on the new
-        // current cell even once the keyboard has gone (to the way back of
-        // the page this row opened): only while the table has it.
-        if (hasFocus())
-            QTableView::currentChanged(current, previous);
-        else
-            QAbstractItemView::currentChanged(current, previous);
+        if (m_keyboardOpens && event && event->type() == QEvent::KeyPress)
+            return QItemSelectionModel::NoUpdate;
+        return QTableView::selectionCommand(index, event);
     }
 
-    void focusInEvent(QFocusEvent* event) override
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
-        QTableView::focusInEvent(event);
-        // The cell the keyboard lands on, said after the table's own
-        // arrival, which Qt reports once this returns: otherwise readers
-        // say no more than the table's size.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (hasFocus() && currentIndex().isValid())
-                    QTableView::currentChanged(currentIndex(), QModelIndex());
-            },
-            Qt::QueuedConnection);
+        // The keyboard walks rows: Home and End go to the first and the
+        // last one, not to the ends of the row.
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
     }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool open = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+        if (m_keyboardOpens && open && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            // Held down, the key opens once.
+            if (!event->isAutoRepeat() && currentIndex().isValid())
+                selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+    void keyboardSearch(const QString& search) override
+    {
+        if (!m_keyboardOpens) {
+            QTableView::keyboardSearch(search);
+            return;
+        }
+        // Qt's search selects the row it finds in a single-selection
+        // table; here it only moves to it.
+        setSelectionMode(QAbstractItemView::NoSelection);
+        QTableView::keyboardSearch(search);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        // Readers hear of the row only while the table has the keyboard,
+        // not once it has gone to the way back of the page this row opened.
+        ReadsCurrentItem<QTableView>::currentChanged(current, previous);
+        // The ring around the row moves with it.
+        if (previous.isValid())
+            viewport()->update(rowRect(previous.row()));
+        if (current.isValid())
+            viewport()->update(rowRect(current.row()));
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTableView::paintEvent(event);
+        // The row the keyboard is on, while the table has the keyboard: a
+        // current row that is not selected shows no other mark.
+        if (!hasFocus() || !currentIndex().isValid())
+            return;
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ViewTheme::color(this, NamedColor::Accent), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rowRect(currentIndex().row())).adjusted(2, 2, -2, -2), 5, 5);
+    }
+
+private:
+    QRect rowRect(int row) const
+    {
+        const QModelIndex first = model()->index(row, 0);
+        const QModelIndex last = model()->index(row, model()->columnCount() - 1);
+        return visualRect(first).united(visualRect(last));
+    }
+
+    bool m_keyboardOpens;
 };
 
 ProcessSortKey keyOf(const ProcessTableModel* model, int section)
@@ -268,9 +329,9 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     m_tables = new QStackedWidget(root);
     m_individualModel = new ProcessTableModel(ProcessViewMode::individual, this);
     m_combinedModel = new ProcessTableModel(ProcessViewMode::combined, this);
-    m_individual = new ProcessTableView(m_tables);
+    m_individual = new ProcessTableView(true, m_tables);
     m_individual->setObjectName(QStringLiteral("processes.individualTable"));
-    m_combined = new ProcessTableView(m_tables);
+    m_combined = new ProcessTableView(false, m_tables);
     m_combined->setObjectName(QStringLiteral("processes.combinedTable"));
     setUpTable(m_individual, m_individualModel, true);
     setUpTable(m_combined, m_combinedModel, false);

@@ -1,5 +1,5 @@
 // The overview's cards as widgets: what each state shows, where clicks go,
-// rows that keep their widget across refreshes, and the pictures.
+// rows that stand in rank order across refreshes, and the pictures.
 #include "CenterCardsSamples.h"
 #include "monitoring/MonitorHarness.h"
 #include "support/ViewPictures.h"
@@ -17,6 +17,7 @@
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/SparklineView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -385,55 +386,88 @@ TEST_F(CenterLiveSections, ProcessPanelsShowFiveLeadersAndAskForTheChosenOne)
     EXPECT_EQ(chosen.count(), 1);
 }
 
-TEST_F(CenterLiveSections, RowsKeepTheirWidgetByProcessAcrossRefreshes)
+TEST_F(CenterLiveSections, RowsStandInRankOrderForTabAndReadersWhateverMoves)
 {
     CenterTopProcessesSection section;
     section.refresh(monitor);
     place(section, 1100);
-    CenterProcessPanel* panel = section.cpuPanel();
-    QHash<std::int64_t, CenterProcessRow*> byPid;
-    for (CenterProcessRow* row : panel->visibleRows())
-        byPid.insert(row->pid(), row);
+    CenterProcessPanel* panel = section.memoryPanel();
+    auto* openAll = panel->findChild<CenterLinkButton*>(QStringLiteral("centerProcesses.openAll"));
+    const QList<CenterProcessRow*> ranks = panel->visibleRows();
+    ASSERT_EQ(ranks.size(), 5);
     const qsizetype widgets = panel->findChildren<CenterProcessRow*>().size();
 
-    // The same leaders again: the same rows in the same places.
-    const QList<CenterProcessRow*> before = panel->visibleRows();
-    section.refresh(monitor);
-    EXPECT_EQ(panel->visibleRows(), before);
+    // What Tab visits from the first row on, and what a reader finds under
+    // the panel's rows, in order.
+    const auto tabWalk = [&] {
+        QStringList names;
+        for (QWidget* at = ranks[0]; names.size() < 6; at = at->nextInFocusChain()) {
+            if ((at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(&section))
+                names << (at == openAll ? QStringLiteral("link") : static_cast<CenterProcessRow*>(at)->row().rank);
+        }
+        return names;
+    };
+    const auto readOrder = [&] {
+        QStringList names;
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(ranks[0]->parentWidget());
+        for (int i = 0; list && i < list->childCount(); ++i)
+            if (!list->child(i)->state().invisible)
+                names << list->child(i)->text(QAccessible::Name).section(QLatin1Char(' '), 0, 0);
+        return names;
+    };
+    const QStringList tabOrder { "1", "2", "3", "4", "5", "link" };
+    const QStringList read { "1.", "2.", "3.", "4.", "5." };
 
-    // Leaders swap places, one leaves and a new one comes in.
-    setLeaders({ process(2202, QStringLiteral("cc1plus"), 44.0, 6.1), process(2101, QStringLiteral("firefox-esr"), 30.0, 9.5),
-                 process(2707, QStringLiteral("rustc"), 20.0, 2.0), process(2404, QStringLiteral("Xorg"), 6.3, 1.5),
-                 process(2505, QStringLiteral("pipewire"), 2.1, 0.4) });
-    section.refresh(monitor);
-    const QList<CenterProcessRow*> rows = panel->visibleRows();
-    ASSERT_EQ(rows.size(), 5);
-    EXPECT_EQ(rows[0], byPid.value(2202));
-    EXPECT_EQ(rows[0]->row().rank, QStringLiteral("1"));
-    EXPECT_EQ(rows[0]->row().value, QStringLiteral("44.0%"));
-    EXPECT_EQ(rows[1], byPid.value(2101));
-    EXPECT_EQ(rows[3], byPid.value(2404));
-    EXPECT_EQ(rows[2]->row().name, QStringLiteral("rustc"));
-    EXPECT_EQ(panel->findChildren<CenterProcessRow*>().size(), widgets);
-    QCoreApplication::processEvents();
-    EXPECT_LT(rows[0]->y(), rows[1]->y());
-    EXPECT_LT(rows[1]->y(), rows[2]->y());
+    // The ranking changes under a keyboard resting on the third row, and a
+    // newcomer comes in: every row stays reachable in rank order, and the
+    // keyboard stays on the third rank.
+    ranks[2]->setFocus(Qt::TabFocusReason);
+    const QList<QList<ProcessDetail>> rounds {
+        { process(2606, QStringLiteral("thunderbird"), 1.5, 14.4), process(2101, QStringLiteral("firefox-esr"), 31.25, 9.5),
+          process(2505, QStringLiteral("pipewire"), 2.1, 8.4), process(2202, QStringLiteral("cc1plus"), 24.8, 6.1),
+          process(2404, QStringLiteral("Xorg"), 6.3, 1.5) },
+        { process(2707, QStringLiteral("rustc"), 20.0, 22.0), process(2404, QStringLiteral("Xorg"), 6.3, 11.5),
+          process(2606, QStringLiteral("thunderbird"), 1.5, 4.4), process(2101, QStringLiteral("firefox-esr"), 31.25, 3.5),
+          process(2202, QStringLiteral("cc1plus"), 24.8, 0.1) },
+    };
+    for (const QList<ProcessDetail>& leaders : rounds) {
+        SCOPED_TRACE(leaders.first().name.toStdString());
+        setLeaders(leaders);
+        section.refresh(monitor);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->visibleRows(), ranks);
+        EXPECT_EQ(panel->findChildren<CenterProcessRow*>().size(), widgets);
+        for (qsizetype i = 0; i < ranks.size(); ++i) {
+            EXPECT_EQ(ranks[i]->row().rank, QString::number(i + 1));
+            EXPECT_EQ(ranks[i]->row().name, monitor.topRAM.get()[i].name);
+            if (i > 0) {
+                EXPECT_LT(ranks[i - 1]->y(), ranks[i]->y());
+            }
+        }
+        EXPECT_EQ(tabWalk(), tabOrder);
+        EXPECT_EQ(readOrder(), read);
+        EXPECT_EQ(section.focusWidget(), ranks[2]);
+        QTest::keyClick(ranks[2], Qt::Key_Tab);
+        EXPECT_EQ(section.focusWidget(), ranks[3]);
+        QTest::keyClick(ranks[3], Qt::Key_Backtab);
+        EXPECT_EQ(section.focusWidget(), ranks[2]);
+    }
 
-    // Tab walks the rows as they stand, top to bottom, then the link under
-    // them, also after the rows have moved (a newcomer's row was made last).
-    QList<QWidget*> walked;
-    for (QWidget* at = rows[0]->nextInFocusChain(); walked.size() < 5 && at != rows[0]; at = at->nextInFocusChain())
-        if ((at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(&section))
-            walked << at;
-    const QList<QWidget*> expected { rows[1], rows[2], rows[3], rows[4],
-                                     panel->findChild<CenterLinkButton*>(QStringLiteral("centerProcesses.openAll")) };
-    EXPECT_EQ(walked, expected);
-
-    // Clicks follow the process shown, not the slot.
+    // A click chooses the process its row shows; a press whose process is
+    // replaced before it is let go chooses nothing.
     QSignalSpy chosen(&section, &CenterTopProcessesSection::processChosen);
-    clickAt(rows[0], rows[0]->rect().center());
+    clickAt(ranks[0], ranks[0]->rect().center());
     ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("cc1plus"));
+    EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("rustc"));
+    QTest::mousePress(ranks[1], Qt::LeftButton, {}, ranks[1]->rect().center());
+    setLeaders(rounds[0]);
+    section.refresh(monitor);
+    QTest::mouseMove(ranks[1], ranks[1]->rect().center() + QPoint(1, 0));
+    QTest::mouseRelease(ranks[1], Qt::LeftButton, {}, ranks[1]->rect().center());
+    EXPECT_EQ(chosen.count(), 1);
+    clickAt(ranks[1], ranks[1]->rect().center());
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen[1][0].toString(), QStringLiteral("firefox-esr"));
 
     // No leaders: the waiting text, and the rows stay for later.
     setLeaders({});

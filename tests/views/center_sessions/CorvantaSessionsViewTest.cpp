@@ -11,6 +11,7 @@
 #include "views/kit/LoaderDots.h"
 #include "views/kit/SessionCsvExport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QtCharts/QCategoryAxis>
@@ -369,4 +370,37 @@ TEST(SessionTimelineChart, ShowsOnlyTheChosenSessionAndAShortOneFillsTheAxis)
     // Fifteen seconds of samples span the whole axis.
     EXPECT_EQ(changed.dateAxis()->axis()->min(), start);
     EXPECT_EQ(changed.dateAxis()->axis()->max(), start + 15);
+}
+
+TEST_F(CorvantaSessionsViewTest, TheKeyboardArrivesInTheListOnTheChosenSessionAndShowsIt)
+{
+    const int64_t older = store.record(QStringLiteral("Older"), samplesOfCPU({ 10, 20 }));
+    store.record(QStringLiteral("Newer"), samplesOfCPU({ 30 }));
+    open();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* list = child<QListWidget>(&view, "sessions.list");
+    ASSERT_EQ(list->count(), 2);
+
+    // The program chooses the older session, as a link from elsewhere does.
+    view.model().select(older);
+    view.model().waitForLoad();
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    ASSERT_EQ(list->row(list->selectedItems().first()), 1);
+    const QRect rowRect = list->visualItemRect(list->item(1));
+    // On the left edge of the row, where the ring goes.
+    const QPoint edge(rowRect.left() + 7, rowRect.center().y());
+    const QColor unfocused = list->viewport()->grab().toImage().pixelColor(edge);
+
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    // Readers find the keyboard on the chosen session, and the ring shows it.
+    QAccessibleInterface* at = QAccessible::queryAccessibleInterface(list)->focusChild();
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->text(QAccessible::Name), list->item(1)->data(Qt::AccessibleTextRole).toString());
+    EXPECT_TRUE(at->text(QAccessible::Name).startsWith(QStringLiteral("Older, ")));
+    EXPECT_NE(list->viewport()->grab().toImage().pixelColor(edge), unfocused);
+    // And it goes with the keyboard.
+    child<QPushButton>(&view, "sessions.refreshButton")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->viewport()->grab().toImage().pixelColor(edge), unfocused);
 }

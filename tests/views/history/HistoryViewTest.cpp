@@ -17,6 +17,7 @@
 #include "views/kit/SessionCsvExport.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -322,8 +323,14 @@ TEST_F(HistoryViewTest, RangePickerAndSectionHeadersDriveTheModel)
     QStringList labels;
     for (QAbstractButton* segment : segments) {
         labels << segment->text();
-        // Read as one choice of several.
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(segment)->role(), QAccessible::RadioButton);
+        // Read as one choice of several, of the picker it belongs to.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(segment);
+        EXPECT_EQ(read->role(), QAccessible::RadioButton);
+        EXPECT_EQ(read->text(QAccessible::Name), segment->text());
+        EXPECT_EQ(bool(read->state().checked), segment->isChecked());
+        const auto labels = read->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.first().first->text(QAccessible::Name), QStringLiteral("Time Range"));
     }
     EXPECT_EQ(labels, (QStringList { "1h", "24h", "7d", "30d" }));
     EXPECT_TRUE(segments[0]->isChecked());
@@ -608,4 +615,52 @@ TEST_F(HistoryViewTest, EachChartIsATabStopReadAsAChartWithItsSummary)
     view.model().waitForLoad();
     EXPECT_EQ(QAccessible::queryAccessibleInterface(view.chart(HoveredChartType::cpu))->text(QAccessible::Name),
               QStringLiteral("CPU, last 7 days"));
+}
+
+TEST_F(HistoryViewTest, ASessionRowIsReadWithItsFiguresAndChoosingItKeepsTheKeyboardOnIt)
+{
+    open();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    SessionRow* night = row(QStringLiteral("Night run"));
+    ASSERT_TRUE(night);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(night);
+    EXPECT_EQ(read->role(), QAccessible::Button);
+    EXPECT_EQ(read->text(QAccessible::Name),
+              QStringLiteral("Night run, ") + HistoryPresentation::sessionStartText(night->session())
+                  + QStringLiteral(", 13m 20s, 400 samples"));
+    // A row being recorded says so.
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(row(QStringLiteral("Build")))
+                    ->text(QAccessible::Name)
+                    .startsWith(QStringLiteral("Build, Recording, ")));
+    // Its export button is a control of its own.
+    ASSERT_TRUE(night->exportButton());
+    QAccessibleInterface* exportButton = QAccessible::queryAccessibleInterface(night->exportButton());
+    EXPECT_EQ(exportButton->parent()->object(), night);
+
+    // Return chooses it; the banner shows it and the keyboard stays on it.
+    night->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(night, Qt::Key_Return);
+    view.model().waitForLoad();
+    auto* banner = child<SessionBanner>(&view, "history.sessionBanner");
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->titleText(), QStringLiteral("Viewing: Night run"));
+    EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("Night run")));
+    // The banner is a notice, read by its texts.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(banner)->role(), QAccessible::Notification);
+
+    // Keypad Enter chooses a session without samples: the keyboard goes to
+    // the way back above the empty text, and comes back to its row.
+    SessionRow* empty = row(QStringLiteral("Empty"));
+    empty->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(empty, Qt::Key_Enter, Qt::KeypadModifier);
+    view.model().waitForLoad();
+    ASSERT_EQ(page()->objectName(), QStringLiteral("history.emptyState"));
+    auto* emptyBanner = page()->findChild<SessionBanner*>();
+    ASSERT_TRUE(emptyBanner);
+    EXPECT_EQ(QApplication::focusWidget(), emptyBanner->backButton());
+    QTest::keyClick(emptyBanner->backButton(), Qt::Key_Space);
+    view.model().waitForLoad();
+    EXPECT_EQ(page()->objectName(), QStringLiteral("history.scroll"));
+    EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("Empty")));
 }

@@ -258,7 +258,7 @@ TEST(StandardAccessibilityTest, SegmentsOfASegmentedPickerAreRadioButtons)
     auto* row = new QHBoxLayout(picker);
     QButtonGroup group;
     QList<QAbstractButton*> segments;
-    for (const char* text : { "Individual", "Combined" }) {
+    for (const char* text : { "Individual", "&Combined", "R&&D" }) {
         auto* segment = new QPushButton(QString::fromLatin1(text), picker);
         segment->setCheckable(true);
         segment->setChecked(segments.isEmpty());
@@ -272,12 +272,18 @@ TEST(StandardAccessibilityTest, SegmentsOfASegmentedPickerAreRadioButtons)
     EXPECT_EQ(individual->role(), QAccessible::CheckBox);
     SegmentedStyle::apply(picker, segments);
 
+    const QStringList names { "Individual", "Combined", "R&D" };
     for (int i = 0; i < segments.size(); ++i) {
         QAccessibleInterface* option = accessible(segments[i]);
         EXPECT_EQ(option->role(), QAccessible::RadioButton);
-        EXPECT_EQ(option->text(QAccessible::Name), segments[i]->text());
+        EXPECT_EQ(option->text(QAccessible::Name), names[i]);
         EXPECT_EQ(bool(option->state().checked), i == 0);
         EXPECT_EQ(option->parent()->text(QAccessible::Name), QStringLiteral("View"));
+        // Labelled by its picker: readers say "View" with the choice.
+        const auto labels = option->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.first().first->object(), picker);
+        EXPECT_EQ(labels.first().first->text(QAccessible::Name), QStringLiteral("View"));
     }
     // The keyboard moves the choice from one segment to the next.
     window.show();

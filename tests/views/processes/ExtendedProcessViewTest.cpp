@@ -5,6 +5,7 @@
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/CapsuleBadge.h"
+#include "views/kit/ViewTheme.h"
 #include "views/processes/ExtendedInsightView.h"
 #include "views/processes/ExtendedProcessView.h"
 #include "views/processes/ProcessDialogs.h"
@@ -534,8 +535,8 @@ TEST_F(ExtendedProcessViewTest, APageOpenedFromTheKeyboardIsAnnouncedByItsProces
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     QTableView* table = view->individualTable();
     table->setFocus(Qt::TabFocusReason);
-    // Down selects the first row, which opens its page at once.
-    QTest::keyClick(table, Qt::Key_Down);
+    // Return opens the page of the row the keyboard is on.
+    QTest::keyClick(table, Qt::Key_Return);
     ASSERT_TRUE(view->detailPage());
     const auto opened = view->model().selectedProcess();
     ASSERT_TRUE(opened);
@@ -576,4 +577,101 @@ TEST_F(ExtendedProcessViewTest, TheSearchFieldsClearButtonIsNamed)
     ASSERT_FALSE(buttons.isEmpty());
     for (QToolButton* button : buttons)
         EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QStringLiteral("Clear search"));
+}
+
+TEST_F(ExtendedProcessViewTest, TheKeyboardMovesAndReadsTheCurrentRowAndOpensItWithReturnEnterOrSpace)
+{
+    QList<ProcessDetail> many;
+    for (int i = 0; i < 60; ++i)
+        many.append(process(1000 + i, QStringLiteral("worker-%1").arg(i).toUtf8().constData(), 60 - i, 1));
+    publish(many);
+    auto view = make();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTableView* table = view->individualTable();
+    const int rows = table->model()->rowCount();
+    ASSERT_EQ(rows, 60);
+    const auto processAt = [table](int row) {
+        return table->model()->index(row, 0).data(ProcessTableModel::PidRole).toLongLong();
+    };
+
+    table->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(table->currentIndex().row(), 0);
+    const struct {
+        const char* what;
+        Qt::Key key;
+        int row; // -1: further down than before
+    } moves[] = {
+        { "Down", Qt::Key_Down, 1 },   { "Down again", Qt::Key_Down, 2 }, { "Up", Qt::Key_Up, 1 },
+        { "End", Qt::Key_End, rows - 1 }, { "Home", Qt::Key_Home, 0 },   { "Page Down", Qt::Key_PageDown, -1 },
+    };
+    int at = 0;
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        QTest::keyClick(table, move.key);
+        const int row = table->currentIndex().row();
+        if (move.row >= 0)
+            EXPECT_EQ(row, move.row);
+        else
+            EXPECT_GT(row, at + 1);
+        at = row;
+        // Nothing opens and nothing is chosen.
+        EXPECT_FALSE(view->detailPage());
+        EXPECT_FALSE(view->model().selectedProcessID());
+        EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+        // Readers find the keyboard on that row.
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(table)->focusChild();
+        ASSERT_TRUE(cell && cell->tableCellInterface());
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+    }
+
+    // Typing a name moves to it without opening it either.
+    QTest::keyClicks(table, QStringLiteral("1007"));
+    EXPECT_EQ(processAt(table->currentIndex().row()), 1007);
+    EXPECT_FALSE(view->detailPage());
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+
+    // The row the keyboard is on shows a ring.
+    table->viewport()->repaint();
+    const QImage picture = table->viewport()->grab().toImage();
+    const QRect current = table->visualRect(table->currentIndex());
+    const QColor ring = ViewTheme::color(table, NamedColor::Accent);
+    int ringPixels = 0;
+    for (int x = 0; x < picture.width(); ++x) {
+        const QColor pixel = picture.pixelColor(x, current.top() + 2);
+        ringPixels += qAbs(pixel.red() - ring.red()) + qAbs(pixel.green() - ring.green()) + qAbs(pixel.blue() - ring.blue()) < 60;
+    }
+    EXPECT_GT(ringPixels, picture.width() / 2);
+
+    // Return, keypad Enter and Space open the current row's page, and the
+    // way back returns the keyboard to that row.
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } opens[] = {
+        { "Return", Qt::Key_Return, Qt::NoModifier },
+        { "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier },
+        { "Space", Qt::Key_Space, Qt::NoModifier },
+    };
+    for (const auto& open : opens) {
+        SCOPED_TRACE(open.what);
+        QTest::keyClick(table, Qt::Key_Down);
+        const qint64 pid = processAt(table->currentIndex().row());
+        QTest::keyClick(table, open.key, open.modifiers);
+        ASSERT_TRUE(view->detailPage());
+        EXPECT_EQ(view->model().selectedProcessID(), pid);
+        auto* back = view->findChild<QPushButton*>(QStringLiteral("processes.back"));
+        ASSERT_EQ(QApplication::focusWidget(), back);
+        QTest::keyClick(back, Qt::Key_Space);
+        EXPECT_FALSE(view->detailPage());
+        EXPECT_EQ(QApplication::focusWidget(), table);
+        EXPECT_EQ(processAt(table->currentIndex().row()), pid);
+    }
+
+    // A click still opens at once.
+    const QModelIndex clicked = table->model()->index(4, 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(clicked).center());
+    ASSERT_TRUE(view->detailPage());
+    EXPECT_EQ(view->model().selectedProcessID(), processAt(4));
 }

@@ -50,58 +50,28 @@ CenterProcessPanel::CenterProcessPanel(const QString& title, const QString& symb
     connect(m_openAll, &QAbstractButton::clicked, this, &CenterProcessPanel::openAllProcessesRequested);
 }
 
-CenterProcessRow* CenterProcessPanel::takeRow(QList<CenterProcessRow*>& pool, std::int64_t pid)
-{
-    for (qsizetype i = 0; i < pool.size(); ++i) {
-        if (pool[i]->pid() == pid)
-            return pool.takeAt(i);
-    }
-    return nullptr;
-}
-
 void CenterProcessPanel::setRows(const QList<CenterCardsPresenter::ProcessRow>& rows)
 {
     if (rows == m_shown)
         return;
     m_shown = rows;
 
-    // Rows of processes that stay keep their widget; the others reuse the
-    // widgets of processes that left, and only then new ones.
-    QList<CenterProcessRow*> pool = m_rows;
-    QList<CenterProcessRow*> ordered(rows.size(), nullptr);
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        ordered[i] = takeRow(pool, rows[i].pid);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (ordered[i])
-            continue;
-        if (!pool.isEmpty()) {
-            ordered[i] = pool.takeFirst();
-        } else {
-            auto* row = new CenterProcessRow;
-            connect(row, &QAbstractButton::clicked, this, [this, row] { Q_EMIT processChosen(row->row().name); });
-            ordered[i] = row;
-        }
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        ordered[i]->setRow(rows[i]);
-    const QList<CenterProcessRow*> all = ordered + pool;
-    if (all != m_rows) {
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            if (m_listLayout->indexOf(all[i]) != i) {
-                m_listLayout->removeWidget(all[i]);
-                m_listLayout->insertWidget(int(i), all[i]);
-            }
-        }
-        m_rows = all;
-        // Tab follows the rows in the order they stand, then the link under
-        // them: rows made later, or moved, would otherwise come after it.
-        for (qsizetype i = 1; i < m_rows.size(); ++i)
-            QWidget::setTabOrder(m_rows[i - 1], m_rows[i]);
+    while (m_rows.size() < rows.size()) {
+        auto* row = new CenterProcessRow;
+        connect(row, &QAbstractButton::clicked, this, [this, row] { Q_EMIT processChosen(row->row().name); });
+        m_listLayout->addWidget(row);
+        // Tab goes from rank to rank, then to the link under them: a row
+        // made after the link would otherwise come after it.
         if (!m_rows.isEmpty())
-            QWidget::setTabOrder(m_rows.last(), m_openAll);
+            QWidget::setTabOrder(m_rows.last(), row);
+        QWidget::setTabOrder(row, m_openAll);
+        m_rows.append(row);
     }
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (i < rows.size())
+            m_rows[i]->setRow(rows[i]);
         m_rows[i]->setVisible(i < rows.size());
+    }
     m_waiting->setVisible(rows.isEmpty());
     m_list->setVisible(!rows.isEmpty());
 }

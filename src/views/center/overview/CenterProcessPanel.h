@@ -14,10 +14,11 @@ class TintedLabel;
 // the leaders as rows (or "Waiting for process samples…" while there are
 // none), a divider and "Open all processes".
 //
-// A row stays the same widget for as long as its process stays among the
-// leaders, also when it moves to another rank; rows are only created when
-// more leaders are shown than ever before, and nothing is touched when the
-// rows are the ones already shown.
+// Each rank has its row, top to bottom, whichever process holds it: Tab and
+// readers follow the ranking however the leaders change places, and the
+// keyboard stays on its rank while the processes under it move. Rows are
+// only created when more leaders are shown than ever before, and nothing is
+// touched when the rows are the ones already shown.
 class CenterProcessPanel : public CenterPanel {
     Q_OBJECT
 public:
@@ -34,13 +35,11 @@ Q_SIGNALS:
     void openAllProcessesRequested();
 
 private:
-    CenterProcessRow* takeRow(QList<CenterProcessRow*>& pool, std::int64_t pid);
-
     QList<CenterCardsPresenter::ProcessRow> m_shown;
     TintedLabel* m_waiting;
     QWidget* m_list;
     QVBoxLayout* m_listLayout;
-    // Every row widget, the shown ones first in their order.
+    // Every row widget, one per rank, the shown ones first.
     QList<CenterProcessRow*> m_rows;
     CenterLinkButton* m_openAll;
 };

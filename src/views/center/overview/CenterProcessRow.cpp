@@ -5,6 +5,7 @@
 #include "views/kit/SymbolCatalog.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -36,10 +37,28 @@ void CenterProcessRow::setRow(const CenterCardsPresenter::ProcessRow& row)
 {
     if (row == m_row)
         return;
+    if (row.pid != m_row.pid && isDown()) {
+        m_pressVoided = true;
+        setDown(false);
+    }
     m_row = row;
     // Read as its texts in order, as the dashboard's process rows are.
     setAccessibleName(ProcessRow::accessibilityLabel(row.rank.toInt(), row.name, row.value));
     update();
+}
+
+void CenterProcessRow::mousePressEvent(QMouseEvent* event)
+{
+    m_pressVoided = false;
+    QAbstractButton::mousePressEvent(event);
+}
+
+void CenterProcessRow::mouseMoveEvent(QMouseEvent* event)
+{
+    // Moving back over the row would press it again.
+    if (m_pressVoided)
+        return;
+    QAbstractButton::mouseMoveEvent(event);
 }
 
 QSize CenterProcessRow::sizeHint() const

@@ -8,7 +8,8 @@
 // (monospaced, secondary, 16 points wide), the name on one line (cut at the
 // end when too long), the share at the right (monospaced, secondary) and a
 // faint chevron, with 3 points above and below. The whole row is one
-// button. The name is outside text, drawn as plain text.
+// button. The name is outside text, drawn as plain text. A press whose
+// process is replaced by another before it is let go chooses nothing.
 class CenterProcessRow : public QAbstractButton {
     Q_OBJECT
 public:
@@ -28,7 +29,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     CenterCardsPresenter::ProcessRow m_row;
+    // The process under the press changed: the press is over.
+    bool m_pressVoided = false;
 };

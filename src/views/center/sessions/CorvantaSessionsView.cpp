@@ -12,6 +12,7 @@
 #include "views/center/sessions/SessionsPresentation.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/ReadsCurrentItem.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QGridLayout>
@@ -57,15 +58,33 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        if (!(option.state & QStyle::State_Selected))
+        const bool selected = option.state & QStyle::State_Selected;
+        // The row the keyboard is on, while the list has the keyboard.
+        const bool current = option.state & QStyle::State_HasFocus;
+        if (!selected && !current)
             return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(ViewTheme::color(option.widget, NamedColor::Accent, 0.22));
-        painter->drawRoundedRect(QRectF(option.rect).adjusted(6, 1, -6, -1), 6, 6);
+        const QRectF row = QRectF(option.rect).adjusted(6, 1, -6, -1);
+        if (selected) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(ViewTheme::color(option.widget, NamedColor::Accent, 0.22));
+            painter->drawRoundedRect(row, 6, 6);
+        }
+        if (current) {
+            painter->setPen(QPen(ViewTheme::color(option.widget, NamedColor::Accent), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(row.adjusted(1, 1, -1, -1), 6, 6);
+        }
         painter->restore();
     }
+};
+
+// The sessions list: readers hear of its current row as the keyboard
+// arrives, and only while the keyboard is in it.
+class SessionList final : public ReadsCurrentItem<QListWidget> {
+public:
+    using ReadsCurrentItem<QListWidget>::ReadsCurrentItem;
 };
 
 // The list pane's background: the control background, as a sidebar-like column.
@@ -133,7 +152,7 @@ CorvantaSessionsView::CorvantaSessionsView(Services services, QWidget* parent)
     sectionTitle->setObjectName(QStringLiteral("sessions.listTitle"));
     sectionTitle->setContentsMargins(14, 0, 14, 0);
     listLayout->addWidget(sectionTitle);
-    m_list = new QListWidget;
+    m_list = new SessionList;
     m_list->setObjectName(QStringLiteral("sessions.list"));
     m_list->setAccessibleName(SessionsPresentation::listSectionTitle());
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -451,8 +470,11 @@ void CorvantaSessionsView::selectionChanged()
         if (chosen)
             current = item;
     }
-    if (current)
+    if (current) {
+        // The keyboard arriving in the list lands on the chosen session.
+        m_list->setCurrentItem(current, QItemSelectionModel::NoUpdate);
         m_list->scrollToItem(current);
+    }
     m_fillingList = false;
 
     m_exportMessage->hide();
