@@ -14,6 +14,7 @@
 #include "app/SettingsWindowManager.h"
 #include "app/SoftwareUpdateController.h"
 #include "app/StandaloneWindow.h"
+#include "views/kit/MenuOpening.h"
 #include "views/kit/SymbolCatalog.h"
 #include "app/WeeklyReportWindowManager.h"
 #include "common/NamedColor.h"
@@ -270,6 +271,9 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     });
     m_menuBar->setPopoverWillOpen([this] { m_monitor->refreshRateLimitedMetrics(); });
     connect(m_menuBar.get(), &MenuBarController::menuRequested, this, [this](const QPoint& position) {
+        // A right click, or a screen reader's "show menu", which starts it
+        // on its first item all the same.
+        MenuOpening::nextOpeningByPointer(m_menu.get());
         m_menu->popup(position);
     });
     // The menu held the pointer: the item heard of no leaving. Once it has
@@ -351,6 +355,7 @@ void AppDelegate::buildMenu()
     m_menu->addSeparator();
     add(QStringLiteral("Quit Corvanta"), QStringLiteral("power"), QKeySequence(Qt::CTRL | Qt::Key_Q),
         &AppDelegate::quitApp);
+    MenuOpening::startOnCurrentItem(m_menu.get());
     tintMenu();
 }
 

@@ -34,13 +34,15 @@ QWidget* SettingsWindowManager::makeRootView()
                             /*isEmbedded*/ false);
 }
 
-void SettingsWindowManager::showSettings(const std::optional<QString>& tab)
+bool SettingsWindowManager::showSettings(const std::optional<QString>& tab, const QRect& keepClear)
 {
     if (tab)
         m_services.defaults.setString(selectedTabKey, *tab);
     StandaloneWindow* open = window();
     if (!open)
         open = buildWindow(makeRootView());
+    const bool clear = keepClear.isNull() || open->placeBeside(keepClear);
     m_services.coordinator.opened(open);
     open->bringForward();
+    return clear;
 }

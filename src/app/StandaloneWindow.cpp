@@ -204,6 +204,35 @@ void StandaloneWindow::keepWhole()
     m_placement = Placement::fitted;
 }
 
+bool StandaloneWindow::placeBeside(const QRect& obstacle)
+{
+    // Apart from the window's edge and its shadow.
+    constexpr int kGap = 8;
+    const QMargins margins = frameMargins();
+    const QRect area = areaFor(geometry().marginsAdded(margins));
+    if (area.isNull())
+        return false;
+    // At the size the whole screen allows, or shrunk to the room beside.
+    const QSize screenRoom = WindowPlacement::room(area, margins);
+    const QSize wanted = (m_style == Style::fixed ? m_contentSize : size()).boundedTo(screenRoom);
+    const QRect frame = QRect(geometry().topLeft(), wanted).marginsAdded(margins);
+    // What the content needs, which may be less than the size it asks for.
+    const QSize least = (m_rootView ? m_rootView->minimumSizeHint() : minimumSizeHint()).grownBy(margins);
+    const std::optional<QRect> placed = WindowPlacement::clearOf(frame, least, obstacle, area, kGap);
+    if (!placed) {
+        keepWhole();
+        return false;
+    }
+    // Placed beside before the size changes: a resize on the way finds it so.
+    m_placement = Placement::beside;
+    m_obstacle = obstacle;
+    m_placedMargins = margins;
+    const QSize room = WindowPlacement::room(*placed, margins);
+    capSize(room);
+    placeFrame(QRect(placed->topLeft(), size().boundedTo(room).grownBy(margins)), margins);
+    return true;
+}
+
 bool StandaloneWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
@@ -215,6 +244,8 @@ bool StandaloneWindow::event(QEvent* event)
         && windowHandle()->frameMargins() != m_placedMargins) {
         if (m_placement == Placement::filled)
             fillPrimaryScreen();
+        else if (m_placement == Placement::beside)
+            (void)placeBeside(m_obstacle);
         else
             keepWhole();
     }

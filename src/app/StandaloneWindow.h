@@ -38,6 +38,12 @@ public:
     // Brings the window's frame whole onto the screen it mostly lies on (the
     // visible frame on the primary screen): moved first, then shrunk.
     void keepWhole();
+    // Keeps the window whole on that screen and clear of `obstacle` (in
+    // global coordinates, a window left open beside it): moved beside it,
+    // and shrunk to the room there where the screen has no more. False,
+    // and the window kept whole where it is, when no room beside it holds
+    // the window's content at its least size.
+    bool placeBeside(const QRect& obstacle);
 
     // The status item whose strip placed windows keep clear of (not owned;
     // forgotten when it goes).
@@ -64,7 +70,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class Placement { none, centred, filled, fitted };
+    enum class Placement { none, centred, filled, fitted, beside };
 
     // The decorations as far as they are known (none before the window
     // manager framed the window).
@@ -90,4 +96,6 @@ private:
     // manager frames the window or changes its decorations, it is placed
     // again so that the whole frame stays on the screen.
     QMargins m_placedMargins;
+    // What a window placed beside something keeps clear of.
+    QRect m_obstacle;
 };

@@ -25,6 +25,51 @@ QRect centred(const QSize& size, const QRect& area)
     return fitted(frame, area);
 }
 
+std::optional<QRect> clearOf(const QRect& frame, const QSize& least, const QRect& obstacle, const QRect& area,
+                             int gap)
+{
+    const QRect onArea = fitted(frame, area);
+    if (area.isEmpty() || frame.isEmpty() || obstacle.isEmpty() || !onArea.intersects(obstacle))
+        return onArea;
+    const QRect keptOut = obstacle.adjusted(-gap, -gap, gap, gap);
+    // The parts of the area beside the obstacle.
+    const QRect places[] = {
+        QRect(area.topLeft(), QPoint(keptOut.left() - 1, area.bottom())),
+        QRect(QPoint(keptOut.right() + 1, area.top()), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(area.right(), keptOut.top() - 1)),
+        QRect(QPoint(area.left(), keptOut.bottom() + 1), area.bottomRight()),
+    };
+    std::optional<QRect> nearest;
+    qint64 nearestMove = 0;
+    const QRect* roomiest = nullptr;
+    qint64 roomiestShare = 0;
+    for (const QRect& place : places) {
+        if (place.isEmpty())
+            continue;
+        if (place.width() >= onArea.width() && place.height() >= onArea.height()) {
+            const QRect moved = fitted(onArea, place);
+            const QPoint by = moved.topLeft() - onArea.topLeft();
+            const qint64 move = qint64(by.x()) * by.x() + qint64(by.y()) * by.y();
+            if (!nearest || move < nearestMove) {
+                nearest = moved;
+                nearestMove = move;
+            }
+        }
+        const qint64 share
+            = qint64(std::min(place.width(), onArea.width())) * std::min(place.height(), onArea.height());
+        if (place.width() >= least.width() && place.height() >= least.height() && share > roomiestShare) {
+            roomiest = &place;
+            roomiestShare = share;
+        }
+    }
+    if (nearest)
+        return nearest;
+    // Nowhere whole: shrunk rather than left over the obstacle.
+    if (roomiest)
+        return fitted(onArea, *roomiest);
+    return std::nullopt;
+}
+
 QRect fittedGeometry(const QRect& geometry, const QMargins& margins, const QRect& area)
 {
     if (area.isEmpty() || geometry.isEmpty())

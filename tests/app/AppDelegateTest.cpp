@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/CorvantaApp.h"
+#include "support/AccessibleEventLog.h"
 #include "support/PrivateBus.h"
 
 #include "FakeStatusItem.h"
@@ -726,6 +727,27 @@ TEST_F(AppDelegateTest, ClosingTheMenuChecksWhereThePointerReallyIs)
     EXPECT_FALSE(menuBar->isHoverPollResting());
     settings().collapseMenuBarMetrics = false;
     settings().menuBarExpandHoldSeconds = 2.0;
+}
+
+// A right click opens the item's menu with nothing highlighted, as menus
+// opened by the pointer are; with a screen reader listening it starts on
+// its first item, which is read as the menu appears.
+TEST_F(AppDelegateTest, TheItemsMenuIsReadFromItsFirstItemWhileAReaderListens)
+{
+    launch();
+    QMenu* menu = delegate->menu();
+    item->click(StatusItem::Click::right);
+    ASSERT_TRUE(menu->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu->activeAction(), nullptr);
+    menu->hide();
+
+    testsupport::AccessibleEventLog reader; // a screen reader listens
+    item->click(StatusItem::Click::right);
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->activeAction(); }, 5000));
+    EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("About Corvanta"));
+    menu->hide();
 }
 
 } // namespace

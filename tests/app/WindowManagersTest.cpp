@@ -3,12 +3,18 @@
 #include "platform/linux/LinuxStatusItem.h"
 #include "services/SelectedInsight.h"
 #include "views/kit/LoaderDots.h"
+#include "views/report/WeeklyReportPresenter.h"
 #include "views/report/WeeklyReportView.h"
+#include "views/settings/SettingsTabBar.h"
 #include "views/settings/SettingsView.h"
 
 #include "QtPrinters.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFocusFrame>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSemaphore>
@@ -355,6 +361,51 @@ TEST_F(WindowManagersTest, WeeklyReportIsGeneratedOffTheMainThreadBehindTheLoadi
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.isGenerating(); }, 10'000));
     EXPECT_EQ(manager.window(), nullptr);
     EXPECT_EQ(shown.size(), 2);
+}
+
+TEST_F(WindowManagersTest, APreferencesCommandAfterAboutTakesTheKeyboardToTheGeneralTab)
+{
+    settingsWindows.showSettings(QStringLiteral("about"));
+    StandaloneWindow* window = settingsWindows.window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* view = qobject_cast<SettingsView*>(window->rootView());
+    ASSERT_NE(view, nullptr);
+    QAbstractButton* general = view->tabBar()->button(0);
+    QAbstractButton* about = view->tabBar()->button(view->tabBar()->count() - 1);
+    about->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(about->hasFocus());
+
+    // The status item's menu holds the keyboard as its command comes.
+    QWidget menu;
+    menu.show();
+    menu.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+    settingsWindows.showSettings(QStringLiteral("general"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(QApplication::focusWidget(), general);
+    EXPECT_FALSE(about->hasFocus());
+}
+
+TEST_F(WindowManagersTest, TheWeeklyReportOpensOnItsPageWithItsRingAndSaysWhatItComesTo)
+{
+    QThreadPool pool;
+    WeeklyReportWindowManager manager(services, historyStore, &pool);
+    QSignalSpy shown(&manager, &WeeklyReportWindowManager::reportShown);
+    manager.show(WeeklyReportEngine::MonitorState {});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(manager.window()));
+    ASSERT_TRUE(shown.count() > 0 || shown.wait(10'000));
+    auto* page = qobject_cast<WeeklyReportView*>(manager.window()->rootView());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == page; }, 5000));
+    // The ring of a keyboard's arrival, and the report's gist to readers.
+    const QList<QFocusFrame*> rings = page->findChildren<QFocusFrame*>();
+    ASSERT_EQ(rings.size(), 1);
+    EXPECT_TRUE(rings.first()->isVisible());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(page);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Weekly Health Report"));
+    EXPECT_EQ(read->text(QAccessible::Description), WeeklyReportPresenter::spokenSummary(page->report()));
+    manager.window()->close();
+    settle();
 }
 
 } // namespace

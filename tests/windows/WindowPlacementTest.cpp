@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -60,6 +61,39 @@ TEST(WindowPlacementTest, FramesAreMovedOntoTheAreaThenShrunk)
     EXPECT_EQ(WindowPlacement::fittedGeometry(QRect(900, 0, 400, 700), decorations, area),
               QRect(619, 52, 400, 543));
     EXPECT_EQ(WindowPlacement::room(area, decorations), QSize(1014, 543));
+}
+
+TEST(WindowPlacementTest, FramesGoBesideWhatTheyMustNotCover)
+{
+    // The dashboard hanging under the status item at the screen's right edge.
+    const int gap = 8;
+    struct Case {
+        const char* what;
+        QRect area;
+        QRect frame;
+        QSize least;
+        QRect obstacle;
+        std::optional<QRect> placed;
+    } const cases[] = {
+        { "centred over its left part: moved left as far as needed", QRect(0, 54, 1600, 946),
+          QRect(399, 171, 802, 712), QSize(560, 400), QRect(1192, 58, 404, 900), QRect(382, 171, 802, 712) },
+        { "clear of it already: where it is", QRect(0, 54, 1600, 946), QRect(100, 171, 802, 712), QSize(560, 400),
+          QRect(1192, 58, 404, 900), QRect(100, 171, 802, 712) },
+        { "a short obstacle: below it, the nearer place", QRect(0, 54, 1600, 946), QRect(900, 100, 600, 400),
+          QSize(560, 400), QRect(1192, 58, 404, 300), QRect(900, 366, 600, 400) },
+        { "a small screen: shrunk to the room on the left", QRect(0, 54, 1024, 546), QRect(111, 54, 802, 546),
+          QSize(560, 400), QRect(616, 58, 404, 522), QRect(0, 54, 608, 546) },
+        { "no room that holds its least size", QRect(0, 28, 800, 472), QRect(0, 28, 800, 472), QSize(560, 400),
+          QRect(392, 32, 404, 444), std::nullopt },
+    };
+    for (const Case& c : cases) {
+        const std::optional<QRect> placed = WindowPlacement::clearOf(c.frame, c.least, c.obstacle, c.area, gap);
+        EXPECT_EQ(placed, c.placed) << c.what;
+        if (placed) {
+            EXPECT_FALSE(placed->intersects(c.obstacle.adjusted(-gap, -gap, gap, gap))) << c.what;
+            EXPECT_TRUE(c.area.contains(*placed)) << c.what;
+        }
+    }
 }
 
 class PlacedWindowsTest : public WindowManagersTest {
@@ -312,3 +346,24 @@ TEST_F(PlacedWindowsTest, IncidentTimelineKeepsItsFrame)
 }
 
 } // namespace
+
+TEST_F(PlacedWindowsTest, SettingsFromTheDashboardLieBesideItWithTheirContentInReach)
+{
+    const QRect visible = StandaloneWindow::visibleFrame();
+    // The dashboard as it hangs under the status item, in its widest style.
+    const QRect dashboard(visible.right() - 4 - 404, visible.top(), 404, visible.height() - 24);
+    const bool placed = settingsWindows.showSettings(std::nullopt, dashboard);
+    StandaloneWindow* window = settingsWindows.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    // Room for both on every screen here but the smallest in points, where
+    // the caller closes the dashboard instead.
+    EXPECT_EQ(placed, visible.width() >= 1000) << testing::PrintToString(visible);
+    if (placed) {
+        const QRect frame = window->geometry().marginsAdded(margins(window));
+        EXPECT_FALSE(frame.intersects(dashboard)) << testing::PrintToString(frame);
+    }
+    expectWhole(window);
+    expectContentInReach(window);
+}

@@ -1,5 +1,6 @@
 #include "views/incidents/IncidentDetailView.h"
 
+#include "views/kit/AccessibleAnnouncement.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "common/Clock.h"
@@ -884,6 +885,8 @@ void IncidentDetailView::copyNarrative()
     mime->setText(narrative.shareableSummary());
     QGuiApplication::clipboard()->setMimeData(mime);
     setCopied(true);
+    // The button's new text is not read on its own.
+    AccessibleAnnouncement::announce(m_copyButton, copyButton(true).label);
     // Each copy ends its own confirmation; an earlier one is not cancelled.
     auto* reset = new QTimer(this);
     reset->setObjectName(QStringLiteral("detail.copyReset"));

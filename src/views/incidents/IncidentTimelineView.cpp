@@ -14,6 +14,7 @@
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/MenuOpening.h"
 #include "views/kit/PopUpPicker.h"
 #include "views/kit/ReadsCurrentItem.h"
 
@@ -228,6 +229,7 @@ void IncidentTimelineView::buildAlertMenu()
         renderSettings();
     });
     connect(m_alertMenu, &QMenu::aboutToShow, this, &IncidentTimelineView::renderSettings);
+    MenuOpening::startOnCurrentItem(m_alertMenu);
     m_alertControls->setMenu(m_alertMenu);
 }
 
@@ -322,6 +324,7 @@ QWidget* IncidentTimelineView::buildFilterBar()
         m_model->setIncludeDismissed(on);
         filterChanged();
     });
+    MenuOpening::startOnCurrentItem(menu);
     m_filters->setMenu(menu);
     row->addWidget(m_filters);
 

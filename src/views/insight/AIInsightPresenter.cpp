@@ -126,6 +126,11 @@ bool isAllowanceUsedUp(const std::optional<AIQuota>& quota)
     return quota && quota->isExhausted();
 }
 
+QString errorAnnouncement(const QString& message)
+{
+    return QStringLiteral("Analysis Unavailable. ") + message;
+}
+
 QString liveDiagnosisNote()
 {
     return QStringLiteral("A live diagnosis reads this ") + RunningSystem::machineNoun()

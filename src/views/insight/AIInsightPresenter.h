@@ -50,6 +50,9 @@ struct SeverityStyle {
 };
 SeverityStyle severityStyle(const QString& severity);
 
+// What readers hear of a failed request: "Analysis Unavailable. " and why.
+QString errorAnnouncement(const QString& message);
+
 // The note under an answer too long to show whole.
 QString cutAnswerNote();
 

@@ -1,5 +1,6 @@
 #include "views/insight/AIInsightWindowView.h"
 
+#include "views/kit/AccessibleAnnouncement.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "monitoring/SystemMonitor.h"
@@ -78,6 +79,10 @@ protected:
         x += textWidth + kSpacing;
         if (!m_symbol.isEmpty() && !m_symbolFirst)
             drawSymbol();
+        painter.end();
+        // The ring of the other controls while the keyboard is here.
+        if (hasFocus())
+            FocusRing::paintInside(*this, rect());
     }
 
 private:
@@ -150,6 +155,17 @@ QVBoxLayout* column(QWidget* owner, int spacing, QMargins margins = {})
 ViewColor subjectColor(const SelectedInsight& insight)
 {
     return AIInsightPresenter::subjectStyle(insight.type().kind()).color;
+}
+
+// The first widget inside `content` that the Tab key stops at.
+QWidget* firstKeyboardStop(QWidget* content)
+{
+    for (QWidget* widget = content->nextInFocusChain(); widget != content && content->isAncestorOf(widget);
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(content))
+            return widget;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -289,7 +305,7 @@ void AIInsightWindowView::refreshBadges()
     }
     const auto style = AIInsightPresenter::subjectStyle(insight.type().kind());
     m_manageButton = new InsightButton(QStringLiteral("Manage Process"), QStringLiteral("gearshape.fill"), false,
-                                       ViewTheme::font(12, QFont::DemiBold), style.color, std::nullopt, QMargins(), 0,
+                                       ViewTheme::font(12, QFont::DemiBold), style.color, std::nullopt, QMargins(4, 2, 4, 2), 4,
                                        m_badges);
     m_manageButton->setObjectName(QStringLiteral("aiInsight.manageProcess"));
     m_manageButton->setVisible(AIInsightPresenter::showsManageProcess(insight));
@@ -311,11 +327,14 @@ void AIInsightWindowView::refreshAllowance()
 
 void AIInsightWindowView::rebuildContent()
 {
-    if (m_content) {
-        m_contentLayout->removeWidget(m_content);
-        m_content->deleteLater();
-        m_content->hide();
-    }
+    // The keyboard on what is going (the button just pressed), on the page
+    // alone or on nothing yet goes on to what comes: the Tab key's first
+    // stop in it (Try Again after a failure), else the page. Otherwise it
+    // stays where the user took it.
+    QPointer<QWidget> old = m_content;
+    const QWidget* focus = window()->focusWidget();
+    const bool keyboardFollows
+        = isVisible() && (!focus || focus == m_scroll || (old && (focus == old || old->isAncestorOf(focus))));
     const AIExplainState& state = m_model->state();
     QWidget* next = nullptr;
     switch (state.kind) {
@@ -327,16 +346,37 @@ void AIInsightWindowView::rebuildContent()
     case AIExplainState::Kind::error: next = errorLayout(state.message); break;
     }
     m_content = next;
-    if (next)
+    QWidget* stop = nullptr;
+    if (next) {
         m_contentLayout->addWidget(next);
+        // Shown at once, so that the keyboard can move there before what
+        // held it goes.
+        if (isVisible())
+            next->show();
+        stop = firstKeyboardStop(next);
+    }
+    if (keyboardFollows)
+        (stop ? stop : m_scroll)->setFocus(Qt::OtherFocusReason);
+    if (old) {
+        m_contentLayout->removeWidget(old);
+        old->deleteLater();
+        old->hide();
+    }
+    // Arriving on Try Again, readers hear why it is there; elsewhere the
+    // failure is said as it appears.
+    if (state.kind == AIExplainState::Kind::error && !(keyboardFollows && stop))
+        AccessibleAnnouncement::announce(this, AIInsightPresenter::errorAnnouncement(state.message));
 }
 
 QWidget* AIInsightWindowView::loadingRow()
 {
     const ViewColor color = subjectColor(m_model->insight());
-    auto* widget = row({ new LoaderDots(color),
-                         label(QStringLiteral("Analyzing..."), ViewTheme::font(14, QFont::Medium), color) },
-                       12);
+    auto* analyzing = label(QStringLiteral("Analyzing..."), ViewTheme::font(14, QFont::Medium), color);
+    // Holds the keyboard while the request runs: the button that started it
+    // is gone.
+    analyzing->setFocusPolicy(Qt::TabFocus);
+    auto* widget = row({ new LoaderDots(color), analyzing }, 12);
+    new FocusRing(widget);
     widget->layout()->setContentsMargins(0, 20, 0, 20);
     widget->setObjectName(QStringLiteral("aiInsight.loading"));
     return widget;
@@ -488,10 +528,12 @@ QWidget* AIInsightWindowView::errorLayout(const QString& message)
     auto* tryAgain = new QPushButton(QStringLiteral("Try Again"), panel);
     tryAgain->setObjectName(QStringLiteral("aiInsight.tryAgain"));
     // Readers arriving at the button hear why it is there.
-    tryAgain->setAccessibleDescription(QStringLiteral("Analysis Unavailable. ") + message);
+    tryAgain->setAccessibleDescription(AIInsightPresenter::errorAnnouncement(message));
     connect(tryAgain, &QPushButton::clicked, m_model, &AIInsightViewModel::tryAgain);
     auto* buttonRow = row({ tryAgain }, 0);
-    buttonRow->layout()->setContentsMargins(0, 4, 0, 0);
+    // Room for the ring around the button, which holds the keyboard.
+    buttonRow->layout()->setContentsMargins(FocusRing::kMargin, 4, FocusRing::kMargin, FocusRing::kMargin);
+    new FocusRing(buttonRow);
     layout->addWidget(buttonRow);
     return panel;
 }

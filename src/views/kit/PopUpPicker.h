@@ -7,7 +7,8 @@
 // changes it: a wheel turn over the closed button goes on to what lies
 // behind it, so a page under the pointer scrolls instead, and the wheel
 // never takes the focus. Its keyboard focus shows as the same ring as the
-// other controls'. Every view's drop-down is one of these.
+// other controls'. Its open list is read from the entry it shows, as
+// readers land in it. Every view's drop-down is one of these.
 //
 //     auto* range = new PopUpPicker;
 //     range->addItems({ "Last 24 Hours", "Last 7 Days" });
@@ -16,6 +17,8 @@ class PopUpPicker : public QComboBox {
     Q_OBJECT
 public:
     explicit PopUpPicker(QWidget* parent = nullptr);
+
+    void showPopup() override;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

@@ -342,6 +342,44 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 
 } // namespace
 
+namespace {
+bool& readerAssumed()
+{
+    static bool assumed = false;
+    return assumed;
+}
+
+std::function<void(QAccessibleEvent&)>& noticeObserver()
+{
+    static std::function<void(QAccessibleEvent&)> observer;
+    return observer;
+}
+} // namespace
+
+void StandardAccessibility::notify(QAccessibleEvent& event)
+{
+    if (!isReaderConnected())
+        return;
+    if (noticeObserver())
+        noticeObserver()(event);
+    QAccessible::updateAccessibility(&event);
+}
+
+void StandardAccessibility::observeNotices(std::function<void(QAccessibleEvent&)> observer)
+{
+    noticeObserver() = std::move(observer);
+}
+
+bool StandardAccessibility::isReaderConnected()
+{
+    return readerAssumed() || QAccessible::isActive();
+}
+
+void StandardAccessibility::assumeReaderConnected(bool connected)
+{
+    readerAssumed() = connected;
+}
+
 void StandardAccessibility::setExpandedState(QAbstractButton* button, bool expanded)
 {
     const QVariant before = button->property(expandedProperty);

@@ -20,10 +20,25 @@
 // (an assistive technology may ask at once) and again after it, so that the
 // program's interfaces come before those Qt installs with it; installing
 // again does nothing more.
+#include <functional>
+
 class QAbstractButton;
+class QAccessibleEvent;
 
 namespace StandardAccessibility {
 void install();
+// Whether an assistive technology is connected: what the program says to
+// one of its own accord is said only then.
+bool isReaderConnected();
+// Tests: from now on one counts as connected (or not) whatever Qt says;
+// Qt's offscreen platform never connects one.
+void assumeReaderConnected(bool connected);
+// Tells assistive technologies of what the program itself has to tell
+// them (Qt tells them of the rest), while one is connected.
+void notify(QAccessibleEvent& event);
+// Tests: from now on each of the program's own notices also goes to
+// `observer`, also while Qt has no reader to tell (none: no more).
+void observeNotices(std::function<void(QAccessibleEvent&)> observer);
 // Marks the button as showing or hiding a part of its window, now shown or
 // hidden; readers hear "expanded" or "collapsed" with its name, and the
 // change as it happens. Mark it first before it is shown.

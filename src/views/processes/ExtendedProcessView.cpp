@@ -5,6 +5,7 @@
 #include "views/kit/AccessibleElement.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
+#include "views/kit/MenuOpening.h"
 #include "views/kit/ProcessIconView.h"
 #include "views/kit/ReadsCurrentItem.h"
 #include "views/kit/SegmentedStyle.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +33,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -237,6 +241,41 @@ private:
     bool m_keyboardOpens;
 };
 
+// The keyboard's right click on a table: Shift+F10 or the Menu key opens
+// the menu of the row the keyboard is on.
+class RowMenuKeys final : public QObject {
+public:
+    RowMenuKeys(QTableView* table, std::function<void()> open) : QObject(table), m_open(std::move(open))
+    {
+        table->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)
+                || (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)) {
+                if (!key->isAutoRepeat())
+                    m_open();
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu
+                   && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            // Some platforms turn the Menu key into this as well: one menu.
+            if (!QApplication::activePopupWidget())
+                m_open();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
 ProcessSortKey keyOf(const ProcessTableModel* model, int section)
 {
     return model->columns()[section].key;
@@ -441,13 +480,26 @@ void ExtendedProcessView::setUpTable(QTableView* table, ProcessTableModel* model
         table->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(table, &QWidget::customContextMenuRequested, this, [this, table](const QPoint& position) {
             const QModelIndex index = table->indexAt(position);
-            if (!index.isValid())
-                return;
-            if (QMenu* menu = rowMenu(index.row())) {
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(table->viewport()->mapToGlobal(position));
-            }
+            if (index.isValid())
+                openRowMenu(index.row(), table->viewport()->mapToGlobal(position));
         });
+        new RowMenuKeys(table, [this, table] {
+            const QModelIndex current = table->currentIndex();
+            if (!current.isValid())
+                return;
+            // Under the row, where it starts.
+            table->scrollTo(current);
+            const QRect row = table->visualRect(current.siblingAtColumn(0));
+            openRowMenu(current.row(), table->viewport()->mapToGlobal(row.bottomLeft()));
+        });
+    }
+}
+
+void ExtendedProcessView::openRowMenu(int row, const QPoint& globalPosition)
+{
+    if (QMenu* menu = rowMenu(row)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(globalPosition);
     }
 }
 
@@ -472,6 +524,7 @@ QMenu* ExtendedProcessView::rowMenu(int row)
         menu->addAction(ExtendedProcessViewModel::RowMenu::explanationLabel(), this,
                         [this, pid] { m_model->explainRefusal(pid); });
     }
+    MenuOpening::startOnCurrentItem(menu);
     return menu;
 }
 

@@ -51,6 +51,8 @@ protected:
 
 private:
     void setUpTable(QTableView* table, ProcessTableModel* model, bool individual);
+    // Opens the row menu of the individual table's row at that place.
+    void openRowMenu(int row, const QPoint& globalPosition);
     void syncSortIndicators();
     void syncViewMode();
     void syncSelection();

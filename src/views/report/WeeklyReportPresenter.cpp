@@ -81,12 +81,15 @@ SeverityStyle severityStyle(WeeklyReport::ReportInsight::Severity severity)
 {
     using Severity = WeeklyReport::ReportInsight::Severity;
     switch (severity) {
-    case Severity::critical: return { 0, QStringLiteral("exclamationmark.triangle.fill"), NamedColor::Red };
-    case Severity::warning: return { 1, QStringLiteral("exclamationmark.circle.fill"), NamedColor::Orange };
-    case Severity::notice: return { 2, QStringLiteral("info.circle.fill"), NamedColor::Blue };
-    case Severity::good: return { 3, QStringLiteral("checkmark.circle.fill"), NamedColor::Green };
+    case Severity::critical:
+        return { 0, QStringLiteral("exclamationmark.triangle.fill"), NamedColor::Red, QStringLiteral("Critical") };
+    case Severity::warning:
+        return { 1, QStringLiteral("exclamationmark.circle.fill"), NamedColor::Orange, QStringLiteral("Warning") };
+    case Severity::notice:
+        return { 2, QStringLiteral("info.circle.fill"), NamedColor::Blue, QStringLiteral("Notice") };
+    case Severity::good: break;
     }
-    return { 3, QStringLiteral("checkmark.circle.fill"), NamedColor::Green };
+    return { 3, QStringLiteral("checkmark.circle.fill"), NamedColor::Green, QStringLiteral("Good") };
 }
 
 QList<WeeklyReport::ReportInsight> sortedInsights(const WeeklyReport& report)
@@ -96,6 +99,17 @@ QList<WeeklyReport::ReportInsight> sortedInsights(const WeeklyReport& report)
         return severityStyle(a.severity).place < severityStyle(b.severity).place;
     });
     return sorted;
+}
+
+QString spokenSummary(const WeeklyReport& report)
+{
+    QString headline = report.headline.trimmed();
+    if (!headline.isEmpty() && !headline.back().isPunct())
+        headline += QLatin1Char('.');
+    if (!headline.isEmpty())
+        headline += QLatin1Char(' ');
+    return QStringLiteral("Health score ") + QString::number(report.healthScore) + QStringLiteral(" of 100. ")
+        + headline + periodLine(report);
 }
 
 QString footer(const WeeklyReport& report)

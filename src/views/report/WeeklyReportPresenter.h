@@ -39,10 +39,15 @@ struct SeverityStyle {
     int place; // 0 first
     QString symbol;
     NamedColor color;
+    QString name; // what the symbol is read as: "Critical"
 };
 SeverityStyle severityStyle(WeeklyReport::ReportInsight::Severity severity);
 // Most severe first; equal severities keep the report's order.
 QList<WeeklyReport::ReportInsight> sortedInsights(const WeeklyReport& report);
+
+// What readers hear on arriving at the page: "Health score 72 of 100.
+// A calm week. Dec 7 – Dec 14 · based on 7.0 days of data".
+QString spokenSummary(const WeeklyReport& report);
 
 // "Generated Dec 14, 2026, 9:41 PM · refreshes weekly · computed entirely on your computer".
 QString footer(const WeeklyReport& report);

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -113,6 +114,9 @@ WeeklyReportView::WeeklyReportView(WeeklyReport report, QWidget* parent)
     ensureIncidentSymbols();
     setObjectName(QStringLiteral("weeklyReport"));
     new ScrollAreaFocusRing(this, QStringLiteral("Weekly Health Report"));
+    // The page is the one stop of the keyboard: arriving on it says what
+    // the report comes to.
+    setAccessibleDescription(spokenSummary(m_report));
     setMinimumSize(640, 600);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -198,6 +202,7 @@ WeeklyReportView::WeeklyReportView(WeeklyReport report, QWidget* parent)
             rowLayout->setSpacing(12);
             auto* symbol = new SymbolView(style.symbol, 15, style.color);
             symbol->setBoxWidth(20);
+            symbol->setAccessibleName(style.name);
             rowLayout->addWidget(symbol, 0, Qt::AlignTop);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(3);
@@ -221,6 +226,17 @@ WeeklyReportView::WeeklyReportView(WeeklyReport report, QWidget* parent)
     }
     stack->addStretch(1);
     setWidget(page);
+}
+
+void WeeklyReportView::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    // The report replaces what the window showed before, which held no
+    // keyboard or is going: the page takes it, with its ring, so that the
+    // keyboard and readers start on the report, not on the window alone.
+    const QWidget* focus = window()->focusWidget();
+    if (!event->spontaneous() && (!focus || (focus != this && !isAncestorOf(focus))))
+        setFocus(Qt::TabFocusReason);
 }
 
 WeeklyReportLoadingView::WeeklyReportLoadingView(QWidget* parent) : QWidget(parent)

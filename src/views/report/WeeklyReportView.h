@@ -16,6 +16,9 @@ public:
 
     const WeeklyReport& report() const { return m_report; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     WeeklyReport m_report;
 };

@@ -1,5 +1,6 @@
 #include "views/settings/MenuBarOrderList.h"
 
+#include "views/kit/AccessibleAnnouncement.h"
 #include "views/kit/SymbolCatalog.h"
 #include "settings/AppSettings.h"
 #include "views/settings/SettingBindings.h"
@@ -89,6 +90,11 @@ protected:
         // going down. A row move, as a drop makes: the keyboard and the
         // selection go with the entry.
         m_model->moveRow({}, row, {}, key->key() == Qt::Key_Up ? to : to + 1);
+        // Readers hear of no move: the keyboard stays on the same entry.
+        const QModelIndex moved = m_list->currentIndex();
+        AccessibleAnnouncement::announce(m_list, moved.data().toString() + QStringLiteral(" moved to position ")
+                                                     + QString::number(moved.row() + 1) + QStringLiteral(" of ")
+                                                     + QString::number(count));
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include "platform/RunningSystem.h"
 #include "settings/AppSettings.h"
 #include "views/kit/LocaleDates.h"
+#include "views/kit/MenuOpening.h"
 #include "views/settings/SettingBindings.h"
 #include "views/settings/SettingRow.h"
 #include "views/settings/SettingSection.h"
@@ -98,6 +99,7 @@ NotificationsSettingsView::NotificationsSettingsView(AppSettings& s, QWidget* pa
     }
     m_resumeSeparator = m_snoozeMenu->addSeparator();
     m_resumeAction = m_snoozeMenu->addAction(QStringLiteral("Resume now"), this, [&s] { s.resumePerformanceAlerts(); });
+    MenuOpening::startOnCurrentItem(m_snoozeMenu);
     auto* snooze = new SettingSection(QStringLiteral("Performance Alert Snooze"));
     snooze->addRow(new SettingRow(QStringLiteral("Temporary Silence"),
         QStringLiteral("Silence performance notifications while incidents continue recording"),

@@ -5,7 +5,6 @@
 #include "views/settings/SettingsStyle.h"
 #include "views/settings/SettingsTab.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -121,7 +120,10 @@ void SettingsTabBar::setCurrentIndex(int index)
 {
     if (index < -1 || index >= count())
         index = -1;
-    const bool focusInBar = isAncestorOf(QApplication::focusWidget());
+    // The window's own keyboard, also while another window (the menu that
+    // chose the tab) has it: the tab it comes back to goes with the
+    // selection too.
+    const bool focusInBar = isAncestorOf(window()->focusWidget());
     m_current = index;
     const int stop = std::max(index, 0);
     for (int i = 0; i < count(); ++i) {

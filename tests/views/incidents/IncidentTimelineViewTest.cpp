@@ -3,6 +3,7 @@
 #include "app/SettingsFixture.h"
 #include "common/ProcessNameText.h"
 #include "incidents/IncidentNarrativeBuilder.h"
+#include "support/AccessibleEventLog.h"
 #include "support/ChartPictures.h"
 #include "support/ViewPictures.h"
 #include "support/WheelTurn.h"
@@ -1135,4 +1136,36 @@ TEST_F(TimelineView, KeyboardArrivingInTheListShowsTheRowItIsOn)
     // And it goes with the keyboard.
     find<QLineEdit>("timeline.searchField")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->viewport()->grab().toImage().pixelColor(edge), unfocused);
+}
+
+TEST_F(TimelineView, ItsMenusOpenOnTheirCurrentItemAndACopyIsSaid)
+{
+    seedCpuIncident(kNow - kHour, kNow - kHour + 300);
+    auto& view = open();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    testsupport::AccessibleEventLog reader; // a screen reader listens
+
+    // Filters: on its first entry, whose submenu stays closed; the switches'
+    // menu on its first switch.
+    struct Case {
+        const char* button;
+        QString item;
+    } const cases[] = { { "timeline.filtersMenu", QStringLiteral("Category") },
+                        { "timeline.alertControls", QStringLiteral("CPU load") } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QMenu* menu = find<QToolButton>(c.button)->menu();
+        menu->popup(view.mapToGlobal(QPoint(40, 40)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->activeAction(); }, 5000));
+        EXPECT_EQ(menu->activeAction()->text(), c.item);
+        for (QMenu* submenu : menu->findChildren<QMenu*>())
+            EXPECT_FALSE(submenu->isVisible());
+        menu->hide();
+    }
+
+    auto* copy = view.detailView()->findChild<QPushButton*>("detail.copyButton");
+    copy->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(copy, Qt::Key_Space);
+    EXPECT_EQ(testsupport::shownAnnouncements(&view), QStringList { QStringLiteral("Copied") });
 }

@@ -1,4 +1,5 @@
 #include "AIServiceFixture.h"
+#include "support/AccessibleEventLog.h"
 #include "support/ViewPictures.h"
 #include "views/insight/AIInsightWindowView.h"
 #include "views/insight/InsightWidgets.h"
@@ -7,6 +8,7 @@
 #include "views/kit/LoaderDots.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -546,4 +548,57 @@ TEST_F(AIInsightWindowViewTest, Pictures)
         }
         testsupport::renderPicture(view.get(), QString::fromLatin1(shot.name), QSize(900, 700));
     }
+}
+
+TEST_F(AIInsightWindowViewTest, AFailureIsReadAndTheKeyboardStaysOnTryAgain)
+{
+    server.enqueue(ScriptedResponse::json(503, QJsonObject { { "error", "Busy right now" } }));
+    server.enqueue(ScriptedResponse::json(503, QJsonObject { { "error", "Still busy" } }));
+    auto view = make(live(InsightMetricType::systemDiagnosis(), std::nullopt));
+    testsupport::AccessibleEventLog reader; // a screen reader listens
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(settle(*view));
+    auto* tryAgain = find<QPushButton>(*view, "aiInsight.tryAgain");
+    ASSERT_TRUE(tryAgain);
+    // The failure comes to the keyboard, which readers follow: they read
+    // the button with its reason.
+    const auto reason = [](QPushButton* button) {
+        return QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description);
+    };
+    EXPECT_EQ(QApplication::focusWidget(), tryAgain);
+    EXPECT_EQ(reason(tryAgain), QStringLiteral("Analysis Unavailable. Busy right now"));
+
+    // Pressed from the keyboard, it fails again: the keyboard is on the new
+    // Try Again, read with the new reason, and nothing is said twice.
+    QTest::keyClick(tryAgain, Qt::Key_Space);
+    ASSERT_TRUE(settle(*view));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tryAgain = find<QPushButton>(*view, "aiInsight.tryAgain");
+    ASSERT_TRUE(tryAgain);
+    EXPECT_EQ(QApplication::focusWidget(), tryAgain);
+    EXPECT_EQ(reason(tryAgain), QStringLiteral("Analysis Unavailable. Still busy"));
+    EXPECT_TRUE(testsupport::shownAnnouncements(view.get()).isEmpty());
+}
+
+TEST_F(AIInsightWindowViewTest, AFailureWhileTheKeyboardIsElsewhereIsAnnouncedAndLeavesTheKeyboardThere)
+{
+    server.enqueue(ScriptedResponse::json(200, answer("A text editor.", "Edits.", "nominal", 3, 20)));
+    server.enqueue(ScriptedResponse::json(503, QJsonObject { { "error", "Busy right now" } }));
+    auto view = make(live(InsightMetricType::processCPU(QStringLiteral("editor"))));
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(settle(*view));
+    auto* manage = find<QPushButton>(*view, "aiInsight.manageProcess");
+    manage->setFocus(Qt::TabFocusReason);
+
+    testsupport::AccessibleEventLog reader; // a screen reader listens
+    view->model().diagnose();
+    ASSERT_TRUE(settle(*view));
+    ASSERT_TRUE(find(*view, "aiInsight.error"));
+    EXPECT_EQ(QApplication::focusWidget(), manage);
+    EXPECT_EQ(testsupport::shownAnnouncements(view.get()),
+              QStringList { QStringLiteral("Analysis Unavailable. Busy right now") });
 }

@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using testsupport::LocalHttpServer;
 using testsupport::ScriptedResponse;
 using monitortest::process;
@@ -674,4 +676,33 @@ TEST_F(ExtendedProcessViewTest, TheKeyboardMovesAndReadsTheCurrentRowAndOpensItW
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(clicked).center());
     ASSERT_TRUE(view->detailPage());
     EXPECT_EQ(view->model().selectedProcessID(), processAt(4));
+}
+
+TEST_F(ExtendedProcessViewTest, ShiftF10AndTheMenuKeyOpenTheMenuOfTheKeyboardsRowOnItsFirstItem)
+{
+    auto view = make();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTableView* table = view->individualTable();
+    table->setFocus(Qt::TabFocusReason);
+    const int editor = static_cast<int>(shownIds(table).indexOf(304));
+    // The keyboard on the editor's row, which stays closed.
+    table->selectionModel()->setCurrentIndex(table->model()->index(editor, 1), QItemSelectionModel::NoUpdate);
+    const QRect row = table->visualRect(table->currentIndex());
+
+    for (const auto& [key, modifiers] : { std::pair { Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier) },
+                                          std::pair { Qt::Key_Menu, Qt::KeyboardModifiers() } }) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(table, key, modifiers);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("processes.rowMenu"));
+        // At the row, and on its first item, as the Down key would start it.
+        EXPECT_LE(std::abs(menu->y() - table->viewport()->mapToGlobal(row.bottomLeft()).y()), row.height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->activeAction(); }, 5000));
+        EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Quit editor"));
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(view->detailPage());
 }

@@ -3,9 +3,11 @@
 #include "support/FakeClock.h"
 #include "support/IncidentHistorySeed.h"
 #include "support/ViewPictures.h"
+#include "views/incidents/TintedLabel.h"
 #include "views/kit/ViewTheme.h"
 #include "views/report/WeeklyReportView.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -106,6 +108,29 @@ TEST_F(WeeklyReportWindow, StatLabelsAreWholeOnOneLineAtTheSameSize)
             EXPECT_TRUE(label->parentWidget()->rect().contains(inCard));
         }
     }
+}
+
+TEST_F(WeeklyReportWindow, InsightSymbolsAreReadAsTheirSeverity)
+{
+    WeeklyReport report = generate(true);
+    using Severity = WeeklyReport::ReportInsight::Severity;
+    report.insights = { { Severity::good, QStringLiteral("Steady"), {} },
+                        { Severity::critical, QStringLiteral("Hot"), {} },
+                        { Severity::notice, QStringLiteral("Busy mornings"), {} },
+                        { Severity::warning, QStringLiteral("Swap"), {} } };
+    WeeklyReportView view(report);
+    view.resize(720, 720);
+    view.show();
+    QStringList read;
+    for (QWidget* row : view.findChildren<QWidget*>("report.insight")) {
+        SymbolView* symbol = row->findChild<SymbolView*>();
+        ASSERT_TRUE(symbol);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(symbol);
+        EXPECT_FALSE(iface->state().invisible) << "left out of what readers present";
+        read.append(iface->text(QAccessible::Name) + QStringLiteral(": ")
+                    + row->findChild<QLabel*>("report.insightTitle")->text());
+    }
+    EXPECT_EQ(read, (QStringList { "Critical: Hot", "Warning: Swap", "Notice: Busy mornings", "Good: Steady" }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The Menu Bar tab: its sections and rows, the conditions on them, the
 // labels, and the order list that only ever moves entries.
 #include "SettingsViewFixture.h"
+#include "support/AccessibleEventLog.h"
 
 #include "views/settings/MenuBarOrderList.h"
 #include "views/settings/MenuBarSettingsView.h"
@@ -245,17 +246,23 @@ TEST(MenuBarSettingsTest, TheKeyboardMovesTheEntryItIsOnAndShowsWhereItIs)
 
     int stored = 0;
     auto handle = fixture.settings->menuBarOrder.subscribe([&](const QStringList&) { ++stored; });
+    testsupport::AccessibleEventLog reader; // a screen reader listens
     const struct {
         Qt::Key key;
         QStringList order;
         int row;
+        QStringList said; // readers hear of each move, the keyboard staying on the entry
     } steps[] = {
-        { Qt::Key_Down, { "CPU", "Memory", "RAM", "Disk", "Battery", "Network", "Bluetooth" }, 2 },
-        { Qt::Key_Up, { "CPU", "RAM", "Memory", "Disk", "Battery", "Network", "Bluetooth" }, 1 },
-        { Qt::Key_Up, { "RAM", "CPU", "Memory", "Disk", "Battery", "Network", "Bluetooth" }, 0 },
-        { Qt::Key_Up, { "RAM", "CPU", "Memory", "Disk", "Battery", "Network", "Bluetooth" }, 0 }, // already first
+        { Qt::Key_Down, { "CPU", "Memory", "RAM", "Disk", "Battery", "Network", "Bluetooth" }, 2,
+          { "RAM moved to position 3 of 7" } },
+        { Qt::Key_Up, { "CPU", "RAM", "Memory", "Disk", "Battery", "Network", "Bluetooth" }, 1,
+          { "RAM moved to position 2 of 7" } },
+        { Qt::Key_Up, { "RAM", "CPU", "Memory", "Disk", "Battery", "Network", "Bluetooth" }, 0,
+          { "RAM moved to position 1 of 7" } },
+        { Qt::Key_Up, { "RAM", "CPU", "Memory", "Disk", "Battery", "Network", "Bluetooth" }, 0, {} }, // already first
     };
     int moves = 0;
+    QStringList said;
     for (const auto& step : steps) {
         const QStringList before = model->order();
         QTest::keyClick(view, step.key, Qt::AltModifier);
@@ -263,6 +270,8 @@ TEST(MenuBarSettingsTest, TheKeyboardMovesTheEntryItIsOnAndShowsWhereItIs)
         EXPECT_EQ(fixture.settings->menuBarOrder.get(), step.order);
         EXPECT_EQ(view->currentIndex().row(), step.row);
         EXPECT_EQ(view->currentIndex().data().toString(), "RAM");
+        said += step.said;
+        EXPECT_EQ(testsupport::shownAnnouncements(window), said);
     }
     EXPECT_EQ(stored, moves);
     // Without Alt an arrow only moves the keyboard.

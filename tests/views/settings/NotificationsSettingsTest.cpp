@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -101,6 +102,15 @@ TEST_F(NotificationsTabTest, NineSectionsWithTheirRows)
     EXPECT_EQ(control(page, "incidentMemoryEnabled")->accessibleName(), "Record memory pressure incidents");
     EXPECT_EQ(control(page, "incidentThermalEnabled")->accessibleName(), "Record thermal pressure incidents");
     EXPECT_EQ(page->snoozeButton()->accessibleName(), "Performance alert snooze");
+}
+
+TEST_F(NotificationsTabTest, TheSnoozeMenuOpensFromTheKeyboardOnItsFirstDuration)
+{
+    QMenu* menu = page->snoozeMenu();
+    menu->popup(page->snoozeButton()->mapToGlobal(QPoint(0, page->snoozeButton()->height())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->activeAction(); }, 5000));
+    EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("15 minutes"));
+    menu->hide();
 }
 
 TEST_F(NotificationsTabTest, TheMasterSwitchDisablesNothing)

@@ -1,0 +1,70 @@
+#include "views/kit/AccessibleAnnouncement.h"
+
+#include "views/kit/AccessibleElement.h"
+#include "views/kit/AccessibleText.h"
+#include "views/kit/StandardAccessibility.h"
+
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// How long a notification stays after it appeared: readers ask for its text
+// a while after they heard of it, later still while many events queue up.
+constexpr int kNoteLifetimeMs = 10'000;
+
+const QString kBarName = QStringLiteral("accessibleAnnouncements");
+
+// The status bar the notifications appear in. It draws nothing, takes no
+// room in any layout and lets clicks through.
+class AnnouncementBar final : public QWidget, public AccessibleElement {
+public:
+    explicit AnnouncementBar(QWidget* window) : QWidget(window)
+    {
+        setObjectName(kBarName);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+    }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::StatusBar; }
+    QString accessibleText() const override { return {}; }
+    bool accessibleCombinesChildren() const override { return false; }
+};
+
+// One announcement: a notification named by its text.
+class AnnouncementNote final : public QWidget, public AccessibleElement {
+public:
+    AnnouncementNote(const QString& text, QWidget* bar) : QWidget(bar), m_text(::accessibleText(text))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+    }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Notification; }
+    QString accessibleText() const override { return m_text; }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
+void AccessibleAnnouncement::announce(QWidget* within, const QString& text)
+{
+    if (!within || text.isEmpty() || !StandardAccessibility::isReaderConnected())
+        return;
+    QWidget* window = within->window();
+    if (!window->isVisible() || !window->isActiveWindow())
+        return;
+    auto* bar = window->findChild<QWidget*>(kBarName, Qt::FindDirectChildrenOnly);
+    if (!bar) {
+        bar = new AnnouncementBar(window);
+        bar->show();
+    }
+    // Shown, the new notification tells readers of itself, and they read it.
+    auto* note = new AnnouncementNote(text, bar);
+    note->show();
+    QTimer::singleShot(kNoteLifetimeMs, note, &QObject::deleteLater);
+}
