@@ -46,6 +46,15 @@ std::optional<double> byteCount(double value)
     return std::nullopt;
 }
 
+std::optional<double> throughput(double upload, double download)
+{
+    const std::optional<double> up = byteCount(upload);
+    const std::optional<double> down = byteCount(download);
+    if (!up && !down)
+        return std::nullopt;
+    return up.value_or(0) + down.value_or(0);
+}
+
 std::optional<double> shownPercent(double value)
 {
     return heldTo(value, 0, kPercentCeiling);

@@ -28,6 +28,10 @@ std::optional<double> processPercent(double value, int logicalCores);
 // signed 64-bit count. None otherwise.
 std::optional<double> byteCount(double value);
 
+// The combined rate of a sample's two directions (upload and download, bytes
+// per second): the sum of those that can be real; none when neither can.
+std::optional<double> throughput(double upload, double download);
+
 // The figure a text names for one stored value: held to the bounds above
 // when finite; none when not.
 std::optional<double> shownPercent(double value);

@@ -12,88 +12,93 @@ using namespace DatabaseValues;
 
 namespace {
 
-// Every evidence column recomputed from the metrics rows of one span; the
-// eleven pairs of placeholders are the span's start and end, the last one
-// the incident.
-constexpr const char* kRefreshEvidence =
-    "UPDATE performance_incidents SET\n"
-    "    peak_cpu = COALESCE((\n"
-    "        SELECT MAX(cpu_usage) FROM metrics_history\n"
-    "        WHERE timestamp BETWEEN ? AND ?\n"
-    "    ), 0),\n"
-    "    peak_memory_pressure = COALESCE((\n"
-    "        SELECT MAX(memory_pressure) FROM metrics_history\n"
-    "        WHERE timestamp BETWEEN ? AND ?\n"
-    "    ), 0),\n"
-    "    worst_memory_pressure_state = COALESCE((\n"
-    "        SELECT MAX(memory_pressure_state) FROM metrics_history\n"
-    "        WHERE timestamp BETWEEN ? AND ?\n"
-    "    ), 0),\n"
-    "    peak_network = COALESCE((\n"
-    "        SELECT MAX(MAX(0, upload_speed) + MAX(0, download_speed))\n"
-    "        FROM metrics_history WHERE timestamp BETWEEN ? AND ?\n"
-    "    ), 0),\n"
-    "    min_battery = (\n"
-    "        SELECT MIN(battery_percentage) FROM metrics_history\n"
-    "        WHERE timestamp BETWEEN ? AND ?\n"
-    "    ),\n"
-    "    worst_thermal_state = COALESCE((\n"
-    "        SELECT thermal_state FROM metrics_history\n"
-    "        WHERE timestamp BETWEEN ? AND ? AND thermal_state IS NOT NULL\n"
-    "        ORDER BY CASE LOWER(thermal_state)\n"
-    "            WHEN 'critical' THEN 3 WHEN 'serious' THEN 2\n"
-    "            WHEN 'fair' THEN 1 ELSE 0 END DESC\n"
-    "        LIMIT 1\n"
-    "    ), 'Nominal'),\n"
-    "    top_cpu_process = (\n"
-    "        SELECT top_cpu_process FROM metrics_history\n"
-    "        WHERE timestamp BETWEEN ? AND ?\n"
-    "          AND top_cpu_process IS NOT NULL AND top_cpu_process != ''\n"
-    "        ORDER BY top_cpu_usage DESC LIMIT 1\n"
-    "    ),\n"
-    "    top_cpu_usage = COALESCE((\n"
-    "        SELECT MAX(top_cpu_usage) FROM metrics_history\n"
-    "        WHERE timestamp BETWEEN ? AND ?\n"
-    "    ), 0),\n"
-    "    top_ram_process = (\n"
-    "        SELECT top_ram_process FROM metrics_history\n"
-    "        WHERE timestamp BETWEEN ? AND ?\n"
-    "          AND top_ram_process IS NOT NULL AND top_ram_process != ''\n"
-    "        ORDER BY top_ram_bytes DESC LIMIT 1\n"
-    "    ),\n"
-    "    top_ram_bytes = COALESCE((\n"
-    "        SELECT MAX(top_ram_bytes) FROM metrics_history\n"
-    "        WHERE timestamp BETWEEN ? AND ?\n"
-    "    ), 0),\n"
-    "    sample_count = (\n"
-    "        SELECT COUNT(*) FROM metrics_history\n"
-    "        WHERE timestamp BETWEEN ? AND ?\n"
-    "    )\n"
-    "WHERE id = ?;";
+// The evidence counts only figures that can be real (as the weekly figures
+// do): a row holding an impossible one is still a sample, but that figure
+// decides no peak, lowest value or top process. A row's throughput is the sum
+// of its directions that can be real.
 
-constexpr const char* kMergeEvidence =
-    "UPDATE performance_incidents SET\n"
-    "    peak_cpu = MAX(peak_cpu, ?),\n"
-    "    peak_memory_pressure = MAX(peak_memory_pressure, ?),\n"
-    "    worst_memory_pressure_state = MAX(worst_memory_pressure_state, ?),\n"
-    "    peak_network = MAX(peak_network, ?),\n"
-    "    min_battery = CASE\n"
-    "        WHEN ? IS NULL THEN min_battery\n"
-    "        WHEN min_battery IS NULL THEN ?\n"
-    "        ELSE MIN(min_battery, ?)\n"
-    "    END,\n"
-    "    worst_thermal_state = CASE\n"
-    "        WHEN ? = 'Critical' THEN 'Critical'\n"
-    "        WHEN ? = 'Serious' AND worst_thermal_state != 'Critical' THEN 'Serious'\n"
-    "        WHEN ? = 'Fair' AND worst_thermal_state = 'Nominal' THEN 'Fair'\n"
-    "        ELSE worst_thermal_state\n"
-    "    END,\n"
-    "    top_cpu_process = CASE WHEN ? > top_cpu_usage THEN ? ELSE top_cpu_process END,\n"
-    "    top_cpu_usage = MAX(top_cpu_usage, ?),\n"
-    "    top_ram_process = CASE WHEN ? > top_ram_bytes THEN ? ELSE top_ram_process END,\n"
-    "    top_ram_bytes = MAX(top_ram_bytes, ?),\n"
-    "    sample_count = sample_count + 1\n"
-    "WHERE id = ? AND ended_at IS NULL;";
+// Every evidence column recomputed from the metrics rows of one span: ?1 and
+// ?2 the span's start and end, ?3 the highest process CPU share, ?4 the
+// incident.
+const QByteArray& refreshEvidenceSql()
+{
+    static const QByteArray sql = [] {
+        const QByteArray span = "FROM metrics_history WHERE timestamp BETWEEN ?1 AND ?2";
+        const QByteArray topCPU = plausibleBetween("top_cpu_usage", "?3");
+        const QByteArray topRAM = plausibleByteCount("top_ram_bytes");
+        return "UPDATE performance_incidents SET\n"
+               "    peak_cpu = COALESCE((SELECT MAX(" + plausiblePercent("cpu_usage") + ") " + span + "), 0),\n"
+               "    peak_memory_pressure = COALESCE((\n"
+               "        SELECT MAX(" + plausiblePercent("memory_pressure") + ") " + span + "\n"
+               "    ), 0),\n"
+               "    worst_memory_pressure_state = COALESCE((SELECT MAX(memory_pressure_state) " + span + "), 0),\n"
+               "    peak_network = COALESCE((\n"
+               "        SELECT MAX(COALESCE(" + plausibleByteCount("upload_speed") + ", 0)\n"
+               "                 + COALESCE(" + plausibleByteCount("download_speed") + ", 0)) " + span + "\n"
+               "    ), 0),\n"
+               "    min_battery = (SELECT MIN(" + plausiblePercent("battery_percentage") + ") " + span + "),\n"
+               "    worst_thermal_state = COALESCE((\n"
+               "        SELECT thermal_state " + span + " AND thermal_state IS NOT NULL\n"
+               "        ORDER BY CASE LOWER(thermal_state)\n"
+               "            WHEN 'critical' THEN 3 WHEN 'serious' THEN 2\n"
+               "            WHEN 'fair' THEN 1 ELSE 0 END DESC\n"
+               "        LIMIT 1\n"
+               "    ), 'Nominal'),\n"
+               "    top_cpu_process = (\n"
+               "        SELECT top_cpu_process " + span + "\n"
+               "          AND top_cpu_process IS NOT NULL AND top_cpu_process != ''\n"
+               "          AND " + topCPU + " IS NOT NULL\n"
+               "        ORDER BY top_cpu_usage DESC LIMIT 1\n"
+               "    ),\n"
+               "    top_cpu_usage = COALESCE((SELECT MAX(" + topCPU + ") " + span + "), 0),\n"
+               "    top_ram_process = (\n"
+               "        SELECT top_ram_process " + span + "\n"
+               "          AND top_ram_process IS NOT NULL AND top_ram_process != ''\n"
+               "          AND " + topRAM + " IS NOT NULL\n"
+               "        ORDER BY top_ram_bytes DESC LIMIT 1\n"
+               "    ),\n"
+               "    top_ram_bytes = COALESCE((SELECT MAX(" + topRAM + ") " + span + "), 0),\n"
+               "    sample_count = (SELECT COUNT(*) " + span + ")\n"
+               "WHERE id = ?4;";
+    }();
+    return sql;
+}
+
+// One observation merged into an open incident: ?1 CPU, ?2 estimated
+// pressure, ?3 pressure level, ?4 upload, ?5 download, ?6 battery level (may
+// be NULL), ?7 thermal state, ?8 and ?9 the top process's CPU share and name,
+// ?10 and ?11 the top process's memory and name, ?12 the highest process CPU
+// share, ?13 the incident. A figure that cannot be real leaves its column as
+// it is.
+const QByteArray& mergeEvidenceSql()
+{
+    static const QByteArray sql = [] {
+        const QByteArray cpu = plausiblePercent("?1");
+        const QByteArray pressure = plausiblePercent("?2");
+        const QByteArray battery = plausiblePercent("?6");
+        const QByteArray topCPU = plausibleBetween("?8", "?12");
+        return "UPDATE performance_incidents SET\n"
+               "    peak_cpu = MAX(peak_cpu, COALESCE(" + cpu + ", peak_cpu)),\n"
+               "    peak_memory_pressure = MAX(peak_memory_pressure, COALESCE(" + pressure + ", peak_memory_pressure)),\n"
+               "    worst_memory_pressure_state = MAX(worst_memory_pressure_state, ?3),\n"
+               "    peak_network = MAX(peak_network, COALESCE(" + plausibleByteCount("?4") + ", 0)\n"
+               "                                     + COALESCE(" + plausibleByteCount("?5") + ", 0)),\n"
+               "    min_battery = COALESCE(MIN(min_battery, " + battery + "), min_battery, " + battery + "),\n"
+               "    worst_thermal_state = CASE\n"
+               "        WHEN ?7 = 'Critical' THEN 'Critical'\n"
+               "        WHEN ?7 = 'Serious' AND worst_thermal_state != 'Critical' THEN 'Serious'\n"
+               "        WHEN ?7 = 'Fair' AND worst_thermal_state = 'Nominal' THEN 'Fair'\n"
+               "        ELSE worst_thermal_state\n"
+               "    END,\n"
+               "    top_cpu_process = CASE WHEN " + topCPU + " > top_cpu_usage THEN ?9 ELSE top_cpu_process END,\n"
+               "    top_cpu_usage = MAX(top_cpu_usage, COALESCE(" + topCPU + ", top_cpu_usage)),\n"
+               "    top_ram_process = CASE WHEN ?10 > top_ram_bytes THEN ?11 ELSE top_ram_process END,\n"
+               "    top_ram_bytes = MAX(top_ram_bytes, ?10),\n"
+               "    sample_count = sample_count + 1\n"
+               "WHERE id = ?13 AND ended_at IS NULL;";
+    }();
+    return sql;
+}
 
 } // namespace
 
@@ -101,14 +106,13 @@ void DatabaseManager::refreshIncidentEvidence(int64_t id, const QDateTime& from,
 {
     const int64_t start = wholeSeconds(from);
     const int64_t end = std::max(start, wholeSeconds(through));
-    Statement update(m_db, kRefreshEvidence);
+    Statement update(m_db, refreshEvidenceSql());
     if (!update)
         return;
-    for (int pair = 0; pair < 11; ++pair) {
-        update.bindInt64(2 * pair + 1, start);
-        update.bindInt64(2 * pair + 2, end);
-    }
-    update.bindInt64(23, id);
+    update.bindInt64(1, start);
+    update.bindInt64(2, end);
+    update.bindDouble(3, processPercentCeiling());
+    update.bindInt64(4, id);
     update.step();
 }
 
@@ -117,27 +121,24 @@ void DatabaseManager::updateIncidentEvidence(int64_t id, const IncidentObservati
     Lock lock(m_lock);
     if (!m_db)
         return;
-    Statement update = keptStatement(kMergeEvidence);
+    Statement update = keptStatement(mergeEvidenceSql().constData());
     if (!update)
         return;
     update.bindDouble(1, observation.cpuUsage);
     update.bindDouble(2, observation.estimatedMemoryPressure);
     update.bindInt(3, MemoryPressureLevels::rawValue(observation.memoryPressureState));
-    update.bindDouble(4, observation.networkBytesPerSecond());
-    for (int index = 5; index <= 7; ++index) {
-        if (observation.batteryPercentage)
-            update.bindInt64(index, *observation.batteryPercentage);
-        else
-            update.bindNull(index);
-    }
-    for (int index = 8; index <= 10; ++index)
-        update.bindText(index, observation.thermalState);
-    update.bindDouble(11, observation.topCPUUsage);
-    update.bindText(12, observation.topCPUProcess);
-    update.bindDouble(13, observation.topCPUUsage);
-    update.bindInt64(14, clampedBytes(observation.topRAMBytes));
-    update.bindText(15, observation.topRAMProcess);
-    update.bindInt64(16, clampedBytes(observation.topRAMBytes));
-    update.bindInt64(17, id);
+    update.bindDouble(4, observation.uploadSpeed);
+    update.bindDouble(5, observation.downloadSpeed);
+    if (observation.batteryPercentage)
+        update.bindInt64(6, *observation.batteryPercentage);
+    else
+        update.bindNull(6);
+    update.bindText(7, observation.thermalState);
+    update.bindDouble(8, observation.topCPUUsage);
+    update.bindText(9, observation.topCPUProcess);
+    update.bindInt64(10, clampedBytes(observation.topRAMBytes));
+    update.bindText(11, observation.topRAMProcess);
+    update.bindDouble(12, processPercentCeiling());
+    update.bindInt64(13, id);
     update.step();
 }

@@ -9,6 +9,7 @@
 #include "common/PlausibleValue.h"
 #include "history/Statement.h"
 #include "monitoring/MemoryPressureLevel.h"
+#include "monitoring/SystemInfo.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -42,12 +43,23 @@ inline QDateTime dateFromSeconds(int64_t seconds)
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
-// An aggregate's argument for a column: its value where that can be a real
-// figure (see PlausibleValue), else NULL, which aggregates pass over.
+// An aggregate's argument for a column (or a bound parameter such as "?1"):
+// its value where that can be a real figure (see PlausibleValue), else NULL,
+// which aggregates, MAX and MIN pass over and COALESCE replaces.
+inline QByteArray plausibleBetween(const char* column, const QByteArray& ceiling)
+{
+    return QByteArray("CASE WHEN ") + column + " BETWEEN 0 AND " + ceiling + " THEN " + column + " END";
+}
+
 inline QByteArray plausiblePercent(const char* column)
 {
-    return QByteArray("CASE WHEN ") + column + " BETWEEN 0 AND "
-        + QByteArray::number(PlausibleValue::kPercentCeiling) + " THEN " + column + " END";
+    return plausibleBetween(column, QByteArray::number(PlausibleValue::kPercentCeiling));
+}
+
+// The highest CPU share one process of this machine can have.
+inline double processPercentCeiling()
+{
+    return PlausibleValue::processPercentCeiling(SystemInfo::shared().logicalCores);
 }
 
 inline QByteArray plausibleByteCount(const char* column)

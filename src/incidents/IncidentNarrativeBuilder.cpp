@@ -327,8 +327,9 @@ namespace IncidentNarrativeBuilder {
 IncidentNarrative build(const PerformanceIncident& incident, const std::vector<IncidentTimelineSample>& samples,
                         const QDateTime& now)
 {
-    const QDateTime end = incident.endedAt ? *incident.endedAt
-                                           : (incident.recoveryStartedAt ? *incident.recoveryStartedAt : now);
+    // An end stored before the start leaves the start itself in the window,
+    // as for the shortest incident, never an empty one.
+    const QDateTime end = incident.windowEnd(now);
     const QDateTime baselineStart = incident.startedAt.addMSecs(static_cast<qint64>(-kBaselineSeconds * 1000));
 
     Samples active;

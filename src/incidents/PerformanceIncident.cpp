@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "incidents/IncidentObservation.h"
 
+#include <algorithm>
 #include <cmath>
 
 double PerformanceIncident::duration() const
@@ -10,10 +11,15 @@ double PerformanceIncident::duration() const
     return duration(Clock::shared().now());
 }
 
-double PerformanceIncident::duration(const QDateTime& now) const
+QDateTime PerformanceIncident::windowEnd(const QDateTime& now) const
 {
     const QDateTime end = endedAt ? *endedAt : (recoveryStartedAt ? *recoveryStartedAt : now);
-    const double seconds = static_cast<double>(startedAt.msecsTo(end)) / 1000.0;
+    return std::max(end, startedAt);
+}
+
+double PerformanceIncident::duration(const QDateTime& now) const
+{
+    const double seconds = static_cast<double>(startedAt.msecsTo(windowEnd(now))) / 1000.0;
     return (std::isfinite(seconds) && seconds > 0) ? seconds : 0.0;
 }
 

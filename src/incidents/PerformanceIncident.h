@@ -37,6 +37,11 @@ struct PerformanceIncident {
     bool wasInterrupted() const { return endedAt && !recoveryStartedAt; }
     bool isDismissed() const { return dismissedAt.has_value(); }
 
+    // Where the incident's own span ends: its end, else its recovery start,
+    // else now; never before its start (a clock set back meanwhile can have
+    // stored an end before it), so the span is at worst its start alone.
+    QDateTime windowEnd(const QDateTime& now) const;
+
     // Seconds from the start to the end, else to the recovery start, else to
     // now; never negative.
     double duration() const;

@@ -1,5 +1,11 @@
 #include "HistoryTestSupport.h"
 
+#include "common/PlausibleValue.h"
+#include "monitoring/SystemInfo.h"
+
+#include <cmath>
+#include <limits>
+
 using historytest::RawDatabase;
 using historytest::StoreTest;
 
@@ -277,6 +283,65 @@ TEST_F(IncidentStore, EndedByAGapKeepsItsRecoveryStartAsItIs)
     store().endIncident(recovering, at(kStart + 160), false);
     EXPECT_EQ(incident(recovering).recoveryStartedAt, at(kStart + 150));
     EXPECT_TRUE(incident(recovering).hasConfirmedRecovery());
+}
+
+// A row written while a counter was misread holds figures no machine gives:
+// at the open, at every merge and at the end the evidence passes over them
+// (the row still counts as a sample), with the bounds the weekly figures use.
+TEST_F(IncidentStore, EvidencePassesOverFiguresThatCannotBeReal)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double ceiling = PlausibleValue::processPercentCeiling(SystemInfo::shared().logicalCores);
+    const auto named = [](const char* name) { return std::optional<QString>(QString::fromLatin1(name)); };
+    using L = MemoryPressureLevel;
+    evidenceRow(kStart, 60, 40, L::normal, QStringLiteral("Nominal"), 55, named("make"), 90, named("qemu"), 4000,
+                1000, 2000);
+    // Every figure impossible but one direction of the network and a process
+    // at exactly the machine's ceiling.
+    evidenceRow(kStart + 10, 1e300, inf, L::normal, QStringLiteral("Nominal"), -5, named("spinner"), ceiling,
+                named("worker"), 8000, 1e300, 5000);
+    evidenceRow(kStart + 20, -inf, 101, L::normal, QStringLiteral("Nominal"), 101, named("worker"), ceiling + 1,
+                named("hog"), 9000, -1, inf);
+    {
+        RawDatabase raw(path());
+        raw.exec("UPDATE metrics_history SET top_ram_bytes = 1e300 WHERE top_ram_process = 'worker';");
+        raw.exec("UPDATE metrics_history SET top_ram_bytes = -9000 WHERE top_ram_process = 'hog';");
+    }
+
+    const auto expectReal = [&](const PerformanceIncident& i, double peakCPU, int64_t samples) {
+        EXPECT_EQ(i.peakCPU, peakCPU);
+        EXPECT_EQ(i.peakMemoryPressure, 40);
+        EXPECT_EQ(i.peakNetworkBytesPerSecond, 5000); // the real direction of the second row
+        EXPECT_EQ(i.minimumBatteryPercentage, 55);
+        EXPECT_EQ(i.topCPUProcess, QStringLiteral("spinner"));
+        EXPECT_EQ(i.topCPUUsage, ceiling);
+        EXPECT_EQ(i.topRAMProcess, QStringLiteral("qemu"));
+        EXPECT_EQ(i.topRAMBytes, 4000u);
+        EXPECT_EQ(i.sampleCount, samples);
+    };
+    const int64_t id = openIncident();
+    expectReal(incident(id), 60, 3);
+
+    // Merged while open: the impossible figures change nothing but the count.
+    auto misread = observation(inf);
+    misread.estimatedMemoryPressure = 1e300;
+    misread.uploadSpeed = -1;
+    misread.downloadSpeed = inf;
+    misread.batteryPercentage = -5;
+    misread.topCPUProcess = QStringLiteral("worker");
+    misread.topCPUUsage = ceiling + 1;
+    store().updateIncidentEvidence(id, misread);
+    expectReal(incident(id), 60, 4);
+    auto real = observation(75);
+    real.batteryPercentage = 101;
+    store().updateIncidentEvidence(id, real);
+    expectReal(incident(id), 75, 5);
+
+    // At the end, over the whole span again.
+    evidenceRow(kStart + 40, std::nan(""), -3, L::normal, QStringLiteral("Nominal"), 150, named("worker"), -2,
+                std::nullopt, 0, inf, -inf);
+    store().endIncident(id, at(kStart + 60));
+    expectReal(incident(id), 60, 4);
 }
 
 TEST_F(IncidentStore, ListNewestFirstWithinTheClampedLimitAndReadLeniently)

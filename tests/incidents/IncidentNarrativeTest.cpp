@@ -412,6 +412,17 @@ TEST(IncidentNarrative, ActiveWindowEndsAtRecoveryStartOrNow)
     narrative = IncidentNarrativeBuilder::build(open, samples(-310, 1, 99) + samples(-300, 1, 10) + samples(0, 2, 50),
                                                 t0.addSecs(10));
     EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 10% to 50% (+40 points)."));
+
+    // Ended before its start (a clock set back meanwhile): the window is the
+    // start itself, and the narrative reads as that of an incident ended at
+    // its start, with its comparison.
+    const auto around = samples(-300, 3, 10) + samples(0, 1, 95) + samples(10, 2, 0);
+    const PerformanceIncident reversed = ended(incident(IncidentKind::cpu), -420);
+    narrative = IncidentNarrativeBuilder::build(reversed, around, t0.addSecs(100));
+    ASSERT_FALSE(narrative.changes.empty());
+    EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 10% to 95% (+85 points)."));
+    EXPECT_TRUE(narrative.resolutionDetail.startsWith(QStringLiteral("Recovered after 0s.")));
+    EXPECT_EQ(narrative, IncidentNarrativeBuilder::build(ended(incident(IncidentKind::cpu), 0), around, t0.addSecs(100)));
 }
 
 TEST(IncidentCorrelation, LikelyContributorOrder)

@@ -106,22 +106,10 @@ QString openMonitorTooltip()
 
 // --- Hero card ---------------------------------------------------------------
 
-QDateTime windowEnd(const PerformanceIncident& incident, const QDateTime& now)
-{
-    QDateTime end = now;
-    if (incident.endedAt)
-        end = *incident.endedAt;
-    else if (incident.recoveryStartedAt)
-        end = *incident.recoveryStartedAt;
-    // A clock that went back can leave an end before the start: the window
-    // is then empty, never reversed.
-    return std::max(end, incident.startedAt);
-}
-
 QString timeRangeText(const PerformanceIncident& incident, const QDateTime& now)
 {
     return DisplayDates::abbreviatedDateTime(incident.startedAt) + QStringLiteral(" \u2013 ")
-        + DisplayDates::shortTime(windowEnd(incident, now)) + QStringLiteral(" \u00B7 ")
+        + DisplayDates::shortTime(incident.windowEnd(now)) + QStringLiteral(" \u00B7 ")
         + IncidentNarrativeBuilder::durationString(incident.duration(now));
 }
 
@@ -190,7 +178,7 @@ std::vector<IncidentTimelineSample> incidentSamples(const PerformanceIncident& i
                                                     const std::vector<IncidentTimelineSample>& samples,
                                                     const QDateTime& now)
 {
-    const QDateTime end = windowEnd(incident, now);
+    const QDateTime end = incident.windowEnd(now);
     std::vector<IncidentTimelineSample> inside;
     for (const auto& sample : samples) {
         if (sample.timestamp >= incident.startedAt && sample.timestamp <= end)

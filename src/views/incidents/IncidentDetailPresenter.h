@@ -29,9 +29,6 @@ QString openMonitorLabel();
 QString openMonitorTooltip();
 
 // --- Hero card ---------------------------------------------------------------
-// The end of the incident window: the end, else the recovery start, else now;
-// never before the start.
-QDateTime windowEnd(const PerformanceIncident& incident, const QDateTime& now);
 // "Dec 14, 2026, 9:41 PM – 9:55 PM · 14m 2s".
 QString timeRangeText(const PerformanceIncident& incident, const QDateTime& now);
 

@@ -1,4 +1,6 @@
 #include "SessionsFixture.h"
+#include "common/PlausibleValue.h"
+#include "monitoring/SystemInfo.h"
 #include "platform/RunningSystem.h"
 #include "support/ChartPictures.h"
 #include "support/ViewPictures.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLineSeries>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,6 +27,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace sessionstest;
@@ -264,6 +268,47 @@ TEST_F(CorvantaSessionsViewTest, ListsSessionsNewestFirstAndShowsTheChosenOnesFi
     list->clearSelection();
     EXPECT_EQ(page("sessions.detail")->objectName(), QStringLiteral("sessions.placeholder"));
     EXPECT_FALSE(view.model().selectedSessionId());
+}
+
+// Samples a misread counter left in a session: gaps in the timeline that
+// leave its scale alone, and figures that pass over them in the tiles and
+// the evidence.
+TEST_F(CorvantaSessionsViewTest, FiguresThatCannotBeRealAreGapsAndPassedOver)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double ceiling = PlausibleValue::processPercentCeiling(SystemInfo::shared().logicalCores);
+    std::vector<Sample> samples = samplesOfCPU({ 20, 30, 40, 50, 60, 70, 80 });
+    samples[2] = Sample { 1e300, inf, 1e300, -5, MemoryPressureLevel::normal, QStringLiteral("Nominal"),
+                          QStringLiteral("worker"), 1e300 };
+    samples[3] = Sample { -inf, -1, 500, inf, MemoryPressureLevel::normal, QStringLiteral("Nominal"),
+                          QStringLiteral("hog"), ceiling + 1 };
+    samples[5].topProcess = QStringLiteral("spinner");
+    samples[5].topUsage = ceiling;
+    store.record(QStringLiteral("Misread"), samples);
+    open();
+
+    auto* chart = child<SessionTimelineChart>(&view, "sessions.timelineChart");
+    for (SmoothSeries* series : { chart->cpuSeries(), chart->pressureSeries() }) {
+        // The line stops before the third sample and starts again at the fifth.
+        const QList<QLineSeries*> pieces = series->lines();
+        ASSERT_EQ(pieces.size(), 2);
+        EXPECT_EQ(series->points().size(), 5);
+        for (QLineSeries* piece : pieces) {
+            for (const QPointF& p : piece->points())
+                EXPECT_TRUE(p.y() >= 0 && p.y() <= 100) << p.y();
+        }
+    }
+    EXPECT_EQ(chart->valueAxis()->ticks().min, 0);
+    EXPECT_EQ(chart->valueAxis()->ticks().max, 100);
+
+    const auto tile = [this](const char* name) { return child<SessionSummaryTile>(&view, name)->valueText(); };
+    EXPECT_EQ(tile("sessions.averageCPUTile"), QStringLiteral("52%")); // 20, 30, 60, 70, 80
+    EXPECT_EQ(tile("sessions.peakCPUTile"), QStringLiteral("80%"));
+    EXPECT_EQ(tile("sessions.peakEstimateTile"), QStringLiteral("40%"));
+    EXPECT_EQ(tile("sessions.peakNetworkTile"), QStringLiteral("500 B/s"));
+    EXPECT_EQ(text(&view, "sessions.evidenceTopProcess"),
+              QStringLiteral("Top observed CPU process: spinner at ") + QString::number(ceiling, 'f', 1)
+                  + QLatin1Char('%'));
 }
 
 TEST_F(CorvantaSessionsViewTest, ExportWritesTheStoredCsvAndAFailedWriteSaysSoInTheWindow)

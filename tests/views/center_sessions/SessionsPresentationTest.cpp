@@ -94,6 +94,14 @@ TEST(SessionsSummary, AveragesAndPeaksOverEverySampleAsTiles)
         // printf rounds half to even on the binary value.
         { "printf rounding", { sample(2.5, 0.5, 0, 0), sample(2.5, 0.4, 0, 0) }, { "2%", "2%", "0%", "0 B/s" } },
         { "not finite", { sample(NAN, 0, 0, 0) }, { "\u2014", "\u2014", "0%", "0 B/s" } },
+        // Figures that cannot be real are passed over, each on its own: a
+        // sample's real direction still counts toward the network peak.
+        { "impossible figures",
+          { sample(1e300, INFINITY, 1e300, 500), sample(40, 30, -5, 2000), sample(-INFINITY, -1, INFINITY, -INFINITY),
+            sample(20, 101, 0, 1e19) },
+          { "30%", "40%", "30%", "2.00 KB/s" } },
+        { "nothing real", { sample(INFINITY, 1e300, -1, NAN), sample(-0.5, -INFINITY, 1e300, INFINITY) },
+          { "\u2014", "\u2014", "\u2014", "\u2014" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +147,17 @@ TEST(SessionsEvidence, NamesTheEarliestTopSampleTheWorstLevelAndSortedThermalSta
           { sample(std::nullopt, 40, L::unavailable, std::nullopt), sample("bash", 39, L::unavailable, std::nullopt) },
           { "Top observed CPU process: Unavailable at 40.0%", "Worst Linux memory-pressure state: Unavailable",
             "Thermal states observed: Unavailable" } },
+        // On 8 logical cores no process passes 800 %: a share beyond names no process.
+        { "shares no process can have",
+          { sample("worker", 1e300, L::normal, std::nullopt), sample("make", 12, L::normal, std::nullopt),
+            sample("spinner", 800, L::normal, std::nullopt), sample("hog", 800.5, L::normal, std::nullopt),
+            sample("ghost", INFINITY, L::normal, std::nullopt) },
+          { "Top observed CPU process: spinner at 800.0%", "Worst Linux memory-pressure state: Normal",
+            "Thermal states observed: Unavailable" } },
+        { "no share that can be real",
+          { sample("worker", -1, L::normal, std::nullopt), sample("ghost", NAN, L::normal, std::nullopt) },
+          { "Top CPU process was unavailable", "Worst Linux memory-pressure state: Normal",
+            "Thermal states observed: Unavailable" } },
         // Code point order, not UTF-16 unit order: U+1F525 sorts after U+FF21.
         { "code point order",
           { sample("a", 0, L::normal, QString::fromUtf8("\xF0\x9F\x94\xA5")), sample("a", 0, L::normal, "Unknown"),
@@ -148,11 +167,11 @@ TEST(SessionsEvidence, NamesTheEarliestTopSampleTheWorstLevelAndSortedThermalSta
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::array<EvidenceLine, 3> lines = evidenceLines(evidence(c.samples), QStringLiteral("Linux"));
+        const std::array<EvidenceLine, 3> lines = evidenceLines(evidence(c.samples, 8), QStringLiteral("Linux"));
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(lines[i].text, c.lines[i]) << i;
     }
-    const std::array<EvidenceLine, 3> lines = evidenceLines(evidence({}), QStringLiteral("Linux"));
+    const std::array<EvidenceLine, 3> lines = evidenceLines(evidence({}, 8), QStringLiteral("Linux"));
     EXPECT_EQ(lines[0].symbol, QStringLiteral("cpu"));
     EXPECT_EQ(lines[1].symbol, QStringLiteral("memorychip"));
     EXPECT_EQ(lines[2].symbol, QStringLiteral("thermometer.medium"));

@@ -54,7 +54,7 @@ TEST(IncidentDetailPresenter, BadgeAndTimeRangeFollowTheIncidentsStage)
     // Ended: the severity, and the window ends at the end even with a recovery start.
     auto ended = incidentAt(-7200, -7200 + 3725, -7200 + 100);
     EXPECT_EQ(statusBadge(ended), (StatusBadge { NamedColor::Orange, "Elevated", "Severity Elevated" }));
-    EXPECT_EQ(windowEnd(ended, kNow), kNow.addSecs(-7200 + 3725));
+    EXPECT_EQ(ended.windowEnd(kNow), kNow.addSecs(-7200 + 3725));
     EXPECT_TRUE(timeRangeText(ended, kNow).endsWith(" \u00B7 1h 2m"));
 
     // Across midnight the end shows its time only.
@@ -92,7 +92,7 @@ TEST(IncidentDetailPresenter, ATimeWindowNeverRunsBackwardsAndFiguresStayInRange
     };
     for (const auto& c : reversed) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(windowEnd(c.incident, kNow), c.incident.startedAt);
+        EXPECT_EQ(c.incident.windowEnd(kNow), c.incident.startedAt);
         EXPECT_EQ(timeRangeText(c.incident, kNow), DisplayDates::abbreviatedDateTime(c.incident.startedAt) + " \u2013 "
                                                        + DisplayDates::shortTime(c.incident.startedAt) + " \u00B7 0s");
     }

@@ -3,6 +3,7 @@
 #include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
+#include "monitoring/SystemInfo.h"
 #include "platform/RunningSystem.h"
 #include "views/center/CenterPanel.h"
 #include "views/center/CenterSectionHeader.h"
@@ -510,7 +511,7 @@ void CorvantaSessionsView::samplesChanged()
     m_timeline->setCurrentWidget(displayed.empty() ? static_cast<QWidget*>(m_noSamples) : m_chartBox);
 
     const std::array<SessionsPresentation::EvidenceLine, 3> lines
-        = SessionsPresentation::evidenceLines(SessionsPresentation::evidence(samples), RunningSystem::name());
+        = SessionsPresentation::evidenceLines(SessionsPresentation::evidence(samples, SystemInfo::shared().logicalCores), RunningSystem::name());
     for (size_t i = 0; i < lines.size(); ++i) {
         m_evidenceSymbols[i]->setSymbol(lines[i].symbol);
         m_evidence[i]->setText(lines[i].text);

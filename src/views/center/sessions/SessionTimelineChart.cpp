@@ -31,8 +31,8 @@ void SessionTimelineChart::setSamples(const std::vector<SystemSnapshot>& samples
     pressure.reserve(static_cast<qsizetype>(samples.size()));
     for (const SystemSnapshot& sample : samples) {
         const auto x = static_cast<double>(sample.timestamp);
-        cpu.append(QPointF(x, sample.cpuUsage));
-        pressure.append(QPointF(x, sample.memoryPressure));
+        cpu.append(QPointF(x, SessionsPresentation::plottedPercent(sample.cpuUsage)));
+        pressure.append(QPointF(x, SessionsPresentation::plottedPercent(sample.memoryPressure)));
     }
     m_cpu->setPoints(cpu);
     m_pressure->setPoints(pressure);

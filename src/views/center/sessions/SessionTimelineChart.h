@@ -10,7 +10,8 @@ class ValueAxis;
 struct SystemSnapshot;
 
 // The timeline of a recorded session: CPU (blue) and the estimated memory
-// pressure (purple) as monotone curves against time, on a fixed 0–100 scale.
+// pressure (purple) as monotone curves against time, on a fixed 0–100 scale;
+// a figure that cannot be real is a gap in its line.
 class SessionTimelineChart final : public ChartView {
     Q_OBJECT
 public:

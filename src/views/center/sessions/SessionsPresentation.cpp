@@ -1,11 +1,13 @@
 #include "views/center/sessions/SessionsPresentation.h"
 
 #include "common/NumberFormat.h"
+#include "common/PlausibleValue.h"
 #include "settings/NetworkSpeedFormatter.h"
 #include "views/kit/LocaleDates.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace SessionsPresentation {
 
@@ -13,12 +15,22 @@ namespace {
 
 const QString kMiddleDot = QStringLiteral(" \u00B7 ");
 
-// A whole percentage as "%.0f%%" prints it; "—" when it has no such form.
-QString percentText(double percent, int decimals = 0)
+const QString kDash = QStringLiteral("\u2014");
+
+// A whole percentage as "%.0f%%" prints it; "—" without one.
+QString percentText(std::optional<double> percent, int decimals = 0)
 {
-    if (!std::isfinite(percent))
-        return QStringLiteral("\u2014");
-    return NumberFormat::fixed(percent, decimals) + QLatin1Char('%');
+    if (!percent || !std::isfinite(*percent))
+        return kDash;
+    return NumberFormat::fixed(*percent, decimals) + QLatin1Char('%');
+}
+
+// The larger of a peak so far and a figure; the peak when there is no figure.
+std::optional<double> raised(std::optional<double> peak, std::optional<double> figure)
+{
+    if (!figure)
+        return peak;
+    return peak ? std::max(*peak, *figure) : *figure;
 }
 
 } // namespace
@@ -126,34 +138,45 @@ std::vector<SystemSnapshot> displayedSamples(const std::vector<SystemSnapshot>& 
     return picked;
 }
 
+double plottedPercent(double value)
+{
+    return PlausibleValue::percent(value).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
 Summary summary(const std::vector<SystemSnapshot>& samples)
 {
-    Summary result;
     if (samples.empty())
-        return result;
+        return {};
+    Summary result { std::nullopt, std::nullopt, std::nullopt, std::nullopt };
     double sum = 0;
-    result.peakCPU = samples.front().cpuUsage;
-    result.peakPressure = samples.front().memoryPressure;
-    result.peakNetwork = samples.front().uploadSpeed + samples.front().downloadSpeed;
+    size_t counted = 0;
     for (const SystemSnapshot& sample : samples) {
-        sum += sample.cpuUsage;
-        result.peakCPU = std::max(result.peakCPU, sample.cpuUsage);
-        result.peakPressure = std::max(result.peakPressure, sample.memoryPressure);
-        result.peakNetwork = std::max(result.peakNetwork, sample.uploadSpeed + sample.downloadSpeed);
+        const std::optional<double> cpu = PlausibleValue::percent(sample.cpuUsage);
+        if (cpu) {
+            sum += *cpu;
+            ++counted;
+        }
+        result.peakCPU = raised(result.peakCPU, cpu);
+        result.peakPressure = raised(result.peakPressure, PlausibleValue::percent(sample.memoryPressure));
+        result.peakNetwork
+            = raised(result.peakNetwork, PlausibleValue::throughput(sample.uploadSpeed, sample.downloadSpeed));
     }
-    result.averageCPU = sum / static_cast<double>(samples.size());
+    if (counted > 0)
+        result.averageCPU = sum / static_cast<double>(counted);
     return result;
 }
 
 std::array<Tile, 4> tiles(const Summary& summary)
 {
+    const QString network = summary.peakNetwork
+        ? NetworkSpeedFormatter::string(*summary.peakNetwork, NetworkFormat::auto_)
+        : kDash;
     return { {
         { QStringLiteral("Average CPU"), percentText(summary.averageCPU), QStringLiteral("cpu"), NamedColor::Blue },
         { QStringLiteral("Peak CPU"), percentText(summary.peakCPU), QStringLiteral("gauge.high"), NamedColor::Orange },
         { QStringLiteral("Peak estimate"), percentText(summary.peakPressure), QStringLiteral("memorychip"),
           NamedColor::Purple },
-        { QStringLiteral("Peak network"), NetworkSpeedFormatter::string(summary.peakNetwork, NetworkFormat::auto_),
-          QStringLiteral("network"), NamedColor::Cyan },
+        { QStringLiteral("Peak network"), network, QStringLiteral("network"), NamedColor::Cyan },
     } };
 }
 
@@ -164,13 +187,15 @@ bool codePointLess(const QString& a, const QString& b)
     return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
 }
 
-Evidence evidence(const std::vector<SystemSnapshot>& samples)
+Evidence evidence(const std::vector<SystemSnapshot>& samples, int logicalCores)
 {
     Evidence result;
     std::vector<QString> states;
     for (const SystemSnapshot& sample : samples) {
-        // A later sample wins only with a strictly larger value: ties keep the earliest.
-        if (!result.topCPUSample || sample.topCPUUsage > result.topCPUSample->topCPUUsage)
+        // A later sample wins only with a strictly larger value: ties keep
+        // the earliest. A share no process can have names no process.
+        if (PlausibleValue::processPercent(sample.topCPUUsage, logicalCores)
+            && (!result.topCPUSample || sample.topCPUUsage > result.topCPUSample->topCPUUsage))
             result.topCPUSample = sample;
         if (MemoryPressureLevels::rawValue(sample.memoryPressureState)
             > MemoryPressureLevels::rawValue(result.worstPressure))

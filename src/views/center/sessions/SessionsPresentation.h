@@ -63,6 +63,10 @@ QString detailSubtitle(const RecordingSession& session, const QLocale& locale = 
 
 // --- Timeline -------------------------------------------------------------
 
+// A share the timeline plots (CPU, estimated pressure): the figure where it
+// can be real, else NaN, a gap in its line.
+double plottedPercent(double value);
+
 inline constexpr size_t kMaxTimelinePoints = 300;
 
 // The indices of the samples the timeline draws out of n: all of them up to
@@ -74,11 +78,15 @@ std::vector<SystemSnapshot> displayedSamples(const std::vector<SystemSnapshot>& 
 
 // --- Summary --------------------------------------------------------------
 
+// Each figure is taken over the samples' figures that can be real (see
+// PlausibleValue): a sample with an impossible one still counts for the
+// others. None when samples exist but none of them has such a figure.
 struct Summary {
-    double averageCPU = 0;   // percent
-    double peakCPU = 0;      // percent
-    double peakPressure = 0; // estimated memory pressure, percent
-    double peakNetwork = 0;  // upload + download of one sample, bytes per second
+    std::optional<double> averageCPU = 0;   // percent
+    std::optional<double> peakCPU = 0;      // percent
+    std::optional<double> peakPressure = 0; // estimated memory pressure, percent
+    // The real directions of one sample together, bytes per second.
+    std::optional<double> peakNetwork = 0;
 
     bool operator==(const Summary&) const = default;
 };
@@ -96,14 +104,15 @@ struct Tile {
 };
 
 // "Average CPU", "Peak CPU", "Peak estimate" (whole percentages as printf
-// rounds them; "—" for a figure that is not finite) and "Peak network" in
-// the automatic network unit, whatever the user's network format.
+// rounds them) and "Peak network" in the automatic network unit, whatever
+// the user's network format; "—" for a figure that is none.
 std::array<Tile, 4> tiles(const Summary& summary);
 
 // --- Evidence -------------------------------------------------------------
 
 struct Evidence {
-    // The sample with the largest top-process share; of equal shares the earliest.
+    // The sample with the largest top-process share that can be real on a
+    // machine of that many logical cores; of equal shares the earliest.
     std::optional<SystemSnapshot> topCPUSample;
     // The highest level by raw value; of equal levels the earliest.
     MemoryPressureLevel worstPressure = MemoryPressureLevel::unavailable;
@@ -112,7 +121,7 @@ struct Evidence {
     QString thermalStates;
 };
 
-Evidence evidence(const std::vector<SystemSnapshot>& samples);
+Evidence evidence(const std::vector<SystemSnapshot>& samples, int logicalCores);
 
 // Code point order of two texts (not UTF-16 unit order: a character beyond
 // the basic plane sorts after every character inside it).
