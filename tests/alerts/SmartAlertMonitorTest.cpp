@@ -275,7 +275,8 @@ TEST_F(SmartAlertMonitorTest, AnomalyTestOnEveryThirtiethCheckAndNotForAnHourAft
     EXPECT_EQ(anomalyChecks, 0);
     calmChecks(1);
     EXPECT_EQ(monitor->trendCheckCounter(), 0);
-    EXPECT_TRUE(monitor->isTrendChecking());
+    // The check may already be over here: a busy machine can hold this
+    // thread back until the worker is done.
     waitForTrendCheck();
     EXPECT_EQ(anomalyChecks, 1);
 

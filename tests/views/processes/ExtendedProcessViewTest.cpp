@@ -700,7 +700,7 @@ TEST_F(ExtendedProcessViewTest, ShiftF10AndTheMenuKeyOpenTheMenuOfTheKeyboardsRo
         // At the row, and on its first item, as the Down key would start it.
         EXPECT_LE(std::abs(menu->y() - table->viewport()->mapToGlobal(row.bottomLeft()).y()), row.height());
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu->activeAction(); }, 5000));
-        EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Quit editor"));
+        EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Quit \u2068editor\u2069"));
         menu->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
