@@ -31,7 +31,7 @@ void CenterStatusCapsule::setStatus(const QString& sentence, NamedColor color)
     m_sentence = sentence;
     m_color = color;
     setAccessibleName(sentence);
-    setToolTip(ViewTheme::plainToolTip(sentence));
+    ViewTheme::setPlainToolTip(this, sentence);
     if (resized)
         updateGeometry();
     update();

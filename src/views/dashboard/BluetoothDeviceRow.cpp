@@ -82,7 +82,7 @@ struct BluetoothDeviceRow::Device final : public QWidget, public AccessibleEleme
         resize(x, height);
         // The whole name where it is not drawn whole.
         const bool cut = nameWidth < name->sizeHint().width();
-        setToolTip(cut ? ViewTheme::plainToolTip(spoken(item)) : QString());
+        ViewTheme::setPlainToolTip(this, cut ? spoken(item) : QString());
     }
 
     QString accessibleText() const override { return spoken(item); }
@@ -171,7 +171,7 @@ void BluetoothDeviceRow::relayout()
         names << spoken(m_items[i]);
     m_more->setText(text);
     m_more->setAccessibleName(text + QStringLiteral(": ") + names.join(QStringLiteral("; ")));
-    m_more->setToolTip(ViewTheme::plainToolTip(names.join(QLatin1Char('\n'))));
+    ViewTheme::setPlainToolTip(m_more, names.join(QLatin1Char('\n')));
     m_more->setGeometry(x, 0, metrics().moreWidth(m_layout.hidden), h);
 }
 

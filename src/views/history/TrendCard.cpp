@@ -55,7 +55,11 @@ TrendCard::TrendCard(const DatabaseManager::TrendResult& trend, QWidget* parent)
     QLabel* summary = HistoryStyle::label(trend.summary(), ViewTheme::font(11), NamedColor::Secondary);
     summary->setObjectName(QStringLiteral("trend.summary"));
     summary->setWordWrap(true);
-    summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    // Any width will do; the height follows from it (a policy set whole
+    // drops the height-for-width that word wrap gave the label).
+    QSizePolicy wraps(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    wraps.setHeightForWidth(true);
+    summary->setSizePolicy(wraps);
     layout->addWidget(summary);
 
     auto* values = new QHBoxLayout;

@@ -721,7 +721,7 @@ void IncidentDetailView::refreshWhatChanged(const IncidentNarrative& narrative)
         spec.paddingV = 5;
         auto* chip = new CapsuleBadge(spec);
         chip->setObjectName(QStringLiteral("detail.signalChip"));
-        chip->setToolTip(ViewTheme::plainToolTip(item.detail));
+        ViewTheme::setPlainToolTip(chip, item.detail);
         chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         widest = std::max<qreal>(widest, chip->sizeHint().width());
         chips->addWidget(chip);

@@ -1,6 +1,7 @@
 #include "views/kit/ProcessNameLabel.h"
 
 #include "common/ProcessNameText.h"
+#include "views/kit/AccessibleElement.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -25,8 +26,13 @@ ProcessNameLabel::ProcessNameLabel(const QString& name, const QFont& font, ViewC
 void ProcessNameLabel::setName(const QString& name)
 {
     m_name = name;
+    const QString line = ProcessNameText::oneLine(name);
     setToolTip(ProcessNameText::toolTip(name));
-    setAccessibleName(ProcessNameText::oneLine(name));
+    AccessibleElements::setName(this, line);
+    // Readers take the tool tip, which is markup, as the description: give
+    // them the name itself, which they do not read twice.
+    if (accessibleDescription() != line)
+        setAccessibleDescription(line);
     updateGeometry();
     elide();
 }

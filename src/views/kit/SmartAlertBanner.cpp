@@ -35,12 +35,12 @@ private:
 
 QString SmartAlertBanner::stopToolTip(const std::optional<QString>& stopHelp)
 {
-    return ViewTheme::plainToolTip(stopHelp.value_or(QStringLiteral("Stop process")));
+    return stopHelp.value_or(QStringLiteral("Stop process"));
 }
 
 QString SmartAlertBanner::viewToolTip(const std::optional<QString>& viewHelp)
 {
-    return ViewTheme::plainToolTip(viewHelp.value_or(QStringLiteral("View details")));
+    return viewHelp.value_or(QStringLiteral("View details"));
 }
 
 SmartAlertBanner::SmartAlertBanner(QWidget* parent) : SmartAlertBanner(Content(), parent) { }
@@ -125,9 +125,9 @@ void SmartAlertBanner::setContent(const Content& content)
     m_content = content;
     m_title->setText(content.title);
     m_message->setText(content.message);
-    m_stop->setToolTip(stopToolTip(content.stopHelp));
+    ViewTheme::setPlainToolTip(m_stop, stopToolTip(content.stopHelp));
     m_view->setText(content.detailTitle);
-    m_view->setToolTip(viewToolTip(content.viewHelp));
+    ViewTheme::setPlainToolTip(m_view, viewToolTip(content.viewHelp));
     // Shown after their texts are set: showing lays the row out at once.
     m_stop->setVisible(bool(content.onStop));
     m_view->setVisible(bool(content.onView));

@@ -78,6 +78,22 @@ QString plainToolTip(const QString& text)
         + QStringLiteral("</qt>");
 }
 
+void setPlainToolTip(QWidget* widget, const QString& text)
+{
+    static const char* const describedBy = "corvantaToolTipDescription";
+    const QString tip = plainToolTip(text);
+    widget->setToolTip(tip);
+    // A description of the widget's own is left as it is; one this function
+    // gave goes with the tip it stood for.
+    const QString given = widget->property(describedBy).toString();
+    if (!widget->accessibleDescription().isEmpty() && widget->accessibleDescription() != given)
+        return;
+    const QString description = tip == text ? QString() : text;
+    widget->setProperty(describedBy, description);
+    if (widget->accessibleDescription() != description)
+        widget->setAccessibleDescription(description);
+}
+
 namespace {
 class AppearanceWatcher final : public QObject {
 public:

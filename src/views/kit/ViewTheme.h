@@ -78,6 +78,10 @@ QFont font(double points, QFont::Weight weight = QFont::Normal, FontDesign desig
 // would read as markup is escaped (and marked as rich text), other text is
 // kept as it is.
 QString plainToolTip(const QString& text);
+// Gives the widget that tool tip. Readers take a widget's tool tip as its
+// description and would read escaped text out tag by tag: where the tip is
+// markup, the description is the text itself.
+void setPlainToolTip(QWidget* widget, const QString& text);
 
 // Calls `changed(dark)` whenever the widget's appearance flips between light
 // and dark, for as long as the widget lives. Answers the watcher object

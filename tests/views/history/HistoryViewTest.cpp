@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QSemaphore>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QtCharts/QAreaSeries>
@@ -101,6 +102,44 @@ protected:
     AnsweringSaveDialog dialog;
     HistoryView view { HistoryView::Services { SeededHistory::shared().database(), nullptr, &dialog } };
 };
+
+// A trend's sentence wraps to as many lines as its card's width needs, at
+// every width a row of cards can have, and none of it is cut; the card beside
+// it, whose sentence is shorter, does not set the row's height.
+TEST(TrendCardLayout, ASentenceIsShownWholeAtEveryWidth)
+{
+    using Trend = DatabaseManager::TrendResult;
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
+    column->addStretch(1);
+    scroll.setWidget(content);
+    const Trend trends[] = {
+        { QStringLiteral("CPU"), 76, 49, Trend::TrendDirection::rising, Trend::TrendSeverity::high },
+        { QStringLiteral("Memory Pressure"), 3, 33, Trend::TrendDirection::falling, Trend::TrendSeverity::normal },
+    };
+    QList<QLabel*> summaries;
+    for (const Trend& trend : trends) {
+        auto* card = new TrendCard(trend);
+        row->addWidget(card);
+        summaries << card->findChild<QLabel*>(QStringLiteral("trend.summary"));
+    }
+    scroll.show();
+    for (int width = 260; width <= 1000; width += 20) {
+        SCOPED_TRACE(width);
+        scroll.resize(width, 600);
+        for (QLabel* summary : summaries) {
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                return summary->height() >= summary->heightForWidth(summary->width());
+            }, 2000)) << summary->text().toStdString() << ": " << summary->height() << " < "
+                      << summary->heightForWidth(summary->width());
+        }
+    }
+}
 
 TEST_F(HistoryViewTest, ShowsTheHeaderTrendsFourChartSectionsAndSessionsInOrder)
 {

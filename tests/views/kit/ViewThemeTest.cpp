@@ -1,5 +1,9 @@
 #include "app/AppAppearance.h"
+#include "views/kit/ProcessNameLabel.h"
 #include "views/kit/ViewTheme.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -82,4 +86,31 @@ TEST(ViewThemeTest, ToolTipsShowOutsideTextAsIs)
     EXPECT_EQ(ViewTheme::plainToolTip(QStringLiteral("a < b & c")), QStringLiteral("a < b & c"));
     EXPECT_EQ(ViewTheme::plainToolTip(QStringLiteral("Stop <img src=x>")),
               QStringLiteral("<qt>Stop &lt;img src=x&gt;</qt>"));
+}
+
+// Readers take a tool tip as the description: they are given the words, never
+// the markup that shows them.
+TEST(ViewThemeTest, ReadersHearATipsWordsNotItsMarkup)
+{
+    const auto description = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+    };
+    QLabel label;
+    ViewTheme::setPlainToolTip(&label, QStringLiteral("Stop <b>make</b>"));
+    EXPECT_EQ(label.toolTip(), QStringLiteral("<qt>Stop &lt;b&gt;make&lt;/b&gt;</qt>"));
+    EXPECT_EQ(description(&label), QStringLiteral("Stop <b>make</b>"));
+    // A plain tip after it is its own description again.
+    ViewTheme::setPlainToolTip(&label, QStringLiteral("Stop make"));
+    EXPECT_EQ(description(&label), QStringLiteral("Stop make"));
+    // A description the widget was given is kept.
+    label.setAccessibleDescription(QStringLiteral("Stops the process"));
+    ViewTheme::setPlainToolTip(&label, QStringLiteral("Stop <i>x</i>"));
+    EXPECT_EQ(description(&label), QStringLiteral("Stops the process"));
+
+    // A process name's label, whose tip is always markup.
+    ProcessNameLabel name(QStringLiteral("a<b>c\u202Ed"));
+    EXPECT_TRUE(name.toolTip().startsWith(QStringLiteral("<qt>")));
+    EXPECT_FALSE(description(&name).contains(QStringLiteral("<qt>")));
+    EXPECT_EQ(description(&name), QAccessible::queryAccessibleInterface(&name)->text(QAccessible::Name));
+    EXPECT_TRUE(description(&name).contains(QStringLiteral("a<b>c")));
 }

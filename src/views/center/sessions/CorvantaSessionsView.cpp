@@ -484,7 +484,7 @@ void CorvantaSessionsView::selectionChanged()
         m_detail->setCurrentWidget(m_placeholder);
     } else {
         m_detailName->setText(session->name);
-        m_detailName->setToolTip(ViewTheme::plainToolTip(session->name));
+        ViewTheme::setPlainToolTip(m_detailName, session->name);
         m_detailSubtitle->setText(SessionsPresentation::detailSubtitle(*session));
         m_detail->setCurrentWidget(m_detailScroll);
     }

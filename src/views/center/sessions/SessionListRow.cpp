@@ -15,7 +15,7 @@ public:
         : TintedLabel(text, points, weight), m_full(text)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(ViewTheme::plainToolTip(text));
+        ViewTheme::setPlainToolTip(this, text);
     }
     const QString& fullText() const { return m_full; }
 
