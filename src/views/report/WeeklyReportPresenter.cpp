@@ -3,6 +3,7 @@
 #include "common/NumberFormat.h"
 #include "platform/RunningSystem.h"
 #include "views/incidents/DisplayDates.h"
+#include "views/kit/LocaleDates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,8 @@ QString title()
 
 QString periodLine(const WeeklyReport& report)
 {
-    const QString format = QStringLiteral("MMM d");
+    // Day and month in the user's order: "Dec 7", "7. Dez.", "7 déc.".
+    const QString format = LocaleDates::abbreviatedMonthDayPattern(QLocale());
     return DisplayDates::pattern(report.periodStart, format) + QStringLiteral(" \u2013 ")
         + DisplayDates::pattern(report.periodEnd, format) + QStringLiteral(" \u00B7 based on ")
         + fixedOrDash(report.daysOfData, 1) + QStringLiteral(" days of data");

@@ -78,6 +78,10 @@ TEST(WeeklyReportPresenter, HeaderPeriodFooterAndInsightOrder)
         const QLocale before;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         EXPECT_TRUE(footer(r).startsWith("Generated 14. Dez. 2026, "));
+        // So does the period's day and month.
+        EXPECT_EQ(periodLine(r), "7. Dez. \u2013 14. Dez. \u00B7 based on 7.0 days of data");
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        EXPECT_TRUE(periodLine(r).startsWith("7 d\u00E9c. \u2013 14 d\u00E9c. "));
         QLocale::setDefault(before);
     }
 
