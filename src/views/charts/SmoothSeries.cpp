@@ -72,7 +72,7 @@ SmoothSeries::Piece SmoothSeries::makePiece(const QString& name)
 QList<QLineSeries*> SmoothSeries::lines() const
 {
     QList<QLineSeries*> lines;
-    for (qsizetype i = 0; i < m_runs.size(); ++i)
+    for (qsizetype i = 0; i < m_runEnds.size(); ++i)
         lines << m_pieces[static_cast<std::size_t>(i)].line;
     return lines;
 }
@@ -84,20 +84,21 @@ void SmoothSeries::setPoints(const QList<QPointF>& points)
     std::stable_sort(sorted.begin(), sorted.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
     m_points.clear();
     m_points.reserve(sorted.size());
-    m_runs = { {} };
+    m_runEnds.clear();
+    // A piece ends at a gap after at least one point, and at the last point.
+    const auto endPiece = [this] {
+        if (m_runEnds.isEmpty() || m_runEnds.back() < m_points.size())
+            m_runEnds.append(m_points.size());
+    };
     for (const QPointF& p : sorted) {
-        if (!std::isfinite(p.y())) {
-            if (!m_runs.back().isEmpty())
-                m_runs.append(QList<QPointF>());
-            continue;
-        }
-        m_points.append(p);
-        m_runs.back().append(p);
+        if (std::isfinite(p.y()))
+            m_points.append(p);
+        else if (!m_points.isEmpty())
+            endPiece();
     }
-    if (m_runs.size() > 1 && m_runs.back().isEmpty())
-        m_runs.removeLast();
-    const bool added = m_pieces.size() < static_cast<std::size_t>(m_runs.size());
-    while (m_pieces.size() < static_cast<std::size_t>(m_runs.size()))
+    endPiece();
+    const bool added = m_pieces.size() < static_cast<std::size_t>(m_runEnds.size());
+    while (m_pieces.size() < static_cast<std::size_t>(m_runEnds.size()))
         m_pieces.push_back(makePiece(line()->name()));
     if (added)
         applyColors();
@@ -114,7 +115,11 @@ void SmoothSeries::resample()
     const qreal span = m_points.size() > 1 ? m_points.back().x() - m_points.front().x() : 0;
     for (std::size_t i = 0; i < m_pieces.size(); ++i) {
         const Piece& piece = m_pieces[i];
-        const QList<QPointF> run = i < static_cast<std::size_t>(m_runs.size()) ? m_runs[qsizetype(i)] : QList<QPointF>();
+        QList<QPointF> run;
+        if (i < static_cast<std::size_t>(m_runEnds.size())) {
+            const qsizetype start = i == 0 ? 0 : m_runEnds[qsizetype(i) - 1];
+            run = m_points.mid(start, m_runEnds[qsizetype(i)] - start);
+        }
         if (!m_style.curved) {
             piece.line->replace(run);
         } else {

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointF>
 
+#include <limits>
+#include <optional>
 #include <vector>
 
 class ChartView;
@@ -65,6 +67,12 @@ public:
 
     const SmoothSeriesStyle& style() const { return m_style; }
 
+    // A point's y: the figure, or a gap where there is none.
+    static double yOrGap(std::optional<double> figure)
+    {
+        return figure.value_or(std::numeric_limits<double>::quiet_NaN());
+    }
+
 private:
     struct Piece {
         QLineSeries* line = nullptr;
@@ -80,8 +88,9 @@ private:
     QAbstractAxis* m_xAxis;
     QAbstractAxis* m_yAxis;
     QList<QPointF> m_points;
-    // The points of each piece between the gaps; at least one, maybe empty.
-    QList<QList<QPointF>> m_runs { {} };
+    // Where each piece between the gaps ends in m_points; at least one piece,
+    // maybe empty.
+    QList<qsizetype> m_runEnds { 0 };
     std::vector<Piece> m_pieces;
     qreal m_sampledWidth = -1;
 };

@@ -12,7 +12,6 @@
 #include <QtCharts/QChart>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -121,8 +120,7 @@ void HistoryChart::reload()
         for (const SystemSnapshot& row : rows) {
             // A figure that cannot be real leaves a gap, and no mark on the scale.
             const std::optional<double> value = HistoryPresentation::plausibleFigure(m_type, row.*m_fields[s]);
-            points.append(QPointF(static_cast<double>(row.timestamp),
-                                  value.value_or(std::numeric_limits<double>::quiet_NaN())));
+            points.append(QPointF(static_cast<double>(row.timestamp), SmoothSeries::yOrGap(value)));
             if (value) {
                 low = any ? std::min(low, *value) : *value;
                 high = any ? std::max(high, *value) : *value;

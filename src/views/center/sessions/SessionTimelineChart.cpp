@@ -1,5 +1,6 @@
 #include "views/center/sessions/SessionTimelineChart.h"
 
+#include "common/PlausibleValue.h"
 #include "history/SystemSnapshot.h"
 #include "views/center/sessions/SessionsPresentation.h"
 #include "views/charts/ChartAxes.h"
@@ -31,8 +32,9 @@ void SessionTimelineChart::setSamples(const std::vector<SystemSnapshot>& samples
     pressure.reserve(static_cast<qsizetype>(samples.size()));
     for (const SystemSnapshot& sample : samples) {
         const auto x = static_cast<double>(sample.timestamp);
-        cpu.append(QPointF(x, SessionsPresentation::plottedPercent(sample.cpuUsage)));
-        pressure.append(QPointF(x, SessionsPresentation::plottedPercent(sample.memoryPressure)));
+        // A share that cannot be real is a gap in its line.
+        cpu.append(QPointF(x, SmoothSeries::yOrGap(PlausibleValue::percent(sample.cpuUsage))));
+        pressure.append(QPointF(x, SmoothSeries::yOrGap(PlausibleValue::percent(sample.memoryPressure))));
     }
     m_cpu->setPoints(cpu);
     m_pressure->setPoints(pressure);

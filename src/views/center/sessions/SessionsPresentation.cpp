@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace SessionsPresentation {
 
@@ -136,11 +135,6 @@ std::vector<SystemSnapshot> displayedSamples(const std::vector<SystemSnapshot>& 
     for (size_t index : displayedIndices(samples.size()))
         picked.push_back(samples[index]);
     return picked;
-}
-
-double plottedPercent(double value)
-{
-    return PlausibleValue::percent(value).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 Summary summary(const std::vector<SystemSnapshot>& samples)

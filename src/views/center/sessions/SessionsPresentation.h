@@ -63,10 +63,6 @@ QString detailSubtitle(const RecordingSession& session, const QLocale& locale = 
 
 // --- Timeline -------------------------------------------------------------
 
-// A share the timeline plots (CPU, estimated pressure): the figure where it
-// can be real, else NaN, a gap in its line.
-double plottedPercent(double value);
-
 inline constexpr size_t kMaxTimelinePoints = 300;
 
 // The indices of the samples the timeline draws out of n: all of them up to
