@@ -8,11 +8,7 @@
 #include "app/CorvantaCenterWindowManager.h"
 #include "app/StandaloneWindowActivationCoordinator.h"
 #include "history/DatabaseManager.h"
-#include "monitoring/SystemMonitor.h"
-#include "platform/LoginItem.h"
-#include "platform/UserDefaults.h"
 #include "services/AIQuotaStore.h"
-#include "settings/AppSettings.h"
 #include "views/center/CorvantaCenterOverviewView.h"
 #include "views/center/CorvantaCenterView.h"
 #include "views/incidents/IncidentTimelineView.h"
@@ -22,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -36,10 +31,9 @@
 
 namespace {
 
-using benchmachine::NoLoginItem;
 using benchmachine::readings;
 
-struct Fixture {
+struct Fixture : benchmachine::Machine {
     Fixture()
     {
         const QString path = folder.filePath(QStringLiteral("history.sqlite"));
@@ -67,7 +61,6 @@ struct Fixture {
         }
         seed.commit();
 
-        monitor = benchmachine::publishedMonitor(settings, defaults);
         manager = std::make_unique<CorvantaCenterWindowManager>(
             StandaloneWindowManager::Services { coordinator, settings, defaults },
             CorvantaCenterServices { *store, settings, defaults, AIQuotaStore::shared(), &pool, {} });
@@ -97,13 +90,8 @@ struct Fixture {
         benchmark::DoNotOptimize(image.bits());
     }
 
-    QTemporaryDir folder;
     std::unique_ptr<DatabaseManager> store;
-    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
-    NoLoginItem loginItem;
-    AppSettings settings { defaults, loginItem };
     QThreadPool pool;
-    std::unique_ptr<SystemMonitor> monitor;
     StandaloneWindowActivationCoordinator coordinator;
     std::unique_ptr<CorvantaCenterWindowManager> manager;
     QImage image { 1280, 820, QImage::Format_ARGB32_Premultiplied };

@@ -8,16 +8,11 @@
 //   the whole tree does: every element's name, role, state, value and
 //   children, the elements met afresh (its table's cells are rebuilt each
 //   cycle as the rows move).
-#include "monitoring/SystemMonitor.h"
-#include "platform/LoginItem.h"
-#include "platform/UserDefaults.h"
-#include "settings/AppSettings.h"
 #include "views/dashboard/DashboardView.h"
 #include "views/processes/ExtendedProcessView.h"
 
 #include <QAccessibleInterface>
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "../tests/support/ReaderListening.h"
@@ -86,13 +81,10 @@ void RefreshWithReader(benchmark::State& state, std::unique_ptr<View> (*make)(Fi
         cycle(f);
         reader->clear();
     }
-    int cycles = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
         cycle(f);
-        ++cycles;
-    }
     if (reader)
-        state.counters["events_per_cycle"] = double(reader->count()) / cycles;
+        state.counters["events_per_cycle"] = benchmark::Counter(reader->count(), benchmark::Counter::kAvgIterations);
 }
 
 std::unique_ptr<DashboardView> makeDashboard(Fixture& f)

@@ -244,8 +244,13 @@ bool StandaloneWindow::event(QEvent* event)
         && windowHandle()->frameMargins() != m_placedMargins) {
         if (m_placement == Placement::filled)
             fillPrimaryScreen();
-        else if (m_placement == Placement::beside)
+        else if (m_placement == Placement::beside) {
             (void)placeBeside(m_obstacle);
+            // Framed, it lies where the user can move it: what was beside it
+            // then may be gone, and later decorations only keep it whole.
+            if (!windowHandle()->frameMargins().isNull())
+                m_placement = Placement::fitted;
+        }
         else
             keepWhole();
     }

@@ -42,7 +42,7 @@ QString pattern(DateAxisFormat format, const QLocale& locale)
 
 QString readoutPattern(std::int64_t spanSeconds, const QLocale& locale)
 {
-    const QString time = usesTwelveHourClock(locale) ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
+    const QString time = pattern(DateAxisFormat::HourMinute, locale);
     // Month and day as the axis writes them, in the locale's order.
     if (formatForSpan(spanSeconds) == DateAxisFormat::MonthDay)
         return pattern(DateAxisFormat::MonthDay, locale) + QStringLiteral(", ") + time;

@@ -22,24 +22,18 @@ PlotAlignment::PlotAlignment(const QList<ChartView*>& views, QObject* parent)
 
 void PlotAlignment::align()
 {
-    // Labels keep their widths while the margins change, so one round
-    // settles it; a second only confirms.
-    for (int round = 0; round < 2 && alignOnce(); ++round) { }
-}
-
-bool PlotAlignment::alignOnce()
-{
     // Where each plot would start without the added margin, in the window.
     std::vector<qreal> natural;
     for (qsizetype i = 0; i < m_views.size(); ++i) {
         const ChartView* view = m_views[i];
         if (!view)
-            return false;
+            return;
         const qreal left = view->mapTo(view->window(), QPoint(0, 0)).x() + view->chart()->plotArea().left();
         natural.push_back(left - m_added[static_cast<std::size_t>(i)]);
     }
+    if (natural.empty())
+        return;
     const qreal target = *std::max_element(natural.begin(), natural.end());
-    bool changed = false;
     for (qsizetype i = 0; i < m_views.size(); ++i) {
         const auto index = static_cast<std::size_t>(i);
         const int added = static_cast<int>(std::lround(target - natural[index]));
@@ -50,9 +44,8 @@ bool PlotAlignment::alignOnce()
         margins.setLeft(margins.left() - m_added[index] + added);
         m_added[index] = added;
         chart->setMargins(margins);
-        // Laid out now, so the next round sees where its plot starts.
+        // Laid out now: its new plot area brings one more round, which
+        // finds nothing left to change (labels keep their widths).
         chart->layout()->activate();
-        changed = true;
     }
-    return changed;
 }

@@ -19,8 +19,6 @@ public:
 
 private:
     void align();
-    // True when a margin changed.
-    bool alignOnce();
 
     QList<QPointer<ChartView>> m_views;
     std::vector<int> m_added; // pixels added to each chart's left margin

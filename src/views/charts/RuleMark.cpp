@@ -9,6 +9,8 @@
 #include <QGraphicsObject>
 #include <QPainter>
 
+#include <algorithm>
+
 // The painted rule: a line, and the annotation text.
 class RuleItem : public QGraphicsObject {
 public:
@@ -139,6 +141,8 @@ void RuleMark::layout()
             left = m_alignment == Qt::AlignLeft ? before : bounds.right() - size.width();
         if (left < bounds.left())
             left = m_alignment == Qt::AlignRight ? after : bounds.left();
+        // The other side may not have the room either: inside, as near as it goes.
+        left = std::max(bounds.left(), std::min(left, bounds.right() - size.width()));
         // Above the plot, its foot on the rule's top.
         text = QRectF(QPointF(left, plot.top() - size.height()), size);
     }

@@ -396,11 +396,6 @@ QString bannerDetail(const RecordingSession& session)
     return session.durationString() + QStringLiteral(" • ") + sampleCountText(session.sampleCount);
 }
 
-QString bannerAccessibleText(const RecordingSession& session)
-{
-    return accessibleText(bannerTitle(session) + QStringLiteral(", ") + bannerDetail(session));
-}
-
 QString emptyStateText()
 {
     return QStringLiteral("Not enough historical data collected yet.\nCheck back in a few minutes.");

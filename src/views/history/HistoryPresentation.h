@@ -112,8 +112,6 @@ QString sessionStartText(const RecordingSession& session);
 QString sessionRowAccessibleText(const RecordingSession& session, const QLocale& locale);
 QString bannerTitle(const RecordingSession& session);  // "Viewing: <name>"
 QString bannerDetail(const RecordingSession& session); // "<duration> • <n> samples"
-// The banner read as one: its title and its detail.
-QString bannerAccessibleText(const RecordingSession& session);
 
 // The empty state's two lines.
 QString emptyStateText();

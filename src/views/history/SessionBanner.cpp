@@ -2,6 +2,7 @@
 
 #include "views/history/HistoryPresentation.h"
 #include "views/history/HistoryStyle.h"
+#include "views/kit/StandardAccessibility.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,8 +72,8 @@ QString SessionBanner::detailText() const
 
 void SessionBanner::announce()
 {
-    if (!QAccessible::isActive() || !isVisible())
+    if (!isVisible())
         return;
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    StandardAccessibility::notify(shown);
 }

@@ -24,6 +24,18 @@ NamedColor shareColor(double share)
     return share > 20.0 ? NamedColor::Orange : NamedColor::Primary;
 }
 
+// A row's name as its cell shows it: on one line, bidirectional controls
+// dropped (a group's with its count).
+QString shownName(const ProcessDetail& process)
+{
+    return ProcessNameText::oneLine(process.name);
+}
+
+QString shownName(const ProcessGroup& group)
+{
+    return group.shownName();
+}
+
 template <typename Row>
 QVariant cell(const Row& row, ProcessSortKey key, int role)
 {
@@ -40,10 +52,7 @@ QVariant cell(const Row& row, ProcessSortKey key, int role)
         // Each name is a cell of its own: shown on one line, its
         // bidirectional controls dropped.
         case K::name:
-            if constexpr (std::is_same_v<Row, ProcessDetail>)
-                return ProcessNameText::oneLine(row.name);
-            else
-                return row.shownName();
+            return shownName(row);
         case K::kind: return row.kind;
         case K::cpuUsage: return row.cpuUsageString();
         case K::cpuTime: return row.cpuTimeString();
@@ -64,12 +73,8 @@ QVariant cell(const Row& row, ProcessSortKey key, int role)
     }
     if (role == ProcessTableModel::DetailRole && key == K::ramUsage)
         return row.ramUsageString();
-    if (role == Qt::ToolTipRole && key == K::name) {
-        if constexpr (std::is_same_v<Row, ProcessDetail>)
-            return ProcessNameText::toolTip(row.name);
-        else
-            return ProcessNameText::toolTipOf(row.shownName());
-    }
+    if (role == Qt::ToolTipRole && key == K::name)
+        return ProcessNameText::toolTipOf(shownName(row));
     return {};
 }
 
@@ -110,12 +115,6 @@ int ProcessTableModel::columnOf(ProcessSortKey key) const
 template <typename Row>
 bool ProcessTableModel::replace(QList<Row>& current, QList<Row> rows)
 {
-    using Id = std::decay_t<decltype(rowId(std::declval<const Row&>()))>;
-    QHash<Id, qsizetype> newRows;
-    newRows.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        newRows.insert(rowId(rows[i]), i);
-
     bool sameIdentities = current.size() == rows.size();
     for (qsizetype i = 0; sameIdentities && i < rows.size(); ++i)
         sameIdentities = rowId(current[i]) == rowId(rows[i]);
@@ -128,6 +127,11 @@ bool ProcessTableModel::replace(QList<Row>& current, QList<Row> rows)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         return false;
     }
+    using Id = std::decay_t<decltype(rowId(std::declval<const Row&>()))>;
+    QHash<Id, qsizetype> newRows;
+    newRows.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        newRows.insert(rowId(rows[i]), i);
     if (newRows.size() != rows.size()) {
         // Two rows with one identity cannot be followed: start afresh.
         beginResetModel();

@@ -468,6 +468,15 @@ TEST_F(CenterLiveSections, RowsStandInRankOrderForTabAndReadersWhateverMoves)
     clickAt(ranks[1], ranks[1]->rect().center());
     ASSERT_EQ(chosen.count(), 2);
     EXPECT_EQ(chosen[1][0].toString(), QStringLiteral("firefox-esr"));
+    // Also when the pointer left the row, the process was replaced, and the
+    // pointer came back before letting go.
+    QTest::mousePress(ranks[1], Qt::LeftButton, {}, ranks[1]->rect().center());
+    QTest::mouseMove(ranks[1], QPoint(ranks[1]->width() / 2, -40));
+    setLeaders(rounds[1]);
+    section.refresh(monitor);
+    QTest::mouseMove(ranks[1], ranks[1]->rect().center());
+    QTest::mouseRelease(ranks[1], Qt::LeftButton, {}, ranks[1]->rect().center());
+    EXPECT_EQ(chosen.count(), 2);
 
     // No leaders: the waiting text, and the rows stay for later.
     setLeaders({});

@@ -409,6 +409,10 @@ TEST_F(DashboardViewTest, RecordingBarStartsStopsAndExportsThroughTheSaveFlow)
 TEST_F(DashboardViewTest, RecordingRowShowsTheDefaultSessionNameWhole)
 {
     clock.setNow(QDateTime(QDate(2026, 12, 28), QTime(23, 58)));
+    // English again for the tests after this one, however it ends.
+    struct EnglishAfter {
+        ~EnglishAfter() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    } englishAfter;
     const QLocale locales[] = { QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany) };
     for (const QLocale& locale : locales) {
         QLocale::setDefault(locale);
@@ -428,7 +432,6 @@ TEST_F(DashboardViewTest, RecordingRowShowsTheDefaultSessionNameWhole)
             database.stopSession();
         }
     }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST_F(DashboardViewTest, RecordingClockShowsEverySecondOnceHoweverLateItsTicksCome)

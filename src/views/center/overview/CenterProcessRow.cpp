@@ -37,9 +37,12 @@ void CenterProcessRow::setRow(const CenterCardsPresenter::ProcessRow& row)
 {
     if (row == m_row)
         return;
-    if (row.pid != m_row.pid && isDown()) {
+    // A press whose process is replaced chooses nothing, also when the
+    // pointer has left the row and comes back before it is let go.
+    if (row.pid != m_row.pid) {
         m_pressVoided = true;
-        setDown(false);
+        if (isDown())
+            setDown(false);
     }
     m_row = row;
     // Read as its texts in order, as the dashboard's process rows are.

@@ -22,7 +22,6 @@ public:
     // Repaints only when something shown changed.
     void setRow(const CenterCardsPresenter::ProcessRow& row);
     const CenterCardsPresenter::ProcessRow& row() const { return m_row; }
-    std::int64_t pid() const { return m_row.pid; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
