@@ -1,6 +1,7 @@
 #include "common/ByteCountFormatter.h"
 
 #include "common/NumberFormat.h"
+#include "common/PlausibleValue.h"
 
 #include <array>
 #include <cmath>
@@ -137,7 +138,7 @@ std::optional<std::int64_t> ByteCountFormatter::toByteCount(double bytes)
         return std::nullopt;
     const double truncated = std::trunc(bytes);
     // 2^63 is exactly representable; anything at or above it does not fit.
-    if (truncated >= 9223372036854775808.0 || truncated < -9223372036854775808.0)
+    if (truncated >= PlausibleValue::kByteCountLimit || truncated < -PlausibleValue::kByteCountLimit)
         return std::nullopt;
     return static_cast<std::int64_t>(truncated);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 // Whether a figure read back from the history can be a real measurement. A
@@ -31,6 +32,24 @@ std::optional<double> byteCount(double value);
 // The combined rate of a sample's two directions (upload and download, bytes
 // per second): the sum of those that can be real; none when neither can.
 std::optional<double> throughput(double upload, double download);
+
+// The mean of the figures `figure` gives for the items (an optional double
+// each: none for one that cannot be real); none when no item has one.
+template<typename Items, typename Figure>
+std::optional<double> mean(const Items& items, Figure figure)
+{
+    double sum = 0;
+    std::size_t counted = 0;
+    for (const auto& item : items) {
+        if (const std::optional<double> value = figure(item)) {
+            sum += *value;
+            ++counted;
+        }
+    }
+    if (counted == 0)
+        return std::nullopt;
+    return sum / static_cast<double>(counted);
+}
 
 // The figure a text names for one stored value: held to the bounds above
 // when finite; none when not.

@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kFirstStrongIsolate = 0x2068;
@@ -31,22 +33,31 @@ char32_t visibleControl(char32_t c)
     return 0;
 }
 
+// Whether a UTF-16 unit can need a change: a control or bidirectional
+// formatting character (all of them lie in the basic plane), or a surrogate,
+// which may be a lone one of a broken name.
+bool mayChange(char16_t unit)
+{
+    return unit < 0x20 || (unit >= 0x7F && unit < 0xA0) || QChar::isSurrogate(unit)
+        || (unit >= 0x2028 && unit <= 0x202E) || isBidiFormatting(unit);
+}
+
 } // namespace
 
 namespace ProcessNameText {
 
 QString oneLine(const QString& name)
 {
+    // Nearly every name is shown as it is: it is shared, not rebuilt.
+    if (std::none_of(name.cbegin(), name.cend(), [](QChar unit) { return mayChange(unit.unicode()); }))
+        return name;
     QString shown;
     shown.reserve(name.size());
-    for (const char32_t c : name.toUcs4()) {
+    for (const char32_t c : name.toUcs4()) { // a lone surrogate reads as U+FFFD
         if (isBidiFormatting(c))
             continue;
         const char32_t visible = visibleControl(c);
-        if (QChar::isSurrogate(c)) // a lone surrogate of a broken name
-            shown.append(QChar(QChar::ReplacementCharacter));
-        else
-            shown.append(QString::fromUcs4(visible ? &visible : &c, 1));
+        shown.append(QString::fromUcs4(visible ? &visible : &c, 1));
     }
     return shown;
 }

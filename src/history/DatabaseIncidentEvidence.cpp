@@ -5,12 +5,19 @@
 
 #include "history/DatabaseValues.h"
 #include "history/Statement.h"
+#include "monitoring/SystemInfo.h"
 
 #include <algorithm>
 
 using namespace DatabaseValues;
 
 namespace {
+
+// The highest CPU share one process of this machine can have.
+double processPercentCeiling()
+{
+    return PlausibleValue::processPercentCeiling(SystemInfo::shared().logicalCores);
+}
 
 // The evidence counts only figures that can be real (as the weekly figures
 // do): a row holding an impossible one is still a sample, but that figure

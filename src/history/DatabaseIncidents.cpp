@@ -196,10 +196,10 @@ std::vector<IncidentTimelineSample> DatabaseManager::fetchIncidentTimeline(const
         return {};
     const auto start = static_cast<int64_t>(seconds(incident.startedAt) - preRoll);
     // An end stored before the start (a clock set back meanwhile) ends the
-    // window at the start: the rows after it are still read, never none.
-    const int64_t end = incident.endedAt
-        ? static_cast<int64_t>(std::max(seconds(*incident.endedAt), seconds(incident.startedAt)) + postRoll)
-        : nowSeconds();
+    // window at the start, and an open incident's reaches now or its start,
+    // whichever is later: the rows from its start on are read, never none.
+    const int64_t end = incident.endedAt ? static_cast<int64_t>(seconds(*incident.recordedEnd()) + postRoll)
+                                         : std::max(nowSeconds(), static_cast<int64_t>(seconds(incident.startedAt)));
     Statement query(m_db,
                     "SELECT id, timestamp, cpu_usage, memory_pressure, memory_pressure_state, upload_speed,\n"
                     "       download_speed, battery_percentage, is_charging, thermal_state,\n"

@@ -40,9 +40,14 @@ void letWaitingRowReadsIn()
         std::this_thread::yield();
 }
 
-// The metric columns a caller may name; nothing else reaches the SQL text.
-constexpr const char* kMetricColumns[] = {
-    "cpu_usage", "ram_usage", "disk_free", "upload_speed", "download_speed", "memory_pressure",
+// The metric columns a caller may name, and whether each holds a percent or
+// a byte count; nothing else reaches the SQL text.
+constexpr struct {
+    const char* name;
+    bool percent;
+} kMetricColumns[] = {
+    { "cpu_usage", true },       { "ram_usage", true },      { "disk_free", false },
+    { "upload_speed", false },   { "download_speed", false }, { "memory_pressure", true },
 };
 
 // Thermal states and process names repeat from row to row: a long read
@@ -281,20 +286,24 @@ std::optional<SystemSnapshot> DatabaseManager::fetchHistoryRow(int64_t id)
 
 std::vector<double> DatabaseManager::fetchMetricValues(const QString& column, int64_t lastSeconds)
 {
-    const char* allowed = nullptr;
-    for (const char* name : kMetricColumns) {
-        if (column == QLatin1String(name))
-            allowed = name;
+    QByteArray value;
+    for (const auto& known : kMetricColumns) {
+        if (column == QLatin1String(known.name))
+            value = known.percent ? plausiblePercent(known.name) : plausibleByteCount(known.name);
     }
     Lock lock(m_lock);
-    if (!allowed || !m_db)
+    if (value.isEmpty() || !m_db)
         return {};
-    const QByteArray sql = QByteArray("SELECT ") + allowed
-        + " FROM metrics_history WHERE timestamp >= ? ORDER BY timestamp ASC;";
+    // Only the rows up to now, and only figures that can be real: a row
+    // stamped later or an impossible value would sway every window it is in.
+    const QByteArray sql = "SELECT " + value
+        + " FROM metrics_history WHERE timestamp >= ?1 AND timestamp <= ?2 ORDER BY timestamp ASC;";
     Statement query(m_db, sql);
     if (!query)
         return {};
-    query.bindInt64(1, nowSeconds() - lastSeconds);
+    const int64_t now = nowSeconds();
+    query.bindInt64(1, now - lastSeconds);
+    query.bindInt64(2, now);
     std::vector<double> values;
     while (query.step() == SQLITE_ROW) {
         if (!query.isNull(0))
@@ -308,10 +317,14 @@ std::optional<double> DatabaseManager::averageCPU(int64_t lastSeconds)
     Lock lock(m_lock);
     if (!m_db)
         return std::nullopt;
-    Statement query(m_db, "SELECT AVG(cpu_usage) FROM metrics_history WHERE timestamp >= ?;");
+    static const QByteArray sql = "SELECT AVG(" + plausiblePercent("cpu_usage")
+        + ") FROM metrics_history WHERE timestamp >= ?1 AND timestamp <= ?2;";
+    Statement query(m_db, sql.constData());
     if (!query)
         return std::nullopt;
-    query.bindInt64(1, nowSeconds() - lastSeconds);
+    const int64_t now = nowSeconds();
+    query.bindInt64(1, now - lastSeconds);
+    query.bindInt64(2, now);
     if (query.step() == SQLITE_ROW && !query.isNull(0))
         return query.columnDouble(0);
     return std::nullopt;

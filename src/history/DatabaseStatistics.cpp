@@ -61,11 +61,10 @@ std::vector<DatabaseManager::TrendResult> DatabaseManager::detectTrends(int64_t 
     if (recent.empty() || baseline.empty())
         return {};
 
+    // Both metrics are percents; a figure that cannot be real counts toward
+    // neither mean.
     const auto mean = [](const std::vector<SystemSnapshot>& rows, double SystemSnapshot::*field) {
-        double sum = 0;
-        for (const SystemSnapshot& row : rows)
-            sum += row.*field;
-        return sum / static_cast<double>(rows.size());
+        return PlausibleValue::mean(rows, [field](const SystemSnapshot& row) { return PlausibleValue::percent(row.*field); });
     };
     const auto direction = [](double recentMean, double baselineMean) {
         if (baselineMean <= 0)
@@ -87,10 +86,12 @@ std::vector<DatabaseManager::TrendResult> DatabaseManager::detectTrends(int64_t 
 
     std::vector<TrendResult> results;
     const auto consider = [&](const QString& metric, double SystemSnapshot::*field, double high, double elevated) {
-        const double recentMean = mean(recent, field);
-        const double baselineMean = mean(baseline, field);
-        TrendResult result { metric, recentMean, baselineMean, direction(recentMean, baselineMean),
-                             severity(recentMean, high, elevated) };
+        const std::optional<double> recentMean = mean(recent, field);
+        const std::optional<double> baselineMean = mean(baseline, field);
+        if (!recentMean || !baselineMean)
+            return;
+        TrendResult result { metric, *recentMean, *baselineMean, direction(*recentMean, *baselineMean),
+                             severity(*recentMean, high, elevated) };
         if (result.trend != Direction::steady || result.severity == Severity::high)
             results.push_back(std::move(result));
     };

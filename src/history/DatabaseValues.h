@@ -9,7 +9,6 @@
 #include "common/PlausibleValue.h"
 #include "history/Statement.h"
 #include "monitoring/MemoryPressureLevel.h"
-#include "monitoring/SystemInfo.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -54,12 +53,6 @@ inline QByteArray plausibleBetween(const char* column, const QByteArray& ceiling
 inline QByteArray plausiblePercent(const char* column)
 {
     return plausibleBetween(column, QByteArray::number(PlausibleValue::kPercentCeiling));
-}
-
-// The highest CPU share one process of this machine can have.
-inline double processPercentCeiling()
-{
-    return PlausibleValue::processPercentCeiling(SystemInfo::shared().logicalCores);
 }
 
 inline QByteArray plausibleByteCount(const char* column)

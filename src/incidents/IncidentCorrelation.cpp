@@ -5,7 +5,6 @@
 #include "common/ByteCountFormatter.h"
 #include "common/NumberFormat.h"
 #include "common/PlausibleValue.h"
-#include "monitoring/SystemInfo.h"
 
 #include <algorithm>
 #include <array>
@@ -90,7 +89,7 @@ QString summary(const PerformanceIncident& incident)
     return closing.trimmed();
 }
 
-std::optional<QString> evidenceDescription(const PerformanceIncident& incident)
+std::optional<QString> evidenceDescription(const PerformanceIncident& incident, int logicalCores)
 {
     const auto contributor = likelyContributor(incident);
     if (!contributor)
@@ -107,7 +106,7 @@ std::optional<QString> evidenceDescription(const PerformanceIncident& incident)
     if (incident.topCPUProcess && sameName(*incident.topCPUProcess, name)) {
         // Up to 100 % on each core; a load past that is held to it.
         const std::optional<double> usage
-            = PlausibleValue::shownProcessPercent(incident.topCPUUsage, SystemInfo::shared().logicalCores);
+            = PlausibleValue::shownProcessPercent(incident.topCPUUsage, logicalCores);
         if (!usage)
             return std::nullopt;
         return name + QStringLiteral(" reached ") + NumberFormat::fixed(*usage, 1) + QStringLiteral("% process CPU.");

@@ -17,8 +17,8 @@ std::optional<QString> likelyContributor(const PerformanceIncident& incident);
 QString summary(const PerformanceIncident& incident);
 
 // The likely contributor with the peak recorded for it (resident memory or
-// process CPU, held to 100 % per core); none without a contributor, a
-// matching stored leader or a finite peak.
-std::optional<QString> evidenceDescription(const PerformanceIncident& incident);
+// process CPU, held to 100 % for each of the machine's logical cores); none
+// without a contributor, a matching stored leader or a finite peak.
+std::optional<QString> evidenceDescription(const PerformanceIncident& incident, int logicalCores);
 
 } // namespace IncidentCorrelation

@@ -1,7 +1,6 @@
 #include "incidents/IncidentNarrativeBuilder.h"
 
 #include "platform/RunningSystem.h"
-#include "common/Clock.h"
 #include "common/NumberFormat.h"
 #include "common/PlausibleValue.h"
 #include "incidents/IncidentCorrelation.h"
@@ -80,32 +79,15 @@ QString worstThermalState(const Samples& samples)
     return worst->thermalState;
 }
 
-// The mean of the figures that can be real (`plausible` gives them); none
-// without any.
-template<typename Value, typename Plausible>
-std::optional<double> mean(const Samples& samples, Value value, Plausible plausible)
+// A sample's figures that can be real.
+std::optional<double> cpuOf(const IncidentTimelineSample& sample)
 {
-    double sum = 0;
-    std::size_t count = 0;
-    for (const auto& sample : samples) {
-        if (const std::optional<double> figure = plausible(value(sample))) {
-            sum += *figure;
-            ++count;
-        }
-    }
-    if (count == 0)
-        return std::nullopt;
-    return sum / static_cast<double>(count);
+    return PlausibleValue::percent(sample.cpuUsage);
 }
 
-double cpuOf(const IncidentTimelineSample& sample)
+std::optional<double> networkOf(const IncidentTimelineSample& sample)
 {
-    return sample.cpuUsage;
-}
-
-double networkOf(const IncidentTimelineSample& sample)
-{
-    return sample.networkBytesPerSecond();
+    return PlausibleValue::throughput(sample.uploadSpeed, sample.downloadSpeed);
 }
 
 // The stored peak throughput when it can be real.
@@ -119,7 +101,7 @@ std::vector<IncidentNarrativeItem> overlappingSignalItems(const PerformanceIncid
     std::vector<IncidentNarrativeItem> items;
     const auto anySample = [&](auto predicate) { return std::any_of(active.begin(), active.end(), predicate); };
 
-    if (incident.peakCPU >= 85 || anySample([](const auto& s) { return PlausibleValue::percent(s.cpuUsage) >= 85; })) {
+    if (incident.peakCPU >= 85 || anySample([](const auto& s) { return cpuOf(s) >= 85; })) {
         items.push_back({ QStringLiteral("CPU"),
                           QStringLiteral("System CPU peaked at ") + percent(incident.peakCPU) + QLatin1Char('.'),
                           QStringLiteral("cpu") });
@@ -155,8 +137,8 @@ std::vector<IncidentNarrativeItem> changeItems(const PerformanceIncident& incide
     if (!active.empty()) {
         // Means of the loads that can be real: without one on either side
         // there is nothing to compare.
-        const std::optional<double> before = mean(baseline, cpuOf, PlausibleValue::percent);
-        const std::optional<double> during = mean(active, cpuOf, PlausibleValue::percent);
+        const std::optional<double> before = PlausibleValue::mean(baseline, cpuOf);
+        const std::optional<double> during = PlausibleValue::mean(active, cpuOf);
         if (!before || !during) {
             items.push_back({ QStringLiteral("CPU peak"),
                               QStringLiteral("CPU peaked at ") + percent(incident.peakCPU)
@@ -189,7 +171,7 @@ std::vector<IncidentNarrativeItem> changeItems(const PerformanceIncident& incide
                           QStringLiteral("thermometer.medium") });
     }
 
-    const std::optional<double> average = mean(baseline, networkOf, PlausibleValue::byteCount);
+    const std::optional<double> average = PlausibleValue::mean(baseline, networkOf);
     if (const auto peak = peakNetwork(incident); average && peak >= 1'000'000 && *peak >= 2 * *average) {
         items.push_back({ QStringLiteral("Network changed"),
                           QStringLiteral("Network throughput rose from an average of ")
@@ -200,7 +182,7 @@ std::vector<IncidentNarrativeItem> changeItems(const PerformanceIncident& incide
 
     std::vector<std::int64_t> battery;
     for (const auto& sample : active) {
-        if (sample.batteryPercentage && PlausibleValue::percent(static_cast<double>(*sample.batteryPercentage)))
+        if (sample.batteryLevel())
             battery.push_back(*sample.batteryPercentage);
     }
     if (!battery.empty()) {
@@ -222,8 +204,9 @@ std::vector<IncidentNarrativeItem> changeItems(const PerformanceIncident& incide
 QString resolutionDetail(const PerformanceIncident& incident, const QDateTime& now)
 {
     using IncidentNarrativeBuilder::durationString;
+    // From the start to the end, the recovery start or now, whichever applies.
+    const QString lasted = durationString(incident.duration(now));
     if (incident.endedAt) {
-        const QString lasted = durationString(secondsBetween(incident.startedAt, *incident.endedAt));
         if (incident.wasInterrupted()) {
             return QStringLiteral("Monitoring stopped after ") + lasted
                 + QStringLiteral(". Corvanta did not record the 90-second stable window required to confirm "
@@ -232,12 +215,10 @@ QString resolutionDetail(const PerformanceIncident& incident, const QDateTime& n
         return QStringLiteral("Recovered after ") + lasted
             + QStringLiteral(". Corvanta confirmed normal conditions remained stable for 90 seconds.");
     }
-    if (!incident.recoveryStartedAt) {
-        return QStringLiteral("Pressure remains above the incident threshold after ")
-            + durationString(secondsBetween(incident.startedAt, now)) + QLatin1Char('.');
-    }
-    const QString below = QStringLiteral("Pressure returned below the incident threshold after ")
-        + durationString(secondsBetween(incident.startedAt, *incident.recoveryStartedAt)) + QLatin1Char('.');
+    if (!incident.recoveryStartedAt)
+        return QStringLiteral("Pressure remains above the incident threshold after ") + lasted + QLatin1Char('.');
+    const QString below = QStringLiteral("Pressure returned below the incident threshold after ") + lasted
+        + QLatin1Char('.');
     const double remaining
         = std::max(0.0, kRecoveryConfirmationSeconds - secondsBetween(*incident.recoveryStartedAt, now));
     if (remaining > 0)
@@ -325,7 +306,7 @@ IncidentResolutionState resolutionState(const PerformanceIncident& incident)
 namespace IncidentNarrativeBuilder {
 
 IncidentNarrative build(const PerformanceIncident& incident, const std::vector<IncidentTimelineSample>& samples,
-                        const QDateTime& now)
+                        const QDateTime& now, int logicalCores)
 {
     // An end stored before the start leaves the start itself in the window,
     // as for the shortest incident, never an empty one.
@@ -349,7 +330,7 @@ IncidentNarrative build(const PerformanceIncident& incident, const std::vector<I
                           IncidentKinds::systemImage(incident.kind) };
     narrative.overlappingSignals = overlappingSignalItems(incident, active);
     narrative.changes = changeItems(incident, baseline, active);
-    narrative.contributorDetail = IncidentCorrelation::evidenceDescription(incident);
+    narrative.contributorDetail = IncidentCorrelation::evidenceDescription(incident, logicalCores);
     narrative.resolutionState = resolutionState(incident);
     narrative.resolutionDetail = resolutionDetail(incident, now);
 
@@ -367,11 +348,6 @@ IncidentNarrative build(const PerformanceIncident& incident, const std::vector<I
                                       : IncidentConfidence::limited;
     narrative.confidenceDetail = confidenceDetail(narrative.confidence, incident);
     return narrative;
-}
-
-IncidentNarrative build(const PerformanceIncident& incident, const std::vector<IncidentTimelineSample>& samples)
-{
-    return build(incident, samples, Clock::shared().now());
 }
 
 QString formatSpeed(double bytesPerSecond)

@@ -13,11 +13,10 @@
 namespace IncidentNarrativeBuilder {
 
 // Samples may cover any window, oldest first; those inside the incident and
-// the five minutes before it are used.
+// the five minutes before it are used. A process's CPU load is held to 100 %
+// for each of the machine's logical cores.
 IncidentNarrative build(const PerformanceIncident& incident, const std::vector<IncidentTimelineSample>& samples,
-                        const QDateTime& now);
-// The same at the current time of the shared clock.
-IncidentNarrative build(const PerformanceIncident& incident, const std::vector<IncidentTimelineSample>& samples);
+                        const QDateTime& now, int logicalCores);
 
 // Bytes per second in decimal units: "1.5 GB/s", "1.5 MB/s", "400 KB/s",
 // "12 B/s"; a negative or NaN speed reads as 0 B/s, one past a signed 64-bit

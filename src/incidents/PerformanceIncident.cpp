@@ -1,29 +1,36 @@
 #include "incidents/PerformanceIncident.h"
 
 #include "common/Clock.h"
-#include "incidents/IncidentObservation.h"
+#include "common/PlausibleValue.h"
 
 #include <algorithm>
-#include <cmath>
 
 double PerformanceIncident::duration() const
 {
     return duration(Clock::shared().now());
 }
 
+std::optional<QDateTime> PerformanceIncident::recordedEnd() const
+{
+    const std::optional<QDateTime> end = endedAt ? endedAt : recoveryStartedAt;
+    if (!end)
+        return std::nullopt;
+    return std::max(*end, startedAt);
+}
+
 QDateTime PerformanceIncident::windowEnd(const QDateTime& now) const
 {
-    const QDateTime end = endedAt ? *endedAt : (recoveryStartedAt ? *recoveryStartedAt : now);
-    return std::max(end, startedAt);
+    return recordedEnd().value_or(std::max(now, startedAt));
 }
 
 double PerformanceIncident::duration(const QDateTime& now) const
 {
-    const double seconds = static_cast<double>(startedAt.msecsTo(windowEnd(now))) / 1000.0;
-    return (std::isfinite(seconds) && seconds > 0) ? seconds : 0.0;
+    return static_cast<double>(startedAt.msecsTo(windowEnd(now))) / 1000.0;
 }
 
-double IncidentTimelineSample::networkBytesPerSecond() const
+std::optional<double> IncidentTimelineSample::batteryLevel() const
 {
-    return countedSpeed(downloadSpeed) + countedSpeed(uploadSpeed);
+    if (!batteryPercentage)
+        return std::nullopt;
+    return PlausibleValue::percent(static_cast<double>(*batteryPercentage));
 }

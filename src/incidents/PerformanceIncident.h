@@ -37,9 +37,13 @@ struct PerformanceIncident {
     bool wasInterrupted() const { return endedAt && !recoveryStartedAt; }
     bool isDismissed() const { return dismissedAt.has_value(); }
 
-    // Where the incident's own span ends: its end, else its recovery start,
-    // else now; never before its start (a clock set back meanwhile can have
-    // stored an end before it), so the span is at worst its start alone.
+    // Where the incident's own span ends as stored: its end, else its
+    // recovery start; never before its start (a clock set back meanwhile can
+    // have stored an end before it). None while it is active and not
+    // recovering.
+    std::optional<QDateTime> recordedEnd() const;
+    // The recorded end, else now; never before the start, so the span is at
+    // worst its start alone.
     QDateTime windowEnd(const QDateTime& now) const;
 
     // Seconds from the start to the end, else to the recovery start, else to
@@ -67,8 +71,8 @@ struct IncidentTimelineSample {
     std::optional<QString> topRAMProcess;
     std::uint64_t topRAMBytes = 0;
 
-    // Download plus upload; a negative or NaN speed counts as 0.
-    double networkBytesPerSecond() const;
+    // The stored battery level when it can be real.
+    std::optional<double> batteryLevel() const;
 
     bool operator==(const IncidentTimelineSample&) const = default;
 };

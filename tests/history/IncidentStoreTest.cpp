@@ -439,6 +439,13 @@ TEST_F(IncidentStore, TimelineCoversPreAndPostRoll)
     PerformanceIncident reversed = incident(id);
     reversed.endedAt = at(kStart - 420);
     EXPECT_EQ(times(reversed), (std::vector<int64_t> { -300, 10 }));
+
+    // An open incident that started later than now (the clock went back
+    // while it was open): its window still reaches its start.
+    PerformanceIncident ahead = incident(id);
+    ahead.endedAt.reset();
+    ahead.startedAt = at(kNow + 1);
+    EXPECT_EQ(times(ahead), (std::vector<int64_t> { 600, 601 }));
 }
 
 TEST_F(IncidentStore, TimelineRowsMapEveryColumn)

@@ -109,6 +109,45 @@ TEST_F(MetricHistory, AverageCPUIsAbsentWithoutRows)
     EXPECT_FALSE(store().averageCPU(10));
 }
 
+TEST_F(MetricHistory, RecentValuesAverageAndTrendsPassOverLaterRowsAndImpossibleFigures)
+{
+    // An hour-old row and a recent one; then one more row that must change nothing.
+    store();
+    RawDatabase raw(path());
+    raw.exec("INSERT INTO metrics_history (timestamp, cpu_usage, memory_pressure, disk_free) VALUES "
+             "(1759998000, 10, 10, 900), (1759999400, 20, 20, 800);");
+    using TrendResult = DatabaseManager::TrendResult;
+    const std::vector<TrendResult> trends {
+        { QStringLiteral("CPU"), 20, 15, TrendResult::TrendDirection::rising, TrendResult::TrendSeverity::normal },
+        { QStringLiteral("Memory Pressure"), 20, 15, TrendResult::TrendDirection::rising,
+          TrendResult::TrendSeverity::normal },
+    };
+    const struct {
+        const char* name;
+        const char* row; // timestamp, then the figure every column holds
+    } cases[] = {
+        { "stamped a minute later than now", "1760000060, 99" },
+        { "infinite", "1759999950, 9e999" },
+        { "far too large", "1759999950, 1e300" },
+        { "negative", "1759999950, -5" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        raw.exec(QByteArray("INSERT INTO metrics_history (timestamp, cpu_usage, memory_pressure, disk_free) "
+                            "SELECT column1, column2, column2, column2 FROM (VALUES (")
+                 + c.row + "));");
+        EXPECT_EQ(store().fetchMetricValues(QStringLiteral("cpu_usage"), 900), std::vector<double> { 20 });
+        EXPECT_EQ(store().fetchMetricValues(QStringLiteral("memory_pressure"), 900), std::vector<double> { 20 });
+        EXPECT_EQ(store().fetchMetricValues(QStringLiteral("disk_free"), 900), std::vector<double> { 800 });
+        EXPECT_EQ(store().averageCPU(900), 20);
+        EXPECT_EQ(store().detectTrends(), trends);
+        // A window that holds no real figure has no average and no trend.
+        EXPECT_FALSE(store().averageCPU(100));
+        EXPECT_TRUE(store().detectTrends(100, 3600).empty());
+        raw.exec("DELETE FROM metrics_history WHERE timestamp NOT IN (1759998000, 1759999400);");
+    }
+}
+
 TEST_F(MetricHistory, PruningKeepsThirtyDaysOfMetricsAndIncidentsAndNinetyOfRecordings)
 {
     constexpr long long day = 86400;

@@ -41,7 +41,7 @@ TEST(DatabaseIncidentPersistence, GapEndReadsAsInterruptedAndRecoveryAsRecovered
     EXPECT_EQ(interrupted.startedAt, at(0));
     EXPECT_EQ(interrupted.endedAt, at(70));
     EXPECT_TRUE(interrupted.wasInterrupted());
-    const auto interruptedNarrative = IncidentNarrativeBuilder::build(interrupted, {}, at(2000));
+    const auto interruptedNarrative = IncidentNarrativeBuilder::build(interrupted, {}, at(2000), 8);
     EXPECT_EQ(interruptedNarrative.resolutionState, IncidentResolutionState::interrupted);
     EXPECT_EQ(interruptedNarrative.resolutionDetail,
               QStringLiteral("Monitoring stopped after 1m 10s. Corvanta did not record the 90-second stable window "
@@ -52,6 +52,6 @@ TEST(DatabaseIncidentPersistence, GapEndReadsAsInterruptedAndRecoveryAsRecovered
     EXPECT_EQ(recovered.endedAt, at(820));
     EXPECT_EQ(recovered.recoveryStartedAt, at(820));
     EXPECT_TRUE(recovered.hasConfirmedRecovery());
-    EXPECT_EQ(IncidentNarrativeBuilder::build(recovered, {}, at(2000)).resolutionState,
+    EXPECT_EQ(IncidentNarrativeBuilder::build(recovered, {}, at(2000), 8).resolutionState,
               IncidentResolutionState::recovered);
 }

@@ -1,7 +1,6 @@
 #include "QtPrinters.h"
 #include "incidents/IncidentCorrelation.h"
 #include "incidents/IncidentNarrativeBuilder.h"
-#include "monitoring/SystemInfo.h"
 #include "platform/RunningSystem.h"
 
 #include <cmath>
@@ -19,6 +18,9 @@ QString sys(const char* text)
 }
 
 const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
+
+// The machine's logical cores, as the view passes them.
+constexpr int kCores = 8;
 
 PerformanceIncident incident(IncidentKind kind)
 {
@@ -97,7 +99,7 @@ TEST(IncidentNarrative, RecoveredCpuIncidentReadsAsTheExample)
     const auto rows = std::vector { sample(-400, 99) } + samples(-300, 30, 20) + samples(0, 25, 91.6)
         + std::vector { sample(251, 5) };
 
-    const auto narrative = IncidentNarrativeBuilder::build(cpu, rows, t0.addSecs(9000));
+    const auto narrative = IncidentNarrativeBuilder::build(cpu, rows, t0.addSecs(9000), kCores);
     EXPECT_EQ(narrative.confidence, IncidentConfidence::strong);
     EXPECT_EQ(narrative.resolutionState, IncidentResolutionState::recovered);
     ASSERT_EQ(narrative.changes.size(), 1u);
@@ -147,7 +149,7 @@ TEST(IncidentNarrative, HeadlineTriggerAndSummaryByKind)
         i.peakMemoryPressure = 72.6;
         i.worstMemoryPressureState = MemoryPressureLevel::warning;
         i.worstThermalState = QStringLiteral("Serious");
-        const auto narrative = IncidentNarrativeBuilder::build(i, {}, t0.addSecs(30));
+        const auto narrative = IncidentNarrativeBuilder::build(i, {}, t0.addSecs(30), kCores);
         const QString kind = IncidentKinds::rawValue(c.kind);
         EXPECT_EQ(narrative.headline, sys(c.headline)) << kind.toStdString();
         EXPECT_EQ(narrative.trigger.title, QStringLiteral("Trigger"));
@@ -190,7 +192,7 @@ TEST(IncidentNarrative, ResolutionByStage)
             i.endedAt = t0.addSecs(*c.endedAt);
         if (c.recoveryStartedAt)
             i.recoveryStartedAt = t0.addSecs(*c.recoveryStartedAt);
-        const auto narrative = IncidentNarrativeBuilder::build(i, {}, t0.addSecs(c.now));
+        const auto narrative = IncidentNarrativeBuilder::build(i, {}, t0.addSecs(c.now), kCores);
         EXPECT_EQ(narrative.resolutionState, c.state) << c.name;
         EXPECT_EQ(narrative.resolutionDetail, QString::fromUtf8(c.detail)) << c.name;
     }
@@ -249,7 +251,7 @@ TEST(IncidentNarrative, ConfidenceScore)
             i.endedAt = t0.addSecs(*c.endedAt);
         if (c.recoveryStartedAt)
             i.recoveryStartedAt = t0.addSecs(*c.recoveryStartedAt);
-        const auto narrative = IncidentNarrativeBuilder::build(i, samples(-100, c.baselineRows, 10), t0.addSecs(120));
+        const auto narrative = IncidentNarrativeBuilder::build(i, samples(-100, c.baselineRows, 10), t0.addSecs(120), kCores);
         EXPECT_EQ(narrative.confidence, c.confidence) << c.name;
         EXPECT_EQ(narrative.confidenceDetail, c.detail) << c.name;
     }
@@ -257,7 +259,7 @@ TEST(IncidentNarrative, ConfidenceScore)
     // Active rows count toward the supporting samples when the stored count is lower.
     auto thin = incident(IncidentKind::memory);
     thin.sampleCount = 1;
-    EXPECT_EQ(IncidentNarrativeBuilder::build(thin, samples(0, 6, 10), t0.addSecs(120)).confidence,
+    EXPECT_EQ(IncidentNarrativeBuilder::build(thin, samples(0, 6, 10), t0.addSecs(120), kCores).confidence,
               IncidentConfidence::moderate); // 4 points
 }
 
@@ -270,7 +272,7 @@ TEST(IncidentNarrative, WithoutSamplesTheIncidentSpeaksForItself)
     i.peakNetworkBytesPerSecond = 2'500'000;
     i.sampleCount = 4;
 
-    const auto narrative = IncidentNarrativeBuilder::build(i, {}, t0.addSecs(500));
+    const auto narrative = IncidentNarrativeBuilder::build(i, {}, t0.addSecs(500), kCores);
     EXPECT_EQ(details(narrative.overlappingSignals),
               (QStringList { sys("macOS memory pressure reached warning."),
                              sys("macOS thermal state reached serious."),
@@ -288,7 +290,7 @@ TEST(IncidentNarrative, WithoutSamplesTheIncidentSpeaksForItself)
 
     auto quiet = ended(incident(IncidentKind::cpu), 120);
     quiet.peakCPU = 90;
-    EXPECT_EQ(IncidentNarrativeBuilder::build(quiet, {}, t0.addSecs(500)).shareableSummary().split(QLatin1Char('\n')).size(),
+    EXPECT_EQ(IncidentNarrativeBuilder::build(quiet, {}, t0.addSecs(500), kCores).shareableSummary().split(QLatin1Char('\n')).size(),
               5);
 }
 
@@ -301,7 +303,7 @@ TEST(IncidentNarrative, SignalsFromSamplesQuoteTheIncidentsOwnValues)
     rows[1].cpuUsage = 85;
     rows[1].memoryPressureState = MemoryPressureLevel::critical;
     rows[2].thermalState = QStringLiteral("CRITICAL");
-    const auto narrative = IncidentNarrativeBuilder::build(i, rows, t0.addSecs(100));
+    const auto narrative = IncidentNarrativeBuilder::build(i, rows, t0.addSecs(100), kCores);
     EXPECT_EQ(details(narrative.overlappingSignals),
               (QStringList { QStringLiteral("System CPU peaked at 60%."),
                              sys("macOS memory pressure reached normal."),
@@ -313,7 +315,7 @@ TEST(IncidentNarrative, ChangeItems)
     // Active rows without a baseline: the CPU peak sentence.
     auto open = incident(IncidentKind::cpu);
     open.peakCPU = 93.2;
-    auto narrative = IncidentNarrativeBuilder::build(open, samples(0, 3, 90), t0.addSecs(100));
+    auto narrative = IncidentNarrativeBuilder::build(open, samples(0, 3, 90), t0.addSecs(100), kCores);
     ASSERT_EQ(narrative.changes.size(), 1u);
     EXPECT_EQ(narrative.changes[0].title, QStringLiteral("CPU peak"));
     EXPECT_EQ(narrative.changes[0].detail,
@@ -321,10 +323,10 @@ TEST(IncidentNarrative, ChangeItems)
     EXPECT_EQ(narrative.changes[0].systemImage, QStringLiteral("chart.line.uptrend.xyaxis"));
 
     // Equal means: +0 points, pointing up; a fall points down.
-    narrative = IncidentNarrativeBuilder::build(open, samples(-50, 3, 40) + samples(0, 3, 40), t0.addSecs(100));
+    narrative = IncidentNarrativeBuilder::build(open, samples(-50, 3, 40) + samples(0, 3, 40), t0.addSecs(100), kCores);
     EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 40% to 40% (+0 points)."));
     EXPECT_EQ(narrative.changes[0].systemImage, QStringLiteral("arrow.up.right"));
-    narrative = IncidentNarrativeBuilder::build(open, samples(-50, 3, 60) + samples(0, 3, 40), t0.addSecs(100));
+    narrative = IncidentNarrativeBuilder::build(open, samples(-50, 3, 60) + samples(0, 3, 40), t0.addSecs(100), kCores);
     EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 60% to 40% (-20 points)."));
     EXPECT_EQ(narrative.changes[0].systemImage, QStringLiteral("arrow.down.right"));
 
@@ -333,12 +335,12 @@ TEST(IncidentNarrative, ChangeItems)
     memory.worstMemoryPressureState = MemoryPressureLevel::critical;
     auto baseline = samples(-50, 2, 10);
     baseline[1].memoryPressureState = MemoryPressureLevel::warning;
-    narrative = IncidentNarrativeBuilder::build(memory, baseline, t0.addSecs(100));
+    narrative = IncidentNarrativeBuilder::build(memory, baseline, t0.addSecs(100), kCores);
     EXPECT_TRUE(findItem(narrative.changes, QStringLiteral("Memory changed")));
     EXPECT_EQ(findItem(narrative.changes, QStringLiteral("Memory changed"))->detail,
               sys("macOS memory pressure moved from warning to critical."));
     baseline[0].memoryPressureState = MemoryPressureLevel::critical;
-    narrative = IncidentNarrativeBuilder::build(memory, baseline, t0.addSecs(100));
+    narrative = IncidentNarrativeBuilder::build(memory, baseline, t0.addSecs(100), kCores);
     EXPECT_FALSE(findItem(narrative.changes, QStringLiteral("Memory changed")));
 
     // Thermal: the baseline's worst text is quoted as stored, lower-cased.
@@ -347,7 +349,7 @@ TEST(IncidentNarrative, ChangeItems)
     baseline = samples(-50, 3, 10);
     baseline[1].thermalState = QStringLiteral("Fair");
     baseline[2].thermalState = QStringLiteral("FAIR");
-    narrative = IncidentNarrativeBuilder::build(thermal, baseline, t0.addSecs(100));
+    narrative = IncidentNarrativeBuilder::build(thermal, baseline, t0.addSecs(100), kCores);
     EXPECT_EQ(findItem(narrative.changes, QStringLiteral("Thermal changed"))->detail,
               QStringLiteral("Thermal state moved from fair to critical."));
 }
@@ -360,7 +362,7 @@ TEST(IncidentNarrative, NetworkAndBatteryChanges)
         auto rows = samples(-100, 2, 10);
         rows[0].downloadSpeed = baselineAverage * 2;
         rows[1].uploadSpeed = -50; // counts as nothing
-        const auto narrative = IncidentNarrativeBuilder::build(i, rows, t0.addSecs(100));
+        const auto narrative = IncidentNarrativeBuilder::build(i, rows, t0.addSecs(100), kCores);
         const auto* item = findItem(narrative.changes, QStringLiteral("Network changed"));
         return item ? std::optional(item->detail) : std::nullopt;
     };
@@ -383,7 +385,7 @@ TEST(IncidentNarrative, NetworkAndBatteryChanges)
         auto rows = samples(0, static_cast<int>(c.levels.size()), 10);
         for (std::size_t k = 0; k < rows.size(); ++k)
             rows[k].batteryPercentage = c.levels[k];
-        const auto narrative = IncidentNarrativeBuilder::build(incident(IncidentKind::cpu), rows, t0.addSecs(100));
+        const auto narrative = IncidentNarrativeBuilder::build(incident(IncidentKind::cpu), rows, t0.addSecs(100), kCores);
         const auto* item = findItem(narrative.changes, QStringLiteral("Battery context"));
         if (*c.detail == '\0') {
             EXPECT_FALSE(item) << c.levels.size();
@@ -404,13 +406,13 @@ TEST(IncidentNarrative, ActiveWindowEndsAtRecoveryStartOrNow)
     rows.push_back(sample(60, 90)); // the bound itself is inside
     rows.push_back(sample(70, 0));
     rows.push_back(sample(80, 0));
-    auto narrative = IncidentNarrativeBuilder::build(recovering, samples(-300, 3, 10) + rows, t0.addSecs(100));
+    auto narrative = IncidentNarrativeBuilder::build(recovering, samples(-300, 3, 10) + rows, t0.addSecs(100), kCores);
     EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 10% to 90% (+80 points)."));
 
     // Open: the window ends at now; the baseline starts exactly 300 s before the start.
     auto open = incident(IncidentKind::cpu);
     narrative = IncidentNarrativeBuilder::build(open, samples(-310, 1, 99) + samples(-300, 1, 10) + samples(0, 2, 50),
-                                                t0.addSecs(10));
+                                                t0.addSecs(10), kCores);
     EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 10% to 50% (+40 points)."));
 
     // Ended before its start (a clock set back meanwhile): the window is the
@@ -418,11 +420,11 @@ TEST(IncidentNarrative, ActiveWindowEndsAtRecoveryStartOrNow)
     // its start, with its comparison.
     const auto around = samples(-300, 3, 10) + samples(0, 1, 95) + samples(10, 2, 0);
     const PerformanceIncident reversed = ended(incident(IncidentKind::cpu), -420);
-    narrative = IncidentNarrativeBuilder::build(reversed, around, t0.addSecs(100));
+    narrative = IncidentNarrativeBuilder::build(reversed, around, t0.addSecs(100), kCores);
     ASSERT_FALSE(narrative.changes.empty());
     EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 10% to 95% (+85 points)."));
     EXPECT_TRUE(narrative.resolutionDetail.startsWith(QStringLiteral("Recovered after 0s.")));
-    EXPECT_EQ(narrative, IncidentNarrativeBuilder::build(ended(incident(IncidentKind::cpu), 0), around, t0.addSecs(100)));
+    EXPECT_EQ(narrative, IncidentNarrativeBuilder::build(ended(incident(IncidentKind::cpu), 0), around, t0.addSecs(100), kCores));
 }
 
 TEST(IncidentCorrelation, LikelyContributorOrder)
@@ -465,7 +467,7 @@ TEST(IncidentCorrelation, LikelyContributorOrder)
         const bool closes = IncidentCorrelation::summary(i).contains(QStringLiteral("most prominent process"));
         EXPECT_EQ(closes, c.expected.has_value()) << c.name;
         if (!c.expected) {
-            EXPECT_FALSE(IncidentCorrelation::evidenceDescription(i)) << c.name;
+            EXPECT_FALSE(IncidentCorrelation::evidenceDescription(i, kCores)) << c.name;
         }
     }
 }
@@ -477,47 +479,45 @@ TEST(IncidentCorrelation, EvidenceDescription)
     i.topRAMBytes = 3ull * 1024 * 1024 * 1024;
     i.topCPUProcess = QStringLiteral("browser");
     i.topCPUUsage = 12.25;
-    EXPECT_EQ(IncidentCorrelation::evidenceDescription(i), QStringLiteral("browser reached 3 GB resident memory."));
+    EXPECT_EQ(IncidentCorrelation::evidenceDescription(i, kCores), QStringLiteral("browser reached 3 GB resident memory."));
 
     // No resident memory recorded: falls through to the CPU leader of the same name.
     i.topRAMBytes = 0;
-    EXPECT_EQ(IncidentCorrelation::evidenceDescription(i), QStringLiteral("browser reached 12.2% process CPU."));
+    EXPECT_EQ(IncidentCorrelation::evidenceDescription(i, kCores), QStringLiteral("browser reached 12.2% process CPU."));
 
     // A process's load passes 100 % on several cores, never 100 on each of
     // them; one that is not finite is no figure to tell.
-    const int cores = SystemInfo::shared().logicalCores;
-    const QString ceiling = QString::number(100 * std::max(cores, 1)) + QStringLiteral(".0% process CPU.");
     const std::pair<double, QString> loads[] = {
         { 160, QStringLiteral("browser reached 160.0% process CPU.") },
-        { 1e300, QStringLiteral("browser reached ") + ceiling },
+        { 1e300, QStringLiteral("browser reached 800.0% process CPU.") },
         { -3, QStringLiteral("browser reached 0.0% process CPU.") },
     };
     for (const auto& [load, text] : loads) {
         i.topCPUUsage = load;
-        EXPECT_EQ(IncidentCorrelation::evidenceDescription(i), text) << load;
+        EXPECT_EQ(IncidentCorrelation::evidenceDescription(i, kCores), text) << load;
     }
     i.topCPUUsage = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(IncidentCorrelation::evidenceDescription(i));
+    EXPECT_FALSE(IncidentCorrelation::evidenceDescription(i, kCores));
 
     // A huge count is limited to the largest signed 64-bit value, not wrapped negative.
     i.topRAMBytes = std::numeric_limits<std::uint64_t>::max();
-    EXPECT_FALSE(IncidentCorrelation::evidenceDescription(i)->startsWith(QStringLiteral("browser reached -")));
+    EXPECT_FALSE(IncidentCorrelation::evidenceDescription(i, kCores)->startsWith(QStringLiteral("browser reached -")));
 
     // A contributor trimmed from a padded name no longer equals the stored name.
     auto padded = incident(IncidentKind::cpu);
     padded.topCPUProcess = QStringLiteral(" worker ");
     padded.topCPUUsage = 90;
-    EXPECT_FALSE(IncidentCorrelation::evidenceDescription(padded));
+    EXPECT_FALSE(IncidentCorrelation::evidenceDescription(padded, kCores));
     padded.topRAMProcess = QStringLiteral("worker");
     padded.topRAMBytes = 512 * 1024;
-    EXPECT_EQ(IncidentCorrelation::evidenceDescription(padded), QStringLiteral("worker reached 512 KB resident memory."));
+    EXPECT_EQ(IncidentCorrelation::evidenceDescription(padded, kCores), QStringLiteral("worker reached 512 KB resident memory."));
 
     // Canonically equivalent names match: precomposed and decomposed e-acute.
     auto accented = incident(IncidentKind::cpu);
     accented.topCPUProcess = QStringLiteral("caf\u00e9");
     accented.topRAMProcess = QStringLiteral("cafe\u0301");
     accented.topRAMBytes = 2048;
-    EXPECT_EQ(IncidentCorrelation::evidenceDescription(accented), QStringLiteral("caf\u00e9 reached 2 KB resident memory."));
+    EXPECT_EQ(IncidentCorrelation::evidenceDescription(accented, kCores), QStringLiteral("caf\u00e9 reached 2 KB resident memory."));
 }
 
 TEST(IncidentNarrativeText, SpeedAndDuration)
@@ -553,7 +553,7 @@ TEST(IncidentNarrative, StoredFiguresOutOfRangeAreToldWithinIt)
 
     auto cpu = incident(IncidentKind::cpu);
     cpu.peakCPU = -5;
-    auto narrative = IncidentNarrativeBuilder::build(cpu, samples(0, 3, 90), t0.addSecs(100));
+    auto narrative = IncidentNarrativeBuilder::build(cpu, samples(0, 3, 90), t0.addSecs(100), kCores);
     EXPECT_EQ(narrative.overview, QStringLiteral("CPU remained elevated and peaked at 0%."));
     ASSERT_EQ(narrative.changes.size(), 1u);
     EXPECT_EQ(narrative.changes[0].detail,
@@ -565,21 +565,21 @@ TEST(IncidentNarrative, StoredFiguresOutOfRangeAreToldWithinIt)
     narrative = IncidentNarrativeBuilder::build(
         cpu, samples(-50, 1, -10) + samples(-40, 1, 20) + samples(-30, 1, 1e300) + samples(0, 1, 90)
                  + samples(10, 1, 150) + samples(20, 1, inf),
-        t0.addSecs(100));
+        t0.addSecs(100), kCores);
     EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 20% to 90% (+70 points)."));
-    narrative = IncidentNarrativeBuilder::build(cpu, samples(-50, 3, -10) + samples(0, 3, 150), t0.addSecs(100));
+    narrative = IncidentNarrativeBuilder::build(cpu, samples(-50, 3, -10) + samples(0, 3, 150), t0.addSecs(100), kCores);
     EXPECT_EQ(narrative.changes[0].detail,
               QStringLiteral("CPU peaked at 0%; no usable pre-incident baseline was available."));
 
     auto memory = incident(IncidentKind::memory);
     memory.peakMemoryPressure = -3;
     memory.worstMemoryPressureState = MemoryPressureLevel::warning;
-    EXPECT_TRUE(IncidentNarrativeBuilder::build(memory, {}, t0.addSecs(30))
+    EXPECT_TRUE(IncidentNarrativeBuilder::build(memory, {}, t0.addSecs(30), kCores)
                     .overview.endsWith(QStringLiteral("counter estimate peaked at 0%.")));
 
     auto combined = incident(IncidentKind::combined);
     combined.peakCPU = 130;
-    EXPECT_TRUE(IncidentNarrativeBuilder::build(combined, {}, t0.addSecs(30))
+    EXPECT_TRUE(IncidentNarrativeBuilder::build(combined, {}, t0.addSecs(30), kCores)
                     .overview.startsWith(QStringLiteral("Multiple pressure signals overlapped. CPU peaked at 100%,")));
 }
 

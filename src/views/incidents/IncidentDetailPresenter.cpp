@@ -6,6 +6,7 @@
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "monitoring/MemoryPressureLevel.h"
 #include "platform/RunningSystem.h"
+#include "views/charts/SmoothSeries.h"
 #include "views/incidents/DisplayDates.h"
 
 #include <QStringList>
@@ -24,30 +25,6 @@ const QString kDash = QStringLiteral("\u2014");
 double xOf(const QDateTime& moment)
 {
     return static_cast<double>(moment.toMSecsSinceEpoch()) / 1000.0;
-}
-
-// A chart's y value: the figure when it can be real, else a gap.
-double plotted(std::optional<double> figure)
-{
-    return figure.value_or(std::numeric_limits<double>::quiet_NaN());
-}
-
-// A sample's battery level when it can be real.
-std::optional<double> batteryLevel(const IncidentTimelineSample& sample)
-{
-    if (!sample.batteryPercentage)
-        return std::nullopt;
-    return PlausibleValue::percent(static_cast<double>(*sample.batteryPercentage));
-}
-
-// Where the recovery rule stands: the end, else the recovery start; never
-// before the start (a clock set back meanwhile can have stored it so).
-std::optional<QDateTime> recoveryRuleAt(const PerformanceIncident& incident)
-{
-    const std::optional<QDateTime> at = incident.endedAt ? incident.endedAt : incident.recoveryStartedAt;
-    if (!at)
-        return std::nullopt;
-    return std::max(*at, incident.startedAt);
 }
 
 } // namespace
@@ -193,7 +170,7 @@ std::vector<IncidentTimelineSample> batterySamples(const PerformanceIncident& in
 {
     std::vector<IncidentTimelineSample> battery;
     for (auto& sample : incidentSamples(incident, samples, now)) {
-        if (batteryLevel(sample))
+        if (sample.batteryLevel())
             battery.push_back(std::move(sample));
     }
     return battery;
@@ -348,12 +325,12 @@ ResourceChartData resourceChart(const PerformanceIncident& incident, const std::
     data.pressure.reserve(samples.size());
     for (const auto& sample : samples) {
         const double x = xOf(sample.timestamp);
-        data.cpu.emplace_back(x, plotted(PlausibleValue::percent(sample.cpuUsage)));
-        data.pressure.emplace_back(x, plotted(PlausibleValue::percent(sample.memoryPressure)));
+        data.cpu.emplace_back(x, SmoothSeries::yOrGap(PlausibleValue::percent(sample.cpuUsage)));
+        data.pressure.emplace_back(x, SmoothSeries::yOrGap(PlausibleValue::percent(sample.memoryPressure)));
     }
     data.start = { incident.startedAt, QStringLiteral("Incident start"), NamedColor::Orange, QStringLiteral("Incident"),
                    false };
-    if (const std::optional<QDateTime> at = recoveryRuleAt(incident)) {
+    if (const std::optional<QDateTime> at = incident.recordedEnd()) {
         if (incident.endedAt)
             data.recovery = RuleMark { *at, QStringLiteral("Recovery"), NamedColor::Green, std::nullopt, true };
         else
@@ -376,9 +353,10 @@ NetworkChartData networkChart(const PerformanceIncident& incident, const std::ve
 {
     NetworkChartData data;
     data.throughput.reserve(samples.size());
-    for (const auto& sample : samples)
-        data.throughput.emplace_back(xOf(sample.timestamp),
-                                     plotted(PlausibleValue::byteCount(sample.networkBytesPerSecond())));
+    for (const auto& sample : samples) {
+        const std::optional<double> rate = PlausibleValue::throughput(sample.uploadSpeed, sample.downloadSpeed);
+        data.throughput.emplace_back(xOf(sample.timestamp), SmoothSeries::yOrGap(rate));
+    }
     data.accessibleLabel = QStringLiteral("Network throughput timeline");
     data.accessibleValue
         = QStringLiteral("Peak throughput ") + IncidentNarrativeBuilder::formatSpeed(incident.peakNetworkBytesPerSecond);
@@ -394,7 +372,7 @@ ChartTimeSpan chartTimeSpan(const PerformanceIncident& incident, const std::vect
         first = std::min(first, x);
         last = std::max(last, x);
     };
-    if (const std::optional<QDateTime> at = recoveryRuleAt(incident))
+    if (const std::optional<QDateTime> at = incident.recordedEnd())
         include(*at);
     for (const auto& sample : samples)
         include(sample.timestamp);
@@ -409,7 +387,7 @@ BatteryThermalChartData batteryAndThermalChart(const PerformanceIncident& incide
     for (const auto& sample : samples) {
         const double x = xOf(sample.timestamp);
         if (sample.batteryPercentage)
-            data.battery.emplace_back(x, plotted(batteryLevel(sample)));
+            data.battery.emplace_back(x, SmoothSeries::yOrGap(sample.batteryLevel()));
         const QString state = sample.thermalState.toLower();
         if (state == QLatin1String("critical"))
             data.thermal.push_back({ QPointF(x, 100), NamedColor::Red, 42 });

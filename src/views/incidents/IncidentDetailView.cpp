@@ -605,7 +605,8 @@ void IncidentDetailView::setContent(const PerformanceIncident& incident, const I
 void IncidentDetailView::refresh()
 {
     const QDateTime now = Clock::shared().now();
-    const IncidentNarrative narrative = IncidentNarrativeBuilder::build(m_incident, m_samples, now);
+    const IncidentNarrative narrative
+        = IncidentNarrativeBuilder::build(m_incident, m_samples, now, SystemInfo::shared().logicalCores);
     refreshHero(narrative);
     refreshNarrativeGrid(narrative);
     refreshWhatChanged(narrative);
@@ -880,7 +881,8 @@ void IncidentDetailView::copyNarrative()
 {
     if (!m_hasContent)
         return;
-    const IncidentNarrative narrative = IncidentNarrativeBuilder::build(m_incident, m_samples, Clock::shared().now());
+    const IncidentNarrative narrative = IncidentNarrativeBuilder::build(m_incident, m_samples, Clock::shared().now(),
+                                                                        SystemInfo::shared().logicalCores);
     auto* mime = new QMimeData;
     mime->setText(narrative.shareableSummary());
     QGuiApplication::clipboard()->setMimeData(mime);

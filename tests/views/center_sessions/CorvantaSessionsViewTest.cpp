@@ -307,7 +307,7 @@ TEST_F(CorvantaSessionsViewTest, FiguresThatCannotBeRealAreGapsAndPassedOver)
     EXPECT_EQ(tile("sessions.peakEstimateTile"), QStringLiteral("40%"));
     EXPECT_EQ(tile("sessions.peakNetworkTile"), QStringLiteral("500 B/s"));
     EXPECT_EQ(text(&view, "sessions.evidenceTopProcess"),
-              QStringLiteral("Top observed CPU process: spinner at ") + QString::number(ceiling, 'f', 1)
+              QStringLiteral("Top observed CPU process: \u2068spinner\u2069 at ") + QString::number(ceiling, 'f', 1)
                   + QLatin1Char('%'));
 }
 

@@ -141,7 +141,7 @@ TEST(SessionsEvidence, NamesTheEarliestTopSampleTheWorstLevelAndSortedThermalSta
         { "a tie goes to the earliest, the highest raw level wins",
           { sample("make", 12.25, L::normal, "Serious"), sample("cc1plus", 80.04, L::critical, "Nominal"),
             sample("ld", 80.04, L::warning, "Serious"), sample("make", 3, L::normal, "Fair") },
-          { "Top observed CPU process: cc1plus at 80.0%", "Worst Linux memory-pressure state: Critical",
+          { "Top observed CPU process: \u2068cc1plus\u2069 at 80.0%", "Worst Linux memory-pressure state: Critical",
             "Thermal states observed: Fair, Nominal, Serious" } },
         { "a top sample without a name, no thermal state",
           { sample(std::nullopt, 40, L::unavailable, std::nullopt), sample("bash", 39, L::unavailable, std::nullopt) },
@@ -152,7 +152,7 @@ TEST(SessionsEvidence, NamesTheEarliestTopSampleTheWorstLevelAndSortedThermalSta
           { sample("worker", 1e300, L::normal, std::nullopt), sample("make", 12, L::normal, std::nullopt),
             sample("spinner", 800, L::normal, std::nullopt), sample("hog", 800.5, L::normal, std::nullopt),
             sample("ghost", INFINITY, L::normal, std::nullopt) },
-          { "Top observed CPU process: spinner at 800.0%", "Worst Linux memory-pressure state: Normal",
+          { "Top observed CPU process: \u2068spinner\u2069 at 800.0%", "Worst Linux memory-pressure state: Normal",
             "Thermal states observed: Unavailable" } },
         { "no share that can be real",
           { sample("worker", -1, L::normal, std::nullopt), sample("ghost", NAN, L::normal, std::nullopt) },
@@ -162,7 +162,7 @@ TEST(SessionsEvidence, NamesTheEarliestTopSampleTheWorstLevelAndSortedThermalSta
         { "code point order",
           { sample("a", 0, L::normal, QString::fromUtf8("\xF0\x9F\x94\xA5")), sample("a", 0, L::normal, "Unknown"),
             sample("a", 0, L::normal, QString::fromUtf8("\xEF\xBC\xA1")), sample("a", 0, L::normal, "Critical") },
-          { "Top observed CPU process: a at 0.0%", "Worst Linux memory-pressure state: Normal",
+          { "Top observed CPU process: \u2068a\u2069 at 0.0%", "Worst Linux memory-pressure state: Normal",
             QString::fromUtf8("Thermal states observed: Critical, Unknown, \xEF\xBC\xA1, \xF0\x9F\x94\xA5") } },
     };
     for (const Case& c : cases) {

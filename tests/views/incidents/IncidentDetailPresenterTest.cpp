@@ -353,6 +353,10 @@ TEST(IncidentDetailPresenter, ChartDataPlotsEverySampleWithRulesByStage)
     const auto network = networkChart(incident, samples);
     ASSERT_EQ(network.throughput.size(), 4u);
     EXPECT_EQ(network.throughput[0].y(), 2'000'000);
+    // A direction that cannot be real leaves the other one plotted, as the
+    // stored peak counts it.
+    samples[1].uploadSpeed = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(networkChart(incident, samples).throughput[1].y(), 2'000'000);
     const auto battery = batteryAndThermalChart(incident, samples, kNow);
     EXPECT_EQ(battery.battery.size(), 3u);
     ASSERT_EQ(battery.thermal.size(), 3u);

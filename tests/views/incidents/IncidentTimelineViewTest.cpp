@@ -3,6 +3,7 @@
 #include "app/SettingsFixture.h"
 #include "common/ProcessNameText.h"
 #include "incidents/IncidentNarrativeBuilder.h"
+#include "monitoring/SystemInfo.h"
 #include "support/AccessibleEventLog.h"
 #include "support/ChartPictures.h"
 #include "support/ViewPictures.h"
@@ -439,7 +440,8 @@ TEST_F(TimelineView, CardsFollowTheSelectedIncident)
     };
     const auto expected = [&] {
         const PerformanceIncident incident = *view.viewModel().selectedIncident();
-        const auto narrative = IncidentNarrativeBuilder::build(incident, view.viewModel().samples(), m_clock.now());
+        const auto narrative = IncidentNarrativeBuilder::build(incident, view.viewModel().samples(), m_clock.now(),
+                                                               SystemInfo::shared().logicalCores);
         QStringList narrativeNames, metricNames;
         for (const auto& card : IncidentDetailPresenter::narrativeCards(narrative))
             narrativeNames << card.title + QStringLiteral(", ") + card.detail;
@@ -841,7 +843,9 @@ TEST_F(TimelineView, CopyPutsPlainTextAndEndsItsConfirmationWithTheView)
     EXPECT_FALSE(copied->hasHtml());
     const auto incident = *view.viewModel().selectedIncident();
     EXPECT_EQ(copied->text(),
-              IncidentNarrativeBuilder::build(incident, view.viewModel().samples(), m_clock.now()).shareableSummary());
+              IncidentNarrativeBuilder::build(incident, view.viewModel().samples(), m_clock.now(),
+                                              SystemInfo::shared().logicalCores)
+                  .shareableSummary());
     EXPECT_EQ(copy->text(), "Copied");
     EXPECT_TRUE(detail->copiedSummary());
 

@@ -2,11 +2,11 @@
 
 #include "common/NumberFormat.h"
 #include "common/PlausibleValue.h"
+#include "common/ProcessNameText.h"
 #include "settings/NetworkSpeedFormatter.h"
 #include "views/kit/LocaleDates.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace SessionsPresentation {
 
@@ -19,7 +19,7 @@ const QString kDash = QStringLiteral("\u2014");
 // A whole percentage as "%.0f%%" prints it; "—" without one.
 QString percentText(std::optional<double> percent, int decimals = 0)
 {
-    if (!percent || !std::isfinite(*percent))
+    if (!percent)
         return kDash;
     return NumberFormat::fixed(*percent, decimals) + QLatin1Char('%');
 }
@@ -141,22 +141,14 @@ Summary summary(const std::vector<SystemSnapshot>& samples)
 {
     if (samples.empty())
         return {};
-    Summary result { std::nullopt, std::nullopt, std::nullopt, std::nullopt };
-    double sum = 0;
-    size_t counted = 0;
+    const auto cpu = [](const SystemSnapshot& sample) { return PlausibleValue::percent(sample.cpuUsage); };
+    Summary result { PlausibleValue::mean(samples, cpu), std::nullopt, std::nullopt, std::nullopt };
     for (const SystemSnapshot& sample : samples) {
-        const std::optional<double> cpu = PlausibleValue::percent(sample.cpuUsage);
-        if (cpu) {
-            sum += *cpu;
-            ++counted;
-        }
-        result.peakCPU = raised(result.peakCPU, cpu);
+        result.peakCPU = raised(result.peakCPU, cpu(sample));
         result.peakPressure = raised(result.peakPressure, PlausibleValue::percent(sample.memoryPressure));
         result.peakNetwork
             = raised(result.peakNetwork, PlausibleValue::throughput(sample.uploadSpeed, sample.downloadSpeed));
     }
-    if (counted > 0)
-        result.averageCPU = sum / static_cast<double>(counted);
     return result;
 }
 
@@ -212,8 +204,9 @@ std::array<EvidenceLine, 3> evidenceLines(const Evidence& evidence, const QStrin
 {
     QString top = QStringLiteral("Top CPU process was unavailable");
     if (evidence.topCPUSample) {
+        const std::optional<QString>& name = evidence.topCPUSample->topCPUProcess;
         top = QStringLiteral("Top observed CPU process: ")
-            + evidence.topCPUSample->topCPUProcess.value_or(QStringLiteral("Unavailable")) + QStringLiteral(" at ")
+            + (name ? ProcessNameText::isolated(*name) : QStringLiteral("Unavailable")) + QStringLiteral(" at ")
             + percentText(evidence.topCPUSample->topCPUUsage, 1);
     }
     return { {
