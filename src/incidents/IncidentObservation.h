@@ -24,5 +24,11 @@ struct IncidentObservation {
     std::optional<QString> topRAMProcess;
     std::uint64_t topRAMBytes = 0;
 
+    // Download plus upload; a negative or NaN speed counts as 0.
+    double networkBytesPerSecond() const;
+
     bool operator==(const IncidentObservation&) const = default;
 };
+
+// A speed as it counts toward combined throughput: below zero or NaN is 0.
+double countedSpeed(double bytesPerSecond);

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/PlausibleValue.h"
+#include "incidents/IncidentObservation.h"
 
 #include <algorithm>
 
@@ -26,6 +27,11 @@ QDateTime PerformanceIncident::windowEnd(const QDateTime& now) const
 double PerformanceIncident::duration(const QDateTime& now) const
 {
     return static_cast<double>(startedAt.msecsTo(windowEnd(now))) / 1000.0;
+}
+
+double IncidentTimelineSample::networkBytesPerSecond() const
+{
+    return countedSpeed(downloadSpeed) + countedSpeed(uploadSpeed);
 }
 
 std::optional<double> IncidentTimelineSample::batteryLevel() const

@@ -71,6 +71,8 @@ struct IncidentTimelineSample {
     std::optional<QString> topRAMProcess;
     std::uint64_t topRAMBytes = 0;
 
+    // Download plus upload; a negative or NaN speed counts as 0.
+    double networkBytesPerSecond() const;
     // The stored battery level when it can be real.
     std::optional<double> batteryLevel() const;
 

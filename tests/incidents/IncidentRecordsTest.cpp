@@ -1,11 +1,13 @@
 #include "incidents/IncidentConfidence.h"
 #include "incidents/IncidentKind.h"
+#include "incidents/IncidentObservation.h"
 #include "incidents/IncidentResolutionState.h"
 #include "incidents/IncidentSeverity.h"
 #include "incidents/IncidentTransition.h"
 #include "incidents/PerformanceIncident.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +69,23 @@ TEST(PerformanceIncident, DurationRules)
     dismissed.dismissedAt = t0.addSecs(400);
     EXPECT_NE(dismissed, ended);
     EXPECT_EQ(dismissed.id, ended.id);
+}
+
+TEST(IncidentObservation, ThroughputCountsOnlyPositiveSpeeds)
+{
+    IncidentObservation o;
+    o.uploadSpeed = -5;
+    o.downloadSpeed = 1000;
+    EXPECT_DOUBLE_EQ(o.networkBytesPerSecond(), 1000.0);
+    o.downloadSpeed = -1;
+    EXPECT_DOUBLE_EQ(o.networkBytesPerSecond(), 0.0);
+    o.uploadSpeed = std::nan("");
+    EXPECT_DOUBLE_EQ(o.networkBytesPerSecond(), 0.0);
+
+    IncidentTimelineSample s;
+    s.uploadSpeed = -5;
+    s.downloadSpeed = 100;
+    EXPECT_DOUBLE_EQ(s.networkBytesPerSecond(), 100.0);
 }
 
 TEST(IncidentTransition, EqualityCoversPayload)
