@@ -365,6 +365,28 @@ void StandardAccessibility::notify(QAccessibleEvent& event)
     QAccessible::updateAccessibility(&event);
 }
 
+void StandardAccessibility::sayCurrentItem(QAbstractItemView* view)
+{
+    if (!isReaderConnected())
+        return;
+    QMetaObject::invokeMethod(
+        view,
+        [view] {
+            const QModelIndex current = view->currentIndex();
+            if (!view->isVisible() || !view->hasFocus() || !current.isValid())
+                return;
+            QAccessibleInterface* viewInterface = QAccessible::queryAccessibleInterface(view);
+            QAccessibleTableInterface* table = viewInterface ? viewInterface->tableInterface() : nullptr;
+            QAccessibleInterface* item = table ? table->cellAt(current.row(), current.column()) : nullptr;
+            if (!item)
+                return;
+            QAccessibleEvent focus(view, QAccessible::Focus);
+            focus.setChild(viewInterface->indexOfChild(item));
+            notify(focus);
+        },
+        Qt::QueuedConnection);
+}
+
 void StandardAccessibility::observeNotices(std::function<void(QAccessibleEvent&)> observer)
 {
     noticeObserver() = std::move(observer);
