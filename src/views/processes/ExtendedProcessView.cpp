@@ -224,10 +224,8 @@ protected:
         if (!hasFocus() || !currentIndex().isValid())
             return;
         QPainter painter(viewport());
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(ViewTheme::color(this, NamedColor::Accent), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rowRect(currentIndex().row())).adjusted(2, 2, -2, -2), 5, 5);
+        FocusRing::paintRow(painter, ViewTheme::isDark(this),
+                            QRectF(rowRect(currentIndex().row())).adjusted(2, 2, -2, -2), 5);
     }
 
 private:
