@@ -21,7 +21,6 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
-#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -60,20 +59,6 @@ public:
     const std::vector<Event>& events() const { return m_events; }
     int count() const { return static_cast<int>(m_events.size()); }
     void clear() { m_events.clear(); }
-
-    // Events about `widget` or anything inside it.
-    int countWithin(const QWidget* widget) const
-    {
-        int n = 0;
-        for (const Event& event : m_events) {
-            for (const QObject* o = event.object; o; o = o->parent())
-                if (o == widget) {
-                    ++n;
-                    break;
-                }
-        }
-        return n;
-    }
 
     // One line per event, for failure messages.
     QStringList describe() const

@@ -1,5 +1,6 @@
 #include "views/history/SessionRow.h"
 
+#include "views/kit/ButtonKeys.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/history/HistoryPresentation.h"
@@ -99,8 +100,7 @@ void SessionRow::mouseReleaseEvent(QMouseEvent* event)
 
 void SessionRow::keyPressEvent(QKeyEvent* event)
 {
-    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (ButtonKeys::presses(*event, true)) {
         // Held down, the key chooses once.
         if (!event->isAutoRepeat())
             Q_EMIT chosen(m_session);

@@ -1,5 +1,6 @@
 #include "views/incidents/IncidentListDelegate.h"
 
+#include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/incidents/IncidentListModel.h"
 #include "views/kit/ViewTheme.h"
@@ -93,9 +94,7 @@ void IncidentListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     // The row the keyboard is on, while the list has the focus.
     if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(colour(NamedColor::Accent), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(cell.adjusted(-1, -1, 1, 1), 8, 8);
+        FocusRing::paintRow(*painter, dark, cell.adjusted(-1, -1, 1, 1), 8);
     }
 
     const QRectF content = cell.adjusted(8, 6, -8, -6);

@@ -78,6 +78,8 @@ void install();
 // from the name it has: QWidget::setAccessibleName tells them on every call,
 // and each notice costs a reader a round of questions.
 void setName(QWidget* widget, const QString& name);
+// A widget tells of its name by one of setName() and textChanged(), never
+// both: the last name textChanged() told would go stale.
 
 // Notices to assistive technologies, sent only while one is connected.
 void textChanged(QWidget* widget);

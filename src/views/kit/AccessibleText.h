@@ -15,3 +15,7 @@ QString accessibleText(const QString& text);
 //
 //     menu->addAction(literalMnemonicText(QStringLiteral("Quit ") + processName));
 QString literalMnemonicText(const QString& text);
+
+// What a button or menu item shows for `text`: its mnemonic marks dropped,
+// "&&" read as one ampersand. The inverse of literalMnemonicText().
+QString shownMnemonicText(const QString& text);

@@ -17,8 +17,7 @@ protected:
         if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
             return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        if (!ButtonKeys::presses(*key, false))
             return QObject::eventFilter(watched, event);
         auto* button = qobject_cast<QAbstractButton*>(watched);
         if (!button || !button->isEnabled() || !button->isVisible() || qobject_cast<QDialog*>(button->window()))
@@ -31,6 +30,13 @@ protected:
 };
 
 } // namespace
+
+bool ButtonKeys::presses(const QKeyEvent& key, bool spaceToo)
+{
+    const bool press = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter
+        || (spaceToo && key.key() == Qt::Key_Space);
+    return press && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 void ButtonKeys::install()
 {

@@ -80,6 +80,14 @@ void FocusRing::paintInside(QWidget& widget, const QRect& bounds)
     painter.drawRoundedRect(QRectF(bounds).adjusted(inset, inset, -inset, -inset), radius, radius);
 }
 
+void FocusRing::paintRow(QPainter& painter, bool dark, const QRectF& ring, qreal radius)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ViewTheme::color(NamedColor::Accent, dark), kLineWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ring, radius, radius);
+}
+
 void FocusRing::follow(QWidget* focus)
 {
     QWidget* target = focus && m_scope->isAncestorOf(focus) && !drawsOwnRing(focus) ? focus : nullptr;

@@ -36,6 +36,11 @@ public:
     // The ring drawn by a widget itself, just inside `bounds` (for a widget
     // that has no room around it or paints its own focus).
     static void paintInside(QWidget& widget, const QRect& bounds);
+    // The ring around a row that a list or table paints itself (the row the
+    // keyboard is on): along `ring`, with that corner radius, in the accent
+    // colour of the light or dark appearance. Leaves the painter's pen and
+    // brush set to it.
+    static void paintRow(QPainter& painter, bool dark, const QRectF& ring, qreal radius);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

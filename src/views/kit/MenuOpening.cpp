@@ -75,64 +75,85 @@ void sayHighlightedItem(QMenu* menu)
     StandardAccessibility::notify(focus);
 }
 
-class OpeningWatch final : public QObject {
+// While a watched menu is open with a reader connected: the window the menu
+// opened from loses the keyboard to it a moment after it opened, and Qt
+// tells readers of that as of the window being activated (it still counts as
+// the active one): they read the window after the item. The highlighted item
+// of the menu open on top once more, so that they end on it. One watcher for
+// all open menus (a submenu and its parents), gone once none is open.
+class WindowFocusWatch final : public QObject {
 public:
-    explicit OpeningWatch(QMenu* menu) : QObject(menu), m_menu(menu) { menu->installEventFilter(this); }
+    static void start()
+    {
+        if (!s_watch) {
+            s_watch = new WindowFocusWatch(qApp);
+            qApp->installEventFilter(s_watch);
+        }
+    }
+    static void stopUnlessAMenuIsOpen()
+    {
+        if (!s_watch || QApplication::activePopupWidget())
+            return;
+        qApp->removeEventFilter(s_watch);
+        s_watch->deleteLater();
+        s_watch = nullptr;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_menu) {
-            // The window the menu opened from loses the keyboard to it a
-            // moment after it opened, and Qt tells readers of that as of the
-            // window being activated (it still counts as the active one):
-            // they read the window after the item. The item once more, so
-            // that they end on it.
-            const bool focusChange = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
-            const auto* window = qobject_cast<QWindow*>(watched);
-            if (focusChange && window && window->type() != Qt::Popup && !m_sayAgainQueued) {
-                m_sayAgainQueued = true;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        m_sayAgainQueued = false;
-                        sayHighlightedItem(m_menu);
-                    },
-                    Qt::QueuedConnection);
-            }
+        const bool focusChange = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+        const auto* window = focusChange ? qobject_cast<QWindow*>(watched) : nullptr;
+        if (window && !QApplication::activePopupWidget()) {
+            stopUnlessAMenuIsOpen();
             return false;
         }
-        if (event->type() == QEvent::Hide && m_watchingWindows) {
-            qApp->removeEventFilter(this);
-            m_watchingWindows = false;
+        if (window && window->type() != Qt::Popup && !m_sayAgainQueued) {
+            m_sayAgainQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_sayAgainQueued = false;
+                    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                        sayHighlightedItem(menu);
+                },
+                Qt::QueuedConnection);
         }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    inline static QPointer<WindowFocusWatch> s_watch;
+    bool m_sayAgainQueued = false;
+};
+
+class OpeningWatch final : public QObject {
+public:
+    explicit OpeningWatch(QMenu* menu) : QObject(menu) { menu->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Qt has taken a menu that hides off its list of open ones by now.
+        if (event->type() == QEvent::Hide)
+            WindowFocusWatch::stopUnlessAMenuIsOpen();
         if (event->type() == QEvent::Show) {
             auto* menu = static_cast<QMenu*>(watched);
             const bool byPointer
                 = QGuiApplication::mouseButtons() != Qt::NoButton || menu->property(kByPointer).toBool();
             menu->setProperty(kByPointer, QVariant());
-            if (StandardAccessibility::isReaderConnected() && !m_watchingWindows) {
-                qApp->installEventFilter(this);
-                m_watchingWindows = true;
-            }
+            if (StandardAccessibility::isReaderConnected())
+                WindowFocusWatch::start();
             if (!byPointer || StandardAccessibility::isReaderConnected()) {
                 // Once the opening is done: a submenu opened from the
                 // keyboard has its first entry highlighted by then.
-                QMetaObject::invokeMethod(
-                    menu, [menu = QPointer<QMenu>(menu)] {
-                        if (menu)
-                            highlightCurrentItem(menu);
-                    },
-                    Qt::QueuedConnection);
+                QMetaObject::invokeMethod(menu, [menu] { highlightCurrentItem(menu); }, Qt::QueuedConnection);
             }
         }
         return QObject::eventFilter(watched, event);
     }
-
-private:
-    QMenu* m_menu;
-    bool m_watchingWindows = false;
-    bool m_sayAgainQueued = false;
 };
 
 void watch(QMenu* menu)

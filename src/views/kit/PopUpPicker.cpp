@@ -4,7 +4,6 @@
 #include "views/kit/StandardAccessibility.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -33,26 +32,8 @@ void PopUpPicker::paintEvent(QPaintEvent* event)
 void PopUpPicker::showPopup()
 {
     QComboBox::showPopup();
-    if (!StandardAccessibility::isReaderConnected())
-        return;
     // The open list tells readers of its current entry before it tells them
     // that it has the focus, so they end on "list with 3 items". Once that
     // is said, the entry again.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            QAbstractItemView* list = view();
-            const QModelIndex current = list->currentIndex();
-            if (!list->isVisible() || !list->hasFocus() || !current.isValid())
-                return;
-            QAccessibleInterface* listInterface = QAccessible::queryAccessibleInterface(list);
-            QAccessibleTableInterface* table = listInterface ? listInterface->tableInterface() : nullptr;
-            QAccessibleInterface* entry = table ? table->cellAt(current.row(), current.column()) : nullptr;
-            if (!entry)
-                return;
-            QAccessibleEvent focus(list, QAccessible::Focus);
-            focus.setChild(listInterface->indexOfChild(entry));
-            StandardAccessibility::notify(focus);
-        },
-        Qt::QueuedConnection);
+    StandardAccessibility::sayCurrentItem(view());
 }

@@ -27,12 +27,10 @@ void ProcessNameLabel::setName(const QString& name)
 {
     m_name = name;
     const QString line = ProcessNameText::oneLine(name);
-    setToolTip(ProcessNameText::toolTip(name));
     AccessibleElements::setName(this, line);
-    // Readers take the tool tip, which is markup, as the description: give
-    // them the name itself, which they do not read twice.
-    if (accessibleDescription() != line)
-        setAccessibleDescription(line);
+    // The tip is markup: readers, who take it as the description, are given
+    // the name itself, which they do not read twice.
+    ViewTheme::setToolTip(this, ProcessNameText::toolTip(name), line);
     updateGeometry();
     elide();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "views/kit/StandardAccessibility.h"
+
 #include <QAbstractItemView>
 #include <QFocusEvent>
-#include <QMetaObject>
 
 // An item view that tells assistive technologies of its current row only
 // while it has the keyboard, and tells of it again as the keyboard arrives.
@@ -29,14 +30,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         View::focusInEvent(event);
-        // After the view's own arrival, which Qt reports once this returns
-        // and which would otherwise be the last word.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (this->hasFocus() && this->currentIndex().isValid())
-                    View::currentChanged(this->currentIndex(), QModelIndex());
-            },
-            Qt::QueuedConnection);
+        // The row alone: the view stays scrolled where it was.
+        StandardAccessibility::sayCurrentItem(this);
     }
 };

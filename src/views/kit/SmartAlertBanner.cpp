@@ -33,16 +33,6 @@ private:
 
 } // namespace
 
-QString SmartAlertBanner::stopToolTip(const std::optional<QString>& stopHelp)
-{
-    return stopHelp.value_or(QStringLiteral("Stop process"));
-}
-
-QString SmartAlertBanner::viewToolTip(const std::optional<QString>& viewHelp)
-{
-    return viewHelp.value_or(QStringLiteral("View details"));
-}
-
 SmartAlertBanner::SmartAlertBanner(QWidget* parent) : SmartAlertBanner(Content(), parent) { }
 
 SmartAlertBanner::SmartAlertBanner(const Content& content, QWidget* parent) : QWidget(parent)
@@ -125,9 +115,9 @@ void SmartAlertBanner::setContent(const Content& content)
     m_content = content;
     m_title->setText(content.title);
     m_message->setText(content.message);
-    ViewTheme::setPlainToolTip(m_stop, stopToolTip(content.stopHelp));
+    ViewTheme::setPlainToolTip(m_stop, content.stopHelp.value_or(QStringLiteral("Stop process")));
     m_view->setText(content.detailTitle);
-    ViewTheme::setPlainToolTip(m_view, viewToolTip(content.viewHelp));
+    ViewTheme::setPlainToolTip(m_view, content.viewHelp.value_or(QStringLiteral("View details")));
     // Shown after their texts are set: showing lays the row out at once.
     m_stop->setVisible(bool(content.onStop));
     m_view->setVisible(bool(content.onView));

@@ -44,9 +44,6 @@ public:
         std::function<void()> onDismiss;
     };
 
-    static QString stopToolTip(const std::optional<QString>& stopHelp);
-    static QString viewToolTip(const std::optional<QString>& viewHelp);
-
     explicit SmartAlertBanner(QWidget* parent = nullptr);
     explicit SmartAlertBanner(const Content& content, QWidget* parent = nullptr);
 

@@ -165,6 +165,17 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        if (button()->isCheckable()) {
+            state.checkable = true;
+            state.checked = button()->isChecked();
+        }
+        return state;
+    }
+
 protected:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
@@ -192,17 +203,6 @@ public:
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.pressed = button()->isDown();
-        if (button()->isCheckable()) {
-            state.checkable = true;
-            state.checked = button()->isChecked();
-        }
-        return state;
-    }
 };
 
 const char* const segmentProperty = "corvantaSegment";
@@ -223,21 +223,13 @@ public:
         const QString own = button()->accessibleName();
         if (!own.isEmpty())
             return accessibleText(own);
-        // The shown text without its mnemonic marks ("&&" shows one).
-        const QString text = button()->text();
-        QString shown;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u'&' && i + 1 < text.size())
-                ++i;
-            shown.append(text[i]);
-        }
-        return accessibleText(shown);
+        return accessibleText(shownMnemonicText(button()->text()));
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.pressed = button()->isDown();
+        // A choice, whether or not its button was made checkable.
+        QAccessible::State state = PressableButtonAccessible::state();
         state.checkable = true;
         state.checked = button()->isChecked();
         return state;
@@ -264,8 +256,7 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.pressed = button()->isDown();
+        QAccessible::State state = PressableButtonAccessible::state();
         state.expandable = true;
         state.expanded = button()->property(expandedProperty).toBool();
         return state;
@@ -363,6 +354,28 @@ void StandardAccessibility::notify(QAccessibleEvent& event)
     if (noticeObserver())
         noticeObserver()(event);
     QAccessible::updateAccessibility(&event);
+}
+
+void StandardAccessibility::sayCurrentItem(QAbstractItemView* view)
+{
+    if (!isReaderConnected())
+        return;
+    QMetaObject::invokeMethod(
+        view,
+        [view] {
+            const QModelIndex current = view->currentIndex();
+            if (!view->isVisible() || !view->hasFocus() || !current.isValid())
+                return;
+            QAccessibleInterface* viewInterface = QAccessible::queryAccessibleInterface(view);
+            QAccessibleTableInterface* table = viewInterface ? viewInterface->tableInterface() : nullptr;
+            QAccessibleInterface* item = table ? table->cellAt(current.row(), current.column()) : nullptr;
+            if (!item)
+                return;
+            QAccessibleEvent focus(view, QAccessible::Focus);
+            focus.setChild(viewInterface->indexOfChild(item));
+            notify(focus);
+        },
+        Qt::QueuedConnection);
 }
 
 void StandardAccessibility::observeNotices(std::function<void(QAccessibleEvent&)> observer)

@@ -23,6 +23,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QAccessibleEvent;
 
 namespace StandardAccessibility {
@@ -36,6 +37,12 @@ void assumeReaderConnected(bool connected);
 // Tells assistive technologies of what the program itself has to tell
 // them (Qt tells them of the rest), while one is connected.
 void notify(QAccessibleEvent& event);
+// Tells readers once more that the focus is on the view's current item,
+// once the events being handled now are done (so after the view's own
+// arrival, which Qt reports later and which would be the last word), while
+// one is connected and the view still has the keyboard. Nothing else of the
+// view changes: it neither scrolls nor repaints.
+void sayCurrentItem(QAbstractItemView* view);
 // Tests: from now on each of the program's own notices also goes to
 // `observer`, also while Qt has no reader to tell (none: no more).
 void observeNotices(std::function<void(QAccessibleEvent&)> observer);

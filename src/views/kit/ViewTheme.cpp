@@ -80,15 +80,19 @@ QString plainToolTip(const QString& text)
 
 void setPlainToolTip(QWidget* widget, const QString& text)
 {
+    setToolTip(widget, plainToolTip(text), text);
+}
+
+void setToolTip(QWidget* widget, const QString& tip, const QString& words)
+{
     static const char* const describedBy = "corvantaToolTipDescription";
-    const QString tip = plainToolTip(text);
     widget->setToolTip(tip);
     // A description of the widget's own is left as it is; one this function
     // gave goes with the tip it stood for.
     const QString given = widget->property(describedBy).toString();
     if (!widget->accessibleDescription().isEmpty() && widget->accessibleDescription() != given)
         return;
-    const QString description = tip == text ? QString() : text;
+    const QString description = tip == words ? QString() : words;
     widget->setProperty(describedBy, description);
     if (widget->accessibleDescription() != description)
         widget->setAccessibleDescription(description);

@@ -82,6 +82,10 @@ QString plainToolTip(const QString& text);
 // description and would read escaped text out tag by tag: where the tip is
 // markup, the description is the text itself.
 void setPlainToolTip(QWidget* widget, const QString& text);
+// Gives the widget the tool tip `tip`, which shows `words`: where the two
+// differ (the tip is markup), readers are given the words as the widget's
+// description. A description the widget was given otherwise is kept.
+void setToolTip(QWidget* widget, const QString& tip, const QString& words);
 
 // Calls `changed(dark)` whenever the widget's appearance flips between light
 // and dark, for as long as the widget lives. Answers the watcher object

@@ -4,6 +4,7 @@
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AccessibleElement.h"
 #include "views/kit/AccessibleText.h"
+#include "views/kit/ButtonKeys.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/MenuOpening.h"
 #include "views/kit/ProcessIconView.h"
@@ -180,8 +181,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        const bool open = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
-        if (m_keyboardOpens && open && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (m_keyboardOpens && ButtonKeys::presses(*event, true)) {
             event->accept();
             // Held down, the key opens once.
             if (!event->isAutoRepeat() && currentIndex().isValid())
@@ -224,10 +224,8 @@ protected:
         if (!hasFocus() || !currentIndex().isValid())
             return;
         QPainter painter(viewport());
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(ViewTheme::color(this, NamedColor::Accent), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rowRect(currentIndex().row())).adjusted(2, 2, -2, -2), 5, 5);
+        FocusRing::paintRow(painter, ViewTheme::isDark(this),
+                            QRectF(rowRect(currentIndex().row())).adjusted(2, 2, -2, -2), 5);
     }
 
 private:

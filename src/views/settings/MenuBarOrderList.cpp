@@ -1,6 +1,7 @@
 #include "views/settings/MenuBarOrderList.h"
 
 #include "views/kit/AccessibleAnnouncement.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "settings/AppSettings.h"
 #include "views/settings/SettingBindings.h"
@@ -55,9 +56,7 @@ public:
                           option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
         // The entry the keyboard is on, while the list has the focus.
         if (option.state & QStyle::State_HasFocus) {
-            painter->setPen(QPen(SettingsStyle::color(widget, NamedColor::Accent), 2));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 2, -2, -2), 5, 5);
+            FocusRing::paintRow(*painter, SettingsStyle::isDark(widget), QRectF(option.rect).adjusted(2, 2, -2, -2), 5);
         }
         painter->restore();
     }

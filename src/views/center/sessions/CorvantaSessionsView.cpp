@@ -73,9 +73,7 @@ public:
             painter->drawRoundedRect(row, 6, 6);
         }
         if (current) {
-            painter->setPen(QPen(ViewTheme::color(option.widget, NamedColor::Accent), 2));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRoundedRect(row.adjusted(1, 1, -1, -1), 6, 6);
+            FocusRing::paintRow(*painter, ViewTheme::isDark(option.widget), row.adjusted(1, 1, -1, -1), 6);
         }
         painter->restore();
     }
