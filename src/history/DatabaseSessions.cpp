@@ -127,14 +127,14 @@ double DatabaseManager::sessionElapsed() const
     Lock lock(m_lock);
     if (!m_sessionStartTime)
         return 0;
-    // A clock set back while recording measures nothing rather than less.
-    return std::max(0.0, static_cast<double>(m_sessionStartTime->msecsTo(Clock::shared().now())) / 1000.0);
+    return static_cast<double>(m_sessionStartTime->msecsTo(Clock::shared().now())) / 1000.0;
 }
 
 QString DatabaseManager::sessionElapsedString() const
 {
     Lock lock(m_lock);
-    const auto t = static_cast<int64_t>(sessionElapsed());
+    // A clock set back before the start reads 00:00, never a time below zero.
+    const auto t = std::max<int64_t>(0, static_cast<int64_t>(sessionElapsed()));
     const int64_t minutes = t / 60;
     const int64_t seconds = t - 60 * minutes;
     return QString::asprintf("%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds));

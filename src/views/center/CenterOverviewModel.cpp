@@ -24,9 +24,8 @@ std::vector<PerformanceIncident> CenterOverviewModel::loadIncidents(DatabaseMana
     // Recent means started up to now: an incident stamped later (a clock
     // that was wrong then) is listed in the incidents section, not here.
     const QDateTime now = Clock::shared().now();
-    incidents.erase(std::remove_if(incidents.begin(), incidents.end(),
-                                   [&now](const PerformanceIncident& i) { return i.isDismissed() || i.startedAt > now; }),
-                    incidents.end());
+    const auto hidden = [&now](const PerformanceIncident& i) { return i.isDismissed() || i.startedAt > now; };
+    incidents.erase(std::remove_if(incidents.begin(), incidents.end(), hidden), incidents.end());
     return incidents;
 }
 

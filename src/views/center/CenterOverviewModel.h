@@ -15,10 +15,10 @@ class DatabaseManager;
 class QThreadPool;
 
 // The overview's stored state: the newest stored incidents that are not
-// dismissed and started up to now, and a fresh weekly report. Each reload reads them in two loads
-// of their own on a low-priority worker thread, the incidents first, and
-// hands each result back to the main thread as it comes: the incidents never
-// wait for the report. A load that a newer reload superseded is dropped, and
+// dismissed and started up to now, and a fresh weekly report. Each reload
+// reads them in two loads of their own on a low-priority worker thread, the
+// incidents first, and hands each result back to the main thread as it
+// comes: the incidents never wait for the report. A load that a newer reload superseded is dropped, and
 // so is every reply once the model is gone. The store must outlive the loads
 // it runs (the shared one lives for the whole run).
 class CenterOverviewModel final : public QObject {
