@@ -216,18 +216,18 @@ std::vector<IncidentTimelineSample> DatabaseManager::fetchIncidentTimeline(const
         IncidentTimelineSample sample;
         sample.id = query.columnInt64(0);
         sample.timestamp = dateFromSeconds(query.columnInt64(1));
-        sample.cpuUsage = query.columnDouble(2);
-        sample.memoryPressure = query.columnDouble(3);
+        sample.cpuUsage = figure(query, 2);
+        sample.memoryPressure = figure(query, 3);
         sample.memoryPressureState = pressureLevel(query.columnInt(4));
-        sample.uploadSpeed = query.columnDouble(5);
-        sample.downloadSpeed = query.columnDouble(6);
+        sample.uploadSpeed = figure(query, 5);
+        sample.downloadSpeed = figure(query, 6);
         if (!query.isNull(7))
             sample.batteryPercentage = query.columnInt(7);
         if (!query.isNull(8))
             sample.isCharging = query.columnInt64(8) != 0;
         sample.thermalState = query.columnText(9).value_or(QStringLiteral("Unknown"));
         sample.topCPUProcess = query.columnText(10);
-        sample.topCPUUsage = query.columnDouble(11);
+        sample.topCPUUsage = figure(query, 11);
         sample.topRAMProcess = query.columnText(12);
         sample.topRAMBytes = nonNegativeBytes(query.columnInt64(13));
         samples.push_back(std::move(sample));

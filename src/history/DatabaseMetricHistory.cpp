@@ -86,16 +86,16 @@ SystemSnapshot snapshotFromRow(const Statement& row, RecentTexts& thermalTexts, 
 {
     SystemSnapshot s;
     s.timestamp = row.columnInt64(0);
-    s.cpuUsage = row.columnDouble(1);
-    s.ramUsage = row.columnDouble(2);
-    s.diskFree = row.columnDouble(3);
-    s.uploadSpeed = row.columnDouble(4);
-    s.downloadSpeed = row.columnDouble(5);
-    s.memoryPressure = row.columnDouble(6);
+    s.cpuUsage = figure(row, 1);
+    s.ramUsage = figure(row, 2);
+    s.diskFree = figure(row, 3);
+    s.uploadSpeed = figure(row, 4);
+    s.downloadSpeed = figure(row, 5);
+    s.memoryPressure = figure(row, 6);
     s.memoryPressureState = pressureLevel(row.columnInt(7));
     s.thermalState = thermalTexts.read(row, 8);
     s.topCPUProcess = processTexts.read(row, 9);
-    s.topCPUUsage = row.columnDouble(10);
+    s.topCPUUsage = figure(row, 10);
     return s;
 }
 

@@ -102,11 +102,19 @@ constexpr ColumnMigration kColumnMigrations[] = {
     { "performance_incidents", "recovery_started_at", "INTEGER" },
 };
 
+// A recording ends at its newest sample, else at its start; never before its
+// start. A sample stamped later than now (?1) was written by a clock that was
+// wrong then, and would stretch the recording until that time: the newest
+// sample not after now is taken instead.
 constexpr const char* kRepairSessions =
     "UPDATE sessions\n"
-    "SET ended_at = COALESCE(\n"
-    "    (SELECT MAX(timestamp) FROM session_samples WHERE session_id = sessions.id),\n"
-    "    started_at\n"
+    "SET ended_at = MAX(\n"
+    "    started_at,\n"
+    "    COALESCE(\n"
+    "        (SELECT MAX(timestamp) FROM session_samples\n"
+    "         WHERE session_id = sessions.id AND timestamp <= ?1),\n"
+    "        started_at\n"
+    "    )\n"
     ")\n"
     "WHERE ended_at IS NULL;";
 
@@ -139,11 +147,13 @@ void DatabaseManager::prepareSchema()
         ensureColumn(migration.column, migration.definition, migration.table);
 
     // What a crash left open is closed at the next start.
-    sqlite3_exec(m_db, kRepairSessions, nullptr, nullptr, nullptr);
-    Statement repairIncidents(m_db, kRepairIncidents);
-    if (repairIncidents) {
-        repairIncidents.bindInt64(1, nowSeconds());
-        repairIncidents.step();
+    const int64_t now = nowSeconds();
+    for (const char* repair : { kRepairSessions, kRepairIncidents }) {
+        Statement statement(m_db, repair);
+        if (statement) {
+            statement.bindInt64(1, now);
+            statement.step();
+        }
     }
 }
 

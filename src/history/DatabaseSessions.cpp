@@ -7,6 +7,8 @@
 #include "history/Statement.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
 
 using namespace DatabaseValues;
@@ -28,6 +30,15 @@ QString csvField(const QString& field)
     QString quoted = field;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// A stored figure with that many decimals; a missing one (NaN) is an empty
+// field, as an absent text is.
+QString figureField(double value, int decimals)
+{
+    if (std::isnan(value))
+        return QString();
+    return NumberFormat::fixed(value, decimals);
 }
 
 } // namespace
@@ -122,7 +133,8 @@ double DatabaseManager::sessionElapsed() const
 QString DatabaseManager::sessionElapsedString() const
 {
     Lock lock(m_lock);
-    const auto t = static_cast<int64_t>(sessionElapsed());
+    // A clock set back before the start reads 00:00, never a time below zero.
+    const auto t = std::max<int64_t>(0, static_cast<int64_t>(sessionElapsed()));
     const int64_t minutes = t / 60;
     const int64_t seconds = t - 60 * minutes;
     return QString::asprintf("%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds));
@@ -144,12 +156,15 @@ std::vector<RecordingSession> DatabaseManager::allSessions()
     Lock lock(m_lock);
     if (!m_db)
         return {};
+    // Newest first, but a session started later than now (a clock that was
+    // wrong then) follows every session that started up to now.
     Statement query(m_db,
                     "SELECT s.id, s.name, s.started_at, s.ended_at,\n"
                     "       (SELECT COUNT(*) FROM session_samples WHERE session_id = s.id) AS sample_count\n"
-                    "FROM sessions s ORDER BY s.started_at DESC;");
+                    "FROM sessions s ORDER BY s.started_at > ?1 ASC, s.started_at DESC;");
     if (!query)
         return {};
+    query.bindInt64(1, nowSeconds());
     std::vector<RecordingSession> sessions;
     while (query.step() == SQLITE_ROW) {
         RecordingSession session;
@@ -181,15 +196,15 @@ QString DatabaseManager::sessionCSV(const std::vector<SystemSnapshot>& samples)
     for (const SystemSnapshot& s : samples) {
         const QStringList fields {
             QDateTime::fromSecsSinceEpoch(s.timestamp, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-            NumberFormat::fixed(s.cpuUsage, 1),
+            figureField(s.cpuUsage, 1),
             MemoryPressureLevels::label(s.memoryPressureState),
-            NumberFormat::fixed(s.memoryPressure, 1),
-            NumberFormat::fixed(s.diskFree, 0),
-            NumberFormat::fixed(s.uploadSpeed, 0),
-            NumberFormat::fixed(s.downloadSpeed, 0),
+            figureField(s.memoryPressure, 1),
+            figureField(s.diskFree, 0),
+            figureField(s.uploadSpeed, 0),
+            figureField(s.downloadSpeed, 0),
             s.thermalState.value_or(QString()),
             s.topCPUProcess.value_or(QString()),
-            NumberFormat::fixed(s.topCPUUsage, 1),
+            figureField(s.topCPUUsage, 1),
         };
         bool first = true;
         for (const QString& field : fields) {

@@ -77,6 +77,16 @@ inline MemoryPressureLevel pressureLevel(int raw)
     return MemoryPressureLevels::fromRawValue(raw).value_or(MemoryPressureLevel::unavailable);
 }
 
+// A stored figure as read back: NaN where the column is NULL (SQLite stores
+// a NaN as NULL), so a missing figure stays missing up to every chart and
+// summary instead of reading as 0.
+inline double figure(const Statement& row, int column)
+{
+    if (row.isNull(column))
+        return std::numeric_limits<double>::quiet_NaN();
+    return row.columnDouble(column);
+}
+
 inline std::optional<QDateTime> optionalDate(const Statement& row, int column)
 {
     if (row.isNull(column))

@@ -7,7 +7,8 @@
 #include <optional>
 
 // One stored metrics row (or session sample) as read back for charts, trends
-// and exports. Numbers stored as NULL read as 0.
+// and exports. A figure stored as NULL (SQLite stores a NaN so) reads as NaN:
+// it is missing, a gap in a chart and passed over by a summary, never 0.
 struct SystemSnapshot {
     int64_t timestamp = 0;       // seconds since 1970
     double cpuUsage = 0;         // percent
@@ -21,5 +22,6 @@ struct SystemSnapshot {
     std::optional<QString> topCPUProcess;
     double topCPUUsage = 0;      // percent
 
-    bool operator==(const SystemSnapshot&) const = default;
+    // Field by field; a missing figure equals a missing one.
+    bool operator==(const SystemSnapshot& other) const;
 };

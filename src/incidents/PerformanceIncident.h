@@ -54,7 +54,8 @@ struct PerformanceIncident {
     bool operator==(const PerformanceIncident&) const = default;
 };
 
-// One stored monitoring row in the window around an incident.
+// One stored monitoring row in the window around an incident. A figure
+// stored as NULL reads as NaN: missing, never 0.
 struct IncidentTimelineSample {
     std::int64_t id = 0;
     QDateTime timestamp;

@@ -233,6 +233,39 @@ TEST_F(DatabaseOpening, RepairEndsIncidentsAtTheNewestRowNotAfterNow)
               }));
 }
 
+TEST_F(DatabaseOpening, RepairEndsSessionsAtTheNewestSampleNotAfterNow)
+{
+    // A recording left open by a crash, whose clock was ten years ahead for
+    // some of its samples, is closed at its newest sample up to now; never
+    // before its start, and never later than now unless it started later.
+    constexpr int64_t kDecade = 3652 * 86400;
+    const auto at = [](int64_t offset) { return QString::number(kNow + offset); };
+    {
+        DatabaseManager first(path());
+        RawDatabase raw(path());
+        const QString sql = QStringLiteral(
+            "INSERT INTO sessions (id, name, started_at) VALUES (1, 'ahead at the end', %1), "
+            "(2, 'only ahead', %1), (3, 'set back', %1), (4, 'started ahead', %2);"
+            "INSERT INTO session_samples (session_id, timestamp) VALUES "
+            "(1, %3), (1, %4), (1, %5), (2, %5), (3, %6), (4, %7), (4, %8);")
+            .arg(at(-600), at(kDecade), at(-590), at(-300), at(kDecade + 60), at(-3600), at(kDecade + 2), at(-30));
+        raw.exec(sql.toUtf8().constData());
+    }
+    reopen();
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.column("SELECT ended_at FROM sessions ORDER BY id;"),
+              (QStringList {
+                  at(-300),    // ten minutes long, not ten years
+                  at(-600),    // no sample up to now: ends at its start
+                  at(-600),    // its samples lie before its start: never before it
+                  at(kDecade), // started in the future: ends at its start
+              }));
+    const auto sessions = store().allSessions();
+    ASSERT_EQ(sessions.size(), 4u);
+    for (const RecordingSession& session : sessions)
+        EXPECT_LE(session.duration(), 300) << session.name.toStdString();
+}
+
 TEST(DatabaseManagerShared, OneInstanceInTheDataFolder)
 {
     testsupport::TemporaryXdgHome home;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <limits>
 
@@ -39,16 +40,19 @@ TEST_F(MetricHistory, InsertStoresEachValueAsTheColumnExpects)
 
 TEST_F(MetricHistory, StoredValuesOutsideTheVocabularyAndNullsReadLeniently)
 {
+    // A figure stored as NULL is missing (NaN), never 0: a chart leaves a gap
+    // there and a summary passes over it.
     store();
     RawDatabase(path()).exec("INSERT INTO metrics_history (timestamp, memory_pressure_state) VALUES "
                              "(1759999990, 3), (1759999991, 4), (1759999992, 7), (1759999993, -1), (1759999994, 2);");
     std::vector<MemoryPressureLevel> states;
     for (const SystemSnapshot& s : store().fetchHistory()) {
         states.push_back(s.memoryPressureState);
-        EXPECT_EQ(s.cpuUsage, 0);
-        EXPECT_EQ(s.diskFree, 0);
-        EXPECT_EQ(s.topCPUUsage, 0);
+        EXPECT_TRUE(std::isnan(s.cpuUsage));
+        EXPECT_TRUE(std::isnan(s.diskFree));
+        EXPECT_TRUE(std::isnan(s.topCPUUsage));
         EXPECT_FALSE(s.thermalState);
+        EXPECT_EQ(s, s); // a missing figure equals a missing one
     }
     EXPECT_EQ(states, (std::vector<MemoryPressureLevel> { MemoryPressureLevel::unavailable, MemoryPressureLevel::critical,
                                                           MemoryPressureLevel::unavailable, MemoryPressureLevel::unavailable,

@@ -1,5 +1,7 @@
 #include "HistoryTestSupport.h"
 
+#include <cmath>
+
 using historytest::RawDatabase;
 using historytest::StoreTest;
 
@@ -88,12 +90,137 @@ TEST(RecordingSession, DurationString)
     } cases[] = {
         { 0, "0s" }, { 45.7, "45s" }, { 59.9, "59s" }, { 60, "1m 0s" }, { 61, "1m 1s" },
         { 3599, "59m 59s" }, { 3600, "1h 0m" }, { 7322, "2h 2m" }, { 90061, "25h 1m" },
+        { -3600, "0s" }, { -0.5, "0s" }, // an end stored before the start
     };
     for (const auto& c : cases) {
         RecordingSession session { 1, QStringLiteral("s"), start,
                                    start.addMSecs(static_cast<qint64>(c.seconds * 1000)), 0 };
         EXPECT_EQ(session.durationString(), QLatin1String(c.expected)) << c.seconds;
+        EXPECT_GE(session.duration(), 0) << c.seconds;
     }
+}
+
+TEST_F(RecordingSessions, AClockSetBackNeverMakesALengthNegative)
+{
+    store().startSession(QStringLiteral("set back"));
+    m_clock.advance(-3600);
+    EXPECT_EQ(store().sessionElapsedString(), QStringLiteral("00:00"));
+    sample(5);
+    store().stopSession();
+    // Stored as ending an hour before it began; a recording still running
+    // that started later than now measures nothing either.
+    store().startSession(QStringLiteral("running"));
+    m_clock.advance(-60);
+
+    const auto sessions = store().allSessions();
+    ASSERT_EQ(sessions.size(), 2u);
+    for (const RecordingSession& session : sessions) {
+        SCOPED_TRACE(session.name.toStdString());
+        EXPECT_EQ(session.duration(), 0);
+        EXPECT_EQ(session.durationString(), QStringLiteral("0s"));
+    }
+    EXPECT_EQ(RawDatabase(path()).scalar("SELECT ended_at - started_at FROM sessions WHERE name = 'set back';"),
+              QStringLiteral("-3600"));
+}
+
+TEST_F(RecordingSessions, SessionsThatStartedUpToNowComeFirst)
+{
+    // Newest first among the sessions that started up to now; those stamped
+    // later by a clock that was ahead follow them, newest first too.
+    constexpr int64_t kDecade = 3652 * 86400;
+    const QString sql = QStringLiteral("INSERT INTO sessions (name, started_at, ended_at) VALUES "
+                                       "('an hour ago', %1, %2), ('ten years ahead', %3, %4), "
+                                       "('a minute ago', %5, %6), ('a second ahead', %7, NULL), "
+                                       "('just now', %8, NULL);")
+                            .arg(kNow - 3600).arg(kNow - 3000).arg(kNow + kDecade).arg(kNow + kDecade + 60)
+                            .arg(kNow - 60).arg(kNow - 30).arg(kNow + 1).arg(kNow);
+    store();
+    RawDatabase(path()).exec(sql.toUtf8().constData());
+    QStringList names;
+    for (const RecordingSession& session : store().allSessions())
+        names << session.name;
+    EXPECT_EQ(names, (QStringList { "just now", "a minute ago", "an hour ago", "ten years ahead", "a second ahead" }));
+
+    // Once the clock reaches a start, that session takes its place by time.
+    m_clock.advance(1);
+    names.clear();
+    for (const RecordingSession& session : store().allSessions())
+        names << session.name;
+    EXPECT_EQ(names, (QStringList { "a second ahead", "just now", "a minute ago", "an hour ago", "ten years ahead" }));
+}
+
+TEST_F(RecordingSessions, MissingFiguresReadAsMissingNotAsZero)
+{
+    // SQLite stores a NaN as NULL: such a figure comes back as NaN, through
+    // session samples, metrics rows and incident timelines alike, and is
+    // exported as an empty field.
+    const auto id = store().startSession(QStringLiteral("gaps"));
+    store().insertSessionSample(std::nan(""), std::nan(""), std::nan(""), std::nan(""), std::nan(""), std::nan(""),
+                                MemoryPressureLevel::normal, QStringLiteral("Nominal"), QStringLiteral("make"),
+                                std::nan(""));
+    m_clock.advance(1);
+    sample(30);
+    store().stopSession();
+    insertRow(kNow - 5, std::nan(""), std::nan(""), MemoryPressureLevel::normal, QStringLiteral("Nominal"),
+              std::nullopt, std::nullopt, std::nan(""), std::nullopt, 0, std::nan(""), std::nan(""), std::nan(""));
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM session_samples WHERE cpu_usage IS NULL AND top_cpu_usage IS NULL;"),
+              QStringLiteral("1"));
+
+    const auto missing = [](const SystemSnapshot& s) {
+        return std::isnan(s.cpuUsage) && std::isnan(s.ramUsage) && std::isnan(s.diskFree) && std::isnan(s.uploadSpeed)
+            && std::isnan(s.downloadSpeed) && std::isnan(s.memoryPressure) && std::isnan(s.topCPUUsage);
+    };
+    const auto samples = store().fetchSessionSamples(*id);
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_TRUE(missing(samples[0]));
+    EXPECT_EQ(samples[1].cpuUsage, 30);
+    EXPECT_EQ(samples[1].topCPUUsage, 15);
+    const auto rows = store().fetchHistory(60);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(missing(rows[0]));
+
+    PerformanceIncident incident;
+    incident.startedAt = QDateTime::fromSecsSinceEpoch(kNow - 10, Qt::UTC);
+    incident.endedAt = incident.startedAt;
+    const auto timeline = store().fetchIncidentTimeline(incident);
+    ASSERT_EQ(timeline.size(), 1u);
+    EXPECT_TRUE(std::isnan(timeline[0].cpuUsage));
+    EXPECT_TRUE(std::isnan(timeline[0].memoryPressure));
+    EXPECT_TRUE(std::isnan(timeline[0].uploadSpeed));
+    EXPECT_TRUE(std::isnan(timeline[0].downloadSpeed));
+    EXPECT_TRUE(std::isnan(timeline[0].topCPUUsage));
+
+    const QStringList lines = store().exportSessionCSV(*id).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("2025-10-09 08:53:20,,Normal,,,,,Nominal,make,"));
+    EXPECT_EQ(lines[2], QStringLiteral("2025-10-09 08:53:21,30.0,Warning,31.0,2000000000,100,200,Nominal,make,15.0"));
+}
+
+TEST_F(RecordingSessions, ATimeAxisPlacesNoSampleStampedAheadOfNowAndTheEnd)
+{
+    constexpr int64_t kDecade = 3652 * 86400;
+    const auto at = [](int64_t s) { return QDateTime::fromSecsSinceEpoch(s, Qt::UTC); };
+    std::vector<SystemSnapshot> samples;
+    for (const int64_t t : { kNow - 600, kNow - 300, kNow + 5, kNow + kDecade }) {
+        SystemSnapshot sample;
+        sample.timestamp = t;
+        samples.push_back(sample);
+    }
+    const auto times = [](const std::vector<SystemSnapshot>& placed) {
+        std::vector<int64_t> out;
+        for (const SystemSnapshot& s : placed)
+            out.push_back(s.timestamp);
+        return out;
+    };
+    // Ended before now, or running: up to now.
+    EXPECT_EQ(times(RecordingSession { 1, "a", at(kNow - 600), at(kNow - 300), 4 }.placedSamples(samples)),
+              (std::vector<int64_t> { kNow - 600, kNow - 300 }));
+    EXPECT_EQ(times(RecordingSession { 1, "a", at(kNow - 600), std::nullopt, 4 }.placedSamples(samples)),
+              (std::vector<int64_t> { kNow - 600, kNow - 300 }));
+    // Recorded while the clock ran ahead and stopped so: up to its end.
+    EXPECT_EQ(times(RecordingSession { 1, "a", at(kNow - 600), at(kNow + kDecade), 4 }.placedSamples(samples)),
+              (std::vector<int64_t> { kNow - 600, kNow - 300, kNow + 5, kNow + kDecade }));
 }
 
 TEST(SessionCsv, TextOfSamples)

@@ -1,6 +1,7 @@
 #include "views/center/CenterOverviewModel.h"
 #include "views/kit/ViewLoadPool.h"
 
+#include "common/Clock.h"
 #include "history/DatabaseManager.h"
 
 #include <QFutureWatcher>
@@ -20,9 +21,11 @@ CenterOverviewModel::CenterOverviewModel(DatabaseManager& database, QThreadPool*
 std::vector<PerformanceIncident> CenterOverviewModel::loadIncidents(DatabaseManager& database)
 {
     std::vector<PerformanceIncident> incidents = database.fetchIncidents(incidentLimit);
-    incidents.erase(std::remove_if(incidents.begin(), incidents.end(),
-                                   [](const PerformanceIncident& i) { return i.isDismissed(); }),
-                    incidents.end());
+    // Recent means started up to now: an incident stamped later (a clock
+    // that was wrong then) is listed in the incidents section, not here.
+    const QDateTime now = Clock::shared().now();
+    const auto hidden = [&now](const PerformanceIncident& i) { return i.isDismissed() || i.startedAt > now; };
+    incidents.erase(std::remove_if(incidents.begin(), incidents.end(), hidden), incidents.end());
     return incidents;
 }
 

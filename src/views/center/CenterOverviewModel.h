@@ -15,16 +15,17 @@ class DatabaseManager;
 class QThreadPool;
 
 // The overview's stored state: the newest stored incidents that are not
-// dismissed, and a fresh weekly report. Each reload reads them in two loads
-// of their own on a low-priority worker thread, the incidents first, and
-// hands each result back to the main thread as it comes: the incidents never
-// wait for the report. A load that a newer reload superseded is dropped, and
+// dismissed and started up to now, and a fresh weekly report. Each reload
+// reads them in two loads of their own on a low-priority worker thread, the
+// incidents first, and hands each result back to the main thread as it
+// comes: the incidents never wait for the report. A load that a newer reload superseded is dropped, and
 // so is every reply once the model is gone. The store must outlive the loads
 // it runs (the shared one lives for the whole run).
 class CenterOverviewModel final : public QObject {
     Q_OBJECT
 public:
-    // The newest incidents read; dismissed ones count toward it.
+    // The newest incidents read; dismissed ones, and ones stamped later than
+    // now, count toward it.
     static constexpr int incidentLimit = 100;
 
     using MonitorState = std::optional<WeeklyReportEngine::MonitorState>;

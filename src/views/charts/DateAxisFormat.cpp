@@ -125,10 +125,15 @@ std::vector<std::int64_t> ticks(std::int64_t first, std::int64_t last, DateAxisF
         if (static_cast<int>(t.size()) <= maxTicks)
             return t;
     }
-    std::vector<std::int64_t> t = ticksWithStep(first, last, steps.back(), zone);
-    if (static_cast<int>(t.size()) > maxTicks)
-        t.resize(static_cast<std::size_t>(maxTicks));
-    return t;
+    // A span longer than the largest step can label in so few ticks (years
+    // of rows, a clock far ahead): whole multiples of that step, spread
+    // over the whole span rather than piled at its start.
+    const std::int64_t largest = steps.back();
+    for (std::int64_t times = std::max<std::int64_t>(1, (last - first) / largest / maxTicks);; ++times) {
+        std::vector<std::int64_t> t = ticksWithStep(first, last, largest * times, zone);
+        if (static_cast<int>(t.size()) <= maxTicks)
+            return t;
+    }
 }
 
 } // namespace DateAxisRules

@@ -10,8 +10,9 @@ HistoryLoader historyLoader(DatabaseManager& database)
         const auto stop = [&stopped] { return stopped && stopped(); };
         if (stop())
             return result;
-        if (request.sessionId) {
-            result.rows = database.fetchSessionSamples(*request.sessionId, stopped);
+        if (request.session) {
+            // The charts draw the samples they can place in time.
+            result.rows = request.session->placedSamples(database.fetchSessionSamples(request.session->id, stopped));
             if (stop())
                 return result;
             result.timestamps.reserve(result.rows.size());

@@ -14,7 +14,7 @@
 // samples of a session; the trends of the live history; every session.
 struct HistoryLoadRequest {
     TimeRange range = TimeRange::hour1;
-    std::optional<int64_t> sessionId; // set in session mode
+    std::optional<RecordingSession> session; // set in session mode
 };
 
 // What a reload brings back. Every stored time comes back (the hover looks

@@ -67,7 +67,7 @@ void HistoryViewModel::refresh()
     HistoryLoadRequest request;
     request.range = m_selectedRange;
     if (m_selectedSession)
-        request.sessionId = m_selectedSession->id;
+        request.session = m_selectedSession;
 
     const bool wasLoading = isLoading();
     // Any earlier load still running is now superseded: it stops at its next step.

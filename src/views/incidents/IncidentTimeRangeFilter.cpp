@@ -49,7 +49,7 @@ bool includes(IncidentTimeRangeFilter filter, const QDateTime& date, const QDate
     const auto seconds = window(filter);
     if (!seconds)
         return true;
-    return date >= now.addSecs(-*seconds);
+    return date >= now.addSecs(-*seconds) && date <= now;
 }
 
 } // namespace IncidentTimeRangeFilters

@@ -22,8 +22,9 @@ inline QString id(IncidentTimeRangeFilter filter) { return rawValue(filter); }
 QString label(IncidentTimeRangeFilter filter);
 // The window in seconds; none for `all`.
 std::optional<qint64> window(IncidentTimeRangeFilter filter);
-// True when the date is not earlier than now minus the window; later dates
-// always pass, and `all` passes everything.
+// True when the date lies within the window that ends now: not earlier than
+// now minus the window and not later than now (a date stamped ahead by a
+// wrong clock is no part of the last days). `all` passes everything.
 bool includes(IncidentTimeRangeFilter filter, const QDateTime& date, const QDateTime& now);
 
 } // namespace IncidentTimeRangeFilters

@@ -177,17 +177,27 @@ std::vector<IncidentHistoryGroup> IncidentTimelineViewModel::historyGroups() con
     passing.reserve(incidents().size());
     const auto window = IncidentTimeRangeFilters::window(timeRange());
     std::optional<QDateTime> until;
+    const auto holdsUntil = [&until](const QDateTime& date) {
+        if (!until || date < *until)
+            until = date;
+    };
     for (const auto& incident : incidents()) {
+        // An incident stamped later than now joins the time ranges, and
+        // moves up among the present ones, once the clock reaches its start.
+        if (incident.startedAt > now)
+            holdsUntil(incident.startedAt.addMSecs(-1));
         if (!passes(incident, now, true))
             continue;
         passing.push_back(incident);
-        if (window) {
-            const QDateTime leaves = incident.startedAt.addSecs(*window);
-            if (!until || leaves < *until)
-                until = leaves;
-        }
+        if (window)
+            holdsUntil(incident.startedAt.addSecs(*window));
     }
-    m_groups = ListedGroups { m_listGeneration, now, until, IncidentHistoryGrouper::group(passing, recurrenceWindow) };
+    std::vector<IncidentHistoryGroup> groups = IncidentHistoryGrouper::group(passing, recurrenceWindow);
+    // Newest first among the groups that started up to now; a group stamped
+    // later (a clock that was wrong then) stays listed, after them.
+    std::stable_partition(groups.begin(), groups.end(),
+                          [&now](const IncidentHistoryGroup& group) { return group.representative.startedAt <= now; });
+    m_groups = ListedGroups { m_listGeneration, now, until, std::move(groups) };
     return m_groups->groups;
 }
 

@@ -75,6 +75,31 @@ TEST_F(CenterOverviewViewTest, LoadsTheNewestHundredIncidentsWithoutTheDismissed
     EXPECT_FALSE(view->model().weeklyReport()->hasSufficientData());
 }
 
+TEST_F(CenterOverviewViewTest, RecentIncidentsAreThoseThatStartedUpToNow)
+{
+    // An incident stamped a month ahead by a wrong clock neither heads the
+    // card nor counts in it; it joins once the clock reaches its start.
+    const auto ahead = seed().incident({ .startedAt = kNow + 30 * 86'400, .endedAt = kNow + 30 * 86'400 + 60 });
+    const auto justNow = seed().incident({ .startedAt = kNow, .endedAt = kNow + 5 });
+    const auto earlier = seed().incident({ .startedAt = kNow - 3600, .endedAt = kNow - 3000 });
+
+    std::vector<std::int64_t> ids;
+    for (const PerformanceIncident& incident : CenterOverviewModel::loadIncidents(store()))
+        ids.push_back(incident.id);
+    EXPECT_EQ(ids, (std::vector<std::int64_t> { justNow, earlier }));
+
+    auto view = makeView();
+    view->show();
+    waitLoaded(view->model());
+    EXPECT_EQ(view->recentIncidentsCard()->visibleRows().size(), 2);
+
+    clock.advance(30 * 86'400);
+    ids.clear();
+    for (const PerformanceIncident& incident : CenterOverviewModel::loadIncidents(store()))
+        ids.push_back(incident.id);
+    EXPECT_EQ(ids, (std::vector<std::int64_t> { ahead, justNow, earlier }));
+}
+
 TEST_F(CenterOverviewViewTest, TheLoadRunsOffTheMainThreadAndALateReplyIsDropped)
 {
     auto view = makeView();

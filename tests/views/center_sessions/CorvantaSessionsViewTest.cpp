@@ -311,6 +311,69 @@ TEST_F(CorvantaSessionsViewTest, FiguresThatCannotBeRealAreGapsAndPassedOver)
                   + QLatin1Char('%'));
 }
 
+// Sessions written under a wrong clock: a stray sample ten years ahead, an
+// end stored before the start, a start in the future, and figures stored as
+// NULL (as SQLite keeps a NaN).
+TEST_F(CorvantaSessionsViewTest, AWrongClockLeavesListsInOrderLengthsWholeAndMissingFiguresAsGaps)
+{
+    constexpr int64_t kDecade = 3652 * 86400;
+    const int64_t now = kStart;
+    {
+        testsupport::IncidentHistorySeed raw(store.database.databasePath());
+        // Closed as the start-up repair closes a crashed recording: at its
+        // newest sample up to now.
+        const QString sql = QStringLiteral(
+            "INSERT INTO sessions (id, name, started_at, ended_at) VALUES "
+            "(1, 'Crashed', %1, %2), (2, 'Backwards', %3, %4), (3, 'Dated ahead', %5, %6), (4, 'Older', %7, %8);"
+            "INSERT INTO session_samples (session_id, timestamp, cpu_usage, memory_pressure) VALUES "
+            "(1, %1, 10, 20), (1, %9, NULL, NULL), (1, %10, 30, 40), (1, %2, 50, 60), (1, %11, 70, 80),"
+            "(2, %3, 5, 5), (3, %5, 15, 15), (3, %6, 25, 25);")
+            .arg(now - 600).arg(now - 300)
+            .arg(now - 900).arg(now - 900 - 3600)
+            .arg(now + kDecade).arg(now + kDecade + 60)
+            .arg(now - 7200).arg(now - 7100)
+            .arg(now - 500).arg(now - 400).arg(now + kDecade);
+        ASSERT_TRUE(raw.exec(sql.toUtf8().constData()));
+    }
+    open();
+
+    // Those that started up to now come first, newest first; the one dated
+    // ahead stays listed after them, and the newest present one is chosen.
+    auto* list = child<QListWidget>(&view, "sessions.list");
+    QStringList order;
+    for (int i = 0; i < list->count(); ++i)
+        order << static_cast<SessionListRow*>(list->itemWidget(list->item(i)))->nameText();
+    EXPECT_EQ(order, (QStringList { "Crashed", "Backwards", "Older", "Dated ahead" }));
+    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Crashed"));
+    EXPECT_TRUE(row("Crashed")->detailText().startsWith(QStringLiteral("5m 0s \u00B7 ")));
+    EXPECT_EQ(row("Backwards")->detailText(), QStringLiteral("0s \u00B7 1 samples"));
+    EXPECT_TRUE(row("Dated ahead")->detailText().startsWith(QStringLiteral("1m 0s \u00B7 ")));
+
+    // The stray sample ten years ahead is left off the time axis, and the
+    // missing figures are a gap: the line stops before them, never dropping to 0.
+    auto* chart = child<SessionTimelineChart>(&view, "sessions.timelineChart");
+    for (SmoothSeries* series : { chart->cpuSeries(), chart->pressureSeries() }) {
+        ASSERT_EQ(series->lines().size(), 2);
+        EXPECT_EQ(series->points().size(), 3);
+        for (const QPointF& p : series->points()) {
+            EXPECT_LE(p.x(), static_cast<double>(now));
+            EXPECT_GE(p.y(), 10);
+        }
+    }
+    ASSERT_FALSE(chart->dateAxis()->tickTimes().empty());
+    EXPECT_LE(chart->dateAxis()->tickTimes().back(), now);
+    EXPECT_EQ(chart->dateAxis()->format(), DateAxisFormat::HourMinute);
+    // The tiles pass over the missing figures and count the stray sample's.
+    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.averageCPUTile")->valueText(), QStringLiteral("40%"));
+    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.peakEstimateTile")->valueText(), QStringLiteral("80%"));
+
+    // A session recorded while the clock ran ahead keeps its own samples.
+    choose(QStringLiteral("Dated ahead"));
+    EXPECT_EQ(chart->cpuSeries()->points().size(), 2);
+    choose(QStringLiteral("Backwards"));
+    EXPECT_TRUE(text(&view, "sessions.detailSubtitle").endsWith(QStringLiteral(" \u00B7 0s")));
+}
+
 TEST_F(CorvantaSessionsViewTest, ExportWritesTheStoredCsvAndAFailedWriteSaysSoInTheWindow)
 {
     const int64_t id = store.record(QStringLiteral("Night/run"), samplesOfCPU({ 12, 34 }), false);

@@ -236,6 +236,27 @@ TEST(DateAxisRules, NeverMoreTicksThanRoomFor)
     }
 }
 
+TEST(DateAxisRules, YearsOfSpanSpreadTheirTicksOverTheWholeAxis)
+{
+    // A row stamped ten years ahead stretches an axis past every step's reach:
+    // its few ticks still run from one end to the other, evenly apart, rather
+    // than piling up at its start.
+    const std::int64_t first = utc("2026-12-14T10:03:00Z");
+    const std::int64_t last = utc("2036-12-14T10:03:00Z");
+    for (const int maxTicks : { 3, 5, 12 }) {
+        SCOPED_TRACE(maxTicks);
+        const auto t = DateAxisRules::ticks(first, last, DateAxisFormat::MonthDay, maxTicks, QTimeZone("UTC"));
+        ASSERT_GE(t.size(), 2u);
+        EXPECT_LE(static_cast<int>(t.size()), maxTicks);
+        EXPECT_GE(t.front(), first);
+        EXPECT_LE(t.back(), last);
+        const std::int64_t step = t[1] - t[0];
+        EXPECT_LT(last - t.back(), step); // no room left for one more at the end
+        for (std::size_t i = 1; i < t.size(); ++i)
+            EXPECT_EQ(t[i] - t[i - 1], step);
+    }
+}
+
 TEST(NearestIndex, EarliestOfTheNearestWins)
 {
     const std::vector<double> times { 100, 110, 120, 130 };

@@ -542,6 +542,78 @@ TEST(HistoryViewImpossibleRows, FiguresThatCannotBeRealAreGapsNotScale)
               QStringLiteral("—"));
 }
 
+// Rows whose figures are missing (stored as NULL, as SQLite keeps a NaN) and
+// sessions written under a wrong clock.
+TEST(HistoryViewWrongClock, MissingFiguresAreGapsAndSessionsKeepTheirOrderAndLength)
+{
+    QTemporaryDir folder;
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    DatabaseManager database(folder.filePath(QStringLiteral("history.sqlite")));
+    const double missing = std::nan("");
+    for (int i = 0; i < 30; ++i) {
+        const double v = i == 12 ? missing : 30.0 + i % 5;
+        database.insertSnapshot(v, v, i == 12 ? missing : 5e10, v, i == 12 ? missing : 1000.0, v,
+                                MemoryPressureLevel::normal, QStringLiteral("Nominal"), std::nullopt, std::nullopt,
+                                std::nullopt, 0, std::nullopt, 0,
+                                QDateTime::fromSecsSinceEpoch(kNow - 300 + 10 * i, Qt::UTC));
+    }
+    constexpr int64_t kDecade = 3652 * 86400;
+    {
+        historyseed::Connection raw(database.databasePath());
+        const QString sql = QStringLiteral(
+            "INSERT INTO sessions (id, name, started_at, ended_at) VALUES "
+            "(1, 'Crashed', %1, %2), (2, 'Backwards', %3, %4), (3, 'Dated ahead', %5, %6);"
+            "INSERT INTO session_samples (session_id, timestamp, cpu_usage, memory_pressure, disk_free, "
+            "upload_speed, download_speed) VALUES "
+            "(1, %1, 10, 10, 5e10, 1, 1), (1, %7, NULL, NULL, NULL, NULL, NULL), (1, %8, 20, 20, 5e10, 1, 1), "
+            "(1, %2, 30, 30, 5e10, 1, 1), (1, %9, 40, 40, 5e10, 1, 1), (2, %3, 5, 5, 5e10, 1, 1);")
+            .arg(kNow - 600).arg(kNow - 300).arg(kNow - 900).arg(kNow - 4500).arg(kNow + kDecade)
+            .arg(kNow + kDecade + 60).arg(kNow - 500).arg(kNow - 400).arg(kNow + kDecade);
+        raw.exec(sql.toUtf8().constData());
+    }
+    HistoryView view(HistoryView::Services { database });
+    view.resize(900, 1600);
+    view.show();
+    view.model().waitForLoad();
+
+    // The live charts break at the missing row instead of dropping to 0.
+    ASSERT_EQ(view.model().plotted().size(), 30u);
+    for (HoveredChartType type : HoveredChartTypes::allCases) {
+        SCOPED_TRACE(static_cast<int>(type));
+        SmoothSeries* series = view.chart(type)->series()[0];
+        EXPECT_EQ(series->lines().size(), 2);
+        EXPECT_EQ(series->points().size(), 29);
+        for (const QPointF& p : series->points())
+            EXPECT_GT(p.y(), 0);
+    }
+    EXPECT_EQ(HistoryPresentation::chartAccessibleSummary(HoveredChartType::cpu, view.model().plotted()),
+              QStringLiteral("Latest 34%, average 32%, peak 34%"));
+
+    // Sessions that started up to now first; no length below zero.
+    QStringList names;
+    for (const RecordingSession& session : view.model().sessions())
+        names << session.name;
+    ASSERT_EQ(names, (QStringList { "Crashed", "Backwards", "Dated ahead" }));
+    const RecordingSession backwards = view.model().sessions()[1];
+    EXPECT_EQ(HistoryPresentation::bannerDetail(backwards), QStringLiteral("0s • 1 samples"));
+    EXPECT_TRUE(HistoryPresentation::sessionRowAccessibleText(backwards, QLocale::c()).contains(QStringLiteral(", 0s, ")));
+
+    // A session's charts leave the sample stamped ten years ahead off their
+    // time axis, and its missing figures are a gap.
+    view.model().selectSession(view.model().sessions()[0]);
+    view.model().waitForLoad();
+    EXPECT_EQ(view.model().rowCount(), 4u);
+    for (HoveredChartType type : HoveredChartTypes::allCases) {
+        SCOPED_TRACE(static_cast<int>(type));
+        SmoothSeries* series = view.chart(type)->series()[0];
+        EXPECT_EQ(series->lines().size(), 2);
+        EXPECT_EQ(series->points().size(), 3);
+        const std::vector<std::int64_t>& ticks = view.chart(type)->dateAxis()->tickTimes();
+        ASSERT_FALSE(ticks.empty());
+        EXPECT_LE(ticks.back(), kNow);
+    }
+}
+
 TEST(HistoryViewEmpty, ShowsTheLoadingLookNotTheEmptyTextUntilTheStoreHasAnswered)
 {
     QTemporaryDir folder;

@@ -56,7 +56,7 @@ TEST(IncidentTimelineFilters, CasesLabelsAndRawValuesInOrder)
     EXPECT_EQ(IncidentResolutionFilters::fromRawValue(QStringLiteral("interrupted")), IncidentResolutionFilter::interrupted);
 }
 
-TEST(IncidentTimelineFilters, TimeRangesMeasureBackFromNowAndLetLaterDatesPass)
+TEST(IncidentTimelineFilters, TimeRangesEndNowAndOnlyAllTimeTakesLaterDates)
 {
     const QDateTime now = at(1'000'000);
     const struct {
@@ -66,7 +66,13 @@ TEST(IncidentTimelineFilters, TimeRangesMeasureBackFromNowAndLetLaterDatesPass)
     } cases[] = {
         { IncidentTimeRangeFilter::day, 1'000'000 - 86'400, true },
         { IncidentTimeRangeFilter::day, 1'000'000 - 86'401, false },
-        { IncidentTimeRangeFilter::day, 2'000'000, true },
+        // A start later than now (a clock that was ahead) is no part of the
+        // last days, however far ahead; every start is part of all time.
+        { IncidentTimeRangeFilter::day, 1'000'000, true },
+        { IncidentTimeRangeFilter::day, 1'000'001, false },
+        { IncidentTimeRangeFilter::week, 1'000'000 + 30 * 86'400, false },
+        { IncidentTimeRangeFilter::month, 2'000'000, false },
+        { IncidentTimeRangeFilter::all, 2'000'000, true },
         { IncidentTimeRangeFilter::week, 1'000'000 - 604'800, true },
         { IncidentTimeRangeFilter::week, 1'000'000 - 604'801, false },
         { IncidentTimeRangeFilter::month, 1'000'000 - 2'592'000, true },

@@ -88,6 +88,41 @@ TEST_F(TimelineViewModel, ListedGroupsFollowTheClockAcrossTheTimeRangesEdge)
     EXPECT_EQ(model->historyGroups().size(), 3u);
 }
 
+TEST_F(TimelineViewModel, IncidentsStampedAheadFollowThePresentOnesInAllTimeOnly)
+{
+    // A clock that was a month ahead once stamped an incident: it is no part
+    // of the last days and is not chosen by default; "All time" lists it,
+    // after every incident that started up to now.
+    const auto ahead = seed().incident({ .startedAt = kNow + 30 * kDay, .endedAt = kNow + 30 * kDay + 60, .kind = "cpu" });
+    const auto aheadSoon = seed().incident({ .startedAt = kNow + 90, .kind = "thermal" });
+    const auto recent = seed().incident({ .startedAt = kNow - kHour, .endedAt = kNow - kHour + 60, .kind = "memory" });
+    const auto older = seed().incident({ .startedAt = kNow - 10 * kDay, .endedAt = kNow - 10 * kDay + 60, .kind = "memory" });
+
+    auto model = makeModel();
+    EXPECT_EQ(listedIds(*model), (std::vector<std::int64_t> { recent }));
+    ASSERT_TRUE(model->selectedIncidentID());
+    EXPECT_EQ(*model->selectedIncidentID(), recent);
+    for (const auto range : { IncidentTimeRangeFilter::day, IncidentTimeRangeFilter::month }) {
+        model->setTimeRange(range);
+        EXPECT_FALSE(listedIdSet(*model).count(ahead)) << IncidentTimeRangeFilters::rawValue(range).toStdString();
+        EXPECT_FALSE(listedIdSet(*model).count(aheadSoon));
+    }
+
+    model->setTimeRange(IncidentTimeRangeFilter::all);
+    model->reconcileSelection();
+    EXPECT_EQ(listedIds(*model), (std::vector<std::int64_t> { recent, older, ahead, aheadSoon }));
+    EXPECT_EQ(*model->selectedIncidentID(), recent);
+    model->setSelectedIncidentID(std::nullopt);
+    model->reconcileSelection();
+    EXPECT_EQ(*model->selectedIncidentID(), recent);
+
+    // Once the clock reaches its start, it takes its place by time.
+    m_clock.advance(90);
+    EXPECT_EQ(listedIds(*model), (std::vector<std::int64_t> { aheadSoon, recent, older, ahead }));
+    model->setTimeRange(IncidentTimeRangeFilter::day);
+    EXPECT_EQ(listedIds(*model), (std::vector<std::int64_t> { aheadSoon, recent }));
+}
+
 TEST_F(TimelineViewModel, OpensOnTheNewestListedGroupWithItsSamplesAroundIt)
 {
     const auto c = seedCatalogue();

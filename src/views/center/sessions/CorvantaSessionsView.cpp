@@ -504,7 +504,10 @@ void CorvantaSessionsView::samplesChanged()
     for (size_t i = 0; i < tiles.size(); ++i)
         m_tiles[i]->setTile(tiles[i]);
 
-    const std::vector<SystemSnapshot> displayed = SessionsPresentation::displayedSamples(samples);
+    // The timeline draws the samples it can place in time (see placedSamples).
+    const std::optional<RecordingSession> session = m_model.selectedSession();
+    const std::vector<SystemSnapshot> displayed
+        = SessionsPresentation::displayedSamples(session ? session->placedSamples(samples) : samples);
     m_chart->setSamples(displayed);
     m_timeline->setCurrentWidget(displayed.empty() ? static_cast<QWidget*>(m_noSamples) : m_chartBox);
 
