@@ -4,6 +4,7 @@
 #include "app/DashboardPopover.h"
 #include "app/StandaloneWindow.h"
 #include "common/Console.h"
+#include "platform/NotificationCenter.h"
 #include "platform/linux/QtPlatformChoice.h"
 #include "platform/linux/TerminationSignalNotifier.h"
 #include "views/kit/ButtonKeys.h"
@@ -108,6 +109,8 @@ int CorvantaApp::main(int argc, char* argv[])
             return EXIT_FAILURE;
         }
         Console::printLine(QStringLiteral("Cannot open display ") + named + QStringLiteral(": running without a display"));
+        // That line is all it says: no notification is asked for or posted.
+        NotificationCenter::runWithoutDisplay();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         platformChosen = true;
     }

@@ -302,7 +302,7 @@ TEST_F(WindowManagersTest, TheCloseShortcutClosesEveryWindow)
     }
 }
 
-TEST_F(WindowManagersTest, KeysHeldDownBeforeAWindowOpensNeitherCloseItNorActInIt)
+TEST_F(WindowManagersTest, KeysHeldDownBeforeAWindowOpensDoNotCloseIt)
 {
     // Ctrl+W sent to the window before closed it on the press of W, and the
     // releases never came: the X server holds both keys down and repeats W,
