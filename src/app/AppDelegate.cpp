@@ -514,10 +514,20 @@ void AppDelegate::giveWayToWindow()
         m_popover->performClose();
 }
 
+void AppDelegate::openSettings(const std::optional<QString>& tab)
+{
+    // Beside the dashboard, where neither covers the other. On a screen too
+    // small for both, the dashboard closes, as it does for the other windows.
+    QRect dashboard;
+    if (m_popover && m_popover->isVisible())
+        dashboard = m_popover->frameGeometry();
+    if (!SettingsWindowManager::shared().showSettings(tab, dashboard))
+        giveWayToWindow();
+}
+
 void AppDelegate::showAbout()
 {
-    giveWayToWindow();
-    SettingsWindowManager::shared().showSettings(QStringLiteral("about"));
+    openSettings(QStringLiteral("about"));
 }
 
 void AppDelegate::checkForUpdates()
@@ -552,8 +562,7 @@ void AppDelegate::showIncidentTimeline()
 
 void AppDelegate::showSettings()
 {
-    giveWayToWindow();
-    SettingsWindowManager::shared().showSettings(QStringLiteral("general"));
+    openSettings(QStringLiteral("general"));
 }
 
 void AppDelegate::quitApp()

@@ -79,7 +79,14 @@ public:
     // Opens the dashboard popover under the status item.
     void showDashboardPopover();
 
-    // The menu's actions. Those that open a window close the dashboard first.
+    // Shows the settings (on `tab` when given, else on the last one). While
+    // the dashboard is shown they go beside it and it stays open, whoever
+    // asks: its gear, the menu or the keyboard; on a screen without room for
+    // both the dashboard closes.
+    void openSettings(const std::optional<QString>& tab);
+
+    // The menu's actions. Those that open a window other than the settings
+    // close the dashboard first.
     void showAbout();
     void checkForUpdates();
     void showCorvantaCenter();

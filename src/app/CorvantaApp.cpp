@@ -2,9 +2,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/DashboardPopover.h"
-#include "app/SettingsWindowManager.h"
 #include "app/StandaloneWindow.h"
 #include "common/Console.h"
+#include "platform/NotificationCenter.h"
 #include "platform/linux/QtPlatformChoice.h"
 #include "platform/linux/TerminationSignalNotifier.h"
 #include "views/kit/ButtonKeys.h"
@@ -21,12 +21,6 @@
 CorvantaApp::CorvantaApp()
     : m_delegate(std::make_unique<AppDelegate>())
 {
-    m_settingsCommand = new QAction(QStringLiteral("Settings\u2026"), this);
-    m_settingsCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    m_settingsCommand->setShortcutContext(Qt::ApplicationShortcut);
-    connect(m_settingsCommand, &QAction::triggered, this,
-            [] { SettingsWindowManager::shared().showSettings(QStringLiteral("general")); });
-    StandaloneWindow::addApplicationAction(m_settingsCommand);
 }
 
 CorvantaApp::~CorvantaApp() = default;
@@ -34,14 +28,26 @@ CorvantaApp::~CorvantaApp() = default;
 void CorvantaApp::launch(const QStringList& arguments)
 {
     m_delegate->applicationDidFinishLaunching(arguments);
-    if (DashboardPopover* popover = m_delegate->popover())
-        popover->addAction(m_settingsCommand);
+    m_settingsCommand = addSettingsCommand(*m_delegate, this);
+}
+
+QAction* CorvantaApp::addSettingsCommand(AppDelegate& delegate, QObject* parent)
+{
+    auto* command = new QAction(QStringLiteral("Settings\u2026"), parent);
+    command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    command->setShortcutContext(Qt::ApplicationShortcut);
+    // Placed as every other way to the settings places them.
+    QObject::connect(command, &QAction::triggered, &delegate, &AppDelegate::showSettings);
+    StandaloneWindow::addApplicationAction(command);
+    if (DashboardPopover* popover = delegate.popover())
+        popover->addAction(command);
     // While the status item's menu is open its own "Preferences..." answers
     // the same keys.
-    if (QMenu* menu = m_delegate->menu()) {
-        connect(menu, &QMenu::aboutToShow, m_settingsCommand, [this] { m_settingsCommand->setEnabled(false); });
-        connect(menu, &QMenu::aboutToHide, m_settingsCommand, [this] { m_settingsCommand->setEnabled(true); });
+    if (QMenu* menu = delegate.menu()) {
+        QObject::connect(menu, &QMenu::aboutToShow, command, [command] { command->setEnabled(false); });
+        QObject::connect(menu, &QMenu::aboutToHide, command, [command] { command->setEnabled(true); });
     }
+    return command;
 }
 
 void CorvantaApp::handleLaterStart(AppDelegate& delegate, InstanceRequest request)
@@ -103,6 +109,8 @@ int CorvantaApp::main(int argc, char* argv[])
             return EXIT_FAILURE;
         }
         Console::printLine(QStringLiteral("Cannot open display ") + named + QStringLiteral(": running without a display"));
+        // That line is all it says: no notification is asked for or posted.
+        NotificationCenter::runWithoutDisplay();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         platformChosen = true;
     }

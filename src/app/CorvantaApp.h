@@ -22,7 +22,14 @@ public:
     void launch(const QStringList& arguments);
 
     AppDelegate& delegate() const { return *m_delegate; }
+    // Null before launch().
     QAction* settingsCommand() const { return m_settingsCommand; }
+
+    // Adds "Settings…" (Ctrl+,) for a launched delegate: it answers in the
+    // popover and in every secondary window, and opens the settings as the
+    // menu's "Preferences..." does, which answers the keys instead while the
+    // menu is open.
+    static QAction* addSettingsCommand(AppDelegate& delegate, QObject* parent);
 
     // What a later start of the program asked for: the popover, as a click
     // on the status item that finds it closed, or the Center.

@@ -300,6 +300,9 @@ bool DashboardPopover::ownsWidget(const QWidget* widget) const
 
 bool DashboardPopover::event(QEvent* event)
 {
+    // An Escape held down since before the popover opened does not close it.
+    if (event->type() == QEvent::Show)
+        m_heldKeys.watch(windowHandle());
     if (event->type() == QEvent::WindowDeactivate && isVisible()) {
         using PopoverDismissal::FocusTarget;
         const QWidget* active = QApplication::activeWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HeldKeyFilter.h"
 #include "settings/AppTheme.h"
 
 #include <QPointer>
@@ -104,4 +105,6 @@ private:
     // is not the popover: its closing gives the keyboard back to the popover.
     QMetaObject::Connection m_keyboardWindowHidden;
     QMetaObject::Connection m_keyboardWindowGone;
+    // A key held down before the popover got the keyboard does not act in it.
+    HeldKeyFilter m_heldKeys;
 };

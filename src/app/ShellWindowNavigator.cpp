@@ -26,14 +26,11 @@ void ShellWindowNavigator::showInsight(SystemMonitor& monitor, const SelectedIns
 
 void ShellWindowNavigator::showSettings(const std::optional<QString>& tab)
 {
-    // The dashboard stays open while its settings are shown: they go beside
-    // it, where neither covers the other. On a screen too small for both,
-    // the dashboard closes, as it does for the other windows it opens.
-    QRect dashboard;
-    if (AppDelegate* delegate = AppDelegate::current(); delegate && delegate->popover() && delegate->popover()->isVisible())
-        dashboard = delegate->popover()->frameGeometry();
-    if (!SettingsWindowManager::shared().showSettings(tab, dashboard))
-        closePopover();
+    // Placed as the menu and the keyboard place them: beside the dashboard.
+    if (AppDelegate* delegate = AppDelegate::current())
+        delegate->openSettings(tab);
+    else
+        SettingsWindowManager::shared().showSettings(tab);
 }
 
 void ShellWindowNavigator::showProcesses(SystemMonitor& monitor)

@@ -235,6 +235,9 @@ bool StandaloneWindow::placeBeside(const QRect& obstacle)
 
 bool StandaloneWindow::event(QEvent* event)
 {
+    // Shown on a window of its own, before it can get the keyboard.
+    if (event->type() == QEvent::Show)
+        m_heldKeys.watch(windowHandle());
     const bool handled = QWidget::event(event);
     // Framed by the window manager, or given other decorations: the frame
     // is kept whole on the screen. A maximised or full-screen window is the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/HeldKeyFilter.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -98,4 +100,7 @@ private:
     QMargins m_placedMargins;
     // What a window placed beside something keeps clear of.
     QRect m_obstacle;
+    // A key held down before the window got the keyboard (the Ctrl+W that
+    // closed the window before it) does not close it or act in it.
+    HeldKeyFilter m_heldKeys;
 };

@@ -42,6 +42,11 @@ public:
 
     // The desktop's own notification service, made on first use (main thread).
     static NotificationCenter& current();
+    // For a program that runs without a display, called before the first
+    // current(): there is no desktop to show a notification, nor one to start
+    // the session bus. The center then asks nothing and posts nothing, and
+    // none of its completions runs.
+    static void runWithoutDisplay();
 
     virtual void requestAuthorization(AuthorizationCompletion completion) = 0;
     // Shows the request at once.

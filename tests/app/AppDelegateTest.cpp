@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QToolTip>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -47,7 +48,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -639,9 +642,9 @@ TEST_F(AppDelegateTest, CommandsThatOpenAWindowCloseTheDashboard)
         int action;
         StandaloneWindowManager* opens;
     } cases[] = {
-        { 0, &SettingsWindowManager::shared() },          { 4, &CorvantaCenterWindowManager::shared() },
-        { 6, &ExtendedProcessWindowManager::shared() },   { 7, &WeeklyReportWindowManager::shared() },
-        { 8, &IncidentTimelineWindowManager::shared() }, { 10, &SettingsWindowManager::shared() },
+        // The settings go beside it (EveryWayToTheSettingsPlacesThemAsTheGearDoes).
+        { 4, &CorvantaCenterWindowManager::shared() },   { 6, &ExtendedProcessWindowManager::shared() },
+        { 7, &WeeklyReportWindowManager::shared() },     { 8, &IncidentTimelineWindowManager::shared() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(actions[c.action]->text().toStdString());
@@ -659,6 +662,57 @@ TEST_F(AppDelegateTest, CommandsThatOpenAWindowCloseTheDashboard)
     EXPECT_FALSE(delegate->popover()->isShown());
     EXPECT_NE(WeeklyReportWindowManager::shared().window(), nullptr);
     closeWindows();
+}
+
+TEST_F(AppDelegateTest, EveryWayToTheSettingsPlacesThemAsTheGearDoes)
+{
+    launch();
+    QObject app;
+    CorvantaApp::addSettingsCommand(*delegate, &app);
+    DashboardPopover* popover = delegate->popover();
+    const QList<QAction*> actions = delegate->menu()->actions();
+    struct Way {
+        const char* name;
+        std::function<void()> ask;
+    } ways[] = {
+        { "the dashboard's gear",
+          [&] {
+              auto* gear = popover->findChild<QAbstractButton*>(QStringLiteral("dashboard.header.settings"));
+              ASSERT_NE(gear, nullptr);
+              gear->click();
+          } },
+        { "Ctrl+,", [&] { QTest::keyClick(popover->windowHandle(), Qt::Key_Comma, Qt::ControlModifier); } },
+        { "Preferences...", [&] { actions[10]->trigger(); } },
+        { "About Corvanta", [&] { actions[0]->trigger(); } },
+    };
+    // Where the gear puts them, and whether the dashboard stays open.
+    std::optional<std::pair<bool, QRect>> gearPlaced;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        delegate->showDashboardPopover();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(popover));
+        const QRect dashboard = popover->frameGeometry();
+        way.ask();
+        StandaloneWindow* window = SettingsWindowManager::shared().window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        settle();
+        const bool dashboardOpen = popover->isShown();
+        const QRect frame = window->frameGeometry();
+        // Beside the open dashboard, never under it.
+        if (dashboardOpen)
+            EXPECT_FALSE(frame.intersects(dashboard)) << testing::PrintToString(frame);
+        EXPECT_TRUE(StandaloneWindow::visibleFrame().contains(frame)) << testing::PrintToString(frame);
+        if (!gearPlaced)
+            gearPlaced.emplace(dashboardOpen, frame);
+        EXPECT_EQ(dashboardOpen, gearPlaced->first);
+        EXPECT_EQ(frame, gearPlaced->second);
+        window->close();
+        if (popover->isShown())
+            popover->performClose();
+        settle();
+        ASSERT_EQ(SettingsWindowManager::shared().window(), nullptr);
+    }
 }
 
 TEST_F(AppDelegateTest, MenuShortcutsWorkFromAnyWindowOfTheProgram)

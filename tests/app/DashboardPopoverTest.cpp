@@ -2,6 +2,7 @@
 // size in each style and state, scrolling when the screen is too low, a style
 // change while it is shown, and closing on Escape.
 #include "app/DashboardPopover.h"
+#include "app/HeldKeyFilter.h"
 
 #include "FakeStatusItem.h"
 #include "QtPrinters.h"
@@ -22,11 +23,14 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -321,6 +325,31 @@ TEST_F(DashboardPopoverTest, EscapeClosesThePopoverAndDropsTheDashboardWithItsTy
     QWidget other;
     QTest::keyClick(&other, Qt::Key_Escape);
     EXPECT_TRUE(popover.isShown());
+}
+
+TEST_F(DashboardPopoverTest, AnEscapeHeldDownBeforeItOpensDoesNotCloseIt)
+{
+    // Escape sent to a window that closed on its press stays down on the X
+    // server, which repeats it to the popover when it opens.
+    constexpr quint32 kEscape = 9;
+    HeldKeyFilter::setKeysDownSource([] { return QSet<quint32> { kEscape }; });
+    const auto forget = qScopeGuard([] { HeldKeyFilter::setKeysDownSource({}); });
+    const auto send = [this](QEvent::Type type, ulong time) {
+        QWindowSystemInterface::handleExtendedKeyEvent(popover.windowHandle(), time, type, Qt::Key_Escape,
+                                                       Qt::NoModifier, kEscape, Qt::Key_Escape, 0);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    };
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&popover));
+    send(QEvent::KeyRelease, 1000);
+    send(QEvent::KeyPress, 1000);
+    send(QEvent::KeyPress, 1040);
+    settle();
+    EXPECT_TRUE(popover.isShown());
+    // Let go and pressed again, it closes the popover.
+    send(QEvent::KeyRelease, 1080);
+    send(QEvent::KeyPress, 1300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }, 5000));
 }
 
 } // namespace

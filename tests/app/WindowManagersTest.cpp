@@ -1,4 +1,5 @@
 #include "app/WindowManagersFixture.h"
+#include "app/HeldKeyFilter.h"
 #include "app/WindowFrameAutosave.h"
 #include "platform/linux/LinuxStatusItem.h"
 #include "services/SelectedInsight.h"
@@ -17,10 +18,13 @@
 #include <QFocusFrame>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -295,6 +299,63 @@ TEST_F(WindowManagersTest, TheCloseShortcutClosesEveryWindow)
         settle();
         EXPECT_EQ(window, nullptr);
         EXPECT_EQ(c.manager->window(), nullptr);
+    }
+}
+
+TEST_F(WindowManagersTest, KeysHeldDownBeforeAWindowOpensDoNotCloseIt)
+{
+    // Ctrl+W sent to the window before closed it on the press of W, and the
+    // releases never came: the X server holds both keys down and repeats W,
+    // a release and a press at the same moment, to whichever window has the
+    // keyboard. Every window opens all the same and stays open, until the
+    // keys really go up and down again.
+    constexpr quint32 kControl = 37, kW = 25;
+    HeldKeyFilter::setKeysDownSource([] { return QSet<quint32> { kControl, kW }; });
+    const auto forget = qScopeGuard([] { HeldKeyFilter::setKeysDownSource({}); });
+    const auto send = [](QWindow* window, QEvent::Type type, ulong time) {
+        QWindowSystemInterface::handleExtendedKeyEvent(window, time, type, Qt::Key_W, Qt::ControlModifier, kW,
+                                                       Qt::Key_W, 0x4);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    };
+    const SelectedInsight request(InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,
+                                  std::nullopt);
+    struct Case {
+        const char* name;
+        StandaloneWindowManager* manager;
+        std::function<void()> show;
+    } cases[] = {
+        { "settings", &settingsWindows, [&] { settingsWindows.showSettings(QStringLiteral("general")); } },
+        { "history", &history, [&] { history.show(); } },
+        { "incident timeline", &timeline, [&] { timeline.show(); } },
+        { "center", &center, [&] { center.show(monitor); } },
+        { "all processes", &processes, [&] { processes.show(monitor); } },
+        { "AI insight", &insight, [&] { insight.show(monitor, request); } },
+        { "weekly report", &report, [&] { report.show(monitor); } },
+    };
+    ulong time = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        QPointer<StandaloneWindow> window = c.manager->window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWindow* handle = window->windowHandle();
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            time += 40;
+            send(handle, QEvent::KeyRelease, time);
+            send(handle, QEvent::KeyPress, time);
+        }
+        // A server that reports repeats as presses alone.
+        send(handle, QEvent::KeyPress, time += 40);
+        settle();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(c.manager->window(), window);
+
+        // Let go and pressed again, the keys close the window as ever.
+        send(handle, QEvent::KeyRelease, time += 40);
+        send(handle, QEvent::KeyPress, time += 200);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() && c.manager->window() == nullptr; }, 5000));
     }
 }
 

@@ -66,8 +66,9 @@ TEST(DisplayFallback, ADisplayThatCannotBeOpenedIsNamedAndNeverAborts)
         EXPECT_EQ(program.m_process.exitCode(), c.runsOn ? 0 : 1);
         const QString out = QString::fromLocal8Bit(program.m_process.readAllStandardOutput());
         const QString err = QString::fromLocal8Bit(program.m_process.readAllStandardError());
-        // Its first line names the display.
-        EXPECT_TRUE(out.startsWith(c.line)) << out.toStdString();
+        // One line names the display, and nothing follows it: no notification
+        // service is asked for without a display.
+        EXPECT_EQ(out.toStdString(), c.line.toStdString());
         EXPECT_FALSE(err.contains(QStringLiteral("einstall"))) << err.toStdString();
     }
 }
