@@ -338,6 +338,26 @@ TEST_F(CorvantaSessionsViewTest, ExportWritesTheStoredCsvAndAFailedWriteSaysSoIn
     EXPECT_TRUE(view.exportMessage().isEmpty());
 }
 
+// The export button reads "Export CSV" on screen for every session; a reader
+// hears which session it exports, the name plainly.
+TEST_F(CorvantaSessionsViewTest, TheExportButtonNamesItsSessionForReaders)
+{
+    store.record(QStringLiteral("Night run"), samplesOfCPU({ 12, 34 }));
+    store.record(QStringLiteral("corvanta-long-busy-worker \u05E9\u05DC\u05D5\u05DD"), samplesOfCPU({ 50 }));
+    open();
+    auto* button = child<QPushButton>(&view, "sessions.exportButton");
+    ASSERT_TRUE(button);
+    const auto heard = [button] { return QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name); };
+    for (const QString name : { QStringLiteral("Night run"),
+                                QStringLiteral("corvanta-long-busy-worker \u05E9\u05DC\u05D5\u05DD") }) {
+        SCOPED_TRACE(name.toStdString());
+        choose(name);
+        EXPECT_EQ(button->text(), QStringLiteral("Export CSV"));
+        EXPECT_EQ(heard(), QStringLiteral("Export CSV, ") + name);
+    }
+    EXPECT_EQ(SessionCsvExport::exportButtonAccessibleName(QStringLiteral(" ")), QStringLiteral("Export CSV"));
+}
+
 TEST_F(CorvantaSessionsViewTest, Pictures)
 {
     view.resize(1000, 760);
