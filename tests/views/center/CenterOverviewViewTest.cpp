@@ -10,6 +10,7 @@
 #include "views/kit/ShrinkToFitLabel.h"
 
 #include "CenterTestSupport.h"
+#include "support/TextCuts.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -285,36 +286,6 @@ ProcessDetail busyProcess(qint64 id, const char* name, double cpu, double ram)
     return p;
 }
 
-// The texts of `page` that it does not show whole: a text lower than the
-// lines its width needs, or one reaching past the edge of a card or panel
-// that holds it (each clips what lies outside it).
-QStringList cutTexts(const QWidget* page)
-{
-    QStringList cut;
-    auto check = [&](const QWidget* text, const QString& shown, int needed) {
-        if (!text->isVisibleTo(page) || shown.isEmpty())
-            return;
-        const QString what = text->objectName() + QStringLiteral(" \"") + shown + QStringLiteral("\"");
-        if (text->height() < needed)
-            cut << what + QStringLiteral(" is ") + QString::number(text->height()) + QStringLiteral(" high of ")
-                    + QString::number(needed);
-        for (const QWidget* holder = text->parentWidget(); holder && holder != page; holder = holder->parentWidget()) {
-            const QRect inHolder(text->mapTo(holder, QPoint(0, 0)), text->size());
-            if (!holder->rect().contains(inHolder)) {
-                cut << what + QStringLiteral(" runs past the edge of ") + holder->objectName();
-                break;
-            }
-        }
-    };
-    for (const QLabel* label : page->findChildren<QLabel*>())
-        check(label, label->text(),
-              label->wordWrap() ? label->heightForWidth(label->width()) : label->minimumSizeHint().height());
-    for (const ShrinkToFitLabel* label : page->findChildren<ShrinkToFitLabel*>())
-        check(label, label->text(),
-              label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->minimumSizeHint().height());
-    return cut;
-}
-
 // Every card of the overview shows its texts whole, from a narrow pane (a
 // small screen, or a doubled scale) to a wide one, in each locale: the CPU
 // card's detail takes the two lines a long leading process needs, and the
@@ -354,7 +325,7 @@ TEST_F(CenterOverviewViewTest, EveryCardShowsItsTextsWholeAtNarrowAndWideWidths)
             QStringList cut;
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                cut = cutTexts(page);
+                cut = testsupport::cutTexts(page);
                 return cut.isEmpty();
             }, 2000)) << cut.join(QStringLiteral("; ")).toStdString();
             for (const CenterMetricCard* card : view->metricCards())
