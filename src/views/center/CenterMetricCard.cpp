@@ -14,10 +14,14 @@ CenterMetricCard::CenterMetricCard(QWidget* parent)
     , m_title(new TintedLabel({}, 11, QFont::DemiBold, NamedColor::Secondary))
     , m_value(new ShrinkToFitLabel)
     , m_secondary(new ShrinkToFitLabel)
-    , m_detail(new TintedLabel({}, 10, QFont::Normal, NamedColor::Secondary))
+    , m_detail(new ShrinkToFitLabel)
 {
     setObjectName(QStringLiteral("center.metricCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A layout asks a widget with a layout of its own for that layout's
+    // height, bounded by the widget's minimum: the card's least height holds
+    // only as its minimum.
+    setMinimumHeight(minimumCardHeight);
     m_symbol->setBoxWidth(20);
     m_value->setFont(ViewTheme::font(21, QFont::Bold, ViewTheme::FontDesign::rounded));
     m_value->setMinimumScale(0.75);
@@ -27,8 +31,12 @@ CenterMetricCard::CenterMetricCard(QWidget* parent)
     m_secondary->setMinimumScale(0.8);
     m_secondary->setObjectName(QStringLiteral("center.metricCard.secondary"));
     m_secondary->hide();
-    m_detail->setWordWrap(true);
-    m_detail->setMaximumHeight(2 * QFontMetrics(m_detail->font()).lineSpacing());
+    // Up to two lines, wrapped where the text allows (a process name at its
+    // hyphens too) and cut with an ellipsis past them; the card grows to
+    // hold the lines its width gives.
+    m_detail->setFont(ViewTheme::font(10));
+    m_detail->setColor(NamedColor::Secondary);
+    m_detail->setMaximumLines(maximumDetailLines);
     m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_detail->setObjectName(QStringLiteral("center.metricCard.detail"));
     m_title->setObjectName(QStringLiteral("center.metricCard.title"));
@@ -99,16 +107,9 @@ QString CenterMetricCard::detailText() const
 
 int CenterMetricCard::heightForWidth(int width) const
 {
-    // At most two lines of detail.
-    const QFontMetrics metrics(m_detail->font());
-    const int textWidth = std::max(1, width - 2 * padding);
-    const int lineHeight = metrics.lineSpacing();
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, textWidth, lineHeight * 4), Qt::TextWordWrap, m_model.detail);
-    const int detailHeight = std::min(bounds.height(), 2 * lineHeight);
-    const int natural = layout()->contentsMargins().top() + layout()->contentsMargins().bottom()
-        + m_symbol->sizeHint().height() + 12 + m_value->sizeHint().height()
-        + (m_model.secondaryValue ? 2 + m_secondary->sizeHint().height() : 0) + 12 + detailHeight;
-    return std::max(minimumCardHeight, natural);
+    // As the layout places its pieces at this width: the title row as tall
+    // as its tallest piece, the value lines, and the detail's lines.
+    return std::max(minimumCardHeight, layout()->totalHeightForWidth(width));
 }
 
 QSize CenterMetricCard::sizeHint() const

@@ -17,6 +17,7 @@ public:
     static constexpr int cornerRadius = 13;
     static constexpr int padding = 15;
     static constexpr int minimumCardHeight = 126;
+    static constexpr int maximumDetailLines = 2;
 
     explicit CenterMetricCard(QWidget* parent = nullptr);
 
@@ -38,5 +39,5 @@ private:
     TintedLabel* m_title;
     ShrinkToFitLabel* m_value;
     ShrinkToFitLabel* m_secondary;
-    TintedLabel* m_detail;
+    ShrinkToFitLabel* m_detail;
 };

@@ -109,6 +109,25 @@ public:
     }
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        // Home, End and the page keys land on the first or last section, or
+        // the nearest one, never on a group header (which would keep the
+        // keyboard where it was).
+        const QModelIndex target = QListWidget::moveCursor(action, modifiers);
+        const QListWidgetItem* landed = itemFromIndex(target);
+        if (!landed || (landed->flags() & Qt::ItemIsSelectable))
+            return target;
+        const bool backwards = action == MoveUp || action == MovePageUp || action == MoveEnd
+            || action == MovePrevious || action == MoveLeft;
+        for (const int step : { backwards ? -1 : 1, backwards ? 1 : -1 }) {
+            for (int row = target.row() + step; row >= 0 && row < count(); row += step)
+                if (item(row)->flags() & Qt::ItemIsSelectable)
+                    return indexFromItem(item(row));
+        }
+        return target;
+    }
+
     void focusInEvent(QFocusEvent* event) override
     {
         QListWidget::focusInEvent(event);

@@ -2,6 +2,7 @@
 
 #include "views/kit/ButtonKeys.h"
 #include "views/kit/FocusRing.h"
+#include "views/kit/SessionCsvExport.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/history/HistoryPresentation.h"
 #include "views/history/HistoryStyle.h"
@@ -59,7 +60,8 @@ SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
         m_export = new QToolButton;
         m_export->setObjectName(QStringLiteral("sessionRow.exportButton"));
         m_export->setToolTip(QStringLiteral("Export CSV"));
-        m_export->setAccessibleName(QStringLiteral("Export CSV"));
+        // Every row has one: a reader hears which session it exports.
+        m_export->setAccessibleName(SessionCsvExport::exportButtonAccessibleName(session.name));
         m_export->setAutoRaise(true);
         m_export->setCursor(Qt::PointingHandCursor);
         m_export->setIconSize(QSize(15, 15));

@@ -142,4 +142,12 @@ QString failureMessage(const Result& result)
     return message;
 }
 
+QString exportButtonAccessibleName(const QString& sessionName)
+{
+    const QString title = QStringLiteral("Export CSV");
+    if (sessionName.trimmed().isEmpty())
+        return title;
+    return title + QStringLiteral(", ") + sessionName;
+}
+
 } // namespace SessionCsvExport

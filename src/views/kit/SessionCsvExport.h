@@ -80,4 +80,10 @@ void exportSession(QWidget* from, const QString& sessionName, const QString& csv
 // The line a window shows for a failed save.
 QString failureMessage(const Result& result);
 
+// What a reader hears for a session's export button, whose visible text
+// ("Export CSV") is the same for every session: that text, a comma and the
+// session's name as it is ("Export CSV, Night run"); the text alone for a
+// name with nothing in it.
+QString exportButtonAccessibleName(const QString& sessionName);
+
 } // namespace SessionCsvExport

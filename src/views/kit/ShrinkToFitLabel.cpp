@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -275,9 +276,18 @@ void ShrinkToFitLabel::paintEvent(QPaintEvent*)
         y = height() - total;
     else if (!(m_alignment & Qt::AlignTop))
         y = (height() - total) / 2;
-    const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
+    // Each line stands on the label's own baseline: a character that comes
+    // from a taller fallback font (a bidi isolate around a name, a symbol)
+    // neither moves the line down nor cuts what hangs below it.
+    const Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), m_alignment) & Qt::AlignHorizontal_Mask;
     for (const QString& line : f.lines) {
-        p.drawText(QRectF(0, y, width(), lineHeight), int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), line);
+        const qreal advance = metrics.horizontalAdvance(line);
+        qreal x = 0;
+        if (horizontal & Qt::AlignRight)
+            x = width() - advance;
+        else if (horizontal & Qt::AlignHCenter)
+            x = (width() - advance) / 2;
+        p.drawText(QPointF(x, y + metrics.ascent()), line);
         y += lineHeight;
     }
 }

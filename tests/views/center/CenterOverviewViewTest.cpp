@@ -7,13 +7,16 @@
 #include "views/center/CenterSectionHeader.h"
 #include "views/center/overview/CenterRecentIncidentsCard.h"
 #include "views/center/overview/CenterWeeklyHealthCard.h"
+#include "views/kit/ShrinkToFitLabel.h"
 
 #include "CenterTestSupport.h"
+#include "support/TextCuts.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTest>
+#include <QLabel>
 
 namespace {
 
@@ -294,6 +297,106 @@ TEST_F(CenterOverviewViewTest, SectionSwitchesApplyAtOnceWithoutAReload)
     settings().centerShowTopProcesses = true;
     settle();
     EXPECT_TRUE(visible("centerProcesses"));
+}
+
+
+ProcessDetail busyProcess(qint64 id, const char* name, double cpu, double ram)
+{
+    ProcessDetail p;
+    p.id = id;
+    p.name = QString::fromLatin1(name);
+    p.cpuUsage = cpu;
+    p.ramUsage = ram;
+    p.kind = QStringLiteral("User");
+    return p;
+}
+
+// Every card of the overview shows its texts whole, from a narrow pane (a
+// small screen, or a doubled scale) to a wide one, in each locale: the CPU
+// card's detail takes the two lines a long leading process needs, and the
+// card grows to hold them.
+TEST_F(CenterOverviewViewTest, EveryCardShowsItsTextsWholeAtNarrowAndWideWidths)
+{
+    seed().begin();
+    for (int i = 0; i < 3; ++i) {
+        testsupport::SeedIncident incident;
+        incident.startedAt = kNow - 3600 * (3 - i);
+        incident.endedAt = i == 2 ? std::optional<std::int64_t>() : std::optional<std::int64_t>(incident.startedAt + 300);
+        seed().incident(incident);
+    }
+    seed().commit();
+    const QList<ProcessDetail> processes { busyProcess(11, "corvanta-long-busy-worker", 95, 3),
+                                           busyProcess(12, "memory-hog-with-long-name", 3, 40) };
+    monitor.allProcesses = processes;
+    monitor.topCPU = SystemMonitor::leaders(processes, &ProcessDetail::cpuUsage);
+    monitor.topRAM = SystemMonitor::leaders(processes, &ProcessDetail::ramUsage);
+
+    const QLocale before;
+    for (const char* locale : { "en_US", "de_DE", "fr_FR" }) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        auto view = makeView();
+        view->show();
+        waitLoaded(view->model());
+        const QWidget* page = view->findChild<QWidget*>(QStringLiteral("center.overview.page"));
+        ASSERT_NE(page, nullptr);
+        CenterMetricCard* cpu = view->metricCards()[0];
+        auto* detail = cpu->findChild<ShrinkToFitLabel*>(QStringLiteral("center.metricCard.detail"));
+        ASSERT_NE(detail, nullptr);
+        bool wrapped = false;
+        for (int width = 560; width <= 1400; width += 40) {
+            SCOPED_TRACE(width);
+            view->resize(width, 820);
+            QStringList cut;
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                cut = testsupport::cutTexts(page);
+                return cut.isEmpty();
+            }, 2000)) << cut.join(QStringLiteral("; ")).toStdString();
+            for (const CenterMetricCard* card : view->metricCards())
+                EXPECT_GE(card->height(), CenterMetricCard::minimumCardHeight) << card->objectName().toStdString();
+            const ShrinkToFitLabel::Fit fit = detail->currentFit();
+            EXPECT_FALSE(fit.truncated) << fit.lines.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(fit.lines.join(QString()), detail->text());
+            wrapped = wrapped || fit.lines.size() == 2;
+        }
+        // Some widths put the name on a second line.
+        EXPECT_TRUE(wrapped);
+        EXPECT_TRUE(detail->text().contains(QStringLiteral("corvanta-long-busy-worker")));
+    }
+    QLocale::setDefault(before);
+}
+
+// A detail longer than two lines keeps two, the second ending in an
+// ellipsis, and the card holds both; a short one keeps the card's least
+// height.
+TEST(CenterMetricCardLayout, TheDetailTakesAtMostTwoLinesAndTheCardHoldsThem)
+{
+    CenterMetricCard card;
+    CenterMetricCardModel model { QStringLiteral("cpu"), QStringLiteral("CPU"), QStringLiteral("97%"), std::nullopt,
+                                  QStringLiteral("Led by ") + QString(90, QLatin1Char('x')), QStringLiteral("cpu"),
+                                  NamedColor::Red };
+    card.setModel(model);
+    auto* detail = card.findChild<ShrinkToFitLabel*>(QStringLiteral("center.metricCard.detail"));
+    ASSERT_NE(detail, nullptr);
+    card.show();
+    for (const int width : { 185, 260 }) {
+        SCOPED_TRACE(width);
+        card.resize(width, card.heightForWidth(width));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return detail->width() == width - 2 * CenterMetricCard::padding;
+        }, 2000));
+        const ShrinkToFitLabel::Fit fit = detail->currentFit();
+        ASSERT_EQ(fit.lines.size(), 2);
+        EXPECT_TRUE(fit.truncated);
+        EXPECT_TRUE(fit.lines.last().endsWith(QChar(0x2026)));
+        EXPECT_GE(detail->height(), detail->heightForWidth(detail->width()));
+        EXPECT_LE(detail->geometry().bottom(), card.height() - CenterMetricCard::padding);
+    }
+    model.detail = QStringLiteral("Live total load");
+    card.setModel(model);
+    EXPECT_EQ(card.heightForWidth(200), CenterMetricCard::minimumCardHeight);
 }
 
 } // namespace

@@ -225,7 +225,6 @@ TEST_F(CenterWindowTest, SidebarRowsSelectTheirSectionAndDeselectingShowsTheOver
     EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::processes);
     QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::sessions);
-
     // Deselected from incidents: no row highlighted, the overview shown.
     center.show(monitor, CorvantaCenterSection::incidents);
     QListWidgetItem* incidents = root->sidebar()->item(CorvantaCenterSection::incidents);
@@ -236,6 +235,30 @@ TEST_F(CenterWindowTest, SidebarRowsSelectTheirSectionAndDeselectingShowsTheOver
     // None and the overview are one branch.
     center.show(monitor, CorvantaCenterSection::overview);
     EXPECT_EQ(root->detailBuildCount(), builds + 5);
+
+    // Home and End go to the first and last section, the page keys as far
+    // as the list reaches; none stops on a group header.
+    const struct {
+        Qt::Key key;
+        CorvantaCenterSection from;
+        CorvantaCenterSection lands;
+    } keys[] = {
+        { Qt::Key_Home, CorvantaCenterSection::history, CorvantaCenterSection::overview },
+        { Qt::Key_End, CorvantaCenterSection::incidents, CorvantaCenterSection::settings },
+        { Qt::Key_Home, CorvantaCenterSection::overview, CorvantaCenterSection::overview },
+        { Qt::Key_End, CorvantaCenterSection::settings, CorvantaCenterSection::settings },
+        { Qt::Key_PageUp, CorvantaCenterSection::processes, CorvantaCenterSection::overview },
+        { Qt::Key_PageDown, CorvantaCenterSection::overview, CorvantaCenterSection::settings },
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+        center.show(monitor, k.from);
+        list->setFocus();
+        QTest::keyClick(list, k.key);
+        EXPECT_EQ(center.navigation().selection.get(), k.lands);
+        EXPECT_EQ(list->currentItem(), root->sidebar()->item(k.lands));
+    }
+
 }
 
 TEST_F(CenterWindowTest, SidebarFooterAndWidths)

@@ -3,6 +3,7 @@
 #include "monitoring/SystemInfo.h"
 #include "platform/RunningSystem.h"
 #include "support/ChartPictures.h"
+#include "support/TextCuts.h"
 #include "support/ViewPictures.h"
 #include "views/center/sessions/CorvantaSessionsView.h"
 #include "views/center/sessions/SessionListRow.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSemaphore>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -399,6 +401,51 @@ TEST_F(CorvantaSessionsViewTest, ExportWritesTheStoredCsvAndAFailedWriteSaysSoIn
     QTest::mouseClick(child<QPushButton>(&view, "sessions.exportButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.count, 3);
     EXPECT_TRUE(view.exportMessage().isEmpty());
+}
+
+// A session named at length, whose evidence names a long process, shows
+// every text whole from a narrow pane to a wide one.
+TEST_F(CorvantaSessionsViewTest, TextsAreShownWholeWithLongNamesAtNarrowAndWideWidths)
+{
+    std::vector<Sample> samples = busySamples(40);
+    for (Sample& s : samples)
+        s.topProcess = QStringLiteral("corvanta-long-busy-worker");
+    store.record(QStringLiteral("Overnight build while corvanta-long-busy-worker ran"), samples);
+    open();
+    auto* scroll = child<QScrollArea>(&view, "sessions.detailScroll");
+    ASSERT_TRUE(scroll && scroll->widget());
+    for (const int width : { 700, 820, 1000, 1300 }) {
+        SCOPED_TRACE(width);
+        view.resize(width, 760);
+        QStringList cut;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            cut = testsupport::cutTexts(scroll->widget());
+            for (SessionListRow* row : view.findChildren<SessionListRow*>())
+                cut << testsupport::cutTexts(row);
+            return cut.isEmpty();
+        }, 2000)) << cut.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+// The export button reads "Export CSV" on screen for every session; a reader
+// hears which session it exports, the name plainly.
+TEST_F(CorvantaSessionsViewTest, TheExportButtonNamesItsSessionForReaders)
+{
+    store.record(QStringLiteral("Night run"), samplesOfCPU({ 12, 34 }));
+    store.record(QStringLiteral("corvanta-long-busy-worker \u05E9\u05DC\u05D5\u05DD"), samplesOfCPU({ 50 }));
+    open();
+    auto* button = child<QPushButton>(&view, "sessions.exportButton");
+    ASSERT_TRUE(button);
+    const auto heard = [button] { return QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name); };
+    for (const QString name : { QStringLiteral("Night run"),
+                                QStringLiteral("corvanta-long-busy-worker \u05E9\u05DC\u05D5\u05DD") }) {
+        SCOPED_TRACE(name.toStdString());
+        choose(name);
+        EXPECT_EQ(button->text(), QStringLiteral("Export CSV"));
+        EXPECT_EQ(heard(), QStringLiteral("Export CSV, ") + name);
+    }
+    EXPECT_EQ(SessionCsvExport::exportButtonAccessibleName(QStringLiteral(" ")), QStringLiteral("Export CSV"));
 }
 
 TEST_F(CorvantaSessionsViewTest, Pictures)

@@ -748,6 +748,10 @@ TEST_F(HistoryViewTest, ASessionRowIsReadWithItsFiguresAndChoosingItKeepsTheKeyb
     ASSERT_TRUE(night->exportButton());
     QAccessibleInterface* exportButton = QAccessible::queryAccessibleInterface(night->exportButton());
     EXPECT_EQ(exportButton->parent()->object(), night);
+    // It names the session it exports, as no other row's button does.
+    EXPECT_EQ(exportButton->text(QAccessible::Name), QStringLiteral("Export CSV, Night run"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(row(QStringLiteral("Empty"))->exportButton())->text(QAccessible::Name),
+              QStringLiteral("Export CSV, Empty"));
 
     // Return chooses it; the banner shows it and the keyboard stays on it.
     night->setFocus(Qt::TabFocusReason);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -95,6 +96,30 @@ TEST(ShrinkToFitTest, LabelShowsMarkupAsText)
     EXPECT_EQ(label.currentFit().lines, QStringList { QStringLiteral("<img src=x>") });
     label.resize(20, 20);
     EXPECT_TRUE(label.currentFit().truncated);
+}
+
+// Invisible bidi isolates around a name come from a fallback font with a
+// taller line: the line stays where it is and its underscore stays whole.
+TEST(ShrinkToFitTest, AGlyphFromATallerFontNeitherMovesNorCutsTheLine)
+{
+    const auto draw = [](const QString& text, Qt::Alignment alignment) {
+        ShrinkToFitLabel label(text);
+        label.setFont(ViewTheme::font(10));
+        label.setMaximumLines(2);
+        label.setAlignment(alignment);
+        label.resize(200, label.heightForWidth(200));
+        QImage image(label.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        label.render(&image);
+        return image;
+    };
+    for (const Qt::Alignment alignment : { Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight | Qt::AlignVCenter,
+                                           Qt::AlignHCenter | Qt::AlignBottom }) {
+        const QImage plain = draw(QStringLiteral("Led by process_api"), alignment);
+        const QImage isolated = draw(QStringLiteral("Led by \u2068process_api\u2069"), alignment);
+        ASSERT_EQ(plain.size(), isolated.size());
+        EXPECT_EQ(plain, isolated) << int(alignment);
+    }
 }
 
 namespace {

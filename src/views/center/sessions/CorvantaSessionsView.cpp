@@ -483,6 +483,8 @@ void CorvantaSessionsView::selectionChanged()
     } else {
         m_detailName->setText(session->name);
         ViewTheme::setPlainToolTip(m_detailName, session->name);
+        // The text stays "Export CSV"; a reader hears which session it exports.
+        m_export->setAccessibleName(SessionCsvExport::exportButtonAccessibleName(session->name));
         m_detailSubtitle->setText(SessionsPresentation::detailSubtitle(*session));
         m_detail->setCurrentWidget(m_detailScroll);
     }
