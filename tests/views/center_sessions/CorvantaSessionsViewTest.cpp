@@ -438,7 +438,7 @@ TEST_F(CorvantaSessionsViewTest, TheExportButtonNamesItsSessionForReaders)
     auto* button = child<QPushButton>(&view, "sessions.exportButton");
     ASSERT_TRUE(button);
     const auto heard = [button] { return QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name); };
-    for (const QString name : { QStringLiteral("Night run"),
+    for (const QString& name : { QStringLiteral("Night run"),
                                 QStringLiteral("corvanta-long-busy-worker \u05E9\u05DC\u05D5\u05DD") }) {
         SCOPED_TRACE(name.toStdString());
         choose(name);
