@@ -189,7 +189,7 @@ TEST_F(TimelineView, ListsGroupsAndFollowsRefreshTimerAndCtrlR)
     auto* list = find<QListView>("timeline.incidentList");
     EXPECT_EQ(list->model()->rowCount(), 2);
     EXPECT_EQ(list->model()->index(0, 0).data(Qt::DisplayRole).toString(), "Memory pressure");
-    EXPECT_TRUE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().endsWith("1 similar incidents"));
+    EXPECT_TRUE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().endsWith("1 similar incident"));
     // The selection stays on its group; choosing the new row selects it.
     EXPECT_TRUE(list->selectionModel()->isSelected(list->model()->index(1, 0)));
     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
