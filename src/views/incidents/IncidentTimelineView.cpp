@@ -622,10 +622,12 @@ void IncidentTimelineView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Opened where nothing has the keyboard yet (its own window, or the
-    // first section of another): it starts in the search field, not on the
-    // first button of the header.
+    // first section of another): it starts where reading starts, on the
+    // header's first control, so that Tab goes on through the layout from
+    // the top (the search field, the filters, the list, the detail) and the
+    // ring shows where the keyboard is.
     if (!event->spontaneous() && !window()->focusWidget())
-        m_search->setFocus(Qt::OtherFocusReason);
+        m_alertControls->setFocus(Qt::TabFocusReason);
     if (!m_refreshTimer->isActive())
         m_refreshTimer->start();
     if (!m_settingsConnection)

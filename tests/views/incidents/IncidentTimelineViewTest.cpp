@@ -47,6 +47,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -1092,19 +1093,22 @@ TEST_F(TimelineView, RangePickerAndSearchFieldAreNamedByTheirLabels)
     EXPECT_EQ(search->text(QAccessible::Name), QStringLiteral("Search incidents or processes"));
 }
 
-TEST_F(TimelineView, OpensWithTheKeyboardInTheSearchFieldShowingItsRingUnlessItsWindowHasItElsewhere)
+TEST_F(TimelineView, OpensWithTheKeyboardOnItsFirstStopAndTheSearchFieldShowsItsRingUnlessItsWindowHasItElsewhere)
 {
     IncidentTimelineView& view = open();
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    auto* search = find<QLineEdit>("timeline.searchField");
-    EXPECT_EQ(QApplication::focusWidget(), search);
+    // Where reading begins: the header's first control.
+    EXPECT_EQ(QApplication::focusWidget(), find<QToolButton>("timeline.alertControls"));
     // The search frame draws the ring around the field.
+    auto* search = find<QLineEdit>("timeline.searchField");
     QWidget* frame = find<QWidget>("timeline.search");
     const QPoint edge(frame->width() / 2, 1);
-    const QColor ringed = frame->grab().toImage().pixelColor(edge);
+    const QColor unringed = frame->grab().toImage().pixelColor(edge);
+    search->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(frame->grab().toImage().pixelColor(edge), unringed);
     find<QPushButton>("timeline.refreshButton")->setFocus(Qt::TabFocusReason);
-    EXPECT_NE(frame->grab().toImage().pixelColor(edge), ringed);
+    EXPECT_EQ(frame->grab().toImage().pixelColor(edge), unringed);
 
     // Shown inside a window whose keyboard is elsewhere, it takes nothing.
     QWidget window;
@@ -1119,6 +1123,49 @@ TEST_F(TimelineView, OpensWithTheKeyboardInTheSearchFieldShowingItsRingUnlessIts
     layout->addWidget(embedded);
     embedded->show();
     EXPECT_EQ(QApplication::focusWidget(), sidebar);
+}
+
+TEST_F(TimelineView, TabFollowsTheLayoutFromTheHeaderDownThroughTheListAndTheDetail)
+{
+    seedCpuIncident(kNow - 2 * kHour, kNow - 2 * kHour + 600);
+    IncidentTimelineView& view = open();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    waitLinedUp(view);
+    // Every stop Tab reaches from the one the window opens on, until it is
+    // back there, and what Shift+Tab reaches going the other way.
+    const auto walk = [](Qt::KeyboardModifiers modifiers) {
+        QStringList stops;
+        QWidget* first = QApplication::focusWidget();
+        QWidget* at = first;
+        do {
+            stops << at->objectName();
+            QTest::keyClick(at, Qt::Key_Tab, modifiers);
+            at = QApplication::focusWidget();
+        } while (at && at != first && stops.size() < 40);
+        return stops.join(QStringLiteral(", ")).toStdString();
+    };
+    const QStringList header { "timeline.alertControls", "timeline.refreshButton" };
+    const QStringList content { "timeline.incidentList", "incidentDetail", "detail.openMonitorButton",
+                                "detail.copyButton", "detail.dismissButton" };
+    const QStringList order = header + QStringList { "timeline.searchField", "timeline.timeRange",
+                                                     "timeline.filtersMenu" } + content;
+    EXPECT_EQ(walk(Qt::NoModifier), order.join(QStringLiteral(", ")).toStdString());
+    // Backwards from the first stop: the last of the detail, and so on up.
+    QStringList backwards = order.mid(1);
+    std::reverse(backwards.begin(), backwards.end());
+    backwards.prepend(order.first());
+    EXPECT_EQ(walk(Qt::ShiftModifier), backwards.join(QStringLiteral(", ")).toStdString());
+
+    // A filter shows Reset: it comes after Filters, before the list.
+    QTest::keyClicks(find<QLineEdit>("timeline.searchField"), QStringLiteral("cc1"));
+    settle();
+    ASSERT_TRUE(find<QPushButton>("timeline.resetButton")->isVisible());
+    find<QToolButton>("timeline.alertControls")->setFocus(Qt::TabFocusReason);
+    const QStringList filtered = header
+        + QStringList { "timeline.searchField", "timeline.timeRange", "timeline.filtersMenu", "timeline.resetButton" }
+        + content;
+    EXPECT_EQ(walk(Qt::NoModifier), filtered.join(QStringLiteral(", ")).toStdString());
 }
 
 TEST_F(TimelineView, KeyboardArrivingInTheListShowsTheRowItIsOn)
