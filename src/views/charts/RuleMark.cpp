@@ -97,6 +97,13 @@ void RuleMark::setVisible(bool visible)
     layout();
 }
 
+void RuleMark::keepClearOf(const RuleMark& other)
+{
+    m_clearOf = &other;
+    connect(&other, &RuleMark::laidOut, this, &RuleMark::layout, Qt::UniqueConnection);
+    layout();
+}
+
 bool RuleMark::isShown() const
 {
     return m_item && m_item->isVisible();
@@ -129,22 +136,37 @@ void RuleMark::layout()
         const QSizeF size(metrics.horizontalAdvance(m_annotation) + 1, metrics.height());
         const qreal after = *px + kAnnotationGap;
         const qreal before = *px - kAnnotationGap - size.width();
-        qreal left = *px - size.width() / 2;
-        if (m_alignment == Qt::AlignLeft)
-            left = after;
-        else if (m_alignment == Qt::AlignRight)
-            left = before;
-        // Whole within the chart: beside a rule near an edge of the plot the
-        // text goes to the rule's other side (or, centred, moves inside).
         const QRectF bounds = m_view.chart()->rect();
-        if (left + size.width() > bounds.right())
-            left = m_alignment == Qt::AlignLeft ? before : bounds.right() - size.width();
-        if (left < bounds.left())
-            left = m_alignment == Qt::AlignRight ? after : bounds.left();
-        // The other side may not have the room either: inside, as near as it goes.
-        left = std::max(bounds.left(), std::min(left, bounds.right() - size.width()));
+        // Where the text starts on one side of the rule (or centred on it),
+        // whole within the chart: beside a rule near an edge of the plot the
+        // text goes to the rule's other side (or, centred, moves inside).
+        const auto place = [&](Qt::AlignmentFlag alignment) {
+            qreal left = *px - size.width() / 2;
+            if (alignment == Qt::AlignLeft)
+                left = after;
+            else if (alignment == Qt::AlignRight)
+                left = before;
+            if (left + size.width() > bounds.right())
+                left = alignment == Qt::AlignLeft ? before : bounds.right() - size.width();
+            if (left < bounds.left())
+                left = alignment == Qt::AlignRight ? after : bounds.left();
+            // The other side may not have the room either: inside, as near as it goes.
+            return std::max(bounds.left(), std::min(left, bounds.right() - size.width()));
+        };
         // Above the plot, its foot on the rule's top.
-        text = QRectF(QPointF(left, plot.top() - size.height()), size);
+        text = QRectF(QPointF(place(m_alignment), plot.top() - size.height()), size);
+        const QRectF taken = m_clearOf && m_clearOf->isShown() ? m_clearOf->annotationRect() : QRectF();
+        if (!taken.isEmpty() && text.intersects(taken)) {
+            const Qt::AlignmentFlag otherSide = m_alignment == Qt::AlignLeft ? Qt::AlignRight : Qt::AlignLeft;
+            const QRectF beside(QPointF(place(otherSide), text.top()), size);
+            if (!beside.intersects(taken)) {
+                text = beside;
+            } else {
+                // Both sides are taken: down into the plot, under the other's
+                // text, on its own side of the rule.
+                text.moveTop(std::max(plot.top(), taken.bottom()) + 1);
+            }
+        }
     }
     m_item->setGeometry(QLineF(*px, plot.top(), *px, plot.bottom()), text);
     m_item->setVisible(true);

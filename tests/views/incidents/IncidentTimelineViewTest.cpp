@@ -718,6 +718,27 @@ TEST_F(TimelineView, RecoveringThermalIncidentMarksItsRecoveryStart)
     testsupport::renderPicture(&view, QStringLiteral("timeline-thermal-incident"), QSize(1120, 2200));
 }
 
+TEST_F(TimelineView, ARecoveryStartedSoonAfterTheStartKeepsItsAnnotationOffTheStarts)
+{
+    // Twenty seconds apart on a twenty-minute axis: the two rules are a few
+    // pixels apart, and each text is wider than that.
+    const std::int64_t start = kNow - 900;
+    seedThermalIncident(start, start + 20);
+    auto& view = open(QSize(920, 700));
+    waitLinedUp(view);
+    auto* resource = view.detailView()->findChild<ChartView*>("detail.resourceChart");
+    const auto rules = resource->findChildren<RuleMark*>();
+    ASSERT_EQ(rules.size(), 2);
+    ASSERT_EQ(rules[0]->annotation(), "Incident");
+    ASSERT_EQ(rules[1]->annotation(), "Recovery");
+    EXPECT_LT(rules[1]->line().x1() - rules[0]->line().x1(), 40);
+    const QRectF incident = rules[0]->annotationRect();
+    const QRectF recovery = rules[1]->annotationRect();
+    EXPECT_FALSE(incident.intersects(recovery));
+    EXPECT_TRUE(resource->chart()->rect().contains(incident));
+    EXPECT_TRUE(resource->chart()->rect().contains(recovery));
+}
+
 TEST_F(TimelineView, DetailChartsOfAYoungIncidentShareOneTimeAxisEndingNow)
 {
     // A minute-old memory incident on a machine without a battery or thermal
