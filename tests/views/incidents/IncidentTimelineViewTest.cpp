@@ -27,6 +27,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QClipboard>
+#include <QGraphicsLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,8 +49,10 @@
 #include <QtCharts/QLineSeries>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 using namespace timelinetest;
 using testsupport::SeedIncident;
@@ -81,21 +84,70 @@ protected:
         m_view->render();
     }
 
-    // Whether the detail's three charts start their plots at one x, the
-    // widest-labelled of them with no margin added.
+    static constexpr const char* kDetailCharts[] = { "detail.resourceChart", "detail.networkChart",
+                                                     "detail.batteryChart" };
+
+    // Room added left of a chart's plot to line it up with the others.
+    static qreal addedRoom(const ChartView& chart)
+    {
+        qreal left = 0;
+        qreal top = 0;
+        qreal right = 0;
+        qreal bottom = 0;
+        chart.chart()->layout()->getContentsMargins(&left, &top, &right, &bottom);
+        return chart.chart()->margins().left() - ChartView::kMargins.left() + left;
+    }
+
+    // Whether the detail's three charts start their plots at one x, on a
+    // device pixel's edge, the widest-labelled of them with less than a
+    // device pixel added.
     static bool chartsLinedUp(IncidentTimelineView& view)
     {
         std::vector<qreal> lefts;
-        int leastMargin = std::numeric_limits<int>::max();
-        for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
+        qreal leastAdded = std::numeric_limits<qreal>::max();
+        for (const char* name : kDetailCharts) {
             auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
             if (!chart)
                 return false;
             lefts.push_back(chart->mapTo(&view, QPoint(0, 0)).x() + chart->chart()->plotArea().left());
-            leastMargin = std::min(leastMargin, chart->chart()->margins().left());
+            leastAdded = std::min(leastAdded, addedRoom(*chart));
         }
+        const qreal ratio = view.devicePixelRatioF();
         const auto [low, high] = std::minmax_element(lefts.begin(), lefts.end());
-        return *high - *low <= 0.5 && leastMargin == ChartView::kMargins.left();
+        const qreal device = *low * ratio;
+        return *high - *low < 1e-6 && std::abs(device - std::round(device)) < 1e-6 && leastAdded >= 0
+            && leastAdded < 1 / ratio;
+    }
+
+    // The left edge of a chart's plot as drawn at a device pixel ratio: the
+    // first column painted down most of the plot's height (the value axis'
+    // line), and the paint of that column and the next, as most of their
+    // pixels have it.
+    static std::array<int, 3> drawnPlotEdge(ChartView& chart, qreal ratio)
+    {
+        QImage image(chart.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        static_cast<QWidget&>(chart).render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRectF plot = chart.chart()->plotArea();
+        const int top = static_cast<int>(std::ceil(plot.top() * ratio)) + 2;
+        const int bottom = static_cast<int>(plot.bottom() * ratio) - 2;
+        const auto mostAlpha = [&](int x) {
+            std::map<int, int> counts;
+            for (int y = top; y < bottom; ++y)
+                ++counts[qAlpha(image.pixel(x, y))];
+            return std::max_element(counts.begin(), counts.end(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; })
+                ->first;
+        };
+        for (int x = 0; x + 1 < image.width(); ++x) {
+            int painted = 0;
+            for (int y = top; y < bottom; ++y)
+                painted += qAlpha(image.pixel(x, y)) > 0;
+            if (painted >= (bottom - top) * 9 / 10)
+                return { x, mostAlpha(x), mostAlpha(x + 1) };
+        }
+        return { -1, 0, 0 };
     }
 
     // Waits until the detail's charts have lined up after a layout.
@@ -769,16 +821,34 @@ TEST_F(TimelineView, DetailChartsPlotTheirTimesAtOneXInEachChart)
 {
     // Each chart labels its value axis in words and widths of its own.
     seedCpuIncident(kNow - kHour, kNow - kHour + 600);
-    auto& view = open();
-    // Once each has been laid out with its labels.
-    EXPECT_TRUE(QTest::qWaitFor([&view] { return chartsLinedUp(view); }, 5000));
-    // They were not lined up by themselves: one of them got the room.
-    int widest = 0;
-    for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
-        auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
-        widest = std::max(widest, chart->chart()->margins().left());
+    for (const int width : { 1120, 1001, 937 }) {
+        SCOPED_TRACE(width);
+        auto& view = open(QSize(width, 760));
+        // Once each has been laid out with its labels.
+        EXPECT_TRUE(QTest::qWaitFor([&view] { return chartsLinedUp(view); }, 5000));
+        // They were not lined up by themselves: one of them got the room.
+        qreal widest = 0;
+        for (const char* name : kDetailCharts)
+            widest = std::max(widest, addedRoom(*view.detailView()->findChild<ChartView*>(QString::fromLatin1(name))));
+        EXPECT_GT(widest, 1);
+        // Drawn, each plot's edge is the same device pixels in all three, at
+        // one and at two device pixels to the point.
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            SCOPED_TRACE(ratio);
+            std::vector<std::array<int, 3>> edges;
+            for (const char* name : kDetailCharts) {
+                auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
+                edges.push_back(drawnPlotEdge(*chart, ratio));
+                EXPECT_EQ(chart->mapTo(&view, QPoint(0, 0)).x(),
+                          view.detailView()->findChild<ChartView*>("detail.resourceChart")->mapTo(&view, QPoint(0, 0)).x());
+            }
+            EXPECT_GE(edges[0][0], 0);
+            for (std::size_t i = 1; i < edges.size(); ++i) {
+                SCOPED_TRACE(kDetailCharts[i]);
+                EXPECT_EQ(edges[i], edges[0]);
+            }
+        }
     }
-    EXPECT_GT(widest, ChartView::kMargins.left());
 }
 
 TEST_F(TimelineView, DetailOfImpossibleRowsAndAnEndStoredBeforeItsStart)
