@@ -625,9 +625,12 @@ void IncidentTimelineView::showEvent(QShowEvent* event)
     // first section of another): it starts where reading starts, on the
     // header's first control, so that Tab goes on through the layout from
     // the top (the search field, the filters, the list, the detail) and the
-    // ring shows where the keyboard is.
-    if (!event->spontaneous() && !window()->focusWidget())
+    // ring shows where the keyboard is (a flat button shows its focus only
+    // while the window's focus is the keyboard's).
+    if (!event->spontaneous() && !window()->focusWidget()) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
         m_alertControls->setFocus(Qt::TabFocusReason);
+    }
     if (!m_refreshTimer->isActive())
         m_refreshTimer->start();
     if (!m_settingsConnection)

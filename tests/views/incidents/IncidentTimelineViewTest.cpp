@@ -1189,8 +1189,11 @@ TEST_F(TimelineView, OpensWithTheKeyboardOnItsFirstStopAndTheSearchFieldShowsIts
     IncidentTimelineView& view = open();
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    // Where reading begins: the header's first control.
-    EXPECT_EQ(QApplication::focusWidget(), find<QToolButton>("timeline.alertControls"));
+    // Where reading begins: the header's first control, showing that it
+    // has the keyboard.
+    auto* controls = find<QToolButton>("timeline.alertControls");
+    EXPECT_EQ(QApplication::focusWidget(), controls);
+    const QImage focused = controls->grab().toImage();
     // The search frame draws the ring around the field.
     auto* search = find<QLineEdit>("timeline.searchField");
     QWidget* frame = find<QWidget>("timeline.search");
@@ -1198,6 +1201,7 @@ TEST_F(TimelineView, OpensWithTheKeyboardOnItsFirstStopAndTheSearchFieldShowsIts
     const QColor unringed = frame->grab().toImage().pixelColor(edge);
     search->setFocus(Qt::TabFocusReason);
     EXPECT_NE(frame->grab().toImage().pixelColor(edge), unringed);
+    EXPECT_NE(controls->grab().toImage(), focused);
     find<QPushButton>("timeline.refreshButton")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(frame->grab().toImage().pixelColor(edge), unringed);
 
