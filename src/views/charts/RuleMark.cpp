@@ -22,6 +22,10 @@ public:
     QPen pen;
     QFont font;
     QColor textColor;
+    // Behind a text that lies over the plot, so that the lines under it
+    // do not run through it.
+    bool backed = false;
+    QColor backing;
 
     QRectF boundingRect() const override
     {
@@ -34,17 +38,23 @@ public:
         painter->setPen(pen);
         painter->drawLine(line);
         if (!text.isEmpty()) {
+            if (backed) {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(backing);
+                painter->drawRoundedRect(textRect, 3, 3);
+            }
             painter->setFont(font);
             painter->setPen(textColor);
             painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text);
         }
     }
 
-    void setGeometry(const QLineF& l, const QRectF& t)
+    void setGeometry(const QLineF& l, const QRectF& t, bool overPlot)
     {
         prepareGeometryChange();
         line = l;
         textRect = t;
+        backed = overPlot;
         update();
     }
 };
@@ -131,6 +141,7 @@ void RuleMark::layout()
     }
     const QRectF plot = m_view.chart()->plotArea();
     QRectF text;
+    bool overPlot = false;
     if (!m_annotation.isEmpty()) {
         const QFontMetricsF metrics(m_item->font);
         const QSizeF size(metrics.horizontalAdvance(m_annotation) + 1, metrics.height());
@@ -165,10 +176,11 @@ void RuleMark::layout()
                 // Both sides are taken: down into the plot, under the other's
                 // text, on its own side of the rule.
                 text.moveTop(std::max(plot.top(), taken.bottom()) + 1);
+                overPlot = true;
             }
         }
     }
-    m_item->setGeometry(QLineF(*px, plot.top(), *px, plot.bottom()), text);
+    m_item->setGeometry(QLineF(*px, plot.top(), *px, plot.bottom()), text, overPlot);
     m_item->setVisible(true);
     emit laidOut();
 }
@@ -190,6 +202,7 @@ void RuleMark::applyColors()
     }
     m_item->pen = pen;
     m_item->textColor = color;
+    m_item->backing = m_view.color(NamedColor::ControlBackground, 0.85);
     m_item->font = m_view.fontOfSize(kAnnotationPointSize, QFont::DemiBold);
     if (!m_annotation.isEmpty())
         m_view.reserveTopRoom(QFontMetricsF(m_item->font).height());

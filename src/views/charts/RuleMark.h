@@ -30,7 +30,9 @@ struct RuleStyle {
 // A mark can keep its annotation clear of another mark's: where its own side
 // of the rule would put the text on the other's, it takes the rule's other
 // side, and where that is taken too, it goes down into the plot, just under
-// the other's text. It is placed again whenever the other moves.
+// the other's text, on a patch of the card's colour that keeps the lines
+// under it from running through it. It is placed again whenever the other
+// moves.
 class RuleMark : public QObject {
     Q_OBJECT
 public:
