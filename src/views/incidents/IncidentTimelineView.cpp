@@ -123,6 +123,10 @@ IncidentTimelineView::IncidentTimelineView(DatabaseManager& database, AppSetting
     layout->addWidget(buildFilterBar());
     layout->addWidget(new SeparatorLine);
     layout->addWidget(buildStates(), 1);
+    // On a screen smaller than the view's least size (its window capped by
+    // the screen), the list and the detail give way, as they scroll: the
+    // header's and the filter bar's texts keep the lines they need.
+    m_content->setMinimumHeight(1);
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setObjectName(QStringLiteral("timeline.refreshTimer"));

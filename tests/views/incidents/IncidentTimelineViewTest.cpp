@@ -1315,3 +1315,34 @@ TEST_F(TimelineView, ItsMenusOpenOnTheirCurrentItemAndACopyIsSaid)
     QTest::keyClick(copy, Qt::Key_Space);
     EXPECT_EQ(testsupport::shownAnnouncements(&view), QStringList { QStringLiteral("Copied") });
 }
+
+TEST_F(TimelineView, OnAScreenFarSmallerThanItsLeastSizeTheHeaderAndFiltersKeepTheirTextsApart)
+{
+    // A 1024 by 600 screen at twice the pixels to the point, less a panel:
+    // the window is capped far below the view's least size, and what gives
+    // way is the list and the detail, which scroll.
+    seedCpuIncident(kNow - kHour, kNow - kHour + 600);
+    IncidentTimelineView& view = open();
+    view.setMinimumSize(500, 240);
+    view.resize(500, 240);
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.size() == QSize(500, 240); }, 2000));
+    const auto rectOf = [&view](QWidget* widget) { return QRect(widget->mapTo(&view, QPoint(0, 0)), widget->size()); };
+    const auto label = [this](const char* name) {
+        auto* widget = find<QLabel>(name);
+        return widget;
+    };
+    QLabel* title = label("timeline.title");
+    QLabel* subtitle = label("timeline.subtitle");
+    // Each text has the height its lines take at its width.
+    for (QLabel* text : { title, subtitle }) {
+        SCOPED_TRACE(text->objectName().toStdString());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    }
+    EXPECT_LE(rectOf(title).bottom(), rectOf(subtitle).top());
+    EXPECT_LE(rectOf(find("timeline.header")).bottom(), rectOf(find("timeline.filterBar")).top());
+    EXPECT_LE(rectOf(subtitle).bottom(), rectOf(find("timeline.header")).bottom());
+    const QRect search = rectOf(find("timeline.search"));
+    EXPECT_EQ(search.height(), 30);
+    EXPECT_LE(search.bottom(), rectOf(find("timeline.filterBar")).bottom());
+}
