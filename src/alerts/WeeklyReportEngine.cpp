@@ -96,7 +96,9 @@ Graded diskInsight(double gigabytes)
 Graded batteryInsight(int health, const std::optional<int>& cycles)
 {
     const QString start = QStringLiteral("Battery health is at ") + QString::number(health) + QLatin1Char('%')
-        + (cycles ? QStringLiteral(" (") + QString::number(*cycles) + QStringLiteral(" cycles)") : QString());
+        + (cycles ? QStringLiteral(" (") + QString::number(*cycles)
+                          + (*cycles == 1 ? QStringLiteral(" cycle)") : QStringLiteral(" cycles)"))
+                    : QString());
     if (health < 80) {
         return { { Severity::warning, QStringLiteral("Battery is wearing down"),
                    start + QStringLiteral(". Below 80% a service check is recommended.") },

@@ -116,6 +116,16 @@ TEST_F(WeeklyReportEngineTest, MoreInsightTexts)
     EXPECT_EQ(report.insights[1].detail, "Memory pressure averaged 45% this week.");
     EXPECT_EQ(report.insights[2].detail, "250 GB free on your startup disk.");
     EXPECT_EQ(report.insights[3].detail, "Battery health is at 95% (40 cycles).");
+    // One cycle is one.
+    const struct {
+        int cycles;
+        const char* detail;
+    } counts[] = { { 0, "Battery health is at 95% (0 cycles)." },
+                   { 1, "Battery health is at 95% (1 cycle)." },
+                   { 2, "Battery health is at 95% (2 cycles)." } };
+    for (const auto& c : counts)
+        EXPECT_EQ(WeeklyReportEngine::generate(monitor(250, 95, c.cycles), *history.database).insights[3].detail,
+                  c.detail);
 
     HistoryFixture quiet;
     quiet.insert(Row { 4.4, 30.2 }, 10);

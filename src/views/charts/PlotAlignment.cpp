@@ -22,30 +22,41 @@ PlotAlignment::PlotAlignment(const QList<ChartView*>& views, QObject* parent)
 
 void PlotAlignment::align()
 {
-    // Where each plot would start without the added margin, in the window.
+    // Where each plot would start without the added room, in the window.
     std::vector<qreal> natural;
+    qreal ratio = 1;
     for (qsizetype i = 0; i < m_views.size(); ++i) {
         const ChartView* view = m_views[i];
         if (!view)
             return;
         const qreal left = view->mapTo(view->window(), QPoint(0, 0)).x() + view->chart()->plotArea().left();
         natural.push_back(left - m_added[static_cast<std::size_t>(i)]);
+        ratio = std::max(ratio, view->devicePixelRatioF());
     }
     if (natural.empty())
         return;
-    const qreal target = *std::max_element(natural.begin(), natural.end());
+    // The first device pixel boundary at or after the widest labels' edge
+    // (a hair's breadth of rounding left over from the last round does not
+    // move it on to the next).
+    constexpr qreal kHair = 1e-6;
+    const qreal widest = *std::max_element(natural.begin(), natural.end());
+    const qreal target = std::ceil(widest * ratio - kHair) / ratio;
     for (qsizetype i = 0; i < m_views.size(); ++i) {
         const auto index = static_cast<std::size_t>(i);
-        const int added = static_cast<int>(std::lround(target - natural[index]));
-        if (added == m_added[index])
+        const qreal added = target - natural[index];
+        if (std::abs(added - m_added[index]) < kHair)
             continue;
-        QChart* chart = m_views[i]->chart();
-        QMargins margins = chart->margins();
-        margins.setLeft(margins.left() - m_added[index] + added);
+        // The chart's own margins are whole pixels; the layout's take the fraction.
+        QGraphicsLayout* layout = m_views[i]->chart()->layout();
+        qreal left = 0;
+        qreal top = 0;
+        qreal right = 0;
+        qreal bottom = 0;
+        layout->getContentsMargins(&left, &top, &right, &bottom);
+        layout->setContentsMargins(left - m_added[index] + added, top, right, bottom);
         m_added[index] = added;
-        chart->setMargins(margins);
         // Laid out now: its new plot area brings one more round, which
         // finds nothing left to change (labels keep their widths).
-        chart->layout()->activate();
+        layout->activate();
     }
 }

@@ -12,6 +12,11 @@ class ChartView;
 // at one x: each chart's left margin grows by what its own axis labels and
 // title leave short of the widest, so that one time lies at one place in all
 // of them. The charts are as wide as one another and lie at one x.
+//
+// Labels measure in fractions of a pixel, so the room added is fractional
+// too, and the common edge is the first whole device pixel at or after the
+// widest labels' edge: every plot starts on the same device pixel, and its
+// edge is drawn alike in all of them.
 class PlotAlignment : public QObject {
     Q_OBJECT
 public:
@@ -21,5 +26,5 @@ private:
     void align();
 
     QList<QPointer<ChartView>> m_views;
-    std::vector<int> m_added; // pixels added to each chart's left margin
+    std::vector<qreal> m_added; // room added left of each chart's plot
 };

@@ -22,6 +22,10 @@ public:
     QPen pen;
     QFont font;
     QColor textColor;
+    // Behind a text that lies over the plot, so that the lines under it
+    // do not run through it.
+    bool backed = false;
+    QColor backing;
 
     QRectF boundingRect() const override
     {
@@ -34,17 +38,23 @@ public:
         painter->setPen(pen);
         painter->drawLine(line);
         if (!text.isEmpty()) {
+            if (backed) {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(backing);
+                painter->drawRoundedRect(textRect, 3, 3);
+            }
             painter->setFont(font);
             painter->setPen(textColor);
             painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text);
         }
     }
 
-    void setGeometry(const QLineF& l, const QRectF& t)
+    void setGeometry(const QLineF& l, const QRectF& t, bool overPlot)
     {
         prepareGeometryChange();
         line = l;
         textRect = t;
+        backed = overPlot;
         update();
     }
 };
@@ -97,6 +107,13 @@ void RuleMark::setVisible(bool visible)
     layout();
 }
 
+void RuleMark::keepClearOf(const RuleMark& other)
+{
+    m_clearOf = &other;
+    connect(&other, &RuleMark::laidOut, this, &RuleMark::layout, Qt::UniqueConnection);
+    layout();
+}
+
 bool RuleMark::isShown() const
 {
     return m_item && m_item->isVisible();
@@ -124,29 +141,46 @@ void RuleMark::layout()
     }
     const QRectF plot = m_view.chart()->plotArea();
     QRectF text;
+    bool overPlot = false;
     if (!m_annotation.isEmpty()) {
         const QFontMetricsF metrics(m_item->font);
         const QSizeF size(metrics.horizontalAdvance(m_annotation) + 1, metrics.height());
         const qreal after = *px + kAnnotationGap;
         const qreal before = *px - kAnnotationGap - size.width();
-        qreal left = *px - size.width() / 2;
-        if (m_alignment == Qt::AlignLeft)
-            left = after;
-        else if (m_alignment == Qt::AlignRight)
-            left = before;
-        // Whole within the chart: beside a rule near an edge of the plot the
-        // text goes to the rule's other side (or, centred, moves inside).
         const QRectF bounds = m_view.chart()->rect();
-        if (left + size.width() > bounds.right())
-            left = m_alignment == Qt::AlignLeft ? before : bounds.right() - size.width();
-        if (left < bounds.left())
-            left = m_alignment == Qt::AlignRight ? after : bounds.left();
-        // The other side may not have the room either: inside, as near as it goes.
-        left = std::max(bounds.left(), std::min(left, bounds.right() - size.width()));
+        // Where the text starts on one side of the rule (or centred on it),
+        // whole within the chart: beside a rule near an edge of the plot the
+        // text goes to the rule's other side (or, centred, moves inside).
+        const auto place = [&](Qt::AlignmentFlag alignment) {
+            qreal left = *px - size.width() / 2;
+            if (alignment == Qt::AlignLeft)
+                left = after;
+            else if (alignment == Qt::AlignRight)
+                left = before;
+            if (left + size.width() > bounds.right())
+                left = alignment == Qt::AlignLeft ? before : bounds.right() - size.width();
+            if (left < bounds.left())
+                left = alignment == Qt::AlignRight ? after : bounds.left();
+            // The other side may not have the room either: inside, as near as it goes.
+            return std::max(bounds.left(), std::min(left, bounds.right() - size.width()));
+        };
         // Above the plot, its foot on the rule's top.
-        text = QRectF(QPointF(left, plot.top() - size.height()), size);
+        text = QRectF(QPointF(place(m_alignment), plot.top() - size.height()), size);
+        const QRectF taken = m_clearOf && m_clearOf->isShown() ? m_clearOf->annotationRect() : QRectF();
+        if (!taken.isEmpty() && text.intersects(taken)) {
+            const Qt::AlignmentFlag otherSide = m_alignment == Qt::AlignLeft ? Qt::AlignRight : Qt::AlignLeft;
+            const QRectF beside(QPointF(place(otherSide), text.top()), size);
+            if (!beside.intersects(taken)) {
+                text = beside;
+            } else {
+                // Both sides are taken: down into the plot, under the other's
+                // text, on its own side of the rule.
+                text.moveTop(std::max(plot.top(), taken.bottom()) + 1);
+                overPlot = true;
+            }
+        }
     }
-    m_item->setGeometry(QLineF(*px, plot.top(), *px, plot.bottom()), text);
+    m_item->setGeometry(QLineF(*px, plot.top(), *px, plot.bottom()), text, overPlot);
     m_item->setVisible(true);
     emit laidOut();
 }
@@ -168,6 +202,7 @@ void RuleMark::applyColors()
     }
     m_item->pen = pen;
     m_item->textColor = color;
+    m_item->backing = m_view.color(NamedColor::ControlBackground, 0.85);
     m_item->font = m_view.fontOfSize(kAnnotationPointSize, QFont::DemiBold);
     if (!m_annotation.isEmpty())
         m_view.reserveTopRoom(QFontMetricsF(m_item->font).height());

@@ -26,6 +26,13 @@ struct RuleStyle {
 // (AlignRight) or centred on it; where that side leaves the chart, the text
 // goes to the rule's other side, so it is never cut. It moves with the plot
 // area and with the axis range, and hides while its x lies outside the axis.
+//
+// A mark can keep its annotation clear of another mark's: where its own side
+// of the rule would put the text on the other's, it takes the rule's other
+// side, and where that is taken too, it goes down into the plot, just under
+// the other's text, on a patch of the card's colour that keeps the lines
+// under it from running through it. It is placed again whenever the other
+// moves.
 class RuleMark : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +43,7 @@ public:
     void setX(double x);
     double x() const { return m_x; }
     void setVisible(bool visible);
+    void keepClearOf(const RuleMark& other);
 
     // Where it stands now, in the chart's coordinates (empty when hidden).
     bool isShown() const;
@@ -59,5 +67,6 @@ private:
     QString m_annotation;
     Qt::AlignmentFlag m_alignment;
     bool m_visible = true;
+    QPointer<const RuleMark> m_clearOf;
     QPointer<RuleItem> m_item; // belongs to the chart
 };

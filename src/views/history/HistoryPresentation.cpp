@@ -364,7 +364,7 @@ QString sessionCountText(size_t count)
 
 QString sampleCountText(int64_t count)
 {
-    return QString::number(count) + QStringLiteral(" samples");
+    return QString::number(count) + (count == 1 ? QStringLiteral(" sample") : QStringLiteral(" samples"));
 }
 
 QString sessionStartText(const RecordingSession& session, const QLocale& locale)

@@ -102,7 +102,7 @@ NamedColor arrowColor(DatabaseManager::TrendResult::TrendDirection trend,
 
 // Recorded sessions.
 QString sessionCountText(size_t count); // "1 session", "2 sessions"
-QString sampleCountText(int64_t count); // always plural: "1 samples"
+QString sampleCountText(int64_t count); // "1 sample", "2 samples"
 // The start in the locale's abbreviated date and short time, local time:
 // "Dec 15, 2026, 9:41 PM".
 QString sessionStartText(const RecordingSession& session, const QLocale& locale);

@@ -14,6 +14,7 @@
 #include "views/history/TrendCard.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/SegmentedStyle.h"
+#include "views/kit/FocusInView.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QApplication>
@@ -156,6 +157,9 @@ HistoryView::HistoryView(Services services, QWidget* parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(buildScrollContent());
     m_scroll->widget()->setAutoFillBackground(false);
+    // A session row chosen from the keyboard stays in view as the banner
+    // comes and goes above it.
+    new FocusInView(m_scroll);
     m_pages->addWidget(m_scroll);
     root->addWidget(m_pages, 1);
 

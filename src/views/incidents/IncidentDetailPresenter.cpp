@@ -195,9 +195,10 @@ QString batteryContext(const PerformanceIncident& incident, const std::vector<In
     const std::int64_t delta = last - first;
     if (delta == 0)
         return QStringLiteral("Battery held at ") + QString::number(last) + QLatin1Char('%');
+    const std::int64_t points = delta < 0 ? -delta : delta;
     return QStringLiteral("Battery ") + (delta < 0 ? QStringLiteral("fell") : QStringLiteral("rose")) + QLatin1Char(' ')
-        + QString::number(delta < 0 ? -delta : delta) + QStringLiteral(" points to ") + QString::number(last)
-        + QLatin1Char('%');
+        + QString::number(points) + (points == 1 ? QStringLiteral(" point to ") : QStringLiteral(" points to "))
+        + QString::number(last) + QLatin1Char('%');
 }
 
 // --- Process evidence ------------------------------------------------------

@@ -792,10 +792,13 @@ void IncidentDetailView::refreshCharts()
     m_resourceStart->setX(start);
     delete m_resourceRecovery;
     m_resourceRecovery = nullptr;
-    if (resource.recovery)
+    if (resource.recovery) {
         m_resourceRecovery = new ::RuleMark(*m_resourceChart, secondsOf(resource.recovery->at),
                                           ruleStyle(NamedColor::Green), resource.recovery->annotation.value_or(QString()),
                                           Qt::AlignRight);
+        // Close to the start its text gives way to the start's.
+        m_resourceRecovery->keepClearOf(*m_resourceStart);
+    }
     m_cpuSeries->setPoints(toList(resource.cpu));
     m_pressureSeries->setPoints(toList(resource.pressure));
     m_resourceChart->setAccessibleName(resource.accessibleLabel);

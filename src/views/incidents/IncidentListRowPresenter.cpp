@@ -31,7 +31,9 @@ IncidentListRowPresentation present(const IncidentHistoryGroup& group, const QDa
                                                   : QStringLiteral("recovered");
     QStringList spoken { row.title, state, IncidentSeverities::label(group.highestSeverity()),
                          DisplayDates::numericDateTime(incident.startedAt), QStringLiteral("duration ") + duration,
-                         QString::number(group.repeatCount()) + QStringLiteral(" similar incidents") };
+                         QString::number(group.repeatCount())
+                             + (group.repeatCount() == 1 ? QStringLiteral(" similar incident")
+                                                         : QStringLiteral(" similar incidents")) };
     // A dismissed group is told apart by ear as well as by its badge.
     if (group.isDismissed())
         spoken << QStringLiteral("dismissed");

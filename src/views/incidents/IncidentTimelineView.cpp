@@ -123,6 +123,10 @@ IncidentTimelineView::IncidentTimelineView(DatabaseManager& database, AppSetting
     layout->addWidget(buildFilterBar());
     layout->addWidget(new SeparatorLine);
     layout->addWidget(buildStates(), 1);
+    // On a screen smaller than the view's least size (its window capped by
+    // the screen), the list and the detail give way, as they scroll: the
+    // header's and the filter bar's texts keep the lines they need.
+    m_content->setMinimumHeight(1);
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setObjectName(QStringLiteral("timeline.refreshTimer"));
@@ -622,10 +626,15 @@ void IncidentTimelineView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Opened where nothing has the keyboard yet (its own window, or the
-    // first section of another): it starts in the search field, not on the
-    // first button of the header.
-    if (!event->spontaneous() && !window()->focusWidget())
-        m_search->setFocus(Qt::OtherFocusReason);
+    // first section of another): it starts where reading starts, on the
+    // header's first control, so that Tab goes on through the layout from
+    // the top (the search field, the filters, the list, the detail) and the
+    // ring shows where the keyboard is (a flat button shows its focus only
+    // while the window's focus is the keyboard's).
+    if (!event->spontaneous() && !window()->focusWidget()) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        m_alertControls->setFocus(Qt::TabFocusReason);
+    }
     if (!m_refreshTimer->isActive())
         m_refreshTimer->start();
     if (!m_settingsConnection)

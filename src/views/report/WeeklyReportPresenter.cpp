@@ -49,6 +49,11 @@ QString periodLine(const WeeklyReport& report)
         + fixedOrDash(report.daysOfData, 1) + QStringLiteral(" days of data");
 }
 
+QString cycleCountText(int cycles)
+{
+    return QString::number(cycles) + (cycles == 1 ? QStringLiteral(" cycle") : QStringLiteral(" cycles"));
+}
+
 QString uptimeText(double hours)
 {
     if (!std::isfinite(hours))
@@ -72,8 +77,7 @@ std::vector<StatCard> statCards(const WeeklyReport& report)
     if (report.batteryHealth)
         cards.push_back({ QStringLiteral("battery.100"), NamedColor::Green, QStringLiteral("Battery Health"),
                           QString::number(*report.batteryHealth) + QLatin1Char('%'),
-                          report.batteryCycles ? QString::number(*report.batteryCycles) + QStringLiteral(" cycles")
-                                               : QString() });
+                          report.batteryCycles ? cycleCountText(*report.batteryCycles) : QString() });
     cards.push_back({ QStringLiteral("clock"), NamedColor::Purple, QStringLiteral("Uptime"),
                       uptimeText(report.systemUptimeHours), QStringLiteral("since last reboot") });
     return cards;

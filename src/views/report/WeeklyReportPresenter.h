@@ -32,6 +32,8 @@ struct StatCard {
 };
 // Four, or five with the battery's health.
 std::vector<StatCard> statCards(const WeeklyReport& report);
+// "1 cycle", "312 cycles".
+QString cycleCountText(int cycles);
 // "5h" below a day, else "1.5d".
 QString uptimeText(double hours);
 

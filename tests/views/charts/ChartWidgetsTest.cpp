@@ -339,6 +339,57 @@ TEST(RuleMark, StandsAtItsValueAcrossThePlotAndMovesWithIt)
     EXPECT_GE(recovery.annotationRect().left(), bounds.left());
 }
 
+TEST(RuleMark, AnAnnotationKeptClearOfAnotherNeverLiesOnItAndStaysInsideThePlot)
+{
+    // An incident's start, leading, and its recovery start, trailing: close
+    // together their texts would print one over the other.
+    const struct {
+        double start;
+        double recovery;
+        int width;
+    } cases[] = {
+        { 50, 50, 600 }, { 50, 51, 600 }, { 50, 53, 600 }, { 50, 58, 600 }, { 50, 62, 600 },
+        { 0, 0, 600 },   { 0, 4, 600 },   { 96, 99, 600 }, { 100, 100, 600 }, { 40, 41, 300 },
+        { 50, 75, 300 }, { 10, 90, 600 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 and %2 of 100 in %3").arg(c.start).arg(c.recovery).arg(c.width).toStdString());
+        Chart chart;
+        chart.view->resize(c.width, 220);
+        chart.x->setSpan(kStart, kStart + 100);
+        RuleMark start(*chart.view, kStart + c.start, RuleStyle { NamedColor::Orange, 0.8, 1, { 3, 3 } },
+                       QStringLiteral("Incident"), Qt::AlignLeft);
+        RuleMark recovery(*chart.view, kStart + c.recovery, RuleStyle { NamedColor::Green, 0.8, 1, { 3, 3 } },
+                          QStringLiteral("Recovery"), Qt::AlignRight);
+        recovery.keepClearOf(start);
+        chart.layout();
+        ASSERT_TRUE(start.isShown());
+        ASSERT_TRUE(recovery.isShown());
+        const QRectF first = start.annotationRect();
+        const QRectF second = recovery.annotationRect();
+        EXPECT_FALSE(first.intersects(second)) << "Incident at " << first.left() << "–" << first.right()
+                                                << ", Recovery at " << second.left() << "–" << second.right();
+        const QRectF plot = chart.view->chart()->plotArea();
+        const QRectF bounds = chart.view->chart()->rect();
+        EXPECT_TRUE(bounds.contains(first));
+        EXPECT_TRUE(bounds.contains(second));
+        // The first keeps its place above the plot; the second stays beside
+        // it there, or else lies inside the plot, under the first.
+        EXPECT_EQ(first.bottom(), plot.top());
+        if (second.bottom() != plot.top())
+            EXPECT_TRUE(plot.contains(second));
+        // Far apart, each stays on its own side of its rule.
+        if (c.width == 600 && c.recovery - c.start >= 25) {
+            EXPECT_EQ(second.bottom(), plot.top());
+            EXPECT_LT(second.right(), recovery.line().x1());
+        }
+
+        // Moving the first moves the second out of its way again.
+        start.setX(kStart + c.recovery);
+        EXPECT_FALSE(start.annotationRect().intersects(recovery.annotationRect()));
+    }
+}
+
 TEST(HoverRule, ShowsTheCallersLinesOverTheRuleAndStaysInsideTheChart)
 {
     Chart chart;

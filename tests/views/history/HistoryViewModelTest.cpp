@@ -220,7 +220,9 @@ TEST(HistoryTrendCards, ColourByTheSeverityAndPointByTheDirection)
     EXPECT_EQ(sessionCountText(1), QStringLiteral("1 session"));
     EXPECT_EQ(sessionCountText(2), QStringLiteral("2 sessions"));
     EXPECT_EQ(sessionCountText(0), QStringLiteral("0 sessions"));
-    EXPECT_EQ(sampleCountText(1), QStringLiteral("1 samples"));
+    EXPECT_EQ(sampleCountText(1), QStringLiteral("1 sample"));
+    EXPECT_EQ(sampleCountText(2), QStringLiteral("2 samples"));
+    EXPECT_EQ(sampleCountText(0), QStringLiteral("0 samples"));
 }
 
 TEST(HistorySessionRows, StartInTheLocalesMediumDateAndShortTime)

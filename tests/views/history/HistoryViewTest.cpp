@@ -779,3 +779,57 @@ TEST_F(HistoryViewTest, ASessionRowIsReadWithItsFiguresAndChoosingItKeepsTheKeyb
     EXPECT_EQ(page()->objectName(), QStringLiteral("history.scroll"));
     EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("Empty")));
 }
+
+TEST_F(HistoryViewTest, ASessionRowChosenFromTheKeyboardLiesWholeInView)
+{
+    // A short window: the sessions lie far below the charts.
+    view.resize(800, 460);
+    view.show();
+    view.model().waitForLoad();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* scroll = child<QScrollArea>(&view, "history.scroll");
+    ASSERT_TRUE(scroll);
+    QWidget* viewport = scroll->viewport();
+    const auto wholeInView = [viewport](QWidget* widget) {
+        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+    };
+
+    // Tab down to the first session row: it arrives at the bottom of the
+    // view, the last row there.
+    SessionRow* chosen = nullptr;
+    for (int i = 0; i < 40 && !chosen; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, Qt::Key_Tab);
+        chosen = qobject_cast<SessionRow*>(QApplication::focusWidget());
+    }
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(wholeInView(chosen));
+    const QString name = chosen->session().name;
+    // Space chooses it: the banner above the charts moves everything down,
+    // and the row is brought back whole into view.
+    QTest::keyClick(chosen, Qt::Key_Space);
+    view.model().waitForLoad();
+    ASSERT_TRUE(view.model().selectedSession());
+    EXPECT_EQ(view.model().selectedSession()->name, name);
+    auto* row = qobject_cast<SessionRow*>(QApplication::focusWidget());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->session().name, name);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(row); }, 2000))
+        << "row at " << row->mapTo(viewport, QPoint(0, 0)).y() << ", " << row->height() << " high, in a view "
+        << viewport->height() << " high";
+
+    // Back to Live from the keyboard on the row's session takes the banner
+    // away: the row stays in view as everything moves up.
+    SessionRow* next = nullptr;
+    for (SessionRow* r : view.findChildren<SessionRow*>())
+        if (r != row && r->session().name != name && r->isVisible())
+            next = r;
+    ASSERT_TRUE(next);
+    next->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(next); }, 2000));
+    view.model().backToLive();
+    view.model().waitForLoad();
+    ASSERT_EQ(QApplication::focusWidget(), next);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(next); }, 2000))
+        << "row at " << next->mapTo(viewport, QPoint(0, 0)).y() << " in a view " << viewport->height() << " high";
+}

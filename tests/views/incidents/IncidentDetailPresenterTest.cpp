@@ -210,7 +210,9 @@ TEST(IncidentDetailPresenter, BatteryContextUsesTheFirstAndLastLevelInsideTheWin
         { {}, "Battery data unavailable" },
         { { { -700, 10 }, { -600, std::nullopt }, { -50, 90 } }, "Battery data unavailable" },
         { { { -500, 57 } }, "Battery held at 57%" },
-        { { { -600, 80 }, { -100, 79 } }, "Battery fell 1 points to 79%" },
+        { { { -600, 80 }, { -100, 79 } }, "Battery fell 1 point to 79%" },
+        { { { -600, 79 }, { -100, 80 } }, "Battery rose 1 point to 80%" },
+        { { { -600, 80 }, { -100, 78 } }, "Battery fell 2 points to 78%" },
         { { { -700, 99 }, { -600, 40 }, { -300, 38 }, { -100, 45 }, { -99, 10 } }, "Battery rose 5 points to 45%" },
         { { { -500, 48 }, { -400, std::nullopt }, { -300, 42 } }, "Battery fell 6 points to 42%" },
     };

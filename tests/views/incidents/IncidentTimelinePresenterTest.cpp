@@ -97,7 +97,7 @@ TEST(IncidentListRowPresenter, BadgesAndSpokenFormFollowTheGroup)
     EXPECT_EQ(row.durationText, "1m 0s");
     EXPECT_EQ(row.accessibleText, "Memory pressure, monitoring ended, Elevated, "
                                       + DisplayDates::numericDateTime(rep.startedAt)
-                                      + ", duration 1m 0s, 1 similar incidents");
+                                      + ", duration 1m 0s, 1 similar incident");
     EXPECT_TRUE(DisplayDates::numericDateTime(rep.startedAt).startsWith("10/9/25"));
 
     // A critical member behind a warning representative, confirming recovery, dismissed.
@@ -121,6 +121,36 @@ TEST(IncidentListRowPresenter, BadgesAndSpokenFormFollowTheGroup)
     EXPECT_EQ(row.badges[0].text, "LIVE");
     EXPECT_EQ(row.badges[0].color, NamedColor::Red);
     EXPECT_EQ(row.durationText, "0s");
+}
+
+TEST(IncidentListRowPresenter, TheSpokenCountAgreesWithItsWord)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
+    PerformanceIncident rep;
+    rep.id = 9;
+    rep.kind = IncidentKind::cpu;
+    rep.startedAt = now.addSecs(-600);
+    rep.endedAt = now.addSecs(-300);
+    const struct {
+        std::size_t members;
+        const char* ending;
+        const char* badge; // none for one incident
+    } cases[] = {
+        { 1, ", 1 similar incident", nullptr },
+        { 2, ", 2 similar incidents", "2 similar" },
+        { 21, ", 21 similar incidents", "21 similar" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.members);
+        const auto row = IncidentListRowPresenter::present({ rep, std::vector<PerformanceIncident>(c.members, rep) }, now);
+        EXPECT_TRUE(row.accessibleText.endsWith(c.ending)) << row.accessibleText.toStdString();
+        if (c.badge) {
+            ASSERT_EQ(row.badges.size(), 1u);
+            EXPECT_EQ(row.badges[0].text, c.badge);
+        } else {
+            EXPECT_TRUE(row.badges.empty());
+        }
+    }
 }
 
 TEST(IncidentListDelegate, EveryBadgeKeepsItsPlaceAndTheTitleGivesWay)

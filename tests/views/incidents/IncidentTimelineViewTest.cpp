@@ -27,6 +27,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QClipboard>
+#include <QGraphicsLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,8 +48,11 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 using namespace timelinetest;
 using testsupport::SeedIncident;
@@ -80,21 +84,70 @@ protected:
         m_view->render();
     }
 
-    // Whether the detail's three charts start their plots at one x, the
-    // widest-labelled of them with no margin added.
+    static constexpr const char* kDetailCharts[] = { "detail.resourceChart", "detail.networkChart",
+                                                     "detail.batteryChart" };
+
+    // Room added left of a chart's plot to line it up with the others.
+    static qreal addedRoom(const ChartView& chart)
+    {
+        qreal left = 0;
+        qreal top = 0;
+        qreal right = 0;
+        qreal bottom = 0;
+        chart.chart()->layout()->getContentsMargins(&left, &top, &right, &bottom);
+        return chart.chart()->margins().left() - ChartView::kMargins.left() + left;
+    }
+
+    // Whether the detail's three charts start their plots at one x, on a
+    // device pixel's edge, the widest-labelled of them with less than a
+    // device pixel added.
     static bool chartsLinedUp(IncidentTimelineView& view)
     {
         std::vector<qreal> lefts;
-        int leastMargin = std::numeric_limits<int>::max();
-        for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
+        qreal leastAdded = std::numeric_limits<qreal>::max();
+        for (const char* name : kDetailCharts) {
             auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
             if (!chart)
                 return false;
             lefts.push_back(chart->mapTo(&view, QPoint(0, 0)).x() + chart->chart()->plotArea().left());
-            leastMargin = std::min(leastMargin, chart->chart()->margins().left());
+            leastAdded = std::min(leastAdded, addedRoom(*chart));
         }
+        const qreal ratio = view.devicePixelRatioF();
         const auto [low, high] = std::minmax_element(lefts.begin(), lefts.end());
-        return *high - *low <= 0.5 && leastMargin == ChartView::kMargins.left();
+        const qreal device = *low * ratio;
+        return *high - *low < 1e-6 && std::abs(device - std::round(device)) < 1e-6 && leastAdded >= 0
+            && leastAdded < 1 / ratio;
+    }
+
+    // The left edge of a chart's plot as drawn at a device pixel ratio: the
+    // first column painted down most of the plot's height (the value axis'
+    // line), and the paint of that column and the next, as most of their
+    // pixels have it.
+    static std::array<int, 3> drawnPlotEdge(ChartView& chart, qreal ratio)
+    {
+        QImage image(chart.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        static_cast<QWidget&>(chart).render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRectF plot = chart.chart()->plotArea();
+        const int top = static_cast<int>(std::ceil(plot.top() * ratio)) + 2;
+        const int bottom = static_cast<int>(plot.bottom() * ratio) - 2;
+        const auto mostAlpha = [&](int x) {
+            std::map<int, int> counts;
+            for (int y = top; y < bottom; ++y)
+                ++counts[qAlpha(image.pixel(x, y))];
+            return std::max_element(counts.begin(), counts.end(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; })
+                ->first;
+        };
+        for (int x = 0; x + 1 < image.width(); ++x) {
+            int painted = 0;
+            for (int y = top; y < bottom; ++y)
+                painted += qAlpha(image.pixel(x, y)) > 0;
+            if (painted >= (bottom - top) * 9 / 10)
+                return { x, mostAlpha(x), mostAlpha(x + 1) };
+        }
+        return { -1, 0, 0 };
     }
 
     // Waits until the detail's charts have lined up after a layout.
@@ -189,7 +242,7 @@ TEST_F(TimelineView, ListsGroupsAndFollowsRefreshTimerAndCtrlR)
     auto* list = find<QListView>("timeline.incidentList");
     EXPECT_EQ(list->model()->rowCount(), 2);
     EXPECT_EQ(list->model()->index(0, 0).data(Qt::DisplayRole).toString(), "Memory pressure");
-    EXPECT_TRUE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().endsWith("1 similar incidents"));
+    EXPECT_TRUE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().endsWith("1 similar incident"));
     // The selection stays on its group; choosing the new row selects it.
     EXPECT_TRUE(list->selectionModel()->isSelected(list->model()->index(1, 0)));
     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
@@ -717,6 +770,27 @@ TEST_F(TimelineView, RecoveringThermalIncidentMarksItsRecoveryStart)
     testsupport::renderPicture(&view, QStringLiteral("timeline-thermal-incident"), QSize(1120, 2200));
 }
 
+TEST_F(TimelineView, ARecoveryStartedSoonAfterTheStartKeepsItsAnnotationOffTheStarts)
+{
+    // Twenty seconds apart on a twenty-minute axis: the two rules are a few
+    // pixels apart, and each text is wider than that.
+    const std::int64_t start = kNow - 900;
+    seedThermalIncident(start, start + 20);
+    auto& view = open(QSize(920, 700));
+    waitLinedUp(view);
+    auto* resource = view.detailView()->findChild<ChartView*>("detail.resourceChart");
+    const auto rules = resource->findChildren<RuleMark*>();
+    ASSERT_EQ(rules.size(), 2);
+    ASSERT_EQ(rules[0]->annotation(), "Incident");
+    ASSERT_EQ(rules[1]->annotation(), "Recovery");
+    EXPECT_LT(rules[1]->line().x1() - rules[0]->line().x1(), 40);
+    const QRectF incident = rules[0]->annotationRect();
+    const QRectF recovery = rules[1]->annotationRect();
+    EXPECT_FALSE(incident.intersects(recovery));
+    EXPECT_TRUE(resource->chart()->rect().contains(incident));
+    EXPECT_TRUE(resource->chart()->rect().contains(recovery));
+}
+
 TEST_F(TimelineView, DetailChartsOfAYoungIncidentShareOneTimeAxisEndingNow)
 {
     // A minute-old memory incident on a machine without a battery or thermal
@@ -747,16 +821,34 @@ TEST_F(TimelineView, DetailChartsPlotTheirTimesAtOneXInEachChart)
 {
     // Each chart labels its value axis in words and widths of its own.
     seedCpuIncident(kNow - kHour, kNow - kHour + 600);
-    auto& view = open();
-    // Once each has been laid out with its labels.
-    EXPECT_TRUE(QTest::qWaitFor([&view] { return chartsLinedUp(view); }, 5000));
-    // They were not lined up by themselves: one of them got the room.
-    int widest = 0;
-    for (const char* name : { "detail.resourceChart", "detail.networkChart", "detail.batteryChart" }) {
-        auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
-        widest = std::max(widest, chart->chart()->margins().left());
+    for (const int width : { 1120, 1001, 937 }) {
+        SCOPED_TRACE(width);
+        auto& view = open(QSize(width, 760));
+        // Once each has been laid out with its labels.
+        EXPECT_TRUE(QTest::qWaitFor([&view] { return chartsLinedUp(view); }, 5000));
+        // They were not lined up by themselves: one of them got the room.
+        qreal widest = 0;
+        for (const char* name : kDetailCharts)
+            widest = std::max(widest, addedRoom(*view.detailView()->findChild<ChartView*>(QString::fromLatin1(name))));
+        EXPECT_GT(widest, 1);
+        // Drawn, each plot's edge is the same device pixels in all three, at
+        // one and at two device pixels to the point.
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            SCOPED_TRACE(ratio);
+            std::vector<std::array<int, 3>> edges;
+            for (const char* name : kDetailCharts) {
+                auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
+                edges.push_back(drawnPlotEdge(*chart, ratio));
+                EXPECT_EQ(chart->mapTo(&view, QPoint(0, 0)).x(),
+                          view.detailView()->findChild<ChartView*>("detail.resourceChart")->mapTo(&view, QPoint(0, 0)).x());
+            }
+            EXPECT_GE(edges[0][0], 0);
+            for (std::size_t i = 1; i < edges.size(); ++i) {
+                SCOPED_TRACE(kDetailCharts[i]);
+                EXPECT_EQ(edges[i], edges[0]);
+            }
+        }
     }
-    EXPECT_GT(widest, ChartView::kMargins.left());
 }
 
 TEST_F(TimelineView, DetailOfImpossibleRowsAndAnEndStoredBeforeItsStart)
@@ -1092,19 +1184,26 @@ TEST_F(TimelineView, RangePickerAndSearchFieldAreNamedByTheirLabels)
     EXPECT_EQ(search->text(QAccessible::Name), QStringLiteral("Search incidents or processes"));
 }
 
-TEST_F(TimelineView, OpensWithTheKeyboardInTheSearchFieldShowingItsRingUnlessItsWindowHasItElsewhere)
+TEST_F(TimelineView, OpensWithTheKeyboardOnItsFirstStopAndTheSearchFieldShowsItsRingUnlessItsWindowHasItElsewhere)
 {
     IncidentTimelineView& view = open();
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    auto* search = find<QLineEdit>("timeline.searchField");
-    EXPECT_EQ(QApplication::focusWidget(), search);
+    // Where reading begins: the header's first control, showing that it
+    // has the keyboard.
+    auto* controls = find<QToolButton>("timeline.alertControls");
+    EXPECT_EQ(QApplication::focusWidget(), controls);
+    const QImage focused = controls->grab().toImage();
     // The search frame draws the ring around the field.
+    auto* search = find<QLineEdit>("timeline.searchField");
     QWidget* frame = find<QWidget>("timeline.search");
     const QPoint edge(frame->width() / 2, 1);
-    const QColor ringed = frame->grab().toImage().pixelColor(edge);
+    const QColor unringed = frame->grab().toImage().pixelColor(edge);
+    search->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(frame->grab().toImage().pixelColor(edge), unringed);
+    EXPECT_NE(controls->grab().toImage(), focused);
     find<QPushButton>("timeline.refreshButton")->setFocus(Qt::TabFocusReason);
-    EXPECT_NE(frame->grab().toImage().pixelColor(edge), ringed);
+    EXPECT_EQ(frame->grab().toImage().pixelColor(edge), unringed);
 
     // Shown inside a window whose keyboard is elsewhere, it takes nothing.
     QWidget window;
@@ -1119,6 +1218,49 @@ TEST_F(TimelineView, OpensWithTheKeyboardInTheSearchFieldShowingItsRingUnlessIts
     layout->addWidget(embedded);
     embedded->show();
     EXPECT_EQ(QApplication::focusWidget(), sidebar);
+}
+
+TEST_F(TimelineView, TabFollowsTheLayoutFromTheHeaderDownThroughTheListAndTheDetail)
+{
+    seedCpuIncident(kNow - 2 * kHour, kNow - 2 * kHour + 600);
+    IncidentTimelineView& view = open();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    waitLinedUp(view);
+    // Every stop Tab reaches from the one the window opens on, until it is
+    // back there, and what Shift+Tab reaches going the other way.
+    const auto walk = [](Qt::KeyboardModifiers modifiers) {
+        QStringList stops;
+        QWidget* first = QApplication::focusWidget();
+        QWidget* at = first;
+        do {
+            stops << at->objectName();
+            QTest::keyClick(at, Qt::Key_Tab, modifiers);
+            at = QApplication::focusWidget();
+        } while (at && at != first && stops.size() < 40);
+        return stops.join(QStringLiteral(", ")).toStdString();
+    };
+    const QStringList header { "timeline.alertControls", "timeline.refreshButton" };
+    const QStringList content { "timeline.incidentList", "incidentDetail", "detail.openMonitorButton",
+                                "detail.copyButton", "detail.dismissButton" };
+    const QStringList order = header + QStringList { "timeline.searchField", "timeline.timeRange",
+                                                     "timeline.filtersMenu" } + content;
+    EXPECT_EQ(walk(Qt::NoModifier), order.join(QStringLiteral(", ")).toStdString());
+    // Backwards from the first stop: the last of the detail, and so on up.
+    QStringList backwards = order.mid(1);
+    std::reverse(backwards.begin(), backwards.end());
+    backwards.prepend(order.first());
+    EXPECT_EQ(walk(Qt::ShiftModifier), backwards.join(QStringLiteral(", ")).toStdString());
+
+    // A filter shows Reset: it comes after Filters, before the list.
+    QTest::keyClicks(find<QLineEdit>("timeline.searchField"), QStringLiteral("cc1"));
+    settle();
+    ASSERT_TRUE(find<QPushButton>("timeline.resetButton")->isVisible());
+    find<QToolButton>("timeline.alertControls")->setFocus(Qt::TabFocusReason);
+    const QStringList filtered = header
+        + QStringList { "timeline.searchField", "timeline.timeRange", "timeline.filtersMenu", "timeline.resetButton" }
+        + content;
+    EXPECT_EQ(walk(Qt::NoModifier), filtered.join(QStringLiteral(", ")).toStdString());
 }
 
 TEST_F(TimelineView, KeyboardArrivingInTheListShowsTheRowItIsOn)
@@ -1172,4 +1314,35 @@ TEST_F(TimelineView, ItsMenusOpenOnTheirCurrentItemAndACopyIsSaid)
     copy->setFocus(Qt::TabFocusReason);
     QTest::keyClick(copy, Qt::Key_Space);
     EXPECT_EQ(testsupport::shownAnnouncements(&view), QStringList { QStringLiteral("Copied") });
+}
+
+TEST_F(TimelineView, OnAScreenFarSmallerThanItsLeastSizeTheHeaderAndFiltersKeepTheirTextsApart)
+{
+    // A 1024 by 600 screen at twice the pixels to the point, less a panel:
+    // the window is capped far below the view's least size, and what gives
+    // way is the list and the detail, which scroll.
+    seedCpuIncident(kNow - kHour, kNow - kHour + 600);
+    IncidentTimelineView& view = open();
+    view.setMinimumSize(500, 240);
+    view.resize(500, 240);
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.size() == QSize(500, 240); }, 2000));
+    const auto rectOf = [&view](QWidget* widget) { return QRect(widget->mapTo(&view, QPoint(0, 0)), widget->size()); };
+    const auto label = [this](const char* name) {
+        auto* widget = find<QLabel>(name);
+        return widget;
+    };
+    QLabel* title = label("timeline.title");
+    QLabel* subtitle = label("timeline.subtitle");
+    // Each text has the height its lines take at its width.
+    for (QLabel* text : { title, subtitle }) {
+        SCOPED_TRACE(text->objectName().toStdString());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    }
+    EXPECT_LE(rectOf(title).bottom(), rectOf(subtitle).top());
+    EXPECT_LE(rectOf(find("timeline.header")).bottom(), rectOf(find("timeline.filterBar")).top());
+    EXPECT_LE(rectOf(subtitle).bottom(), rectOf(find("timeline.header")).bottom());
+    const QRect search = rectOf(find("timeline.search"));
+    EXPECT_EQ(search.height(), 30);
+    EXPECT_LE(search.bottom(), rectOf(find("timeline.filterBar")).bottom());
 }

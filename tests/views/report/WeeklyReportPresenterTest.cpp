@@ -57,6 +57,15 @@ TEST(WeeklyReportPresenter, StatCardsFourOrFiveWithLocaleFreeNumbers)
     EXPECT_EQ(cards[3], (StatCard { "battery.100", NamedColor::Green, "Battery Health", "87%", "312 cycles" }));
     r.batteryCycles.reset();
     EXPECT_EQ(statCards(r)[3].sub, "");
+    // The count's word agrees with it.
+    const struct {
+        int cycles;
+        const char* text;
+    } counts[] = { { 0, "0 cycles" }, { 1, "1 cycle" }, { 2, "2 cycles" }, { 1001, "1001 cycles" } };
+    for (const auto& c : counts) {
+        r.batteryCycles = c.cycles;
+        EXPECT_EQ(statCards(r)[3].sub, c.text);
+    }
 
     const struct {
         double hours;
