@@ -595,7 +595,7 @@ TEST(HistoryViewWrongClock, MissingFiguresAreGapsAndSessionsKeepTheirOrderAndLen
         names << session.name;
     ASSERT_EQ(names, (QStringList { "Crashed", "Backwards", "Dated ahead" }));
     const RecordingSession backwards = view.model().sessions()[1];
-    EXPECT_EQ(HistoryPresentation::bannerDetail(backwards), QStringLiteral("0s • 1 samples"));
+    EXPECT_EQ(HistoryPresentation::bannerDetail(backwards), QStringLiteral("0s • 1 sample"));
     EXPECT_TRUE(HistoryPresentation::sessionRowAccessibleText(backwards, QLocale::c()).contains(QStringLiteral(", 0s, ")));
 
     // A session's charts leave the sample stamped ten years ahead off their
