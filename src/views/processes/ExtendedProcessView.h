@@ -11,6 +11,7 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QShortcut;
 class QStackedWidget;
 class QTableView;
 class ProcessDialogs;
@@ -57,6 +58,8 @@ private:
     void syncViewMode();
     void syncSelection();
     void syncPage();
+    // Leaves the insight page for the tables, on the opened process's row.
+    void goBack();
     void presentConfirmation();
     void presentNotice();
 
@@ -73,6 +76,7 @@ private:
     QWidget* m_detail = nullptr;
     QWidget* m_back = nullptr;
     QLabel* m_detailTitle = nullptr;
+    QList<QShortcut*> m_backKeys;
     QPointer<ExtendedInsightView> m_page;
     ProcessInsightViewModel::Dependencies m_pageDependencies;
     bool m_syncing = false;
