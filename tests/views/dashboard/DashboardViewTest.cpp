@@ -1019,3 +1019,43 @@ TEST_F(DashboardViewTest, BluetoothCardKeepsEveryShownLevelWholeAndSumsUpTheRest
         }
     }
 }
+
+TEST_F(DashboardViewTest, BothActivityChartsShowAndNameTheSameSpanOfSampling)
+{
+    // Sampling as it starts: the first cycle only primes the counters and
+    // has no CPU reading; later a CPU reading fails once.
+    monitor.cpuHistory = QList<double>();
+    monitor.networkHistory = QList<SystemMonitor::NetworkSample>();
+    SystemMonitor::CycleResults cycle;
+    cycle.network.upload = 1000;
+    cycle.network.download = 5000;
+    cycle.cpuUsage = std::nullopt;
+    monitor.publish(cycle);
+    for (int i = 0; i < 52; ++i) {
+        cycle.cpuUsage = i == 20 ? std::nullopt : std::optional<double>(20 + i % 7);
+        cycle.network.upload = 1000 + 10 * i;
+        monitor.publish(cycle);
+    }
+    ASSERT_NE(monitor.cpuHistory.get().size(), monitor.networkHistory.get().size());
+    makeView(DashboardStyle::detailed);
+    const QString cpu = find<ShrinkToFitLabel>("dashboard.activityCharts.cpuSeconds")->text();
+    const QString network = find<ShrinkToFitLabel>("dashboard.activityCharts.networkSeconds")->text();
+    EXPECT_EQ(cpu, QString::number(51 * 2) + QLatin1Char('s'));
+    EXPECT_EQ(network, cpu);
+    // The charts draw that span: the newest entries of each history.
+    const auto* cpuChart = find<SparklineView>("dashboard.activityCharts.cpuSparkline");
+    const auto* networkChart = find<NetworkSparklineView>("dashboard.activityCharts.networkSparkline");
+    ASSERT_TRUE(cpuChart && networkChart);
+    EXPECT_EQ(cpuChart->data().size(), 51);
+    EXPECT_EQ(networkChart->data().size(), 51);
+    EXPECT_EQ(networkChart->data().back(), monitor.networkHistory.get().back());
+
+    // Once both histories are full they cover the same last minute.
+    for (int i = 0; i < 70; ++i) {
+        cycle.cpuUsage = 30;
+        monitor.publish(cycle);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.activityCharts.cpuSeconds")->text(), QStringLiteral("120s"));
+    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.activityCharts.networkSeconds")->text(), QStringLiteral("120s"));
+}
