@@ -511,6 +511,9 @@ TEST_F(DashboardViewTest, LivePiecesShowThePresentersValuesAndFollowEachPublicat
     QList<double> history = monitor.cpuHistory;
     history.append(80);
     monitor.cpuHistory = history;
+    QList<SystemMonitor::NetworkSample> rates = monitor.networkHistory; // a cycle adds to both
+    rates.append({ 1000, 2000 });
+    monitor.networkHistory = rates;
     monitor.diskFree = 20e9;
     QCoreApplication::processEvents();
     EXPECT_EQ(find<PremiumGauge>("dashboard.gauges.cpu"), cpu);
