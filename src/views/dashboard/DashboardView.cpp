@@ -40,6 +40,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 static void initDashboardSymbols()
 {
     Q_INIT_RESOURCE(dashboard_symbols);
@@ -826,6 +829,16 @@ void DashboardView::refreshLiveParts(const DashboardPresenter& p)
     if (live.processRows[0]) {
         updateProcessColumn(0, p);
         updateProcessColumn(1, p);
+        // The figures of both columns take one room, the widest figure's:
+        // a memory figure is wider than a CPU share, and the names of both
+        // columns get the same room.
+        qreal figures = 0;
+        for (const auto& widgets : live.processRowWidgets)
+            for (const ProcessRow* row : widgets)
+                figures = std::max(figures, ProcessRow::usageWidth(row->usage()));
+        for (const auto& widgets : live.processRowWidgets)
+            for (ProcessRow* row : widgets)
+                row->setUsageRoom(std::ceil(figures));
     }
 
     // Footer and footnote.

@@ -19,6 +19,7 @@ constexpr qreal kPaddingV = 2.5;
 constexpr qreal kRankWidth = 12;
 constexpr qreal kIconSize = 12;
 constexpr qreal kChevron = 8;
+const QString kHint = QStringLiteral("AI insight: tap to explain this process");
 
 const QFont& rankFont()
 {
@@ -50,15 +51,35 @@ QString ProcessRow::accessibilityLabel(int rank, const QString& name, const QStr
     return QString::number(rank) + QStringLiteral(". ") + ProcessNameText::oneLine(name) + QStringLiteral(", ") + usage;
 }
 
+QString ProcessRow::toolTipText(const QString& name)
+{
+    return QStringLiteral("<qt>") + ProcessNameText::oneLine(name).toHtmlEscaped() + QStringLiteral("<br>")
+        + kHint.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
+qreal ProcessRow::usageWidth(const QString& usage)
+{
+    return QFontMetricsF(usageFont()).horizontalAdvance(usage);
+}
+
 ProcessRow::ProcessRow(int rank, qint64 pid, const QString& name, const QString& usage, QWidget* parent,
                        ProcessIcons* icons)
     : QAbstractButton(parent), m_rank(rank), m_pid(pid), m_name(name), m_usage(usage), m_icons(icons)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("AI insight: tap to explain this process"));
     setAccessibleName(accessibilityLabel(m_rank, m_name, m_usage));
+    // Readers have the name in the row's name: they are told what a click does.
+    ViewTheme::setToolTip(this, toolTipText(m_name), kHint);
     setAttribute(Qt::WA_Hover);
+}
+
+void ProcessRow::setUsageRoom(qreal room)
+{
+    if (room == m_usageRoom)
+        return;
+    m_usageRoom = room;
+    update();
 }
 
 void ProcessRow::setProcess(int rank, qint64 pid, const QString& name, const QString& usage)
@@ -66,11 +87,14 @@ void ProcessRow::setProcess(int rank, qint64 pid, const QString& name, const QSt
     if (rank == m_rank && pid == m_pid && name == m_name && usage == m_usage)
         return;
     const bool otherProcess = pid != m_pid;
+    const bool otherName = name != m_name;
     m_rank = rank;
     m_pid = pid;
     m_name = name;
     m_usage = usage;
     setAccessibleName(accessibilityLabel(m_rank, m_name, m_usage));
+    if (otherName)
+        ViewTheme::setToolTip(this, toolTipText(m_name), kHint);
     if (otherProcess) {
         m_icon = QIcon();
         if (isVisible())
@@ -155,12 +179,13 @@ void ProcessRow::paintEvent(QPaintEvent*)
     // The usage changes every second, the name seldom: both cut texts are
     // kept for the text and room they were made for.
     const qreal usageRoom = std::max<qreal>(0, right - x);
-    if (m_usageText.source != m_usage || m_usageText.room != usageRoom) {
+    if (m_usageText.source != m_usage || m_usageText.room != usageRoom || m_usageText.kept != m_usageRoom) {
         const QFontMetricsF usageMetrics(usageFont());
-        m_usageText.width = std::min(usageMetrics.horizontalAdvance(m_usage), usageRoom);
+        m_usageText.width = std::min(std::max(usageMetrics.horizontalAdvance(m_usage), m_usageRoom), usageRoom);
         m_usageText.shown = usageMetrics.elidedText(m_usage, Qt::ElideRight, m_usageText.width + 0.5);
         m_usageText.source = m_usage;
         m_usageText.room = usageRoom;
+        m_usageText.kept = m_usageRoom;
     }
     const qreal usageWidth = m_usageText.width;
     p.setFont(usageFont());

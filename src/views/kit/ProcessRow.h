@@ -20,11 +20,22 @@ public:
     // Opacity of the primary colour behind the row.
     static double backgroundOpacity(int rank, bool hovering);
     static QString accessibilityLabel(int rank, const QString& name, const QString& usage);
+    // The tool tip: the whole name (the row may cut it), then what a click does.
+    static QString toolTipText(const QString& name);
+    // The width of a usage figure as a row draws it.
+    static qreal usageWidth(const QString& usage);
 
     ProcessRow(int rank, qint64 pid, const QString& name, const QString& usage, QWidget* parent = nullptr,
                ProcessIcons* icons = nullptr);
 
     void setProcess(int rank, qint64 pid, const QString& name, const QString& usage);
+    // The room kept for the usage figure, at least the figure's own width:
+    // rows side by side given one room give their names the same room.
+    // 0 (the default): the figure's own width.
+    void setUsageRoom(qreal room);
+    qreal usageRoom() const { return m_usageRoom; }
+    // The name as last drawn: whole, or cut in the middle to its room.
+    QString shownName() const { return m_nameText.shown; }
     int rank() const { return m_rank; }
     qint64 pid() const { return m_pid; }
     QString name() const { return m_name; }
@@ -49,6 +60,7 @@ private:
     QString m_name;
     QString m_usage;
     bool m_hovering = false;
+    qreal m_usageRoom = 0;
     QIcon m_icon;
     ProcessIcons* m_icons;
     int m_generation = 0;
@@ -56,6 +68,7 @@ private:
     struct CutText {
         QString source;
         qreal room = -1;
+        qreal kept = 0; // the room kept for the figure, for the usage
         QString shown;
         qreal width = 0;
     };

@@ -32,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QTextDocument>
 #include <QFocusFrame>
 #include <QApplication>
 #include <QFile>
@@ -1061,4 +1062,40 @@ TEST_F(DashboardViewTest, BothActivityChartsShowAndNameTheSameSpanOfSampling)
     QCoreApplication::processEvents();
     EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.activityCharts.cpuSeconds")->text(), QStringLiteral("120s"));
     EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.activityCharts.networkSeconds")->text(), QStringLiteral("120s"));
+}
+
+TEST_F(DashboardViewTest, TopProcessNamesGetTheSameRoomInBothColumnsAndTheirTipsNameThemWhole)
+{
+    // One process leads both columns: its memory figure is wider than its
+    // CPU share.
+    const QList<ProcessDetail> all {
+        process(2101, QStringLiteral("memory-hog-with-long-name"), 99.2, 30.1, 4'980'000'000),
+        process(2202, QStringLiteral("<b>x</b>"), 1.2, 0.5, 61'000'000),
+    };
+    monitor.allProcesses = all;
+    monitor.topCPU = SystemMonitor::leaders(all, &ProcessDetail::cpuUsage);
+    monitor.topRAM = SystemMonitor::leaders(all, &ProcessDetail::ramUsage);
+    makeView(DashboardStyle::detailed);
+    const std::vector<ProcessRow*> cpuRows = rows("dashboard.processCards.cpu");
+    const std::vector<ProcessRow*> ramRows = rows("dashboard.processCards.ram");
+    ASSERT_EQ(cpuRows.size(), 2u);
+    ASSERT_EQ(ramRows.size(), 2u);
+    ASSERT_EQ(cpuRows[0]->width(), ramRows[0]->width());
+    ASSERT_GT(ProcessRow::usageWidth(ramRows[0]->usage()), ProcessRow::usageWidth(cpuRows[0]->usage()));
+    cpuRows[0]->repaint();
+    ramRows[0]->repaint();
+    // Cut alike, in the middle, in both columns.
+    EXPECT_TRUE(cpuRows[0]->shownName().contains(QChar(0x2026))) << cpuRows[0]->shownName().toStdString();
+    EXPECT_EQ(ramRows[0]->shownName(), cpuRows[0]->shownName());
+
+    // The tip names the whole process first, escaped; readers hear the name
+    // in the row's name and what a click does as its description.
+    for (const ProcessRow* row : { cpuRows[0], cpuRows[1], ramRows[1] }) {
+        SCOPED_TRACE(row->name().toStdString());
+        QTextDocument tip;
+        tip.setHtml(row->toolTip());
+        EXPECT_EQ(tip.toPlainText(), row->name() + QStringLiteral("\nAI insight: tap to explain this process"));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<ProcessRow*>(row))->text(QAccessible::Description),
+                  QStringLiteral("AI insight: tap to explain this process"));
+    }
 }
