@@ -53,7 +53,7 @@ QString ProcessRow::accessibilityLabel(int rank, const QString& name, const QStr
 
 QString ProcessRow::toolTipText(const QString& name)
 {
-    return QStringLiteral("<qt>") + ProcessNameText::oneLine(name).toHtmlEscaped() + QStringLiteral("<br>")
+    return QStringLiteral("<qt>") + ProcessNameText::isolated(name).toHtmlEscaped() + QStringLiteral("<br>")
         + kHint.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 

@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyleOptionMenuItem>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -301,6 +302,31 @@ private:
     std::function<void()> m_open;
 };
 
+// The row menu. An item's text is what readers get: the process named
+// alone. On screen the item sets the name off from the words around it.
+class RowMenu final : public QMenu {
+public:
+    using QMenu::QMenu;
+
+    // Gives the item the label `shown`, which sets a name off.
+    static void show(QAction* item, const QString& shown)
+    {
+        item->setText(literalMnemonicText(accessibleText(shown)));
+        item->setProperty(kShown, literalMnemonicText(shown));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (const QVariant shown = action->property(kShown); shown.isValid())
+            option->text = shown.toString();
+    }
+
+private:
+    static constexpr const char* kShown = "corvantaShownText";
+};
+
 ProcessSortKey keyOf(const ProcessTableModel* model, int section)
 {
     return model->columns()[section].key;
@@ -544,14 +570,15 @@ QMenu* ExtendedProcessView::rowMenu(int row)
     const auto entries = m_model->rowMenu(pid);
     if (!entries)
         return nullptr;
-    auto* menu = new QMenu(this);
+    auto* menu = new RowMenu(this);
     menu->setObjectName(QStringLiteral("processes.rowMenu"));
     if (!entries->refusal) {
         // The labels show the name on one line: a tab in it would start the
         // item's shortcut column.
-        menu->addAction(literalMnemonicText(entries->quitLabel()), this, [this, pid] { m_model->chooseQuit(pid, false); });
-        menu->addAction(literalMnemonicText(entries->forceQuitLabel()), this,
-                        [this, pid] { m_model->chooseQuit(pid, true); });
+        RowMenu::show(menu->addAction(QString(), this, [this, pid] { m_model->chooseQuit(pid, false); }),
+                      entries->quitLabel());
+        RowMenu::show(menu->addAction(QString(), this, [this, pid] { m_model->chooseQuit(pid, true); }),
+                      entries->forceQuitLabel());
     } else {
         menu->addAction(literalMnemonicText(entries->refusalLabel()))->setEnabled(false);
         menu->addAction(ExtendedProcessViewModel::RowMenu::explanationLabel(), this,

@@ -24,6 +24,7 @@
 #include "views/kit/DashboardActionLabel.h"
 #include "views/kit/MetricCard.h"
 #include "views/kit/PremiumGauge.h"
+#include "common/ProcessNameText.h"
 #include "views/kit/ProcessRow.h"
 #include "views/kit/SessionCsvExport.h"
 #include "views/kit/ShrinkToFitLabel.h"
@@ -1094,7 +1095,8 @@ TEST_F(DashboardViewTest, TopProcessNamesGetTheSameRoomInBothColumnsAndTheirTips
         SCOPED_TRACE(row->name().toStdString());
         QTextDocument tip;
         tip.setHtml(row->toolTip());
-        EXPECT_EQ(tip.toPlainText(), row->name() + QStringLiteral("\nAI insight: tap to explain this process"));
+        EXPECT_EQ(tip.toPlainText(),
+                  ProcessNameText::isolated(row->name()) + QStringLiteral("\nAI insight: tap to explain this process"));
         EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<ProcessRow*>(row))->text(QAccessible::Description),
                   QStringLiteral("AI insight: tap to explain this process"));
     }

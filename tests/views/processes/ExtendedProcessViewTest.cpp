@@ -337,8 +337,9 @@ TEST_F(ExtendedProcessViewTest, RowMenuConfirmsQuitsAndExplainsRefusals)
 
     std::unique_ptr<QMenu> menu(view->rowMenu(rowOf(304))); // editor
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Quit \u2068editor\u2069"));
-    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Force Quit \u2068editor\u2069"));
+    // The items' texts are what readers get: the name alone.
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Quit editor"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Force Quit editor"));
     menu->actions()[1]->trigger();
     ASSERT_EQ(dialogs.confirmations.size(), 1);
     EXPECT_EQ(dialogs.confirmations[0].title, QStringLiteral("Force quit \u2068editor\u2069?"));
@@ -484,8 +485,8 @@ TEST_F(ExtendedProcessViewTest, SearchFieldIsNamedAndRowMenusShowAmpersandsInNam
         EXPECT_TRUE(action->text().contains(QStringLiteral("R&&D tool"))) << action->text().toStdString();
     QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu.get());
     ASSERT_TRUE(items && items->childCount() == 2);
-    EXPECT_EQ(items->child(0)->text(QAccessible::Name), QStringLiteral("Quit \u2068R&D tool\u2069"));
-    EXPECT_EQ(items->child(1)->text(QAccessible::Name), QStringLiteral("Force Quit \u2068R&D tool\u2069"));
+    EXPECT_EQ(items->child(0)->text(QAccessible::Name), QStringLiteral("Quit R&D tool"));
+    EXPECT_EQ(items->child(1)->text(QAccessible::Name), QStringLiteral("Force Quit R&D tool"));
     ProcessSignaller::setShared(nullptr);
 }
 
@@ -701,7 +702,7 @@ TEST_F(ExtendedProcessViewTest, ShiftF10AndTheMenuKeyOpenTheMenuOfTheKeyboardsRo
         // At the row, and on its first item, as the Down key would start it.
         EXPECT_LE(std::abs(menu->y() - table->viewport()->mapToGlobal(row.bottomLeft()).y()), row.height());
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu->activeAction(); }, 5000));
-        EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Quit \u2068editor\u2069"));
+        EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Quit editor"));
         menu->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
