@@ -667,6 +667,12 @@ void ExtendedProcessView::syncPage()
     const auto pid = m_model->selectedProcessID();
     for (QShortcut* keys : std::as_const(m_backKeys))
         keys->setEnabled(pid.has_value());
+    // A mouse's back button is delivered to the widget under the pointer,
+    // which may take it: it is looked for only while a page is open.
+    if (pid)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
     if (!pid) {
         if (m_page) {
             m_page->hide();
@@ -697,6 +703,19 @@ void ExtendedProcessView::syncPage()
     m_pages->setCurrentIndex(1);
     if (keyboardOnTables)
         m_back->setFocus(Qt::OtherFocusReason);
+}
+
+bool ExtendedProcessView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton
+        && watched->isWidgetType() && m_model->selectedProcessID()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == this || isAncestorOf(widget)) {
+            goBack();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ExtendedProcessView::goBack()

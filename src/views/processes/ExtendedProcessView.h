@@ -49,6 +49,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // While a page is open: the back button of a mouse over the view goes back.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUpTable(QTableView* table, ProcessTableModel* model, bool individual);

@@ -820,6 +820,12 @@ TEST_F(ExtendedProcessViewTest, TheBackKeysLeaveAPageForTheOpenedProcesssRow)
         ASSERT_FALSE(view->detailPage());
     }
 
+    // A mouse's back button over the page goes back too.
+    openFromTheKeyboard(305);
+    QTest::mouseClick(view->detailPage(), Qt::BackButton, {}, QPoint(40, 40));
+    EXPECT_FALSE(view->detailPage());
+    EXPECT_EQ(current(), 305);
+
     // On the tables the keys do nothing.
     table->setFocus(Qt::TabFocusReason);
     QTest::keyClick(table, Qt::Key_Left, Qt::AltModifier);
