@@ -41,7 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
+
 
 static void initDashboardSymbols()
 {
@@ -829,16 +829,6 @@ void DashboardView::refreshLiveParts(const DashboardPresenter& p)
     if (live.processRows[0]) {
         updateProcessColumn(0, p);
         updateProcessColumn(1, p);
-        // The figures of both columns take one room, the widest figure's:
-        // a memory figure is wider than a CPU share, and the names of both
-        // columns get the same room.
-        qreal figures = 0;
-        for (const auto& widgets : live.processRowWidgets)
-            for (const ProcessRow* row : widgets)
-                figures = std::max(figures, ProcessRow::usageWidth(row->usage()));
-        for (const auto& widgets : live.processRowWidgets)
-            for (ProcessRow* row : widgets)
-                row->setUsageRoom(std::ceil(figures));
     }
 
     // Footer and footnote.
@@ -936,6 +926,12 @@ void DashboardView::updateProcessColumn(int column, const DashboardPresenter& p)
         widgets.push_back(widget);
         added = true;
     }
+    // One size for the column's figures: the one its widest figure needs.
+    double scale = 1.0;
+    for (const ProcessRowModel& row : rows)
+        scale = std::min(scale, ProcessRow::usageScaleFor(row.usage));
+    for (ProcessRow* widget : widgets)
+        widget->setColumnUsageScale(scale);
     live.processModels[column] = std::move(rows);
     if (added)
         orderFocusChain();

@@ -3,6 +3,7 @@
 #include "common/ProcessNameText.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/kit/ProcessIconView.h"
+#include "views/kit/ShrinkToFitLabel.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QFontMetricsF>
@@ -53,13 +54,35 @@ QString ProcessRow::accessibilityLabel(int rank, const QString& name, const QStr
 
 QString ProcessRow::toolTipText(const QString& name)
 {
-    return QStringLiteral("<qt>") + ProcessNameText::isolated(name).toHtmlEscaped() + QStringLiteral("<br>")
-        + kHint.toHtmlEscaped() + QStringLiteral("</qt>");
+    // The name on a line of its own, never broken (a tip wraps its lines
+    // at a width of its own choosing, hyphens included).
+    return QStringLiteral("<qt><p style=\"white-space:pre\">") + ProcessNameText::isolated(name).toHtmlEscaped()
+        + QStringLiteral("<br>") + kHint.toHtmlEscaped() + QStringLiteral("</p></qt>");
 }
 
 qreal ProcessRow::usageWidth(const QString& usage)
 {
     return QFontMetricsF(usageFont()).horizontalAdvance(usage);
+}
+
+qreal ProcessRow::usageSlot()
+{
+    return usageWidth(QStringLiteral("100.0%"));
+}
+
+double ProcessRow::usageScaleFor(const QString& usage)
+{
+    const qreal natural = usageWidth(usage);
+    const qreal slot = usageSlot();
+    return natural > slot ? std::max(kLeastUsageScale, slot / natural) : 1.0;
+}
+
+void ProcessRow::setColumnUsageScale(double scale)
+{
+    if (scale == m_columnUsageScale)
+        return;
+    m_columnUsageScale = scale;
+    update();
 }
 
 ProcessRow::ProcessRow(int rank, qint64 pid, const QString& name, const QString& usage, QWidget* parent,
@@ -74,13 +97,7 @@ ProcessRow::ProcessRow(int rank, qint64 pid, const QString& name, const QString&
     setAttribute(Qt::WA_Hover);
 }
 
-void ProcessRow::setUsageRoom(qreal room)
-{
-    if (room == m_usageRoom)
-        return;
-    m_usageRoom = room;
-    update();
-}
+
 
 void ProcessRow::setProcess(int rank, qint64 pid, const QString& name, const QString& usage)
 {
@@ -179,19 +196,25 @@ void ProcessRow::paintEvent(QPaintEvent*)
     // The usage changes every second, the name seldom: both cut texts are
     // kept for the text and room they were made for.
     const qreal usageRoom = std::max<qreal>(0, right - x);
-    if (m_usageText.source != m_usage || m_usageText.room != usageRoom || m_usageText.kept != m_usageRoom) {
-        const QFontMetricsF usageMetrics(usageFont());
-        m_usageText.width = std::min(std::max(usageMetrics.horizontalAdvance(m_usage), m_usageRoom), usageRoom);
-        m_usageText.shown = usageMetrics.elidedText(m_usage, Qt::ElideRight, m_usageText.width + 0.5);
+    if (m_usageText.source != m_usage) {
+        // A figure wider than a CPU share shrinks to a share's room first.
         m_usageText.source = m_usage;
-        m_usageText.room = usageRoom;
-        m_usageText.kept = m_usageRoom;
+        m_usageText.ownScale = usageScaleFor(m_usage);
+        m_usageText.room = -1;
     }
-    const qreal usageWidth = m_usageText.width;
-    p.setFont(usageFont());
-    p.drawText(QRectF(right - usageWidth, inner.top(), usageWidth + 1, inner.height()), int(Qt::AlignRight | Qt::AlignVCenter),
+    const double scale = std::min(m_usageText.ownScale, m_columnUsageScale);
+    if (m_usageText.room != usageRoom || m_usageText.scale != scale) {
+        m_usageText.scale = scale;
+        const QFontMetricsF usageMetrics(ShrinkToFitLabel::scaled(usageFont(), m_usageText.scale));
+        m_usageText.width = std::min(usageMetrics.horizontalAdvance(m_usage), usageRoom);
+        m_usageText.shown = usageMetrics.elidedText(m_usage, Qt::ElideRight, m_usageText.width + 0.5);
+        m_usageText.room = usageRoom;
+    }
+    const qreal figureWidth = m_usageText.width;
+    p.setFont(ShrinkToFitLabel::scaled(usageFont(), m_usageText.scale));
+    p.drawText(QRectF(right - figureWidth, inner.top(), figureWidth + 1, inner.height()), int(Qt::AlignRight | Qt::AlignVCenter),
                m_usageText.shown);
-    right -= usageWidth + kSpacing;
+    right -= figureWidth + kSpacing;
 
     const qreal nameRoom = std::max<qreal>(0, right - x);
     if (m_nameText.source != m_name || m_nameText.room != nameRoom) {

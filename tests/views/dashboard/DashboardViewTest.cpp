@@ -1068,9 +1068,9 @@ TEST_F(DashboardViewTest, BothActivityChartsShowAndNameTheSameSpanOfSampling)
 TEST_F(DashboardViewTest, TopProcessNamesGetTheSameRoomInBothColumnsAndTheirTipsNameThemWhole)
 {
     // One process leads both columns: its memory figure is wider than its
-    // CPU share.
+    // CPU share, the widest a share gets.
     const QList<ProcessDetail> all {
-        process(2101, QStringLiteral("memory-hog-with-long-name"), 99.2, 30.1, 4'980'000'000),
+        process(2101, QStringLiteral("memory-hog-with-long-name"), 250.0, 30.1, 4'980'000'000),
         process(2202, QStringLiteral("<b>x</b>"), 1.2, 0.5, 61'000'000),
     };
     monitor.allProcesses = all;
@@ -1085,9 +1085,17 @@ TEST_F(DashboardViewTest, TopProcessNamesGetTheSameRoomInBothColumnsAndTheirTips
     ASSERT_GT(ProcessRow::usageWidth(ramRows[0]->usage()), ProcessRow::usageWidth(cpuRows[0]->usage()));
     cpuRows[0]->repaint();
     ramRows[0]->repaint();
-    // Cut alike, in the middle, in both columns.
+    // Cut alike, in the middle, in both columns: the memory figure shrinks
+    // to a share's room and stays whole.
     EXPECT_TRUE(cpuRows[0]->shownName().contains(QChar(0x2026))) << cpuRows[0]->shownName().toStdString();
     EXPECT_EQ(ramRows[0]->shownName(), cpuRows[0]->shownName());
+    EXPECT_EQ(ramRows[0]->shownUsage(), ramRows[0]->usage());
+    EXPECT_LT(ramRows[0]->usageScale(), 1.0);
+    EXPECT_GE(ramRows[0]->usageScale(), ProcessRow::kLeastUsageScale);
+    EXPECT_EQ(cpuRows[0]->usageScale(), 1.0);
+    // The column's figures are drawn at one size.
+    ramRows[1]->repaint();
+    EXPECT_EQ(ramRows[1]->usageScale(), ramRows[0]->usageScale());
 
     // The tip names the whole process first, escaped; readers hear the name
     // in the row's name and what a click does as its description.
