@@ -42,7 +42,6 @@
 
 #include <algorithm>
 
-
 static void initDashboardSymbols()
 {
     Q_INIT_RESOURCE(dashboard_symbols);
