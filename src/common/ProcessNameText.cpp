@@ -87,6 +87,16 @@ QString elided(const QString& name, const QFontMetricsF& metrics, qreal width)
     return QChar(kFirstStrongIsolate) + metrics.elidedText(line, Qt::ElideMiddle, width) + QChar(kPopDirectionalIsolate);
 }
 
+QString forReaders(const QString& shown)
+{
+    if (!shown.contains(QChar(kFirstStrongIsolate)) && !shown.contains(QChar(kPopDirectionalIsolate)))
+        return shown;
+    QString read = shown;
+    read.remove(QChar(kFirstStrongIsolate));
+    read.remove(QChar(kPopDirectionalIsolate));
+    return read;
+}
+
 QString isolateIn(const QString& text, const QString& name)
 {
     if (name.isEmpty())

@@ -41,4 +41,11 @@ QString elided(const QString& name, const QFontMetricsF& metrics, qreal width);
 // composed elsewhere around a name ("… led the sustained load.").
 QString isolateIn(const QString& text, const QString& name);
 
+// A text that shows names as names (built with the functions here) as
+// screen readers get it: the names alone, without the isolates that set
+// them off on screen (some speech engines and braille displays present
+// them). Views hand readers their texts through the kit's accessibleText(),
+// which drops these and the other layout marks.
+QString forReaders(const QString& shown);
+
 } // namespace ProcessNameText

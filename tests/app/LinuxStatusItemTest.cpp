@@ -177,6 +177,9 @@ TEST(LinuxStatusItemTest, IsAPushButtonNamedByItsToolTipWithPressAndShowMenu)
     EXPECT_EQ(button->childCount(), 0);
     toolTip = QStringLiteral("CPU Load: 80%");
     EXPECT_EQ(button->text(QAccessible::Name), toolTip);
+    // A process the tip sets off is read alone.
+    toolTip = QStringLiteral("CPU Load: 80%\n\u2022 Top: \u2068kdamond.0\u2069");
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("CPU Load: 80%\n\u2022 Top: kdamond.0"));
 
     // A top-level child of the application, where the desktop's accessibility bridge looks.
     QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);

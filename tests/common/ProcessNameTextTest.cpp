@@ -124,3 +124,13 @@ TEST(ProcessNameText, IsolateInSetsOffEveryMentionOfTheName)
     EXPECT_EQ(ProcessNameText::isolateIn(message, {}), message);
     EXPECT_EQ(ProcessNameText::isolateIn(QStringLiteral("no mention"), name), QStringLiteral("no mention"));
 }
+
+TEST(ProcessNameText, ReadersGetTheNamesAloneWithoutTheIsolates)
+{
+    const QString name = QStringLiteral("evil\u202Etxt");
+    const QString shown = QStringLiteral("Quit ") + ProcessNameText::isolated(name) + QStringLiteral(", then ")
+        + ProcessNameText::isolated(QStringLiteral("kdamond.0")) + QLatin1Char('?');
+    // The bidirectional override stays dropped; the name reads as it shows.
+    EXPECT_EQ(ProcessNameText::forReaders(shown), QStringLiteral("Quit eviltxt, then kdamond.0?"));
+    EXPECT_EQ(ProcessNameText::forReaders(QStringLiteral("no names")), QStringLiteral("no names"));
+}

@@ -1,5 +1,6 @@
 #include "platform/linux/StatusItemWindow.h"
 
+#include "common/ProcessNameText.h"
 #include "platform/linux/StatusItemAccessible.h"
 
 #include <QAccessible>
@@ -41,7 +42,8 @@ StatusItemWindow::StatusItemWindow()
 QString StatusItemWindow::accessibleName() const
 {
     const QString name = m_accessibleName ? m_accessibleName() : QString();
-    return name.isEmpty() ? title() : name;
+    // The tip names processes set off for the screen; readers get them alone.
+    return ProcessNameText::forReaders(name.isEmpty() ? title() : name);
 }
 
 QAccessibleInterface* StatusItemWindow::accessibleRoot() const

@@ -1,6 +1,7 @@
 #include "views/center/CenterMetricCard.h"
 
 #include "views/kit/AccessibleElement.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/ShrinkToFitLabel.h"
@@ -82,10 +83,12 @@ void CenterMetricCard::setModel(const CenterMetricCardModel& model)
     m_secondary->setText(model.secondaryValue.value_or(QString()));
     m_secondary->setVisible(model.secondaryValue.has_value());
     m_detail->setText(model.detail);
+    // Readers get a process named alone, without the marks that set it off.
+    AccessibleElements::setName(m_detail, accessibleText(model.detail));
     QString spoken = model.title + QStringLiteral(", ") + model.value;
     if (model.secondaryValue)
         spoken += QStringLiteral(", ") + *model.secondaryValue;
-    AccessibleElements::setName(this, spoken + QStringLiteral(", ") + model.detail);
+    AccessibleElements::setName(this, accessibleText(spoken + QStringLiteral(", ") + model.detail));
     if (shapeChanged)
         updateGeometry();
 }

@@ -8,6 +8,8 @@
 #include "settings/AppSettings.h"
 #include "settings/RefreshFrequency.h"
 
+#include <algorithm>
+
 DashboardAlert DashboardAlert::read(const SmartAlertMonitor& alerts)
 {
     return { alerts.activeAlertTitle,   alerts.activeAlertMessage,     alerts.activeAlertIcon,
@@ -33,6 +35,13 @@ DashboardState DashboardState::read(const SystemMonitor& monitor, const AppSetti
     s.cpuUsage = monitor.cpuUsage;
     s.cpuHistory = monitor.cpuHistory;
     s.networkHistory = monitor.networkHistory;
+    // Both charts show the same stretch of sampling, newest last, and so
+    // name the same span: the network's list also holds the first cycle,
+    // which only primed the counters (its rates are no measurement), and
+    // any cycle whose CPU reading failed; the CPU's holds neither.
+    const qsizetype shared = std::min(s.cpuHistory.size(), s.networkHistory.size());
+    s.cpuHistory.remove(0, s.cpuHistory.size() - shared);
+    s.networkHistory.remove(0, s.networkHistory.size() - shared);
     s.ramTotal = monitor.ramTotal;
     s.ramActive = monitor.ramActive;
     s.ramWired = monitor.ramWired;

@@ -40,6 +40,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 static void initDashboardSymbols()
 {
     Q_INIT_RESOURCE(dashboard_symbols);
@@ -104,7 +106,7 @@ QWidget* padded(QWidget* content, int left, int top, int right, int bottom)
 }
 
 // The header row of a chart panel: title, space, span in seconds.
-QWidget* chartHeader(const QString& title, ShrinkToFitLabel** seconds)
+QWidget* chartHeader(const QString& title, const QString& name, ShrinkToFitLabel** seconds)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -114,6 +116,7 @@ QWidget* chartHeader(const QString& title, ShrinkToFitLabel** seconds)
     *seconds = text({}, ViewTheme::font(9, QFont::Normal, ViewTheme::FontDesign::monospaced),
                     ViewColor(NamedColor::Secondary, 0.55));
     (*seconds)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    (*seconds)->setObjectName(name);
     layout->addWidget(*seconds);
     return row;
 }
@@ -617,7 +620,8 @@ QWidget* DashboardView::buildActivityCharts()
     };
 
     auto [cpu, cpuColumn] = panel(QStringLiteral("dashboard.activityCharts.cpu"));
-    cpuColumn->addWidget(chartHeader(QStringLiteral("CPU History"), &m_live->cpuSeconds));
+    cpuColumn->addWidget(chartHeader(QStringLiteral("CPU History"),
+                                     QStringLiteral("dashboard.activityCharts.cpuSeconds"), &m_live->cpuSeconds));
     m_live->cpuSparkline = new SparklineView(NamedColor::Blue, 100);
     m_live->cpuSparkline->setObjectName(QStringLiteral("dashboard.activityCharts.cpuSparkline"));
     m_live->cpuSparkline->setAccessibleName(QStringLiteral("CPU activity chart"));
@@ -629,7 +633,9 @@ QWidget* DashboardView::buildActivityCharts()
     layout->addWidget(cpu, 1);
 
     auto [network, networkColumn] = panel(QStringLiteral("dashboard.activityCharts.network"));
-    networkColumn->addWidget(chartHeader(QStringLiteral("Network Activity"), &m_live->networkSeconds));
+    networkColumn->addWidget(chartHeader(QStringLiteral("Network Activity"),
+                                         QStringLiteral("dashboard.activityCharts.networkSeconds"),
+                                         &m_live->networkSeconds));
     m_live->networkWaiting = text(QStringLiteral("Waiting for samples"), ViewTheme::font(9), NamedColor::Secondary,
                                   QStringLiteral("dashboard.activityCharts.waiting"));
     static_cast<ShrinkToFitLabel*>(m_live->networkWaiting)->setAlignment(Qt::AlignCenter);
@@ -919,6 +925,12 @@ void DashboardView::updateProcessColumn(int column, const DashboardPresenter& p)
         widgets.push_back(widget);
         added = true;
     }
+    // One size for the column's figures: the one its widest figure needs.
+    double scale = 1.0;
+    for (const ProcessRowModel& row : rows)
+        scale = std::min(scale, ProcessRow::usageScaleFor(row.usage));
+    for (ProcessRow* widget : widgets)
+        widget->setColumnUsageScale(scale);
     live.processModels[column] = std::move(rows);
     if (added)
         orderFocusChain();

@@ -1,6 +1,8 @@
 #include "views/incidents/IncidentDetailView.h"
 
 #include "views/kit/AccessibleAnnouncement.h"
+#include "views/kit/AccessibleElement.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "common/Clock.h"
@@ -639,9 +641,11 @@ void IncidentDetailView::refreshHero(const IncidentNarrative& narrative)
     // unable to reorder the sentence around it.
     const QString contributor = IncidentCorrelation::likelyContributor(m_incident).value_or(QString());
     m_overview->setText(ProcessNameText::isolateIn(narrative.overview, contributor));
+    AccessibleElements::setName(m_overview, accessibleText(m_overview->text())); // readers get the name alone
     m_contributorBox->setVisible(narrative.contributorDetail.has_value());
     m_contributorDetail->setText(
         ProcessNameText::isolateIn(narrative.contributorDetail.value_or(QString()), contributor));
+    AccessibleElements::setName(m_contributorDetail, accessibleText(m_contributorDetail->text()));
     const auto note = recurrenceNote(m_group);
     m_recurrenceNote->setVisible(note.has_value());
     m_recurrenceText->setText(note.value_or(QString()));

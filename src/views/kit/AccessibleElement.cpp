@@ -1,5 +1,7 @@
 #include "views/kit/AccessibleElement.h"
 
+#include "views/kit/AccessibleText.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QHash>
@@ -37,7 +39,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? item().name : QString();
+        return t == QAccessible::Name && isValid() ? accessibleText(item().name) : QString();
     }
     void setText(QAccessible::Text, const QString&) override { }
 
@@ -112,17 +114,20 @@ public:
 
     QAccessible::Role role() const override { return m_element->accessibleRole(); }
 
+    // What an element shows is read without the marks that only steer how
+    // it is laid out: the isolates that set a process name off on screen,
+    // word joiners, direction marks.
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
         case QAccessible::Name: {
             const QString given = widget()->accessibleName();
-            return given.isEmpty() ? m_element->accessibleText() : given;
+            return accessibleText(given.isEmpty() ? m_element->accessibleText() : given);
         }
-        case QAccessible::Value: return m_element->accessibleValueText();
+        case QAccessible::Value: return accessibleText(m_element->accessibleValueText());
         case QAccessible::Description: {
             const QString own = m_element->accessibleDescriptionText();
-            return own.isEmpty() ? QAccessibleWidget::text(t) : own;
+            return accessibleText(own.isEmpty() ? QAccessibleWidget::text(t) : own);
         }
         default: return QAccessibleWidget::text(t);
         }

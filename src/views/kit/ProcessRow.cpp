@@ -3,6 +3,7 @@
 #include "common/ProcessNameText.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/kit/ProcessIconView.h"
+#include "views/kit/ShrinkToFitLabel.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QFontMetricsF>
@@ -19,6 +20,7 @@ constexpr qreal kPaddingV = 2.5;
 constexpr qreal kRankWidth = 12;
 constexpr qreal kIconSize = 12;
 constexpr qreal kChevron = 8;
+const QString kHint = QStringLiteral("AI insight: tap to explain this process");
 
 const QFont& rankFont()
 {
@@ -50,27 +52,66 @@ QString ProcessRow::accessibilityLabel(int rank, const QString& name, const QStr
     return QString::number(rank) + QStringLiteral(". ") + ProcessNameText::oneLine(name) + QStringLiteral(", ") + usage;
 }
 
+QString ProcessRow::toolTipText(const QString& name)
+{
+    // The name on a line of its own, never broken (a tip wraps its lines
+    // at a width of its own choosing, hyphens included).
+    return QStringLiteral("<qt><p style=\"white-space:pre\">") + ProcessNameText::isolated(name).toHtmlEscaped()
+        + QStringLiteral("<br>") + kHint.toHtmlEscaped() + QStringLiteral("</p></qt>");
+}
+
+qreal ProcessRow::usageWidth(const QString& usage)
+{
+    return QFontMetricsF(usageFont()).horizontalAdvance(usage);
+}
+
+qreal ProcessRow::usageSlot()
+{
+    return usageWidth(QStringLiteral("100.0%"));
+}
+
+double ProcessRow::usageScaleFor(const QString& usage)
+{
+    const qreal natural = usageWidth(usage);
+    const qreal slot = usageSlot();
+    return natural > slot ? std::max(kLeastUsageScale, slot / natural) : 1.0;
+}
+
+void ProcessRow::setColumnUsageScale(double scale)
+{
+    if (scale == m_columnUsageScale)
+        return;
+    m_columnUsageScale = scale;
+    update();
+}
+
 ProcessRow::ProcessRow(int rank, qint64 pid, const QString& name, const QString& usage, QWidget* parent,
                        ProcessIcons* icons)
     : QAbstractButton(parent), m_rank(rank), m_pid(pid), m_name(name), m_usage(usage), m_icons(icons)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("AI insight: tap to explain this process"));
     setAccessibleName(accessibilityLabel(m_rank, m_name, m_usage));
+    // Readers have the name in the row's name: they are told what a click does.
+    ViewTheme::setToolTip(this, toolTipText(m_name), kHint);
     setAttribute(Qt::WA_Hover);
 }
+
+
 
 void ProcessRow::setProcess(int rank, qint64 pid, const QString& name, const QString& usage)
 {
     if (rank == m_rank && pid == m_pid && name == m_name && usage == m_usage)
         return;
     const bool otherProcess = pid != m_pid;
+    const bool otherName = name != m_name;
     m_rank = rank;
     m_pid = pid;
     m_name = name;
     m_usage = usage;
     setAccessibleName(accessibilityLabel(m_rank, m_name, m_usage));
+    if (otherName)
+        ViewTheme::setToolTip(this, toolTipText(m_name), kHint);
     if (otherProcess) {
         m_icon = QIcon();
         if (isVisible())
@@ -155,18 +196,25 @@ void ProcessRow::paintEvent(QPaintEvent*)
     // The usage changes every second, the name seldom: both cut texts are
     // kept for the text and room they were made for.
     const qreal usageRoom = std::max<qreal>(0, right - x);
-    if (m_usageText.source != m_usage || m_usageText.room != usageRoom) {
-        const QFontMetricsF usageMetrics(usageFont());
+    if (m_usageText.source != m_usage) {
+        // A figure wider than a CPU share shrinks to a share's room first.
+        m_usageText.source = m_usage;
+        m_usageText.ownScale = usageScaleFor(m_usage);
+        m_usageText.room = -1;
+    }
+    const double scale = std::min(m_usageText.ownScale, m_columnUsageScale);
+    if (m_usageText.room != usageRoom || m_usageText.scale != scale) {
+        m_usageText.scale = scale;
+        const QFontMetricsF usageMetrics(ShrinkToFitLabel::scaled(usageFont(), m_usageText.scale));
         m_usageText.width = std::min(usageMetrics.horizontalAdvance(m_usage), usageRoom);
         m_usageText.shown = usageMetrics.elidedText(m_usage, Qt::ElideRight, m_usageText.width + 0.5);
-        m_usageText.source = m_usage;
         m_usageText.room = usageRoom;
     }
-    const qreal usageWidth = m_usageText.width;
-    p.setFont(usageFont());
-    p.drawText(QRectF(right - usageWidth, inner.top(), usageWidth + 1, inner.height()), int(Qt::AlignRight | Qt::AlignVCenter),
+    const qreal figureWidth = m_usageText.width;
+    p.setFont(ShrinkToFitLabel::scaled(usageFont(), m_usageText.scale));
+    p.drawText(QRectF(right - figureWidth, inner.top(), figureWidth + 1, inner.height()), int(Qt::AlignRight | Qt::AlignVCenter),
                m_usageText.shown);
-    right -= usageWidth + kSpacing;
+    right -= figureWidth + kSpacing;
 
     const qreal nameRoom = std::max<qreal>(0, right - x);
     if (m_nameText.source != m_name || m_nameText.room != nameRoom) {

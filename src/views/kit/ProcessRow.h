@@ -20,11 +20,33 @@ public:
     // Opacity of the primary colour behind the row.
     static double backgroundOpacity(int rank, bool hovering);
     static QString accessibilityLabel(int rank, const QString& name, const QString& usage);
+    // The tool tip: the whole name (the row may cut it), then what a click does.
+    static QString toolTipText(const QString& name);
+    // The width of a usage figure at the row's font size.
+    static qreal usageWidth(const QString& usage);
+    // The room a usage figure takes at most at its full size: a CPU share's
+    // ("100.0%"). A wider figure (a memory figure) shrinks to it, down to
+    // kLeastUsageScale of its size (below that it would be hard to read), so
+    // that the names of a Top RAM column get the room those of a Top CPU
+    // column get, or nearly.
+    static qreal usageSlot();
+    static constexpr double kLeastUsageScale = 0.85;
+    // The scale of its font at which a figure fits usageSlot() (1: it does
+    // at its full size), never below kLeastUsageScale.
+    static double usageScaleFor(const QString& usage);
+    // The figures of one column are drawn at one size: at most this scale,
+    // the least one its figures need. 1 (the default): the row's own.
+    void setColumnUsageScale(double scale);
 
     ProcessRow(int rank, qint64 pid, const QString& name, const QString& usage, QWidget* parent = nullptr,
                ProcessIcons* icons = nullptr);
 
     void setProcess(int rank, qint64 pid, const QString& name, const QString& usage);
+    // The name as last drawn: whole, or cut in the middle to its room.
+    QString shownName() const { return m_nameText.shown; }
+    // The usage figure as last drawn, and the scale of its font.
+    QString shownUsage() const { return m_usageText.shown; }
+    double usageScale() const { return m_usageText.scale; }
     int rank() const { return m_rank; }
     qint64 pid() const { return m_pid; }
     QString name() const { return m_name; }
@@ -49,6 +71,7 @@ private:
     QString m_name;
     QString m_usage;
     bool m_hovering = false;
+    double m_columnUsageScale = 1.0;
     QIcon m_icon;
     ProcessIcons* m_icons;
     int m_generation = 0;
@@ -56,6 +79,8 @@ private:
     struct CutText {
         QString source;
         qreal room = -1;
+        double scale = 1;    // of the font, for the usage figure
+        double ownScale = 1; // the one the figure needs by itself
         QString shown;
         qreal width = 0;
     };

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 
 #include <optional>
 
@@ -288,6 +289,29 @@ public:
     QAccessible::Role role() const override { return windowRole(widget()).value_or(QAccessible::Client); }
 };
 
+// A message box, read as Qt reads one, its texts without the marks that
+// only steer how they are laid out (the isolates that set a process name
+// off on screen).
+class MessageBoxAccessible final : public QAccessibleWidget {
+public:
+    explicit MessageBoxAccessible(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* box = static_cast<const QMessageBox*>(widget());
+        switch (t) {
+        case QAccessible::Name: {
+            const QString title = QAccessibleWidget::text(t);
+            return accessibleText(title.isEmpty() ? box->text() : title);
+        }
+        case QAccessible::Description: return accessibleText(widget()->accessibleDescription());
+        case QAccessible::Value: return accessibleText(box->text());
+        case QAccessible::Help: return accessibleText(box->informativeText());
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+};
+
 // Whether the widget's class is one of ours whose nearest Qt class is
 // QWidget itself (not a dialog, a main window or any other Qt widget).
 bool isOwnPlainWidget(const QWidget* widget)
@@ -321,6 +345,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
     // "layered pane" around it each time the focus enters it.
     if (className == QLatin1String("QStackedWidget"))
         return new QAccessibleWidget(widget, QAccessible::Client);
+    if (className == QLatin1String("QMessageBox"))
+        return new MessageBoxAccessible(static_cast<QMessageBox*>(widget));
     // A window of one of our own widget classes made straight on QWidget.
     // Asked first by its own class name, before Qt's factory answers for
     // QWidget; a widget being destroyed is a plain QWidget again by then,

@@ -1,5 +1,7 @@
 #include "views/kit/ViewTheme.h"
 
+#include "views/kit/AccessibleText.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -92,7 +94,10 @@ void setToolTip(QWidget* widget, const QString& tip, const QString& words)
     const QString given = widget->property(describedBy).toString();
     if (!widget->accessibleDescription().isEmpty() && widget->accessibleDescription() != given)
         return;
-    const QString description = tip == words ? QString() : words;
+    // Readers take the tip itself when it is the words as they are read;
+    // else (markup, or names set off on screen) they are given the words.
+    const QString read = accessibleText(words);
+    const QString description = tip == read ? QString() : read;
     widget->setProperty(describedBy, description);
     if (widget->accessibleDescription() != description)
         widget->setAccessibleDescription(description);

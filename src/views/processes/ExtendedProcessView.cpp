@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,7 +30,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
+#include <QStyleOptionMenuItem>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -193,15 +196,38 @@ protected:
 
     void keyboardSearch(const QString& search) override
     {
-        if (!m_keyboardOpens) {
-            QTableView::keyboardSearch(search);
+        // Processes are found by name, whichever cell the keyboard is on
+        // (Qt's own search looks in the current column, the PID one when
+        // the table opens). Letters typed in quick succession extend the
+        // search; a new search, or one letter typed again, goes on from the
+        // row after the current one, round to the top.
+        const auto* rows = static_cast<const ProcessTableModel*>(model());
+        const int count = rows->rowCount();
+        if (count == 0 || search.isEmpty())
+            return;
+        const bool extends = m_typed.isValid() && m_typed.elapsed() <= QApplication::keyboardInputInterval();
+        m_typed.start();
+        m_typeAhead = extends ? m_typeAhead + search : search;
+        const bool sameLetter = m_typeAhead.size() > 1 && m_typeAhead.count(m_typeAhead.back()) == m_typeAhead.size();
+        const QString wanted = sameLetter ? QString(m_typeAhead.front()) : m_typeAhead;
+        const int nameColumn = rows->columnOf(ProcessSortKey::name);
+        const QModelIndex current = currentIndex();
+        int from = current.isValid() ? current.row() : 0;
+        if (current.isValid() && (!extends || sameLetter))
+            from = (from + 1) % count;
+        for (int i = 0; i < count; ++i) {
+            const QModelIndex index = rows->index((from + i) % count, nameColumn);
+            // The name as read, without the marks that set it off on screen.
+            if (!accessibleText(index.data(Qt::DisplayRole).toString()).startsWith(wanted, Qt::CaseInsensitive))
+                continue;
+            if (m_keyboardOpens) {
+                // Only moves to it: selecting the row would open its page.
+                selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            } else {
+                setCurrentIndex(index);
+            }
             return;
         }
-        // Qt's search selects the row it finds in a single-selection
-        // table; here it only moves to it.
-        setSelectionMode(QAbstractItemView::NoSelection);
-        QTableView::keyboardSearch(search);
-        setSelectionMode(QAbstractItemView::SingleSelection);
     }
 
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
@@ -237,6 +263,8 @@ private:
     }
 
     bool m_keyboardOpens;
+    QString m_typeAhead;
+    QElapsedTimer m_typed;
 };
 
 // The keyboard's right click on a table: Shift+F10 or the Menu key opens
@@ -272,6 +300,31 @@ protected:
 
 private:
     std::function<void()> m_open;
+};
+
+// The row menu. An item's text is what readers get: the process named
+// alone. On screen the item sets the name off from the words around it.
+class RowMenu final : public QMenu {
+public:
+    using QMenu::QMenu;
+
+    // Gives the item the label `shown`, which sets a name off.
+    static void show(QAction* item, const QString& shown)
+    {
+        item->setText(literalMnemonicText(accessibleText(shown)));
+        item->setProperty(kShown, literalMnemonicText(shown));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (const QVariant shown = action->property(kShown); shown.isValid())
+            option->text = shown.toString();
+    }
+
+private:
+    static constexpr const char* kShown = "corvantaShownText";
 };
 
 ProcessSortKey keyOf(const ProcessTableModel* model, int section)
@@ -400,7 +453,15 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     detailLayout->addWidget(new InsightDivider(m_detail));
     m_pages->addWidget(m_detail);
 
-    connect(back, &QPushButton::clicked, this, [this] { m_model->selectProcess(std::nullopt); });
+    connect(back, &QPushButton::clicked, this, &ExtendedProcessView::goBack);
+    // The usual Back keys (Alt+Left, and the Back key of mice and
+    // keyboards) leave the page as its way back does, wherever the keyboard
+    // is in the view.
+    for (const QKeySequence& keys : { QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back) }) {
+        auto* shortcut = new QShortcut(keys, this, this, &ExtendedProcessView::goBack, Qt::WidgetWithChildrenShortcut);
+        shortcut->setEnabled(false);
+        m_backKeys.append(shortcut);
+    }
     connect(m_search, &QLineEdit::textChanged, m_model, &ExtendedProcessViewModel::setSearchText);
     connect(m_picker, &QButtonGroup::idClicked, this,
             [this](int id) { m_model->setViewMode(static_cast<ProcessViewMode>(id)); });
@@ -509,14 +570,15 @@ QMenu* ExtendedProcessView::rowMenu(int row)
     const auto entries = m_model->rowMenu(pid);
     if (!entries)
         return nullptr;
-    auto* menu = new QMenu(this);
+    auto* menu = new RowMenu(this);
     menu->setObjectName(QStringLiteral("processes.rowMenu"));
     if (!entries->refusal) {
         // The labels show the name on one line: a tab in it would start the
         // item's shortcut column.
-        menu->addAction(literalMnemonicText(entries->quitLabel()), this, [this, pid] { m_model->chooseQuit(pid, false); });
-        menu->addAction(literalMnemonicText(entries->forceQuitLabel()), this,
-                        [this, pid] { m_model->chooseQuit(pid, true); });
+        RowMenu::show(menu->addAction(QString(), this, [this, pid] { m_model->chooseQuit(pid, false); }),
+                      entries->quitLabel());
+        RowMenu::show(menu->addAction(QString(), this, [this, pid] { m_model->chooseQuit(pid, true); }),
+                      entries->forceQuitLabel());
     } else {
         menu->addAction(literalMnemonicText(entries->refusalLabel()))->setEnabled(false);
         menu->addAction(ExtendedProcessViewModel::RowMenu::explanationLabel(), this,
@@ -603,6 +665,14 @@ void ExtendedProcessView::syncSelection()
 void ExtendedProcessView::syncPage()
 {
     const auto pid = m_model->selectedProcessID();
+    for (QShortcut* keys : std::as_const(m_backKeys))
+        keys->setEnabled(pid.has_value());
+    // A mouse's back button is delivered to the widget under the pointer,
+    // which may take it: it is looked for only while a page is open.
+    if (pid)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
     if (!pid) {
         if (m_page) {
             m_page->hide();
@@ -633,6 +703,41 @@ void ExtendedProcessView::syncPage()
     m_pages->setCurrentIndex(1);
     if (keyboardOnTables)
         m_back->setFocus(Qt::OtherFocusReason);
+}
+
+bool ExtendedProcessView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton
+        && watched->isWidgetType() && m_model->selectedProcessID()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == this || isAncestorOf(widget)) {
+            goBack();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExtendedProcessView::goBack()
+{
+    const auto opened = m_model->selectedProcessID();
+    if (!opened)
+        return;
+    QWidget* keyboard = QApplication::focusWidget();
+    const bool keyboardOnPage = keyboard && m_detail->isAncestorOf(keyboard);
+    m_model->selectProcess(std::nullopt);
+    if (m_model->viewMode() != ProcessViewMode::individual)
+        return;
+    // Back on the opened process's row, wherever the rows have moved
+    // meanwhile (a new search, a new sort), when it is still listed.
+    const int row = m_individualModel->rowOf(QVariant::fromValue<qint64>(*opened));
+    if (row >= 0) {
+        const QModelIndex at = m_individualModel->index(row, m_individualModel->columnOf(ProcessSortKey::name));
+        m_individual->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+        m_individual->scrollTo(at);
+    }
+    if (keyboardOnPage)
+        m_individual->setFocus(Qt::OtherFocusReason);
 }
 
 void ExtendedProcessView::presentConfirmation()

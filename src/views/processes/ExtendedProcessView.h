@@ -11,6 +11,7 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QShortcut;
 class QStackedWidget;
 class QTableView;
 class ProcessDialogs;
@@ -48,6 +49,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // While a page is open: the back button of a mouse over the view goes back.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUpTable(QTableView* table, ProcessTableModel* model, bool individual);
@@ -57,6 +60,8 @@ private:
     void syncViewMode();
     void syncSelection();
     void syncPage();
+    // Leaves the insight page for the tables, on the opened process's row.
+    void goBack();
     void presentConfirmation();
     void presentNotice();
 
@@ -73,6 +78,7 @@ private:
     QWidget* m_detail = nullptr;
     QWidget* m_back = nullptr;
     QLabel* m_detailTitle = nullptr;
+    QList<QShortcut*> m_backKeys;
     QPointer<ExtendedInsightView> m_page;
     ProcessInsightViewModel::Dependencies m_pageDependencies;
     bool m_syncing = false;

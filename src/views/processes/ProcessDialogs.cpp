@@ -1,5 +1,6 @@
 #include "views/processes/ProcessDialogs.h"
 
+#include "views/kit/AccessibleText.h"
 #include "views/kit/MessageBoxFit.h"
 
 #include <QLabel>
@@ -16,6 +17,11 @@ void setPlainTexts(QMessageBox* box, const QString& text, const QString& informa
     box->setInformativeText(informative);
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         label->setTextFormat(Qt::PlainText);
+    // Readers get the process named alone, without the marks that set it
+    // off on screen (the box itself reads its texts so).
+    for (const char* name : { "qt_msgbox_label", "qt_msgbox_informativelabel" })
+        if (auto* label = box->findChild<QLabel*>(QLatin1String(name)))
+            label->setAccessibleName(accessibleText(label->text()));
 }
 
 class MessageBoxDialogs final : public ProcessDialogs {

@@ -2,6 +2,7 @@
 
 #include "common/NamedColor.h"
 #include "common/ProcessNameText.h"
+#include "views/kit/AccessibleText.h"
 
 #include <QHash>
 #include <QSet>
@@ -43,6 +44,9 @@ QVariant cell(const Row& row, ProcessSortKey key, int role)
     // The RAM cell shows its share of memory under the amount: both are read.
     if (role == Qt::AccessibleTextRole && key == K::ramUsage)
         return row.memoryString() + QStringLiteral(", ") + row.ramUsageString();
+    // A group's name is read without the marks that set it off from its count.
+    if (role == Qt::AccessibleTextRole && key == K::name)
+        return accessibleText(shownName(row));
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         switch (key) {
         case K::id:

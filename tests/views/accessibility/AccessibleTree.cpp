@@ -197,8 +197,12 @@ QStringList drawnTexts(QWidget* root)
 
 QStringList unspoken(const AccessibleNode& tree, const QStringList& texts)
 {
+    // Word joiners and the isolates that set process names off on screen
+    // are not read.
     auto plain = [](QString text) {
         text.remove(QChar(0x2060));
+        text.remove(QChar(0x2068));
+        text.remove(QChar(0x2069));
         text = text.simplified();
         if (text.endsWith(QChar(0x2026)))
             text.chop(1);

@@ -23,10 +23,16 @@
 #include "views/insight/AIInsightWindowView.h"
 #include "views/processes/ExtendedProcessView.h"
 #include "views/processes/ProcessDialogs.h"
+#include "views/processes/ProcessTableModel.h"
+#include "common/ProcessNameText.h"
+#include "monitoring/ProcessControl.h"
 #include "views/report/WeeklyReportView.h"
 
 #include <QAbstractItemView>
+#include <QTableView>
 #include <QAccessible>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QPaintDevice>
@@ -39,6 +45,7 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <set>
@@ -210,6 +217,10 @@ std::vector<ShownText> textsOf(QWidget* root)
 // isolates around a name.
 std::optional<QString> fault(const ShownText& shown)
 {
+    // Readers get the name alone: some speech engines and braille displays
+    // present the isolates.
+    if (shown.read && (shown.text.contains(QChar(0x2068)) || shown.text.contains(QChar(0x2069))))
+        return QStringLiteral("a reader gets the isolates around the name");
     static const QRegularExpression isolate(QStringLiteral("\u2068[^\u2066-\u2069]*\u2069"));
     QString rest = shown.text;
     rest.replace(isolate, QStringLiteral("\u2060"));
@@ -402,6 +413,42 @@ std::vector<ProcessNamesTest::Place> ProcessNamesTest::places()
               view->model().setViewMode(ProcessViewMode::combined);
               QCoreApplication::processEvents();
               return textsOf(view);
+          },
+          true },
+        { "All Processes row menu",
+          [processes] {
+              ExtendedProcessView* view = processes();
+              const auto* rows = static_cast<const ProcessTableModel*>(view->individualTable()->model());
+              QMenu* menu = view->rowMenu(rows->rowOf(QVariant::fromValue<qint64>(4301)));
+              EXPECT_TRUE(menu);
+              if (!menu)
+                  return std::vector<ShownText>();
+              menu->popup(view->mapToGlobal(QPoint(20, 20)));
+              EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+              std::vector<ShownText> texts = textsOf(menu);
+              menu->close();
+              return texts;
+          },
+          true },
+        { "quit confirmation and notice",
+          [processes] {
+              ExtendedProcessView* view = processes();
+              view->model().chooseQuit(4301, true);
+              const auto confirmation = view->model().confirmation();
+              ProcessDialogs::standard().confirm(view, { confirmation.title, confirmation.message,
+                                                         confirmation.destructiveButton },
+                                                 [](bool) { });
+              ProcessDialogs::standard().notify(view, QStringLiteral("Could not quit ") + ProcessNameText::isolated(kName),
+                                                ProcessControl::failureMessage(kName, EPERM), [] { });
+              std::vector<ShownText> texts;
+              const QList<QMessageBox*> boxes = view->findChildren<QMessageBox*>();
+              EXPECT_EQ(boxes.size(), 2);
+              for (QMessageBox* box : boxes) {
+                  EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+                  const std::vector<ShownText> shown = textsOf(box);
+                  texts.insert(texts.end(), shown.begin(), shown.end());
+              }
+              return texts;
           },
           true },
         { "process insight pane",

@@ -24,6 +24,7 @@
 #include "views/kit/DashboardActionLabel.h"
 #include "views/kit/MetricCard.h"
 #include "views/kit/PremiumGauge.h"
+#include "common/ProcessNameText.h"
 #include "views/kit/ProcessRow.h"
 #include "views/kit/SessionCsvExport.h"
 #include "views/kit/ShrinkToFitLabel.h"
@@ -32,6 +33,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QTextDocument>
 #include <QFocusFrame>
 #include <QApplication>
 #include <QFile>
@@ -511,6 +513,9 @@ TEST_F(DashboardViewTest, LivePiecesShowThePresentersValuesAndFollowEachPublicat
     QList<double> history = monitor.cpuHistory;
     history.append(80);
     monitor.cpuHistory = history;
+    QList<SystemMonitor::NetworkSample> rates = monitor.networkHistory; // a cycle adds to both
+    rates.append({ 1000, 2000 });
+    monitor.networkHistory = rates;
     monitor.diskFree = 20e9;
     QCoreApplication::processEvents();
     EXPECT_EQ(find<PremiumGauge>("dashboard.gauges.cpu"), cpu);
@@ -1017,5 +1022,90 @@ TEST_F(DashboardViewTest, BluetoothCardKeepsEveryShownLevelWholeAndSumsUpTheRest
             EXPECT_TRUE(inRow.contains(more->geometry())) << "the sum outside the card";
             EXPECT_FALSE(more->currentFit().truncated);
         }
+    }
+}
+
+TEST_F(DashboardViewTest, BothActivityChartsShowAndNameTheSameSpanOfSampling)
+{
+    // Sampling as it starts: the first cycle only primes the counters and
+    // has no CPU reading; later a CPU reading fails once.
+    monitor.cpuHistory = QList<double>();
+    monitor.networkHistory = QList<SystemMonitor::NetworkSample>();
+    SystemMonitor::CycleResults cycle;
+    cycle.network.upload = 1000;
+    cycle.network.download = 5000;
+    cycle.cpuUsage = std::nullopt;
+    monitor.publish(cycle);
+    for (int i = 0; i < 52; ++i) {
+        cycle.cpuUsage = i == 20 ? std::nullopt : std::optional<double>(20 + i % 7);
+        cycle.network.upload = 1000 + 10 * i;
+        monitor.publish(cycle);
+    }
+    ASSERT_NE(monitor.cpuHistory.get().size(), monitor.networkHistory.get().size());
+    makeView(DashboardStyle::detailed);
+    const QString cpu = find<ShrinkToFitLabel>("dashboard.activityCharts.cpuSeconds")->text();
+    const QString network = find<ShrinkToFitLabel>("dashboard.activityCharts.networkSeconds")->text();
+    EXPECT_EQ(cpu, QString::number(51 * 2) + QLatin1Char('s'));
+    EXPECT_EQ(network, cpu);
+    // The charts draw that span: the newest entries of each history.
+    const auto* cpuChart = find<SparklineView>("dashboard.activityCharts.cpuSparkline");
+    const auto* networkChart = find<NetworkSparklineView>("dashboard.activityCharts.networkSparkline");
+    ASSERT_TRUE(cpuChart && networkChart);
+    EXPECT_EQ(cpuChart->data().size(), 51);
+    EXPECT_EQ(networkChart->data().size(), 51);
+    EXPECT_EQ(networkChart->data().back(), monitor.networkHistory.get().back());
+
+    // Once both histories are full they cover the same last minute.
+    for (int i = 0; i < 70; ++i) {
+        cycle.cpuUsage = 30;
+        monitor.publish(cycle);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.activityCharts.cpuSeconds")->text(), QStringLiteral("120s"));
+    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.activityCharts.networkSeconds")->text(), QStringLiteral("120s"));
+}
+
+TEST_F(DashboardViewTest, TopProcessNamesGetTheSameRoomInBothColumnsAndTheirTipsNameThemWhole)
+{
+    // One process leads both columns: its memory figure is wider than its
+    // CPU share, the widest a share gets.
+    const QList<ProcessDetail> all {
+        process(2101, QStringLiteral("memory-hog-with-long-name"), 250.0, 30.1, 4'980'000'000),
+        process(2202, QStringLiteral("<b>x</b>"), 1.2, 0.5, 61'000'000),
+    };
+    monitor.allProcesses = all;
+    monitor.topCPU = SystemMonitor::leaders(all, &ProcessDetail::cpuUsage);
+    monitor.topRAM = SystemMonitor::leaders(all, &ProcessDetail::ramUsage);
+    makeView(DashboardStyle::detailed);
+    const std::vector<ProcessRow*> cpuRows = rows("dashboard.processCards.cpu");
+    const std::vector<ProcessRow*> ramRows = rows("dashboard.processCards.ram");
+    ASSERT_EQ(cpuRows.size(), 2u);
+    ASSERT_EQ(ramRows.size(), 2u);
+    ASSERT_EQ(cpuRows[0]->width(), ramRows[0]->width());
+    ASSERT_GT(ProcessRow::usageWidth(ramRows[0]->usage()), ProcessRow::usageWidth(cpuRows[0]->usage()));
+    cpuRows[0]->repaint();
+    ramRows[0]->repaint();
+    // Cut alike, in the middle, in both columns: the memory figure shrinks
+    // to a share's room and stays whole.
+    EXPECT_TRUE(cpuRows[0]->shownName().contains(QChar(0x2026))) << cpuRows[0]->shownName().toStdString();
+    EXPECT_EQ(ramRows[0]->shownName(), cpuRows[0]->shownName());
+    EXPECT_EQ(ramRows[0]->shownUsage(), ramRows[0]->usage());
+    EXPECT_LT(ramRows[0]->usageScale(), 1.0);
+    EXPECT_GE(ramRows[0]->usageScale(), ProcessRow::kLeastUsageScale);
+    EXPECT_EQ(cpuRows[0]->usageScale(), 1.0);
+    // The column's figures are drawn at one size.
+    ramRows[1]->repaint();
+    EXPECT_EQ(ramRows[1]->usageScale(), ramRows[0]->usageScale());
+
+    // The tip names the whole process first, escaped; readers hear the name
+    // in the row's name and what a click does as its description.
+    for (const ProcessRow* row : { cpuRows[0], cpuRows[1], ramRows[1] }) {
+        SCOPED_TRACE(row->name().toStdString());
+        QTextDocument tip;
+        tip.setHtml(row->toolTip());
+        EXPECT_EQ(tip.toPlainText(),
+                  ProcessNameText::isolated(row->name()) + QStringLiteral("\nAI insight: tap to explain this process"));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<ProcessRow*>(row))->text(QAccessible::Description),
+                  QStringLiteral("AI insight: tap to explain this process"));
     }
 }

@@ -56,7 +56,9 @@ TEST(ProcessRowTest, ClickCallsOnceAndNameStaysText)
     QSignalSpy clicked(&row, &QAbstractButton::clicked);
     QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(100, row.height() / 2));
     EXPECT_EQ(clicked.count(), 1);
-    EXPECT_EQ(row.toolTip(), QStringLiteral("AI insight: tap to explain this process"));
+    // The tip names the whole process first, escaped.
+    EXPECT_EQ(row.toolTip(), QStringLiteral("<qt><p style=\"white-space:pre\">\u2068&lt;img src=x&gt;\u2069<br>AI insight: tap to explain this "
+                             "process</p></qt>"));
     EXPECT_EQ(row.accessibleName(), QStringLiteral("1. <img src=x>, 3.0%"));
     EXPECT_TRUE(row.showsGear());
 }

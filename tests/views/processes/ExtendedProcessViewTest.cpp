@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -336,8 +337,9 @@ TEST_F(ExtendedProcessViewTest, RowMenuConfirmsQuitsAndExplainsRefusals)
 
     std::unique_ptr<QMenu> menu(view->rowMenu(rowOf(304))); // editor
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Quit \u2068editor\u2069"));
-    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Force Quit \u2068editor\u2069"));
+    // The items' texts are what readers get: the name alone.
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Quit editor"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Force Quit editor"));
     menu->actions()[1]->trigger();
     ASSERT_EQ(dialogs.confirmations.size(), 1);
     EXPECT_EQ(dialogs.confirmations[0].title, QStringLiteral("Force quit \u2068editor\u2069?"));
@@ -483,8 +485,8 @@ TEST_F(ExtendedProcessViewTest, SearchFieldIsNamedAndRowMenusShowAmpersandsInNam
         EXPECT_TRUE(action->text().contains(QStringLiteral("R&&D tool"))) << action->text().toStdString();
     QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu.get());
     ASSERT_TRUE(items && items->childCount() == 2);
-    EXPECT_EQ(items->child(0)->text(QAccessible::Name), QStringLiteral("Quit \u2068R&D tool\u2069"));
-    EXPECT_EQ(items->child(1)->text(QAccessible::Name), QStringLiteral("Force Quit \u2068R&D tool\u2069"));
+    EXPECT_EQ(items->child(0)->text(QAccessible::Name), QStringLiteral("Quit R&D tool"));
+    EXPECT_EQ(items->child(1)->text(QAccessible::Name), QStringLiteral("Force Quit R&D tool"));
     ProcessSignaller::setShared(nullptr);
 }
 
@@ -628,7 +630,7 @@ TEST_F(ExtendedProcessViewTest, TheKeyboardMovesAndReadsTheCurrentRowAndOpensItW
     }
 
     // Typing a name moves to it without opening it either.
-    QTest::keyClicks(table, QStringLiteral("1007"));
+    QTest::keyClicks(table, QStringLiteral("worker-7"));
     EXPECT_EQ(processAt(table->currentIndex().row()), 1007);
     EXPECT_FALSE(view->detailPage());
     EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
@@ -700,9 +702,155 @@ TEST_F(ExtendedProcessViewTest, ShiftF10AndTheMenuKeyOpenTheMenuOfTheKeyboardsRo
         // At the row, and on its first item, as the Down key would start it.
         EXPECT_LE(std::abs(menu->y() - table->viewport()->mapToGlobal(row.bottomLeft()).y()), row.height());
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu->activeAction(); }, 5000));
-        EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Quit \u2068editor\u2069"));
+        EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Quit editor"));
         menu->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_FALSE(view->detailPage());
+}
+
+TEST_F(ExtendedProcessViewTest, TypingInATableFindsProcessesByName)
+{
+    auto view = make();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const int interval = QApplication::keyboardInputInterval();
+    const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+    QTableView* table = view->individualTable();
+    table->setFocus(Qt::TabFocusReason);
+    const auto current = [table] { return table->currentIndex().data(ProcessTableModel::PidRole).toLongLong(); };
+    const auto rowOf = [table](qint64 pid) {
+        return static_cast<ProcessTableModel*>(table->model())->rowOf(QVariant::fromValue<qint64>(pid));
+    };
+    // Letters typed in quick succession, or each after a pause.
+    const auto typeQuickly = [](bool quickly) { QApplication::setKeyboardInputInterval(quickly ? 60'000 : 1); };
+    const auto pause = [&] {
+        typeQuickly(false);
+        QTest::qSleep(20);
+    };
+    // Browsers by the table's order (CPU share, highest first).
+    QList<qint64> browsers;
+    for (qint64 pid : shownIds(table))
+        if (pid == 302 || pid == 303 || pid == 307)
+            browsers.append(pid);
+
+    const struct {
+        const char* typed;
+        bool quickly; // letters in quick succession: one search
+        qint64 from;  // the keyboard's process before typing
+        qint64 lands; // 0: stays where it was
+    } cases[] = {
+        { "303", true, 304, 0 },            // identifiers are not names
+        { "tint", true, 304, 0 },           // no name begins with it
+        { "ed", true, 300, 304 },           // the letters together name one process
+        { "in", true, 300, 305 },           // indexer, not the names that hold "in" later on
+        { "XO", true, 305, 300 },           // in any letter case
+        { "m", true, 300, 306 },
+        { "e", false, 304, 304 },           // a new search goes on after the current row, round to it
+        { "eb", false, 304, browsers[1] },  // letters with a pause between are searches of their own
+        { "bb", true, browsers[0], browsers[2] }, // one letter again: the next name with it
+        { "b", true, browsers[2], browsers[0] },  // and round to the top
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        table->selectionModel()->setCurrentIndex(table->model()->index(rowOf(c.from), 0), QItemSelectionModel::NoUpdate);
+        // The first letter starts a search; the others extend it when typed quickly.
+        pause();
+        QTest::keyClick(table, c.typed[0]);
+        typeQuickly(c.quickly);
+        for (const char* letter = c.typed + 1; *letter; ++letter) {
+            if (!c.quickly)
+                pause();
+            QTest::keyClick(table, *letter);
+        }
+        EXPECT_EQ(current(), c.lands ? c.lands : c.from);
+        EXPECT_FALSE(view->detailPage());
+        EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    }
+
+    // The combined table finds a group by its name too, though its shown
+    // name sets the name off from the count.
+    view->model().setViewMode(ProcessViewMode::combined);
+    QTableView* groups = view->combinedTable();
+    groups->setFocus(Qt::TabFocusReason);
+    pause();
+    QTest::keyClick(groups, 'b');
+    typeQuickly(true);
+    QTest::keyClicks(groups, QStringLiteral("ro"));
+    EXPECT_TRUE(groups->currentIndex().data(ProcessTableModel::IdRole).toString().startsWith(QStringLiteral("browser")))
+        << groups->currentIndex().data(ProcessTableModel::IdRole).toString().toStdString();
+}
+
+TEST_F(ExtendedProcessViewTest, TheBackKeysLeaveAPageForTheOpenedProcesssRow)
+{
+    auto view = make();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTableView* table = view->individualTable();
+    auto* back = view->findChild<QPushButton*>(QStringLiteral("processes.back"));
+    auto* search = view->findChild<QLineEdit*>(QStringLiteral("processes.search"));
+    const auto current = [table] { return table->currentIndex().data(ProcessTableModel::PidRole).toLongLong(); };
+    const auto rowOf = [table](qint64 pid) {
+        return static_cast<ProcessTableModel*>(table->model())->rowOf(QVariant::fromValue<qint64>(pid));
+    };
+    const auto openFromTheKeyboard = [&](qint64 pid) {
+        table->setFocus(Qt::TabFocusReason);
+        table->selectionModel()->setCurrentIndex(table->model()->index(rowOf(pid), 0), QItemSelectionModel::NoUpdate);
+        QTest::keyClick(table, Qt::Key_Return);
+        ASSERT_TRUE(view->detailPage());
+        ASSERT_EQ(QApplication::focusWidget(), back);
+    };
+
+    for (const auto& [what, key, modifiers] : { std::tuple { "Alt+Left", Qt::Key_Left, Qt::AltModifier },
+                                                std::tuple { "Back key", Qt::Key_Back, Qt::NoModifier } }) {
+        SCOPED_TRACE(what);
+        openFromTheKeyboard(304);
+        QTest::keyClick(back, key, modifiers);
+        EXPECT_FALSE(view->detailPage());
+        EXPECT_FALSE(view->model().selectedProcessID());
+        // The keyboard is back on the row, not in the search field: the
+        // next Space opens the row again and types nothing.
+        EXPECT_EQ(QApplication::focusWidget(), table);
+        EXPECT_EQ(current(), 304);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(search->text().isEmpty());
+        ASSERT_TRUE(view->detailPage());
+        EXPECT_EQ(view->model().selectedProcessID(), 304);
+        QTest::keyClick(back, Qt::Key_Space);
+        ASSERT_FALSE(view->detailPage());
+    }
+
+    // A mouse's back button over the page goes back too.
+    openFromTheKeyboard(305);
+    QTest::mouseClick(view->detailPage(), Qt::BackButton, {}, QPoint(40, 40));
+    EXPECT_FALSE(view->detailPage());
+    EXPECT_EQ(current(), 305);
+
+    // On the tables the keys do nothing.
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_FALSE(view->detailPage());
+
+    // A search typed while the page is open moves the rows; back lands on
+    // the opened process's row wherever it went, also from the search field.
+    const qint64 browser = 302;
+    openFromTheKeyboard(browser);
+    search->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(search, QStringLiteral("x"));
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QTest::keyClicks(search, QStringLiteral("brow"));
+    ASSERT_EQ(shownIds(table).size(), 3);
+    QTest::keyClick(search, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_FALSE(view->detailPage());
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    EXPECT_EQ(current(), browser);
+    // A process no longer listed leaves the keyboard where the rows put it.
+    openFromTheKeyboard(307);
+    search->clear();
+    search->setText(QStringLiteral("mail"));
+    back->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(back, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_FALSE(view->detailPage());
+    EXPECT_EQ(shownIds(table), QList<qint64> { 306 });
 }

@@ -1,5 +1,7 @@
 #include "views/center/sessions/CorvantaSessionsView.h"
 
+#include "views/kit/AccessibleElement.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
@@ -518,6 +520,7 @@ void CorvantaSessionsView::samplesChanged()
     for (size_t i = 0; i < lines.size(); ++i) {
         m_evidenceSymbols[i]->setSymbol(lines[i].symbol);
         m_evidence[i]->setText(lines[i].text);
+        AccessibleElements::setName(m_evidence[i], accessibleText(lines[i].text)); // a process named alone, for readers
     }
 }
 
