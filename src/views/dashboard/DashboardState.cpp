@@ -38,10 +38,13 @@ DashboardState DashboardState::read(const SystemMonitor& monitor, const AppSetti
     // Both charts show the same stretch of sampling, newest last, and so
     // name the same span: the network's list also holds the first cycle,
     // which only primed the counters (its rates are no measurement), and
-    // any cycle whose CPU reading failed; the CPU's holds neither.
-    const qsizetype shared = std::min(s.cpuHistory.size(), s.networkHistory.size());
-    s.cpuHistory.remove(0, s.cpuHistory.size() - shared);
-    s.networkHistory.remove(0, s.networkHistory.size() - shared);
+    // any cycle whose CPU reading failed; the CPU's holds neither. Where
+    // one of them has nothing at all, the other still shows what it has.
+    if (!s.cpuHistory.isEmpty() && !s.networkHistory.isEmpty()) {
+        const qsizetype shared = std::min(s.cpuHistory.size(), s.networkHistory.size());
+        s.cpuHistory.remove(0, s.cpuHistory.size() - shared);
+        s.networkHistory.remove(0, s.networkHistory.size() - shared);
+    }
     s.ramTotal = monitor.ramTotal;
     s.ramActive = monitor.ramActive;
     s.ramWired = monitor.ramWired;

@@ -1065,6 +1065,24 @@ TEST_F(DashboardViewTest, BothActivityChartsShowAndNameTheSameSpanOfSampling)
     EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.activityCharts.networkSeconds")->text(), QStringLiteral("120s"));
 }
 
+TEST_F(DashboardViewTest, TheNetworkChartShowsItsSamplesWhileTheCpuHasNoReading)
+{
+    monitor.cpuHistory = QList<double>();
+    monitor.networkHistory = QList<SystemMonitor::NetworkSample>();
+    SystemMonitor::CycleResults cycle;
+    cycle.cpuUsage = std::nullopt;
+    for (int i = 0; i < 3; ++i) {
+        cycle.network.upload = 1000 + 10 * i;
+        monitor.publish(cycle);
+    }
+    ASSERT_TRUE(monitor.cpuHistory.get().isEmpty());
+    makeView(DashboardStyle::detailed);
+    const auto* networkChart = find<NetworkSparklineView>("dashboard.activityCharts.networkSparkline");
+    ASSERT_TRUE(networkChart);
+    EXPECT_EQ(networkChart->data().size(), 3);
+    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.activityCharts.networkSeconds")->text(), QStringLiteral("6s"));
+}
+
 TEST_F(DashboardViewTest, TopProcessNamesGetTheSameRoomInBothColumnsAndTheirTipsNameThemWhole)
 {
     // One process leads both columns: its memory figure is wider than its
