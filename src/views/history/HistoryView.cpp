@@ -156,7 +156,10 @@ HistoryView::HistoryView(Services services, QWidget* parent)
     new ScrollAreaFocusRing(m_scroll, QStringLiteral("History & Trends"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only a view narrower than its charts' and sessions' least width (the
+    // Center's pane on a small screen) scrolls sideways: the session figures
+    // and Export buttons stay within reach instead of being cut at its edge.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(buildScrollContent());
     m_scroll->widget()->setAutoFillBackground(false);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QSemaphore>
@@ -874,6 +875,15 @@ TEST_F(HistoryViewTest, HeadersKeepTheirTitlesWholeAndTheirControlsApartAtEveryW
         }, 2000)) << clashes.join(QStringLiteral("; ")).toStdString();
         // Side by side where there is room for both on one line.
         const int oneLine = title->sizeHint().width() + picker->width() + 200;
+        // Nothing of the page (a session's Export button) lies past the right
+        // edge out of reach: where it is wider than the view, it scrolls.
+        auto* scroll = child<QScrollArea>(&view, "history.scroll");
+        QWidget* page = scroll->widget();
+        const int overflow = std::max(page->width(), page->minimumSizeHint().width()) - scroll->viewport()->width();
+        if (overflow > 0) {
+            EXPECT_TRUE(scroll->horizontalScrollBar()->isVisibleTo(scroll));
+            EXPECT_GE(scroll->horizontalScrollBar()->maximum(), overflow);
+        }
         const auto middle = [header](QWidget* widget) { return widget->mapTo(header, widget->rect().center()).y(); };
         if (width >= oneLine)
             EXPECT_NEAR(middle(title), middle(picker), 2);
