@@ -103,8 +103,8 @@ QString summarize(const MonitorState& m)
     if (m.batteryPercentage && *m.batteryPercentage < 20 && !m.isBatteryCharging) {
         const QString percent = QString::number(*m.batteryPercentage);
         if (m.batteryTimeRemaining && *m.batteryTimeRemaining >= 1) {
-            return percent + QStringLiteral("% battery \u2014 about ") + QString::number(*m.batteryTimeRemaining)
-                + QStringLiteral(" minutes remaining.");
+            return percent + QStringLiteral("% battery \u2014 about ") + NumberFormat::counted(*m.batteryTimeRemaining, u"minute", u"minutes")
+                + QStringLiteral(" remaining.");
         }
         return percent + QStringLiteral("% battery remaining. Plug in soon.");
     }
@@ -113,8 +113,8 @@ QString summarize(const MonitorState& m)
     if (m.batteryHealth && *m.batteryHealth <= 84) {
         const QString health = QStringLiteral("Battery health at ") + QString::number(*m.batteryHealth);
         if (m.batteryCycleCount) {
-            return health + QStringLiteral("% (") + QString::number(*m.batteryCycleCount)
-                + QStringLiteral(" cycles). Consider service.");
+            return health + QStringLiteral("% (") + NumberFormat::counted(*m.batteryCycleCount, u"cycle", u"cycles")
+                + QStringLiteral("). Consider service.");
         }
         return health + QStringLiteral("%. Consider service.");
     }

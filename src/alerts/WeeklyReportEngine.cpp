@@ -96,8 +96,7 @@ Graded diskInsight(double gigabytes)
 Graded batteryInsight(int health, const std::optional<int>& cycles)
 {
     const QString start = QStringLiteral("Battery health is at ") + QString::number(health) + QLatin1Char('%')
-        + (cycles ? QStringLiteral(" (") + QString::number(*cycles)
-                          + (*cycles == 1 ? QStringLiteral(" cycle)") : QStringLiteral(" cycles)"))
+        + (cycles ? QStringLiteral(" (") + NumberFormat::counted(*cycles, u"cycle", u"cycles") + QLatin1Char(')')
                     : QString());
     if (health < 80) {
         return { { Severity::warning, QStringLiteral("Battery is wearing down"),

@@ -25,4 +25,9 @@ QString fixedRoundedAway(double value, int decimals)
     return fixed(std::round(value * scale) / scale, decimals);
 }
 
+QString counted(long long count, QStringView one, QStringView many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many).toString();
+}
+
 } // namespace NumberFormat

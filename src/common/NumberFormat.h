@@ -16,4 +16,8 @@ QString integer(long long value);
 // Rounds half away from zero to the given number of decimals, then formats.
 QString fixedRoundedAway(double value, int decimals);
 
+// A count and its noun, the noun in the singular for exactly one:
+// counted(1, u"sample", u"samples") is "1 sample", counted(0, ...) "0 samples".
+QString counted(long long count, QStringView one, QStringView many);
+
 } // namespace NumberFormat

@@ -146,10 +146,12 @@ std::vector<IncidentNarrativeItem> changeItems(const PerformanceIncident& incide
                               QStringLiteral("chart.line.uptrend.xyaxis") });
         } else {
             const double delta = *during - *before;
+            const QString moved = signedWhole(delta);
+            const bool onePoint = moved == QLatin1String("+1") || moved == QLatin1String("-1");
             items.push_back({ QStringLiteral("CPU changed"),
                               QStringLiteral("Average CPU moved from ") + percent(*before) + QStringLiteral(" to ")
-                                  + percent(*during) + QStringLiteral(" (") + signedWhole(delta)
-                                  + QStringLiteral(" points)."),
+                                  + percent(*during) + QStringLiteral(" (") + moved
+                                  + (onePoint ? QStringLiteral(" point).") : QStringLiteral(" points).")),
                               delta >= 0 ? QStringLiteral("arrow.up.right") : QStringLiteral("arrow.down.right") });
         }
     }

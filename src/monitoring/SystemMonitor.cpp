@@ -530,7 +530,7 @@ QString SystemMonitor::tooltipText() const
     const std::optional<int> cycles = batteryCycleCount.get();
     if (health && cycles) {
         battery += bullet + QStringLiteral("Health: ") + QString::number(*health) + QStringLiteral("% (")
-            + QString::number(*cycles) + QStringLiteral(" Cycles)");
+            + NumberFormat::counted(*cycles, u"Cycle", u"Cycles") + QLatin1Char(')');
     }
 
     const QString blankLine = QStringLiteral("\n\n");

@@ -128,6 +128,12 @@ TEST(StatusSummaryEngine, FirstMatchingRuleWins)
               s.batteryTimeRemaining = 42;
           },
           "19% battery \u2014 about 42 minutes remaining." },
+        { "battery 19 with a minute left",
+          [](State& s) {
+              s.batteryPercentage = 19;
+              s.batteryTimeRemaining = 1;
+          },
+          "19% battery \u2014 about 1 minute remaining." },
         { "battery low, no time left",
           [](State& s) {
               s.batteryPercentage = 7;
@@ -141,6 +147,18 @@ TEST(StatusSummaryEngine, FirstMatchingRuleWins)
               s.batteryHealth = 84;
           },
           "Battery health at 84% (300 cycles). Consider service." },
+        { "worn after one cycle",
+          [](State& s) {
+              s.batteryHealth = 80;
+              s.batteryCycleCount = 1;
+          },
+          "Battery health at 80% (1 cycle). Consider service." },
+        { "worn after no cycle",
+          [](State& s) {
+              s.batteryHealth = 80;
+              s.batteryCycleCount = 0;
+          },
+          "Battery health at 80% (0 cycles). Consider service." },
         { "health 85 is fine", [](State& s) { s.batteryHealth = 85; }, calmLine },
         { "health without cycles",
           [](State& s) {

@@ -22,6 +22,16 @@ TEST(NumberFormat, FullStopUnderCommaLocale)
     EXPECT_EQ(ByteCountFormatter::string(1'500'000, ByteCountFormatter::CountStyle::File), QStringLiteral("1.5 MB"));
 }
 
+TEST(NumberFormat, CountsReadInTheSingularForOneOnly)
+{
+    const struct {
+        long long count;
+        const char* text;
+    } cases[] = { { 0, "0 samples" }, { 1, "1 sample" }, { 2, "2 samples" }, { 21, "21 samples" } };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberFormat::counted(c.count, u"sample", u"samples"), QString::fromLatin1(c.text)) << c.count;
+}
+
 TEST(NumberFormat, RoundingModes)
 {
     struct Case {

@@ -329,6 +329,18 @@ TEST(IncidentNarrative, ChangeItems)
     narrative = IncidentNarrativeBuilder::build(open, samples(-50, 3, 60) + samples(0, 3, 40), t0.addSecs(100), kCores);
     EXPECT_EQ(narrative.changes[0].detail, QStringLiteral("Average CPU moved from 60% to 40% (-20 points)."));
     EXPECT_EQ(narrative.changes[0].systemImage, QStringLiteral("arrow.down.right"));
+    // A move of one point, either way, reads in the singular.
+    const struct {
+        double before, during;
+        const char* detail;
+    } onePoint[] = { { 40, 41, "Average CPU moved from 40% to 41% (+1 point)." },
+                     { 41, 40, "Average CPU moved from 41% to 40% (-1 point)." },
+                     { 40, 42, "Average CPU moved from 40% to 42% (+2 points)." } };
+    for (const auto& c : onePoint) {
+        narrative = IncidentNarrativeBuilder::build(open, samples(-50, 3, c.before) + samples(0, 3, c.during),
+                                                    t0.addSecs(100), kCores);
+        EXPECT_EQ(narrative.changes[0].detail, QString::fromLatin1(c.detail));
+    }
 
     // Memory: no item when the baseline was already at the incident's level.
     auto memory = incident(IncidentKind::memory);

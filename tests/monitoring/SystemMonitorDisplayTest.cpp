@@ -192,6 +192,8 @@ TEST(SystemMonitorDisplay, TooltipBatteryLines)
     const Case cases[] = {
         { false, true, false, 30, 91, 5,
           "Battery: 80% (Plugged In, Not Charging)\n\u2022 Low Power Mode: Off\n\u2022 Health: 91% (5 Cycles)" },
+        { false, true, false, 30, 99, 1,
+          "Battery: 80% (Plugged In, Not Charging)\n\u2022 Low Power Mode: Off\n\u2022 Health: 99% (1 Cycle)" },
         { false, false, true, 59, std::nullopt, std::nullopt,
           "Battery: 80% (On Battery)\n\u2022 Time Remaining: 0h 59m\n\u2022 Low Power Mode: On" },
         { true, true, false, std::nullopt, 91, std::nullopt, "Battery: 80% (Charging)\n\u2022 Low Power Mode: Off" },

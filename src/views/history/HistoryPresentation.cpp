@@ -359,12 +359,12 @@ NamedColor arrowColor(Direction trend, Severity severity)
 
 QString sessionCountText(size_t count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" session") : QStringLiteral(" sessions"));
+    return NumberFormat::counted(static_cast<long long>(count), u"session", u"sessions");
 }
 
 QString sampleCountText(int64_t count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" sample") : QStringLiteral(" samples"));
+    return NumberFormat::counted(count, u"sample", u"samples");
 }
 
 QString sessionStartText(const RecordingSession& session, const QLocale& locale)

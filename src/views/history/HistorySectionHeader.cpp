@@ -2,10 +2,14 @@
 
 #include "views/history/HistoryPanel.h"
 #include "views/history/HistoryStyle.h"
+#include "views/kit/FlowRowLayout.h"
+#include "views/kit/LineFirstLabel.h"
 #include "views/kit/StandardAccessibility.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 HistorySectionHeader::HistorySectionHeader(const QString& title, QWidget* parent)
     : QAbstractButton(parent)
@@ -14,19 +18,30 @@ HistorySectionHeader::HistorySectionHeader(const QString& title, QWidget* parent
     StandardAccessibility::setExpandedState(this, m_expanded);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
-    auto* layout = new QHBoxLayout(this);
+    // The chevron and the title, with the caption at the right; on a card
+    // too narrow for both the caption goes under them.
+    auto* layout = new FlowRowLayout(12, 4, this);
     layout->setContentsMargins(0, 0, 0, 10);
-    layout->setSpacing(6);
+    auto* lead = new QWidget;
+    // Kept on one line while the caption can go under it.
+    lead->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+    auto* leadLayout = new QHBoxLayout(lead);
+    leadLayout->setContentsMargins(0, 0, 0, 0);
+    leadLayout->setSpacing(6);
     m_chevron = new HistorySymbol(QStringLiteral("chevron.down"), NamedColor::Primary, 10);
-    layout->addWidget(m_chevron);
-    m_title = HistoryStyle::label(title, ViewTheme::font(14, QFont::DemiBold), NamedColor::Primary);
-    layout->addWidget(m_title);
-    layout->addStretch(1);
+    leadLayout->addWidget(m_chevron);
+    m_title = new LineFirstLabel<QLabel>(title);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(ViewTheme::font(14, QFont::DemiBold));
+    HistoryStyle::setLabelColor(m_title, NamedColor::Primary);
+    leadLayout->addWidget(m_title, 1);
+    layout->addWidget(lead);
     m_trailing = HistoryStyle::label(QString(), ViewTheme::font(10), NamedColor::Secondary);
     m_trailing->setObjectName(QStringLiteral("sectionHeader.trailing"));
+    m_trailing->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     m_trailing->hide();
     layout->addWidget(m_trailing);
-    for (QWidget* child : { static_cast<QWidget*>(m_chevron), static_cast<QWidget*>(m_title),
+    for (QWidget* child : { lead, static_cast<QWidget*>(m_chevron), static_cast<QWidget*>(m_title),
                             static_cast<QWidget*>(m_trailing) })
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -59,6 +74,15 @@ QString HistorySectionHeader::chevronSymbol() const
 QSize HistorySectionHeader::sizeHint() const
 {
     return layout()->sizeHint();
+}
+
+QSize HistorySectionHeader::minimumSizeHint() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    int least = m_chevron->sizeHint().width() + 6 + m_title->minimumSizeHint().width();
+    if (m_trailing->isVisibleTo(this))
+        least = std::max(least, m_trailing->sizeHint().width());
+    return { least + margins.left() + margins.right(), layout()->minimumSize().height() };
 }
 
 void HistorySectionHeader::paintEvent(QPaintEvent*)

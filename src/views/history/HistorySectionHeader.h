@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/kit/LineFirstLabel.h"
+
 #include <QAbstractButton>
 
 class QLabel;
@@ -22,6 +24,9 @@ public:
     QLabel* trailingLabel() const { return m_trailing; }
 
     QSize sizeHint() const override;
+    // The chevron and the title's widest word, or the caption if wider: the
+    // title wraps and the caption goes under it on a narrow card.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,6 +34,6 @@ protected:
 private:
     bool m_expanded = true;
     HistorySymbol* m_chevron;
-    QLabel* m_title;
+    LineFirstLabel<QLabel>* m_title;
     QLabel* m_trailing;
 };

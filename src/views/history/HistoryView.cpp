@@ -1,6 +1,8 @@
 #include "views/history/HistoryView.h"
 
+#include "views/kit/FlowRowLayout.h"
 #include "views/kit/FocusRing.h"
+#include "views/kit/LineFirstLabel.h"
 #include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
 #include "views/history/ChartSection.h"
@@ -28,6 +30,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 static void initHistorySymbols()
@@ -153,7 +156,10 @@ HistoryView::HistoryView(Services services, QWidget* parent)
     new ScrollAreaFocusRing(m_scroll, QStringLiteral("History & Trends"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only a view narrower than its charts' and sessions' least width (the
+    // Center's pane on a small screen) scrolls sideways: the session figures
+    // and Export buttons stay within reach instead of being cut at its edge.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(buildScrollContent());
     m_scroll->widget()->setAutoFillBackground(false);
@@ -182,18 +188,31 @@ QWidget* HistoryView::buildHeader()
 {
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("history.header"));
-    auto* layout = new QHBoxLayout(header);
+    // The title with the range controls at its right; where both no longer
+    // fit on one line the controls go under the title, and on a narrower
+    // window still the picker goes under its label. The title wraps only on
+    // a window narrower than itself.
+    auto* layout = new FlowRowLayout(12, 10, header);
     layout->setContentsMargins(kMargin, kMargin, kMargin, 0);
 
-    QLabel* title = HistoryStyle::label(QStringLiteral("History & Trends"), ViewTheme::font(17, QFont::Bold),
-                                        NamedColor::Primary);
+    auto* title = new LineFirstLabel<QLabel>(QStringLiteral("History & Trends"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(ViewTheme::font(17, QFont::Bold));
+    HistoryStyle::setLabelColor(title, NamedColor::Primary);
     title->setObjectName(QStringLiteral("history.title"));
+    // It takes what its line leaves, which puts the controls at the right edge.
+    title->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     layout->addWidget(title);
-    layout->addStretch(1);
 
-    auto* controls = new QHBoxLayout;
-    controls->setSpacing(12);
-    controls->addWidget(HistoryStyle::label(QStringLiteral("Time Range"), ViewTheme::font(11), NamedColor::Secondary));
+    auto* controlsBox = new QWidget;
+    controlsBox->setObjectName(QStringLiteral("history.rangeControls"));
+    // At its own width: the title takes the rest of the line.
+    controlsBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    auto* controls = new FlowRowLayout(12, 8, controlsBox);
+    controls->setContentsMargins(0, 0, 0, 0);
+    QLabel* rangeLabel = HistoryStyle::label(QStringLiteral("Time Range"), ViewTheme::font(11), NamedColor::Secondary);
+    rangeLabel->setObjectName(QStringLiteral("history.rangeLabel"));
+    controls->addWidget(rangeLabel);
 
     auto* picker = new QWidget;
     picker->setObjectName(QStringLiteral("history.rangePicker"));
@@ -246,7 +265,11 @@ QWidget* HistoryView::buildHeader()
     ViewTheme::onAppearanceChange(this, tint);
     connect(refresh, &QToolButton::clicked, &m_model, &HistoryViewModel::refresh);
     controls->addWidget(refresh);
-    layout->addLayout(controls);
+    layout->addWidget(controlsBox);
+    // The least it needs once the title has wrapped and the controls have
+    // gone under it: the view's window, or the Center's pane, may be that
+    // narrow, and the view measures the header's height at that width.
+    header->setMinimumWidth(2 * kMargin + std::max(title->minimumSizeHint().width(), controls->minimumSize().width()));
     return header;
 }
 

@@ -6,6 +6,7 @@
 #include "views/kit/SymbolCatalog.h"
 #include "views/history/HistoryPresentation.h"
 #include "views/history/HistoryStyle.h"
+#include "views/incidents/TintedLabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,12 +34,17 @@ SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
 
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
-    QLabel* name = HistoryStyle::label(session.name, ViewTheme::font(12, QFont::DemiBold), NamedColor::Primary);
+    // The name and the start wrap on a narrow view: a long name, broken
+    // anywhere, never makes the row wider than the view.
+    auto* name = new TintedLabel(session.name, 12, QFont::DemiBold, NamedColor::Primary);
     name->setObjectName(QStringLiteral("sessionRow.name"));
+    name->setWordWrap(true);
+    name->setWrapAnywhere(true);
     names->addWidget(name);
-    QLabel* started = HistoryStyle::label(HistoryPresentation::sessionStartText(session), ViewTheme::font(10),
-                                          NamedColor::Secondary);
+    auto* started = new TintedLabel(HistoryPresentation::sessionStartText(session), 10, QFont::Normal,
+                                    NamedColor::Secondary);
     started->setObjectName(QStringLiteral("sessionRow.started"));
+    started->setWordWrap(true);
     names->addWidget(started);
     layout->addLayout(names, 1);
 

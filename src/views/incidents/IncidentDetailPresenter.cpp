@@ -197,8 +197,7 @@ QString batteryContext(const PerformanceIncident& incident, const std::vector<In
         return QStringLiteral("Battery held at ") + QString::number(last) + QLatin1Char('%');
     const std::int64_t points = delta < 0 ? -delta : delta;
     return QStringLiteral("Battery ") + (delta < 0 ? QStringLiteral("fell") : QStringLiteral("rose")) + QLatin1Char(' ')
-        + QString::number(points) + (points == 1 ? QStringLiteral(" point to ") : QStringLiteral(" points to "))
-        + QString::number(last) + QLatin1Char('%');
+        + NumberFormat::counted(points, u"point", u"points") + QStringLiteral(" to ") + QString::number(last) + QLatin1Char('%');
 }
 
 // --- Process evidence ------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "views/incidents/IncidentListRowPresenter.h"
 
+#include "common/NumberFormat.h"
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "views/incidents/DisplayDates.h"
 
@@ -31,9 +32,7 @@ IncidentListRowPresentation present(const IncidentHistoryGroup& group, const QDa
                                                   : QStringLiteral("recovered");
     QStringList spoken { row.title, state, IncidentSeverities::label(group.highestSeverity()),
                          DisplayDates::numericDateTime(incident.startedAt), QStringLiteral("duration ") + duration,
-                         QString::number(group.repeatCount())
-                             + (group.repeatCount() == 1 ? QStringLiteral(" similar incident")
-                                                         : QStringLiteral(" similar incidents")) };
+                         NumberFormat::counted(group.repeatCount(), u"similar incident", u"similar incidents") };
     // A dismissed group is told apart by ear as well as by its badge.
     if (group.isDismissed())
         spoken << QStringLiteral("dismissed");

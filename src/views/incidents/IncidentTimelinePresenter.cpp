@@ -1,5 +1,6 @@
 #include "views/incidents/IncidentTimelinePresenter.h"
 
+#include "common/NumberFormat.h"
 #include "platform/RunningSystem.h"
 
 #include <cmath>
@@ -33,7 +34,7 @@ QString subtitle()
 
 QString resultCountText(qint64 groups)
 {
-    return QString::number(groups) + (groups == 1 ? QStringLiteral(" result") : QStringLiteral(" results"));
+    return NumberFormat::counted(groups, u"result", u"results");
 }
 
 QString resultCountText(bool loaded, qint64 groups)

@@ -82,7 +82,7 @@ QList<InfoCell> systemInformation(const SystemMonitor& monitor, const MachineFac
         { QStringLiteral("cpu"), QStringLiteral("Processor"), facts.chipName },
         { QStringLiteral("memorychip"), QStringLiteral("Memory"),
           NumberFormat::fixed(monitor.ramTotal.get() / 1073741824.0, 0) + QStringLiteral(" GB") },
-        { QStringLiteral("cpu"), QStringLiteral("Cores"), QString::number(facts.physicalCores) + QStringLiteral(" Cores") },
+        { QStringLiteral("cpu"), QStringLiteral("Cores"), NumberFormat::counted(facts.physicalCores, u"Core", u"Cores") },
         { QStringLiteral("desktopcomputer"), facts.systemName, facts.systemVersion },
     };
     if (facts.screen)

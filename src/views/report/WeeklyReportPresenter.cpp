@@ -51,7 +51,7 @@ QString periodLine(const WeeklyReport& report)
 
 QString cycleCountText(int cycles)
 {
-    return QString::number(cycles) + (cycles == 1 ? QStringLiteral(" cycle") : QStringLiteral(" cycles"));
+    return NumberFormat::counted(cycles, u"cycle", u"cycles");
 }
 
 QString uptimeText(double hours)

@@ -3,6 +3,7 @@
 #include "monitoring/SystemInfo.h"
 #include "platform/RunningSystem.h"
 #include "support/ChartPictures.h"
+#include "support/LayoutClashes.h"
 #include "support/TextCuts.h"
 #include "support/ViewPictures.h"
 #include "views/center/sessions/CorvantaSessionsView.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSemaphore>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -348,7 +350,7 @@ TEST_F(CorvantaSessionsViewTest, AWrongClockLeavesListsInOrderLengthsWholeAndMis
     EXPECT_EQ(order, (QStringList { "Crashed", "Backwards", "Older", "Dated ahead" }));
     EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Crashed"));
     EXPECT_TRUE(row("Crashed")->detailText().startsWith(QStringLiteral("5m 0s \u00B7 ")));
-    EXPECT_EQ(row("Backwards")->detailText(), QStringLiteral("0s \u00B7 1 samples"));
+    EXPECT_EQ(row("Backwards")->detailText(), QStringLiteral("0s \u00B7 1 sample"));
     EXPECT_TRUE(row("Dated ahead")->detailText().startsWith(QStringLiteral("1m 0s \u00B7 ")));
 
     // The stray sample ten years ahead is left off the time axis, and the
@@ -558,4 +560,42 @@ TEST_F(CorvantaSessionsViewTest, TheKeyboardArrivesInTheListOnTheChosenSessionAn
     // And it goes with the keyboard.
     child<QPushButton>(&view, "sessions.refreshButton")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->viewport()->grab().toImage().pixelColor(edge), unfocused);
+}
+
+// In the Center on a 1024 by 600 screen at twice the pixels to the point the
+// section is a few hundred points wide: the list gives way and the detail
+// scrolls, and neither lies over the other or past the view's edge, nor do
+// the header's texts and button, with a session chosen or none.
+TEST_F(CorvantaSessionsViewTest, TheListAndTheDetailNeverLieOverOneAnotherAtAnyWidth)
+{
+    store.record(QStringLiteral("Overnight build while corvanta-long-busy-worker ran"), busySamples(40));
+    store.record(QStringLiteral("Quick check"), samplesOfCPU({ 5, 8, 6 }));
+    open();
+    choose(QStringLiteral("Quick check"));
+    auto* split = child<QSplitter>(&view, "sessions.split");
+    ASSERT_TRUE(split && split->count() == 2);
+    auto* header = child<QWidget>(&view, "sessions.header");
+    std::vector<const QWidget*> headerParts;
+    for (const char* name : { "sessions.title", "sessions.subtitle", "sessions.count", "sessions.refreshButton" })
+        headerParts.push_back(child<QWidget>(&view, name));
+    // The Center's pane holds it at the size it has room for, below its own
+    // least size where the screen is small.
+    view.setMinimumSize(200, 200);
+    for (const bool chosen : { true, false }) {
+        if (!chosen)
+            child<QListWidget>(&view, "sessions.list")->clearSelection();
+        for (const int width : { 220, 250, 290, 340, 420, 520, 640, 800, 1000 }) {
+            SCOPED_TRACE(testing::Message() << width << (chosen ? " chosen" : " none chosen"));
+            view.resize(width, 600);
+            QStringList clashes;
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                clashes = testsupport::layoutClashes(&view, { split->widget(0), split->widget(1) });
+                clashes << testsupport::layoutClashes(header, headerParts);
+                return clashes.isEmpty();
+            }, 2000)) << clashes.join(QStringLiteral("; ")).toStdString();
+            // The list keeps room to show its rows.
+            EXPECT_GE(split->widget(0)->width(), 120);
+        }
+    }
 }

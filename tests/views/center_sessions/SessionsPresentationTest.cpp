@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using namespace SessionsPresentation;
 
@@ -206,8 +207,12 @@ TEST(SessionsTexts, CountsDurationsAndDates)
     EXPECT_EQ(sessionCountText(2), QStringLiteral("2 sessions"));
 
     RecordingSession one = session(1);
-    one.sampleCount = 1;
-    EXPECT_EQ(rowDetailText(one), QStringLiteral("5m 3s \u00B7 1 samples"));
+    // The sample count as the sessions' count reads: singular for one.
+    for (const auto& [count, text] : { std::pair { 0, "5m 3s \u00B7 0 samples" }, std::pair { 2, "5m 3s \u00B7 2 samples" },
+                                       std::pair { 1, "5m 3s \u00B7 1 sample" } }) {
+        one.sampleCount = count;
+        EXPECT_EQ(rowDetailText(one), QString::fromUtf8(text));
+    }
 
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QString time = english.toString(QTime(8, 53), QLocale::ShortFormat);

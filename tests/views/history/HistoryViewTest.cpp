@@ -1,5 +1,6 @@
 #include "SeededHistory.h"
 #include "support/ChartPictures.h"
+#include "support/LayoutClashes.h"
 #include "platform/RunningSystem.h"
 #include "views/charts/ChartAxes.h"
 #include "views/charts/HoverRule.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QSemaphore>
@@ -832,4 +834,58 @@ TEST_F(HistoryViewTest, ASessionRowChosenFromTheKeyboardLiesWholeInView)
     ASSERT_EQ(QApplication::focusWidget(), next);
     EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(next); }, 2000))
         << "row at " << next->mapTo(viewport, QPoint(0, 0)).y() << " in a view " << viewport->height() << " high";
+}
+
+// From the narrowest the view can be (a 1024 by 600 screen at twice the
+// pixels to the point, the Center's sidebar beside it) to a wide window, the
+// header keeps its title whole and its controls apart, the range picker
+// going under the title where both no longer fit side by side; the section
+// headers keep their captions apart from their titles as well.
+TEST_F(HistoryViewTest, HeadersKeepTheirTitlesWholeAndTheirControlsApartAtEveryWidth)
+{
+    open();
+    auto* header = child<QWidget>(&view, "history.header");
+    ASSERT_TRUE(header);
+    std::vector<const QWidget*> controls;
+    for (const QLabel* label : header->findChildren<QLabel*>())
+        controls.push_back(label);
+    for (const QAbstractButton* button : header->findChildren<QAbstractButton*>())
+        controls.push_back(button);
+    ASSERT_EQ(controls.size(), 2U + TimeRanges::allCases.size() + 1U);
+    auto* title = child<QLabel>(&view, "history.title");
+    auto* picker = child<QWidget>(&view, "history.rangePicker");
+    // Its window, or the Center's pane, holds it at the size it has room
+    // for, below its own least size where the screen is small.
+    view.setMinimumSize(200, 200);
+    for (const int width : { 210, 250, 280, 320, 380, 440, 500, 560, 700, 900 }) {
+        SCOPED_TRACE(width);
+        view.resize(width, 1600);
+        QStringList clashes;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            clashes = testsupport::layoutClashes(header, controls);
+            for (const char* name : { "history.trendsHeader", "history.sessionsHeader" }) {
+                auto* section = child<HistorySectionHeader>(&view, name);
+                std::vector<const QWidget*> parts { section->findChild<HistorySymbol*>() };
+                for (const QLabel* part : section->findChildren<QLabel*>())
+                    parts.push_back(part);
+                clashes << testsupport::layoutClashes(section, parts);
+            }
+            return clashes.isEmpty();
+        }, 2000)) << clashes.join(QStringLiteral("; ")).toStdString();
+        // Side by side where there is room for both on one line.
+        const int oneLine = title->sizeHint().width() + picker->width() + 200;
+        // Nothing of the page (a session's Export button) lies past the right
+        // edge out of reach: where it is wider than the view, it scrolls.
+        auto* scroll = child<QScrollArea>(&view, "history.scroll");
+        QWidget* page = scroll->widget();
+        const int overflow = std::max(page->width(), page->minimumSizeHint().width()) - scroll->viewport()->width();
+        if (overflow > 0) {
+            EXPECT_TRUE(scroll->horizontalScrollBar()->isVisibleTo(scroll));
+            EXPECT_GE(scroll->horizontalScrollBar()->maximum(), overflow);
+        }
+        const auto middle = [header](QWidget* widget) { return widget->mapTo(header, widget->rect().center()).y(); };
+        if (width >= oneLine)
+            EXPECT_NEAR(middle(title), middle(picker), 2);
+    }
 }

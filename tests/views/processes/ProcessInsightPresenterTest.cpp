@@ -56,6 +56,9 @@ TEST(ProcessInsightPresenterTest, SystemInformationLeavesOutWhatIsNotKnown)
     monitor.diskFree = 201e9;
     EXPECT_EQ(titles(), (QStringList { "Machine", "Processor", "Memory", "Cores", "TestOS", "Disk Free" }));
     EXPECT_EQ(value("Cores"), QStringLiteral("8 Cores"));
+    facts.physicalCores = 1;
+    EXPECT_EQ(value("Cores"), QStringLiteral("1 Core"));
+    facts.physicalCores = 8;
     EXPECT_EQ(value("TestOS"), QStringLiteral("12 (test)"));
     EXPECT_EQ(value("Disk Free"), QStringLiteral("201 GB"));
 

@@ -34,8 +34,7 @@ QString incidentsSubtitle(qsizetype count)
 {
     if (count <= 0)
         return QStringLiteral("No recorded slowdowns");
-    return NumberFormat::integer(count) + QStringLiteral(" visible record")
-        + (count == 1 ? QString() : QStringLiteral("s"));
+    return NumberFormat::counted(count, u"visible record", u"visible records");
 }
 
 IncidentStatus incidentStatus(const PerformanceIncident& incident)

@@ -14,6 +14,8 @@
 #include "views/center/sessions/SessionTimelineChart.h"
 #include "views/center/sessions/SessionsPresentation.h"
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/FlowRowLayout.h"
+#include "views/kit/LineFirstLabel.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/ReadsCurrentItem.h"
 #include "views/kit/SessionCsvExport.h"
@@ -31,11 +33,17 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kListMinWidth = 245;
 constexpr int kListIdealWidth = 280;
 constexpr int kListMaxWidth = 330;
+// Where the section is narrower than the list's least width beside the
+// detail's, the list gives way down to this, and the detail scrolls.
+constexpr int kListNarrowestWidth = 150;
+constexpr int kDetailLeastWidth = 360;
 constexpr int kSessionRole = Qt::UserRole + 1;
 
 // A button with a symbol that follows the appearance.
@@ -106,6 +114,31 @@ protected:
     }
 };
 
+// A wrapped text that takes up to `width` points, and wraps narrower where
+// its column is: centred in its column, with every line it needs.
+class ColumnText final : public TintedLabel {
+public:
+    ColumnText(const QString& text, double points, ViewColor color, int width)
+        : TintedLabel(text, points, QFont::Normal, color)
+    {
+        setWordWrap(true);
+        setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        setMaximumWidth(width);
+        // A column's layout asks for the height at the column's width: at
+        // least the lines of the widest text.
+        setMinimumHeight(heightForWidth(width));
+    }
+    QSize sizeHint() const override { return { maximumWidth(), heightForWidth(maximumWidth()) }; }
+};
+
+// A title centred in its column, on one line where the column holds it.
+LineFirstLabel<TintedLabel>* centredTitle(const QString& text, double points)
+{
+    auto* title = new LineFirstLabel<TintedLabel>(text, points, QFont::DemiBold);
+    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return title;
+}
+
 } // namespace
 
 CorvantaSessionsView::CorvantaSessionsView(QWidget* parent)
@@ -143,6 +176,7 @@ CorvantaSessionsView::CorvantaSessionsView(Services services, QWidget* parent)
     m_split->setHandleWidth(1);
 
     auto* listPane = new ListPane;
+    m_listPane = listPane;
     listPane->setMinimumWidth(kListMinWidth);
     listPane->setMaximumWidth(kListMaxWidth);
     auto* listLayout = new QVBoxLayout(listPane);
@@ -199,21 +233,27 @@ QWidget* CorvantaSessionsView::buildHeader()
 {
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("sessions.header"));
-    auto* layout = new QHBoxLayout(header);
+    // The titles with the count and Refresh at their right; on a narrow
+    // section the two go under the titles, the subtitle wraps, and the title
+    // wraps only where the section is narrower than itself.
+    auto* layout = new FlowRowLayout(12, 10, header);
     layout->setContentsMargins(22, 16, 22, 16);
-    layout->setSpacing(12);
 
-    auto* texts = new QVBoxLayout;
+    auto* textsBox = new QWidget;
+    // Kept whole on its line while the count and Refresh can go under it.
+    textsBox->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+    auto* texts = new QVBoxLayout(textsBox);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(3);
-    auto* title = new TintedLabel(SessionsPresentation::title(), 22, QFont::Bold, NamedColor::Primary,
-                                  ViewTheme::FontDesign::rounded);
+    auto* title = new LineFirstLabel<TintedLabel>(SessionsPresentation::title(), 22, QFont::Bold,
+                                                  NamedColor::Primary, ViewTheme::FontDesign::rounded);
     title->setObjectName(QStringLiteral("sessions.title"));
     texts->addWidget(title);
     auto* subtitle = new TintedLabel(SessionsPresentation::subtitle(), 11, QFont::Normal, NamedColor::Secondary);
     subtitle->setObjectName(QStringLiteral("sessions.subtitle"));
+    subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
-    layout->addLayout(texts);
-    layout->addStretch(1);
+    layout->addWidget(textsBox);
 
     m_count = new TintedLabel(QString(), 11, QFont::Medium, NamedColor::Secondary);
     m_count->setObjectName(QStringLiteral("sessions.count"));
@@ -225,6 +265,12 @@ QWidget* CorvantaSessionsView::buildHeader()
     refresh->setToolTip(QStringLiteral("Refresh (Ctrl+R)"));
     connect(refresh, &QPushButton::clicked, &m_model, &SessionsViewModel::reload);
     layout->addWidget(refresh);
+    // The least it needs once everything has wrapped: the section may be
+    // that narrow, and the view measures the header's height at that width.
+    const QMargins margins = layout->contentsMargins();
+    header->setMinimumWidth(margins.left() + margins.right()
+                            + std::max({ title->minimumSizeHint().width(), subtitle->minimumSizeHint().width(),
+                                         refresh->sizeHint().width() }));
     return header;
 }
 
@@ -237,15 +283,11 @@ QWidget* CorvantaSessionsView::buildEmptyState()
     layout->addStretch(1);
     auto* symbol = new SymbolView(QStringLiteral("record.circle"), 42, NamedColor::Purple);
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto* title = new TintedLabel(SessionsPresentation::emptyTitle(), 18, QFont::DemiBold);
+    auto* title = centredTitle(SessionsPresentation::emptyTitle(), 18);
     title->setObjectName(QStringLiteral("sessions.emptyTitle"));
     layout->addWidget(title, 0, Qt::AlignHCenter);
-    auto* body = new TintedLabel(SessionsPresentation::emptyBody(), 12, QFont::Normal, NamedColor::Secondary);
+    auto* body = new ColumnText(SessionsPresentation::emptyBody(), 12, NamedColor::Secondary, 440);
     body->setObjectName(QStringLiteral("sessions.emptyBody"));
-    body->setWordWrap(true);
-    body->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    body->setFixedWidth(440);
-    body->setMinimumHeight(body->heightForWidth(440)); // all of its lines, also when centred
     layout->addWidget(body, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return page;
@@ -277,14 +319,12 @@ QWidget* CorvantaSessionsView::buildDetail()
     placeholder->addStretch(1);
     placeholder->addWidget(new SymbolView(QStringLiteral("record.circle"), 36, NamedColor::Secondary), 0,
                            Qt::AlignHCenter);
-    auto* placeholderTitle = new TintedLabel(SessionsPresentation::placeholderTitle(), 15, QFont::DemiBold);
+    auto* placeholderTitle = centredTitle(SessionsPresentation::placeholderTitle(), 15);
+    placeholderTitle->setObjectName(QStringLiteral("sessions.placeholderTitle"));
     placeholder->addWidget(placeholderTitle, 0, Qt::AlignHCenter);
-    auto* placeholderBody = new TintedLabel(SessionsPresentation::placeholderBody(), 11, QFont::Normal,
-                                            NamedColor::Secondary);
-    placeholderBody->setWordWrap(true);
-    placeholderBody->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    placeholderBody->setFixedWidth(360);
-    placeholderBody->setMinimumHeight(placeholderBody->heightForWidth(360));
+    auto* placeholderBody
+        = new ColumnText(SessionsPresentation::placeholderBody(), 11, NamedColor::Secondary, 360);
+    placeholderBody->setObjectName(QStringLiteral("sessions.placeholderBody"));
     placeholder->addWidget(placeholderBody, 0, Qt::AlignHCenter);
     placeholder->addStretch(1);
     m_detail->addWidget(m_placeholder);
@@ -425,6 +465,27 @@ QWidget* CorvantaSessionsView::buildDetail()
     scroll->setWidget(content);
     m_detail->addWidget(scroll);
     return m_detail;
+}
+
+void CorvantaSessionsView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitSplitToWidth();
+}
+
+void CorvantaSessionsView::fitSplitToWidth()
+{
+    // The list keeps its least width wherever the detail has its own beside
+    // it; on a narrower section (the Center on a small screen) the list gives
+    // way first, then the detail, which scrolls: the two never lie over one
+    // another.
+    const int room = width() - m_split->handleWidth();
+    const int list = std::clamp(room - kDetailLeastWidth, kListNarrowestWidth, kListMinWidth);
+    const int detail = std::clamp(room - list, 1, kDetailLeastWidth);
+    if (m_listPane->minimumWidth() != list)
+        m_listPane->setMinimumWidth(list);
+    if (m_detail->minimumWidth() != detail)
+        m_detail->setMinimumWidth(detail);
 }
 
 void CorvantaSessionsView::showEvent(QShowEvent* event)

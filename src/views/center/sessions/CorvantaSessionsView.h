@@ -44,6 +44,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildHeader();
@@ -55,6 +56,7 @@ private:
     void samplesChanged();
     void listSelectionChanged();
     void exportSelected();
+    void fitSplitToWidth();
 
     DatabaseManager& m_database;
     SaveFileDialog* m_saveDialog;
@@ -68,6 +70,7 @@ private:
     QWidget* m_loading = nullptr;
     LoaderDots* m_loadingDots = nullptr;
     QSplitter* m_split = nullptr;
+    QWidget* m_listPane = nullptr;
     QListWidget* m_list = nullptr;
     QStackedWidget* m_detail = nullptr;
     QWidget* m_placeholder = nullptr;

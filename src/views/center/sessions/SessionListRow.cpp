@@ -8,11 +8,13 @@
 
 namespace {
 
-// A one-line label that ends its text with "…" when the row is too narrow.
+// A one-line label that ends its text with "…" when the row is too narrow
+// (a long name, or a list narrowed on a small screen).
 class ElidedLabel final : public TintedLabel {
 public:
-    ElidedLabel(const QString& text, double points, QFont::Weight weight)
-        : TintedLabel(text, points, weight), m_full(text)
+    ElidedLabel(const QString& text, double points, QFont::Weight weight, ViewColor color = NamedColor::Primary,
+                ViewTheme::FontDesign design = ViewTheme::FontDesign::standard)
+        : TintedLabel(text, points, weight, color, design), m_full(text)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         ViewTheme::setPlainToolTip(this, text);
@@ -53,11 +55,11 @@ SessionListRow::SessionListRow(const RecordingSession& session, QWidget* parent)
     }
     layout->addLayout(top);
 
-    m_start = new TintedLabel(SessionsPresentation::rowStartText(session), 10, QFont::Normal, NamedColor::Secondary);
+    m_start = new ElidedLabel(SessionsPresentation::rowStartText(session), 10, QFont::Normal, NamedColor::Secondary);
     m_start->setObjectName(QStringLiteral("sessions.rowStart"));
     layout->addWidget(m_start);
 
-    m_detail = new TintedLabel(SessionsPresentation::rowDetailText(session), 10, QFont::Medium,
+    m_detail = new ElidedLabel(SessionsPresentation::rowDetailText(session), 10, QFont::Medium,
                                NamedColor::Secondary, ViewTheme::FontDesign::monospaced);
     m_detail->setObjectName(QStringLiteral("sessions.rowDetail"));
     layout->addWidget(m_detail);
@@ -72,10 +74,10 @@ QString SessionListRow::nameText() const
 
 QString SessionListRow::startText() const
 {
-    return m_start->text();
+    return static_cast<ElidedLabel*>(m_start)->fullText();
 }
 
 QString SessionListRow::detailText() const
 {
-    return m_detail->text();
+    return static_cast<ElidedLabel*>(m_detail)->fullText();
 }

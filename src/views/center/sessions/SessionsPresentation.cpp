@@ -79,12 +79,12 @@ QString recordingAccessibleName() { return QStringLiteral("Recording"); }
 
 QString sessionCountText(size_t count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" session") : QStringLiteral(" sessions"));
+    return NumberFormat::counted(static_cast<long long>(count), u"session", u"sessions");
 }
 
 QString rowDetailText(const RecordingSession& session)
 {
-    return session.durationString() + kMiddleDot + QString::number(session.sampleCount) + QStringLiteral(" samples");
+    return session.durationString() + kMiddleDot + NumberFormat::counted(session.sampleCount, u"sample", u"samples");
 }
 
 QString rowAccessibleText(const RecordingSession& session, const QLocale& locale)
