@@ -11,6 +11,7 @@
 #include "history/DatabaseManager.h"
 #include "monitoring/MonitorHarness.h"
 #include "services/AIQuotaStore.h"
+#include "services/SelectedInsight.h"
 
 #include "SettingsFixture.h"
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 // One manager of each kind on settings of their own; every window still open
@@ -41,6 +43,29 @@ protected:
     std::vector<StandaloneWindowManager*> managers()
     {
         return { &settingsWindows, &history, &timeline, &center, &processes, &insight, &report };
+    }
+
+    // Every window, with the way its manager shows it.
+    struct WindowCase {
+        const char* name;
+        StandaloneWindowManager* manager;
+        std::function<void()> show;
+    };
+    std::vector<WindowCase> everyWindow()
+    {
+        return {
+            { "settings", &settingsWindows, [this] { settingsWindows.showSettings(QStringLiteral("general")); } },
+            { "history", &history, [this] { history.show(); } },
+            { "incident timeline", &timeline, [this] { timeline.show(); } },
+            { "center", &center, [this] { center.show(monitor); } },
+            { "all processes", &processes, [this] { processes.show(monitor); } },
+            { "AI insight", &insight,
+              [this] {
+                  insight.show(monitor, SelectedInsight(InsightMetricType::systemDiagnosis(), std::nullopt,
+                                                        InsightContextMode::live, std::nullopt));
+              } },
+            { "weekly report", &report, [this] { report.show(monitor); } },
+        };
     }
 
     SettingsFixture fixture;

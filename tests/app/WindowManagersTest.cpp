@@ -273,22 +273,7 @@ TEST_F(WindowManagersTest, NoPlacedWindowCoversTheStatusItem)
 
 TEST_F(WindowManagersTest, TheCloseShortcutClosesEveryWindow)
 {
-    const SelectedInsight request(InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,
-                                  std::nullopt);
-    struct Case {
-        const char* name;
-        StandaloneWindowManager* manager;
-        std::function<void()> show;
-    } cases[] = {
-        { "settings", &settingsWindows, [&] { settingsWindows.showSettings(std::nullopt); } },
-        { "history", &history, [&] { history.show(); } },
-        { "incident timeline", &timeline, [&] { timeline.show(); } },
-        { "center", &center, [&] { center.show(monitor); } },
-        { "all processes", &processes, [&] { processes.show(monitor); } },
-        { "AI insight", &insight, [&] { insight.show(monitor, request); } },
-        { "weekly report", &report, [&] { report.show(monitor); } },
-    };
-    for (const Case& c : cases) {
+    for (const WindowCase& c : everyWindow()) {
         SCOPED_TRACE(c.name);
         c.show();
         QPointer<StandaloneWindow> window = c.manager->window();
@@ -317,23 +302,8 @@ TEST_F(WindowManagersTest, KeysHeldDownBeforeAWindowOpensDoNotCloseIt)
                                                        Qt::Key_W, 0x4);
         QWindowSystemInterface::flushWindowSystemEvents();
     };
-    const SelectedInsight request(InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,
-                                  std::nullopt);
-    struct Case {
-        const char* name;
-        StandaloneWindowManager* manager;
-        std::function<void()> show;
-    } cases[] = {
-        { "settings", &settingsWindows, [&] { settingsWindows.showSettings(QStringLiteral("general")); } },
-        { "history", &history, [&] { history.show(); } },
-        { "incident timeline", &timeline, [&] { timeline.show(); } },
-        { "center", &center, [&] { center.show(monitor); } },
-        { "all processes", &processes, [&] { processes.show(monitor); } },
-        { "AI insight", &insight, [&] { insight.show(monitor, request); } },
-        { "weekly report", &report, [&] { report.show(monitor); } },
-    };
     ulong time = 1000;
-    for (const Case& c : cases) {
+    for (const WindowCase& c : everyWindow()) {
         SCOPED_TRACE(c.name);
         c.show();
         QPointer<StandaloneWindow> window = c.manager->window();
