@@ -38,17 +38,6 @@ namespace {
 
 using namespace centertest;
 
-ProcessDetail process(qint64 id, const char* name, double cpu, double ram)
-{
-    ProcessDetail p;
-    p.id = id;
-    p.name = QString::fromLatin1(name);
-    p.cpuUsage = cpu;
-    p.ramUsage = ram;
-    p.kind = QStringLiteral("User");
-    return p;
-}
-
 QString describe(const QWidget* widget)
 {
     if (!widget)

@@ -300,17 +300,6 @@ TEST_F(CenterOverviewViewTest, SectionSwitchesApplyAtOnceWithoutAReload)
 }
 
 
-ProcessDetail busyProcess(qint64 id, const char* name, double cpu, double ram)
-{
-    ProcessDetail p;
-    p.id = id;
-    p.name = QString::fromLatin1(name);
-    p.cpuUsage = cpu;
-    p.ramUsage = ram;
-    p.kind = QStringLiteral("User");
-    return p;
-}
-
 // Every card of the overview shows its texts whole, from a narrow pane (a
 // small screen, or a doubled scale) to a wide one, in each locale: the CPU
 // card's detail takes the two lines a long leading process needs, and the
@@ -325,8 +314,8 @@ TEST_F(CenterOverviewViewTest, EveryCardShowsItsTextsWholeAtNarrowAndWideWidths)
         seed().incident(incident);
     }
     seed().commit();
-    const QList<ProcessDetail> processes { busyProcess(11, "corvanta-long-busy-worker", 95, 3),
-                                           busyProcess(12, "memory-hog-with-long-name", 3, 40) };
+    const QList<ProcessDetail> processes { process(11, "corvanta-long-busy-worker", 95, 3),
+                                           process(12, "memory-hog-with-long-name", 3, 40) };
     monitor.allProcesses = processes;
     monitor.topCPU = SystemMonitor::leaders(processes, &ProcessDetail::cpuUsage);
     monitor.topRAM = SystemMonitor::leaders(processes, &ProcessDetail::ramUsage);

@@ -3,6 +3,7 @@
 #include "app/SettingsFixture.h"
 #include "history/DatabaseManager.h"
 #include "monitoring/MonitorHarness.h"
+#include "monitoring/ProcessDetail.h"
 #include "services/AIQuotaStore.h"
 #include "support/FakeClock.h"
 #include "support/IncidentHistorySeed.h"
@@ -21,6 +22,18 @@
 namespace centertest {
 
 inline constexpr std::int64_t kNow = 1'760'000'000;
+
+// A user's process with these figures.
+inline ProcessDetail process(qint64 id, const char* name, double cpu, double ram)
+{
+    ProcessDetail p;
+    p.id = id;
+    p.name = QString::fromLatin1(name);
+    p.cpuUsage = cpu;
+    p.ramUsage = ram;
+    p.kind = QStringLiteral("User");
+    return p;
+}
 
 // Waits until the overview's load has come back.
 inline void waitLoaded(CenterOverviewModel& model)
