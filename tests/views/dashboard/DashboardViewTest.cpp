@@ -45,6 +45,9 @@
 #include <cerrno>
 #include <map>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace dashboardviewtest {
+
 namespace {
 
 constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
@@ -1019,3 +1022,5 @@ TEST_F(DashboardViewTest, BluetoothCardKeepsEveryShownLevelWholeAndSumsUpTheRest
         }
     }
 }
+
+} // namespace dashboardviewtest

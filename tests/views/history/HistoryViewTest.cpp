@@ -39,6 +39,9 @@
 #include <limits>
 #include <map>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace historyviewtest {
+
 using historyseed::kNow;
 using historytest::SeededHistory;
 
@@ -703,3 +706,5 @@ TEST_F(HistoryViewTest, ASessionRowIsReadWithItsFiguresAndChoosingItKeepsTheKeyb
     EXPECT_EQ(page()->objectName(), QStringLiteral("history.scroll"));
     EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("Empty")));
 }
+
+} // namespace historyviewtest

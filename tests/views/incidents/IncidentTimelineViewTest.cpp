@@ -50,6 +50,9 @@
 #include <cmath>
 #include <limits>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace incidenttimelineviewtest {
+
 using namespace timelinetest;
 using testsupport::SeedIncident;
 using testsupport::SeedSample;
@@ -1173,3 +1176,5 @@ TEST_F(TimelineView, ItsMenusOpenOnTheirCurrentItemAndACopyIsSaid)
     QTest::keyClick(copy, Qt::Key_Space);
     EXPECT_EQ(testsupport::shownAnnouncements(&view), QStringList { QStringLiteral("Copied") });
 }
+
+} // namespace incidenttimelineviewtest
