@@ -6,6 +6,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace statussummaryenginetest {
+
 namespace {
 
 using State = StatusSummaryEngine::MonitorState;
@@ -188,3 +191,5 @@ TEST(StatusSummaryEngine, CalmLineFollowsTheMinute)
 }
 
 } // namespace
+
+} // namespace statussummaryenginetest

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace incidentnarrativetest {
+
 namespace {
 
 // Expected texts below say "macOS" where the running system's name appears.
@@ -604,3 +607,5 @@ TEST(IncidentNarrativeItem, IdentityAndEquality)
     EXPECT_EQ(a.id(), b.id());
     EXPECT_NE(a, b);
 }
+
+} // namespace incidentnarrativetest

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace incidentrecordstest {
+
 namespace {
 const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
 }
@@ -96,3 +99,5 @@ TEST(IncidentTransition, EqualityCoversPayload)
     EXPECT_NE(IncidentTransition::changed(state), IncidentTransition::recoveryCancelled(state));
     EXPECT_EQ(IncidentTransition::none(), IncidentTransition {});
 }
+
+} // namespace incidentrecordstest

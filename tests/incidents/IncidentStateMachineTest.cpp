@@ -6,6 +6,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace incidentstatemachinetest {
+
 using namespace incidenttest;
 
 namespace {
@@ -244,3 +247,5 @@ TEST(IncidentStateMachine, FirstObservationIsNeverAGap)
     EXPECT_FALSE(machine.lastStepWasGap());
     EXPECT_FALSE(machine.activeIncident);
 }
+
+} // namespace incidentstatemachinetest

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace networkmonitortest {
+
 namespace {
 
 // Interfaces whose counters the test sets before each sample.
@@ -240,3 +243,5 @@ TEST(LinuxNetworkInterfaceSource, LeavesOutDevicesStackedOnAnother)
     clock.advance(1.0);
     EXPECT_DOUBLE_EQ(monitor.getNetworkSpeed().download, 2000.0);
 }
+
+} // namespace networkmonitortest

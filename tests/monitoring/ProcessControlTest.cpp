@@ -16,6 +16,9 @@
 #include <map>
 #include <vector>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace processcontroltest {
+
 namespace {
 
 class FakeSignaller final : public ProcessSignaller {
@@ -231,3 +234,5 @@ TEST(ProcessControl, AZombieIsNoLongerRunning)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
 }
+
+} // namespace processcontroltest

@@ -29,32 +29,38 @@ TEST(RAMMonitor, LaptopMeminfoMapsToPagesAndBytes)
     EXPECT_EQ(details.total, 16384000 * kKiB);
     EXPECT_EQ(details.swap, (8388608 - 7340032) * kKiB);
     EXPECT_EQ(details.available, 8192000 * kKiB); // MemAvailable
-    EXPECT_EQ(details.active, (3500000 + 300000) * kKiB); // AnonPages + Shmem
+    EXPECT_EQ(details.active, (3500000 + 300000 + 10240) * kKiB); // AnonPages + Shmem + SwapCached
     // Zswap 200 MiB plus zram's 400 000 KiB of compressed data.
     const double compressor = 204800 * kKiB + 409600000.0;
     EXPECT_EQ(details.compressed, compressor);
-    const double wired = 16384000 * kKiB - 8192000 * kKiB - 3800000 * kKiB - compressor;
+    const double wired = 16384000 * kKiB - 8192000 * kKiB - 3810240 * kKiB - compressor;
     EXPECT_EQ(details.wired, wired);
     // Used memory (active + wired + compressed) is exactly what is not available.
     EXPECT_EQ(details.active + details.wired + details.compressed, details.total - details.available);
     EXPECT_DOUBLE_EQ(details.estimatedPressurePercentage, (wired + compressor) / details.total * 100.0);
-    EXPECT_DOUBLE_EQ(details.estimatedPressurePercentage, (16384000.0 - 8192000 - 3800000) / 16384000 * 100.0);
+    EXPECT_DOUBLE_EQ(details.estimatedPressurePercentage, (16384000.0 - 8192000 - 3810240) / 16384000 * 100.0);
     EXPECT_EQ(details.estimatedPressureLevel, MemoryPressureLevel::normal);
 }
 
-// Captured /proc/meminfo files: programs' memory is their anonymous pages and
-// shared memory, whatever the kernel's active list says, and the parts sum to
-// what is in use.
+// Captured /proc/meminfo files: programs' memory is their anonymous pages,
+// shared memory and the pages still in the swap cache, whatever the kernel's
+// active list says, and the parts sum to what is in use. The swap cache can be
+// dropped: it is never wired and never raises the pressure estimate.
 TEST(RAMMonitor, ActiveIsWhatProgramsHoldWithAndWithoutSwap)
 {
     const struct {
         const char* file;
         double available, active, wired, swap; // KiB
+        double pressure; // percent
     } cases[] = {
         // Kernel 6.18 without swap: Active(anon) reads 384 kB.
-        { "meminfo/kernel-6.18-without-swap", 21972920, 1722532 + 12656, 973976, 0 },
+        { "meminfo/kernel-6.18-without-swap", 21972920, 1722532 + 12656, 973976, 0, 973976.0 / 24682084 * 100 },
         // Kernel 6.1 with a swap partition in use: Active(anon) 5021388 kB.
-        { "meminfo/kernel-6.1-with-swap", 7825640, 6487312 + 612844, 1336928, 4194300 - 2876508 },
+        { "meminfo/kernel-6.1-with-swap", 7825640, 6487312 + 612844 + 98312, 1336928 - 98312, 4194300 - 2876508,
+          (1336928.0 - 98312) / 16262724 * 100 },
+        // 600 MB paged out and 558 MB of it read back, still in the swap cache.
+        { "meminfo/kernel-6.1-swap-cache", 1224252, 1562340 + 88420 + 571520, 568000, 1048572 - 434172,
+          568000.0 / 4014532 * 100 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -67,6 +73,7 @@ TEST(RAMMonitor, ActiveIsWhatProgramsHoldWithAndWithoutSwap)
         EXPECT_EQ(details.compressed, 0.0);
         EXPECT_EQ(details.swap, c.swap * kKiB);
         EXPECT_EQ(details.active + details.wired + details.compressed, details.total - details.available);
+        EXPECT_DOUBLE_EQ(details.estimatedPressurePercentage, c.pressure);
     }
 }
 

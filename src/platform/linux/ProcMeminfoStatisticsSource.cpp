@@ -13,10 +13,21 @@
 namespace {
 
 // The /proc/meminfo lines the mapping uses.
-enum Field { kMemTotal, kMemFree, kMemAvailable, kSwapTotal, kSwapFree, kAnonPages, kShmem, kZswap, fieldCount };
+enum Field {
+    kMemTotal,
+    kMemFree,
+    kMemAvailable,
+    kSwapTotal,
+    kSwapFree,
+    kSwapCached,
+    kAnonPages,
+    kShmem,
+    kZswap,
+    fieldCount
+};
 
 constexpr std::string_view kFieldNames[fieldCount] = {
-    "MemTotal", "MemFree", "MemAvailable", "SwapTotal", "SwapFree", "AnonPages", "Shmem", "Zswap",
+    "MemTotal", "MemFree", "MemAvailable", "SwapTotal", "SwapFree", "SwapCached", "AnonPages", "Shmem", "Zswap",
 };
 
 using Fields = std::array<std::optional<quint64>, fieldCount>;
@@ -129,21 +140,24 @@ MemorySnapshot ProcMeminfoStatisticsSource::fromMeminfo(const QByteArray& meminf
 
     // What is in use splits into three parts that sum to it exactly:
     // - compressed: what zswap and zram hold, in kernel memory of their own;
-    // - active: memory programs hold, their anonymous pages (AnonPages) and
-    //   shared memory (Shmem: tmpfs, shared segments, memfd buffers). Neither
-    //   is in MemAvailable, which counts free pages, the file LRU lists and
-    //   reclaimable kernel memory, while shared memory sits on the anonymous
-    //   lists, and the two figures do not overlap. Active(anon) is no measure:
-    //   since 5.9 new anonymous pages start on the inactive list, and where
-    //   nothing ages them (no swap) they stay there;
+    // - active: memory programs hold, their anonymous pages (AnonPages),
+    //   shared memory (Shmem: tmpfs, shared segments, memfd buffers) and the
+    //   swap cache (SwapCached: their pages read back from swap or on their
+    //   way out, which the kernel can drop, so never wired). None is in
+    //   MemAvailable, which counts free pages, the file LRU lists and
+    //   reclaimable kernel memory, while shared memory and the swap cache sit
+    //   on the anonymous lists. Active(anon) is no measure: since 5.9 new
+    //   anonymous pages start on the inactive list, and where nothing ages
+    //   them (no swap) they stay there;
     // - wired: the rest, the kernel's own memory (unreclaimable slab, page
     //   tables, stacks, drivers, huge page pools) and the reserves.
     // Figures read at slightly different moments are clamped, so no part
     // goes beyond what is in use.
     const quint64 compressorPages
         = std::min((fields[kZswap].value_or(0) + zramCompressedBytes) / page, usedPages);
-    const quint64 programPages
-        = std::min((fields[kAnonPages].value_or(0) + fields[kShmem].value_or(0)) / page, usedPages - compressorPages);
+    const quint64 programBytes
+        = fields[kAnonPages].value_or(0) + fields[kShmem].value_or(0) + fields[kSwapCached].value_or(0);
+    const quint64 programPages = std::min(programBytes / page, usedPages - compressorPages);
 
     VmStatistics stats;
     stats.freeCount = freePages;

@@ -18,6 +18,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace readercosttest {
+
 namespace {
 
 using testsupport::ReaderListening;
@@ -191,3 +194,5 @@ TEST_F(ReaderCostTest, AllProcessesSendsNothingForTheSameList)
     settle();
     EXPECT_EQ(reader.count(), 0) << listed(reader);
 }
+
+} // namespace readercosttest

@@ -12,6 +12,9 @@
 
 #include <QTest>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace centerpicturestest {
+
 namespace {
 
 using namespace centertest;
@@ -108,3 +111,5 @@ TEST_F(CenterPicturesTest, EverySection)
 }
 
 } // namespace
+
+} // namespace centerpicturestest

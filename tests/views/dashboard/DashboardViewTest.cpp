@@ -47,6 +47,9 @@
 #include <cerrno>
 #include <map>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace dashboardviewtest {
+
 namespace {
 
 constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
@@ -1127,3 +1130,5 @@ TEST_F(DashboardViewTest, TopProcessNamesGetTheSameRoomInBothColumnsAndTheirTips
                   QStringLiteral("AI insight: tap to explain this process"));
     }
 }
+
+} // namespace dashboardviewtest

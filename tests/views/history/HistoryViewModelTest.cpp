@@ -9,6 +9,8 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace historyviewmodeltest {
 
 using namespace HistoryPresentation;
 using historyseed::kNow;
@@ -508,3 +510,5 @@ TEST_F(HistoryViewModelTest, SectionsToggleOnTheirOwn)
     EXPECT_FALSE(model.showSessions());
     EXPECT_EQ(changed.count(), 3);
 }
+
+} // namespace historyviewmodeltest

@@ -41,6 +41,9 @@
 #include <limits>
 #include <map>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace historyviewtest {
+
 using historyseed::kNow;
 using historytest::SeededHistory;
 
@@ -889,3 +892,5 @@ TEST_F(HistoryViewTest, HeadersKeepTheirTitlesWholeAndTheirControlsApartAtEveryW
             EXPECT_NEAR(middle(title), middle(picker), 2);
     }
 }
+
+} // namespace historyviewtest

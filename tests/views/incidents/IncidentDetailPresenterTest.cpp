@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace incidentdetailpresentertest {
+
 using namespace IncidentDetailPresenter;
 
 namespace {
@@ -376,3 +379,5 @@ TEST(IncidentDetailPresenter, ChartDataPlotsEverySampleWithRulesByStage)
 }
 
 } // namespace
+
+} // namespace incidentdetailpresentertest

@@ -7,6 +7,9 @@
 #include <mutex>
 #include <thread>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace incidenttimelineviewmodeltest {
+
 using namespace timelinetest;
 using testsupport::SeedIncident;
 using testsupport::SeedSample;
@@ -475,3 +478,5 @@ TEST_F(TimelineViewModel, LeavingNeverWaitsForHeldLoadsAndStillWritesADismissal)
 }
 
 } // namespace
+
+} // namespace incidenttimelineviewmodeltest

@@ -54,6 +54,9 @@
 #include <limits>
 #include <map>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace incidenttimelineviewtest {
+
 using namespace timelinetest;
 using testsupport::SeedIncident;
 using testsupport::SeedSample;
@@ -1346,3 +1349,5 @@ TEST_F(TimelineView, OnAScreenFarSmallerThanItsLeastSizeTheHeaderAndFiltersKeepT
     EXPECT_EQ(search.height(), 30);
     EXPECT_LE(search.bottom(), rectOf(find("timeline.filterBar")).bottom());
 }
+
+} // namespace incidenttimelineviewtest

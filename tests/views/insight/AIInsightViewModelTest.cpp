@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace aiinsightviewmodeltest {
+
 using testsupport::LocalHttpServer;
 using testsupport::ScriptedResponse;
 using Kind = AIExplainState::Kind;
@@ -213,3 +216,5 @@ TEST_F(AIInsightViewModelTest, ManageProcessAsksTheProcessesWindowToSelectThePro
     EXPECT_FALSE(monitor.requestedProcessSelection.get());
     EXPECT_EQ(shown, 1);
 }
+
+} // namespace aiinsightviewmodeltest

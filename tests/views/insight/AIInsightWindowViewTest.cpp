@@ -26,6 +26,9 @@
 #include <cmath>
 #include <functional>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace aiinsightwindowviewtest {
+
 using testsupport::LocalHttpServer;
 using testsupport::ScriptedResponse;
 using Kind = AIExplainState::Kind;
@@ -602,3 +605,5 @@ TEST_F(AIInsightWindowViewTest, AFailureWhileTheKeyboardIsElsewhereIsAnnouncedAn
     EXPECT_EQ(testsupport::shownAnnouncements(view.get()),
               QStringList { QStringLiteral("Analysis Unavailable. Busy right now") });
 }
+
+} // namespace aiinsightwindowviewtest

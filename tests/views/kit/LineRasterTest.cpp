@@ -15,6 +15,9 @@
 #include <limits>
 #include <numbers>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace linerastertest {
+
 namespace {
 
 constexpr float kFar = std::numeric_limits<float>::infinity();
@@ -353,3 +356,5 @@ TEST(LineRasterTest, SparklineKeepsItsFrameUntilItsDataOrAppearanceChange)
     // The appearance is part of the frame.
     EXPECT_NE(renderView(view, size, 1, true), next);
 }
+
+} // namespace linerastertest

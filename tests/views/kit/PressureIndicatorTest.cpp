@@ -7,6 +7,9 @@
 
 #include <limits>
 
+// Apart from the other test files of the folder, which are compiled together with this one.
+namespace pressureindicatortest {
+
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 using L = MemoryPressureLevel;
@@ -138,3 +141,5 @@ TEST(PressureIndicatorTest, NewReadingsRedrawWhatTheyChange)
     EXPECT_TRUE(repaintAfter(L::unavailable, L::warning, 70).isEmpty());
     EXPECT_EQ(repaintAfter(L::normal, L::warning, 70).boundingRect(), card->rect());
 }
+
+} // namespace pressureindicatortest
