@@ -384,8 +384,12 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     // The field's clear button, read by what it does.
     for (QToolButton* clear : m_search->findChildren<QToolButton*>())
         clear->setAccessibleName(QStringLiteral("Clear search"));
-    m_search->setFixedWidth(240);
-    toolbarLayout->addWidget(m_search);
+    // Its own width where the toolbar has room; narrower beside the title
+    // in a narrow pane (the Center on a small screen), never cut at its edge.
+    m_search->setMaximumWidth(240);
+    m_search->setMinimumWidth(120);
+    m_search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    toolbarLayout->addWidget(m_search, 1);
     outer->addWidget(toolbar);
     outer->addWidget(new InsightDivider(this));
 

@@ -1,6 +1,7 @@
 #include "views/settings/SettingsTabBar.h"
 
 #include "views/kit/AccessibleElement.h"
+#include "views/kit/FlowRowLayout.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/settings/SettingsStyle.h"
 #include "views/settings/SettingsTab.h"
@@ -88,15 +89,24 @@ private:
 SettingsTabBar::SettingsTabBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("settings.tabBar"));
-    setFixedHeight(kBarHeight);
+    // The tabs on one line in the middle of the bar; a bar narrower than
+    // that line (a small screen, the Center's pane) puts the tabs that no
+    // longer fit on a line below, and grows to hold it.
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(2);
+    layout->setContentsMargins(8, (kBarHeight - kButtonHeight) / 2, 8, (kBarHeight - kButtonHeight) / 2);
+    layout->setSpacing(0);
     layout->addStretch(1);
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("settings.tabRow"));
+    // At most its one line: the stretches beside it centre it.
+    row->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    auto* flow = new FlowRowLayout(2, 2, row);
+    flow->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(row);
     const auto& tabs = SettingsTabs::all();
     for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
-        auto* button = new SettingsTabButton(tabs[static_cast<std::size_t>(i)], this);
-        layout->addWidget(button);
+        auto* button = new SettingsTabButton(tabs[static_cast<std::size_t>(i)], row);
+        flow->addWidget(button);
         m_buttons.push_back(button);
         // clicked() comes from the user only.
         connect(button, &QAbstractButton::clicked, this, [this, i] {
