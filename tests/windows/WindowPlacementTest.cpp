@@ -1,6 +1,7 @@
 // These tests run once on each screen this folder describes (screens*.json):
 // a desk screen with room for every window's own size, a small 1024x600
-// screen and screens of a device pixel ratio of 2.
+// screen, screens of a device pixel ratio of 2, and a 1024x600 screen at a
+// device pixel ratio of 2 (512x300 points), the smallest of them.
 #include "app/WindowManagersFixture.h"
 #include "app/FakeStatusItem.h"
 #include "app/QtPrinters.h"

@@ -59,7 +59,10 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
     new ScrollAreaFocusRing(m_scroll, QStringLiteral("Overview"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page reflows down to its cards' least widths; on a pane narrower
+    // still (a small screen at a high scale) it scrolls sideways rather than
+    // cutting the cards off at its edge.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* page = new VisualEffectView;

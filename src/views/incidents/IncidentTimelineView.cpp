@@ -13,6 +13,7 @@
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/FocusRing.h"
+#include "views/kit/LineFirstLabel.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/MenuOpening.h"
 #include "views/kit/PopUpPicker.h"
@@ -30,12 +31,16 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace IncidentTimelinePresenter;
 
@@ -85,6 +90,33 @@ QIcon tintedIcon(const QWidget* widget, const QString& symbol, NamedColor color 
 // The filter bar's status text needs this much beside the controls.
 constexpr int kLeastStatusWidth = 200;
 
+// The list beside the detail: its own least width wherever the detail keeps
+// its own beside it; on a narrower pane it gives way down to the narrowest,
+// and on a pane narrower still it goes above the detail.
+constexpr int kSidebarLeastWidth = 270;
+constexpr int kSidebarNarrowestWidth = 170;
+constexpr int kSidebarMaximumWidth = 330;
+constexpr int kSidebarLeastHeight = 120;
+// The list and the detail below the header: a few rows of each, side by
+// side or the one above the other.
+constexpr int kLeastContentHeight = 160;
+constexpr int kLeastStackedContentHeight = 320;
+// The search field's width, and the least it narrows to on a narrow pane.
+constexpr int kSearchWidth = 240;
+constexpr int kSearchLeastWidth = 150;
+
+// The view's page in its scroll area: as tall as the pane where the pane
+// holds what it needs, and scrolled only where the pane is shorter than the
+// least it needs at that width (the scroll area takes the height a width asks
+// for as the page's least).
+class ScrollingPage final : public QWidget {
+public:
+    int heightForWidth(int width) const override
+    {
+        return layout() ? layout()->minimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    }
+};
+
 struct StateSpec {
     const char* name;
     int spacing;
@@ -116,17 +148,40 @@ IncidentTimelineView::IncidentTimelineView(DatabaseManager& database, AppSetting
     ensureIncidentSymbols();
     setObjectName(QStringLiteral("incidentTimeline"));
     setMinimumSize(920, 680);
-    auto* layout = new QVBoxLayout(this);
+    // The header, the filter bar and the content as one page. On a screen
+    // smaller than the view's least size (its window capped by the screen)
+    // the list and the detail give way, as they scroll, down to a few rows;
+    // on a pane shorter still (a small screen at a high scale) the page
+    // scrolls, the header's and the filter bar's texts keeping the lines
+    // they need.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("timeline.scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Not a stop of the Tab key: the controls on it are.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* page = new ScrollingPage;
+    page->setObjectName(QStringLiteral("timeline.page"));
+    page->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     layout->addWidget(buildFilterBar());
     layout->addWidget(new SeparatorLine);
     layout->addWidget(buildStates(), 1);
-    // On a screen smaller than the view's least size (its window capped by
-    // the screen), the list and the detail give way, as they scroll: the
-    // header's and the filter bar's texts keep the lines they need.
-    m_content->setMinimumHeight(1);
+    m_content->setMinimumHeight(kLeastContentHeight);
+    scroll->setWidget(page);
+    // The list and the detail share the width the page is shown at.
+    m_pageScroll = scroll;
+    scroll->installEventFilter(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(scroll);
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setObjectName(QStringLiteral("timeline.refreshTimer"));
@@ -162,23 +217,31 @@ QWidget* IncidentTimelineView::buildHeader()
 {
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("timeline.header"));
-    auto* row = new QHBoxLayout(header);
+    // The symbol and titles with the count and the controls at their right;
+    // on a narrow pane the count and the controls go under the titles, the
+    // subtitle wraps, and the title wraps only where the pane is narrower
+    // than itself.
+    auto* row = new FlowRowLayout(14, 8, header);
     row->setContentsMargins(22, 16, 22, 10);
-    row->setSpacing(14);
-    row->addWidget(new SymbolView(QStringLiteral("waveform.path.ecg.rectangle"), 22, NamedColor::Purple));
+    auto* titleBox = new QWidget;
+    titleBox->setObjectName(QStringLiteral("timeline.titles"));
+    titleBox->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+    auto* titleRow = new QHBoxLayout(titleBox);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(14);
+    titleRow->addWidget(new SymbolView(QStringLiteral("waveform.path.ecg.rectangle"), 22, NamedColor::Purple));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new TintedLabel(IncidentTimelinePresenter::title(), 20, QFont::Bold, NamedColor::Primary,
-                                  ViewTheme::FontDesign::rounded);
+    auto* title = new LineFirstLabel<TintedLabel>(IncidentTimelinePresenter::title(), 20, QFont::Bold,
+                                                  NamedColor::Primary, ViewTheme::FontDesign::rounded);
     title->setObjectName(QStringLiteral("timeline.title"));
-    // On a narrow window the titles wrap rather than run under the controls.
-    title->setWrapAnywhere(true);
     titles->addWidget(title);
     auto* subtitleLabel = new TintedLabel(subtitle(), 12, QFont::Normal, NamedColor::Secondary);
     subtitleLabel->setObjectName(QStringLiteral("timeline.subtitle"));
     subtitleLabel->setWrapAnywhere(true);
     titles->addWidget(subtitleLabel);
-    row->addLayout(titles, 1);
+    titleRow->addLayout(titles, 1);
+    row->addWidget(titleBox);
     m_resultCount = new TintedLabel({}, 11, QFont::Medium, NamedColor::Secondary);
     m_resultCount->setObjectName(QStringLiteral("timeline.resultCount"));
     row->addWidget(m_resultCount);
@@ -198,6 +261,12 @@ QWidget* IncidentTimelineView::buildHeader()
     m_refresh->setObjectName(QStringLiteral("timeline.refreshButton"));
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_model->refresh(); });
     row->addWidget(m_refresh);
+    // The least it needs once everything has wrapped: the pane may be that
+    // narrow, and the page measures the header's height at that width.
+    const QMargins margins = row->contentsMargins();
+    header->setMinimumWidth(margins.left() + margins.right()
+                            + std::max({ titleRow->minimumSize().width(), m_alertControls->sizeHint().width(),
+                                         m_refresh->sizeHint().width() }));
     return header;
 }
 
@@ -248,7 +317,8 @@ QWidget* IncidentTimelineView::buildFilterBar()
 
     auto* search = new SearchFrame;
     search->setObjectName(QStringLiteral("timeline.search"));
-    search->setFixedSize(240, 30);
+    search->setFixedSize(kSearchWidth, 30);
+    m_searchFrame = search;
     auto* searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(10, 0, 10, 0);
     searchRow->setSpacing(7);
@@ -384,7 +454,8 @@ QWidget* IncidentTimelineView::buildStates()
         auto* stack = new QVBoxLayout;
         stack->setSpacing(spec.spacing);
         stack->addWidget(new SymbolView(spec.symbol, spec.symbolPoints, spec.symbolColor), 0, Qt::AlignHCenter);
-        auto* title = new TintedLabel(spec.title, spec.titlePoints, QFont::DemiBold);
+        // On one line where the pane holds it, else wrapped to the pane.
+        auto* title = new LineFirstLabel<TintedLabel>(spec.title, spec.titlePoints, QFont::DemiBold);
         title->setAlignment(Qt::AlignHCenter);
         stack->addWidget(title, 0, Qt::AlignHCenter);
         auto* explanation = new TintedLabel(spec.explanation, spec.footnote.isEmpty() ? 12 : 13, QFont::Normal,
@@ -398,7 +469,8 @@ QWidget* IncidentTimelineView::buildStates()
         centred->addStretch(1);
         stack->addLayout(centred);
         if (!spec.footnote.isEmpty()) {
-            auto* footnote = new TintedLabel(spec.footnote, 12, QFont::Medium, NamedColor::Secondary);
+            auto* footnote = new LineFirstLabel<TintedLabel>(spec.footnote, 12, QFont::Medium, NamedColor::Secondary);
+            footnote->setAlignment(Qt::AlignHCenter);
             stack->addWidget(footnote, 0, Qt::AlignHCenter);
         }
         if (!spec.button.isEmpty()) {
@@ -438,8 +510,9 @@ QWidget* IncidentTimelineView::buildStates()
     splitter->setChildrenCollapsible(false);
     auto* sidebar = new QWidget;
     sidebar->setObjectName(QStringLiteral("timeline.sidebar"));
-    sidebar->setMinimumWidth(270);
-    sidebar->setMaximumWidth(330);
+    sidebar->setMinimumWidth(kSidebarLeastWidth);
+    sidebar->setMaximumWidth(kSidebarMaximumWidth);
+    m_sidebar = sidebar;
     auto* sidebarColumn = new QVBoxLayout(sidebar);
     sidebarColumn->setContentsMargins(0, 10, 0, 0);
     sidebarColumn->setSpacing(4);
@@ -620,6 +693,61 @@ void IncidentTimelineView::tick()
 {
     m_currentTime = Clock::shared().now();
     m_model->refresh();
+}
+
+bool IncidentTimelineView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pageScroll && event->type() == QEvent::Resize)
+        fitToWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+void IncidentTimelineView::fitToWidth()
+{
+    if (!m_split || !m_detailPane || !m_pageScroll || !m_searchFrame)
+        return;
+    // The width the page is shown at, its scroll bar beside it: the same
+    // whether the page scrolls or not, so that what it fits never brings the
+    // scroll bar that would make it too wide.
+    const int shown = m_pageScroll->width() - m_pageScroll->verticalScrollBar()->sizeHint().width();
+    // The search field narrows with a pane narrower than itself and the
+    // filter bar's margins.
+    if (auto* bar = m_searchFrame->parentWidget(); bar && bar->layout()) {
+        const QMargins margins = bar->layout()->contentsMargins();
+        const int search = std::clamp(shown - margins.left() - margins.right(), kSearchLeastWidth,
+                                      kSearchWidth);
+        if (m_searchFrame->width() != search || m_searchFrame->minimumWidth() != search)
+            m_searchFrame->setFixedWidth(search);
+    }
+    auto* splitter = static_cast<QSplitter*>(m_split);
+    // The detail's page wraps down to its least width: with its scroll bar
+    // beside it, that is what the detail needs to show it whole.
+    const int detailLeast = m_detailPane->minimumSizeHint().width();
+    const int room = shown - splitter->handleWidth();
+    const bool beside = room >= kSidebarNarrowestWidth + detailLeast;
+    const Qt::Orientation orientation = beside ? Qt::Horizontal : Qt::Vertical;
+    if (splitter->orientation() != orientation) {
+        splitter->setOrientation(orientation);
+        if (beside) {
+            m_sidebar->setMinimumHeight(0);
+            m_sidebar->setMaximumWidth(kSidebarMaximumWidth);
+            splitter->setSizes({ 290, 700 });
+        } else {
+            // Above the detail, as wide as the pane: a few rows of the list.
+            m_sidebar->setMinimumWidth(0);
+            m_sidebar->setMaximumWidth(QWIDGETSIZE_MAX);
+            m_sidebar->setMinimumHeight(kSidebarLeastHeight);
+            splitter->setSizes({ kSidebarLeastHeight + 60, std::max(1, splitter->height() - kSidebarLeastHeight - 60) });
+        }
+    }
+    const int leastHeight = beside ? kLeastContentHeight : kLeastStackedContentHeight;
+    if (m_content->minimumHeight() != leastHeight)
+        m_content->setMinimumHeight(leastHeight);
+    if (beside) {
+        const int sidebar = std::clamp(room - detailLeast, kSidebarNarrowestWidth, kSidebarLeastWidth);
+        if (m_sidebar->minimumWidth() != sidebar)
+            m_sidebar->setMinimumWidth(sidebar);
+    }
 }
 
 void IncidentTimelineView::showEvent(QShowEvent* event)

@@ -18,6 +18,7 @@ class QLineEdit;
 class QListView;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QThreadPool;
 class QTimer;
@@ -66,9 +67,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildHeader();
+    void fitToWidth();
     QWidget* buildFilterBar();
     QWidget* buildStates();
     void buildAlertMenu();
@@ -107,6 +110,9 @@ private:
     QWidget* m_loadingState = nullptr;
     QWidget* m_emptyState = nullptr;
     QWidget* m_split = nullptr;
+    QWidget* m_sidebar = nullptr;
+    QScrollArea* m_pageScroll = nullptr;
+    QWidget* m_searchFrame = nullptr;
     QWidget* m_dismissedState = nullptr;
     QWidget* m_noMatchesState = nullptr;
     QListView* m_list = nullptr;

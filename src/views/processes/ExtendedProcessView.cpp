@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,7 +157,40 @@ public:
     {
     }
 
+    // The column that takes the width the others leave: the name.
+    void setNameColumn(int column)
+    {
+        m_nameColumn = column;
+        fitNameColumn();
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTableView::resizeEvent(event);
+        fitNameColumn();
+    }
+
+    // The name takes what the other columns leave, and keeps room for a
+    // name where that is too little (a small screen, the Center's pane):
+    // the table then scrolls sideways to the columns past its edge.
+    void fitNameColumn()
+    {
+        QHeaderView* header = horizontalHeader();
+        if (m_nameColumn < 0 || m_nameColumn >= header->count())
+            return;
+        int others = 0;
+        for (int i = 0; i < header->count(); ++i)
+            if (i != m_nameColumn && !header->isSectionHidden(i))
+                others += header->sectionSize(i);
+        const bool room = viewport()->width() - others >= kNameLeastWidth;
+        const QHeaderView::ResizeMode mode = room ? QHeaderView::Stretch : QHeaderView::Fixed;
+        if (header->sectionResizeMode(m_nameColumn) != mode)
+            header->setSectionResizeMode(m_nameColumn, mode);
+        if (!room && header->sectionSize(m_nameColumn) != kNameLeastWidth)
+            header->resizeSection(m_nameColumn, kNameLeastWidth);
+    }
+
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::RightButton) {
@@ -262,7 +296,9 @@ private:
         return visualRect(first).united(visualRect(last));
     }
 
+    static constexpr int kNameLeastWidth = 180;
     bool m_keyboardOpens;
+    int m_nameColumn = -1;
     QString m_typeAhead;
     QElapsedTimer m_typed;
 };
@@ -384,8 +420,12 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     // The field's clear button, read by what it does.
     for (QToolButton* clear : m_search->findChildren<QToolButton*>())
         clear->setAccessibleName(QStringLiteral("Clear search"));
-    m_search->setFixedWidth(240);
-    toolbarLayout->addWidget(m_search);
+    // Its own width where the toolbar has room; narrower beside the title
+    // in a narrow pane (the Center on a small screen), never cut at its edge.
+    m_search->setMaximumWidth(240);
+    m_search->setMinimumWidth(120);
+    m_search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    toolbarLayout->addWidget(m_search, 1);
     outer->addWidget(toolbar);
     outer->addWidget(new InsightDivider(this));
 
@@ -501,7 +541,7 @@ void ExtendedProcessView::setUpTable(QTableView* table, ProcessTableModel* model
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QHeaderView* header = table->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
@@ -511,6 +551,8 @@ void ExtendedProcessView::setUpTable(QTableView* table, ProcessTableModel* model
         const int width = model->columns()[i].width;
         if (width == 0) {
             header->setSectionResizeMode(i, QHeaderView::Stretch);
+            if (auto* processes = dynamic_cast<ProcessTableView*>(table))
+                processes->setNameColumn(i);
         } else {
             header->setSectionResizeMode(i, QHeaderView::Fixed);
             header->resizeSection(i, width + 12);

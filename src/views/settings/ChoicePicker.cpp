@@ -6,8 +6,10 @@
 
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 ChoicePicker::ChoicePicker(Style style, const QStringList& texts, int width, QWidget* parent)
-    : QWidget(parent), m_style(style)
+    : QWidget(parent), m_style(style), m_width(width)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -25,8 +27,17 @@ ChoicePicker::ChoicePicker(Style style, const QStringList& texts, int width, QWi
         layout->addWidget(m_combo, 1);
         connect(m_combo, &QComboBox::activated, this, &ChoicePicker::activated);
     }
-    setFixedWidth(width);
+    // Its width wherever the row has room; on a narrow row it gives way to
+    // the least its control needs (segments keep every text whole).
+    setMaximumWidth(width);
+    if (m_segments)
+        setMinimumWidth(std::min(width, m_segments->sizeHint().width()));
     setFocusProxy(control());
+}
+
+QSize ChoicePicker::sizeHint() const
+{
+    return { m_width, QWidget::sizeHint().height() };
 }
 
 QWidget* ChoicePicker::control() const

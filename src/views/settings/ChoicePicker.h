@@ -7,7 +7,7 @@ class QComboBox;
 class SegmentedControl;
 
 // A picker of one choice among texts, as segments or as a pop-up menu, at a
-// fixed width. Its label is hidden: the row beside it names it. Only a
+// given width (on a narrow row, down to what its texts need). Its label is hidden: the row beside it names it. Only a
 // choice of the user's emits activated(); setCurrentIndex() is silent, and
 // -1 shows no choice at all.
 class ChoicePicker final : public QWidget {
@@ -35,11 +35,14 @@ public:
     QComboBox* comboBox() const { return m_combo; }
     SegmentedControl* segments() const { return m_segments; }
 
+    QSize sizeHint() const override;
+
 signals:
     void activated(int index);
 
 private:
     Style m_style;
+    int m_width;
     QComboBox* m_combo = nullptr;
     SegmentedControl* m_segments = nullptr;
 };

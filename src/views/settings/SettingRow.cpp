@@ -13,7 +13,16 @@
 
 namespace {
 constexpr int kDividerHeight = 1;
-}
+
+// The slot of the row's control: its full width wherever the row has room,
+// narrower down to the control's own width on a narrow row (a small screen
+// at a high scale), so that the texts beside it keep room to wrap in.
+class ControlSlot final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return { SettingRow::kControlSlotWidth, QWidget::sizeHint().height() }; }
+};
+} // namespace
 
 SettingRow::SettingRow(const QString& title, const std::optional<QString>& subtitle, const QString& icon,
                        bool addDivider, QWidget* control, QWidget* parent)
@@ -59,10 +68,10 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
     }
     texts->addStretch(1);
 
-    // The control sits at the trailing edge of a slot of fixed width.
-    auto* slot = new QWidget(this);
+    // The control sits at the trailing edge of its slot.
+    auto* slot = new ControlSlot(this);
     slot->setObjectName(QStringLiteral("settingRow.controlSlot"));
-    slot->setFixedWidth(kControlSlotWidth);
+    slot->setMaximumWidth(kControlSlotWidth);
     auto* slotLayout = new QHBoxLayout(slot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     slotLayout->setSpacing(0);

@@ -9,7 +9,8 @@ class SettingsLabel;
 
 // One row of a settings card: a coloured tile with a symbol, the title with
 // an optional subtitle, and the control at the trailing side of a 250-pixel
-// slot; optionally a divider below, indented to the texts.
+// slot (on a narrow row, down to the control's own width); optionally a
+// divider below, indented to the texts.
 class SettingRow final : public QWidget {
     Q_OBJECT
 public:

@@ -9,7 +9,11 @@ SettingsPage::SettingsPage(QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A row keeps its title, its wrapped subtitle and its control side by
+    // side: on a window narrower than that (a small screen at a high scale,
+    // the Center's pane) the page scrolls sideways rather than cutting the
+    // controls off at its edge.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The page keeps the focus it takes for scrolling visible; its window
     // names it after its tab.

@@ -1,14 +1,15 @@
 #include "views/settings/SettingsTabBar.h"
 
 #include "views/kit/AccessibleElement.h"
+#include "views/kit/FlowRowLayout.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/settings/SettingsStyle.h"
 #include "views/settings/SettingsTab.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -17,6 +18,9 @@ namespace {
 constexpr int kButtonWidth = 86;
 constexpr int kButtonHeight = 50;
 constexpr int kBarHeight = 62;
+constexpr int kTabSpacing = 2;
+constexpr int kSideMargin = 8;
+constexpr int kVerticalMargin = (kBarHeight - kButtonHeight) / 2;
 
 // One tab item: the symbol above the label, read as a page tab.
 class SettingsTabButton final : public QAbstractButton, public AccessibleElement {
@@ -88,15 +92,18 @@ private:
 SettingsTabBar::SettingsTabBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("settings.tabBar"));
-    setFixedHeight(kBarHeight);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(2);
-    layout->addStretch(1);
+    // The tabs on one line in the middle of the bar; a bar narrower than
+    // that line (a small screen, the Center's pane) puts the tabs that no
+    // longer fit on a line below, and grows to hold it.
+    m_flow = new FlowRowLayout(kTabSpacing, kTabSpacing, this);
+    m_flow->setContentsMargins(kSideMargin, kVerticalMargin, kSideMargin, kVerticalMargin);
+    // The bar's least and natural sizes are its own (below): the margins
+    // that centre the line change with its width.
+    m_flow->setSizeConstraint(QLayout::SetNoConstraint);
     const auto& tabs = SettingsTabs::all();
     for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
         auto* button = new SettingsTabButton(tabs[static_cast<std::size_t>(i)], this);
-        layout->addWidget(button);
+        m_flow->addWidget(button);
         m_buttons.push_back(button);
         // clicked() comes from the user only.
         connect(button, &QAbstractButton::clicked, this, [this, i] {
@@ -105,8 +112,31 @@ SettingsTabBar::SettingsTabBar(QWidget* parent) : QWidget(parent)
             emit tabClicked(i);
         });
     }
-    layout->addStretch(1);
     setCurrentIndex(-1);
+}
+
+int SettingsTabBar::lineWidth() const
+{
+    return count() * kButtonWidth + std::max(0, count() - 1) * kTabSpacing;
+}
+
+QSize SettingsTabBar::sizeHint() const
+{
+    return { lineWidth() + 2 * kSideMargin, kBarHeight };
+}
+
+QSize SettingsTabBar::minimumSizeHint() const
+{
+    return { kButtonWidth + 2 * kSideMargin, kBarHeight };
+}
+
+void SettingsTabBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The line of tabs stands in the middle of a bar wider than itself.
+    const int side = std::max(kSideMargin, (width() - lineWidth()) / 2);
+    if (m_flow->contentsMargins().left() != side)
+        m_flow->setContentsMargins(side, kVerticalMargin, side, kVerticalMargin);
 }
 
 QAbstractButton* SettingsTabBar::button(int index) const

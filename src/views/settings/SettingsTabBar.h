@@ -27,6 +27,10 @@ public:
     QAbstractButton* button(int index) const;
     int count() const { return static_cast<int>(m_buttons.size()); }
 
+    // The tabs on one line; at least one tab wide, the others on lines below.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QAccessible::Role accessibleRole() const override { return QAccessible::PageTabList; }
     QString accessibleText() const override { return {}; }
     bool accessibleCombinesChildren() const override { return false; }
@@ -38,8 +42,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int lineWidth() const;
+
+    class FlowRowLayout* m_flow = nullptr;
     std::vector<QAbstractButton*> m_buttons;
     int m_current = -1;
 };

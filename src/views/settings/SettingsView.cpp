@@ -25,6 +25,14 @@ SettingsView::Services SettingsView::Services::shared()
 
 SettingsView::SettingsView(bool isEmbedded, QWidget* parent) : SettingsView(Services::shared(), isEmbedded, parent) {}
 
+QSize SettingsView::minimumSizeHint() const
+{
+    const QSize least = QWidget::minimumSizeHint();
+    if (m_isEmbedded)
+        return least;
+    return least.expandedTo(QSize(m_tabBar->sizeHint().width(), 0));
+}
+
 SettingsView::SettingsView(Services services, bool isEmbedded, QWidget* parent)
     : QWidget(parent)
     , m_services(services)

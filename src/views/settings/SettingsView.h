@@ -52,6 +52,11 @@ public:
     // The line for a problem saving the file; empty when there is none.
     static QString saveProblemText(const QString& filePath, const QString& problem);
 
+    // Standalone, the least it needs beside another window: its tabs on one
+    // line. A smaller window (a small screen) wraps the tabs; a window
+    // placed beside the dashboard takes the screen instead.
+    QSize minimumSizeHint() const override;
+
 private:
     void showStoredTab();
     void showTab(const QString& id);

@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QSignalSpy>
@@ -1348,6 +1349,46 @@ TEST_F(TimelineView, OnAScreenFarSmallerThanItsLeastSizeTheHeaderAndFiltersKeepT
     const QRect search = rectOf(find("timeline.search"));
     EXPECT_EQ(search.height(), 30);
     EXPECT_LE(search.bottom(), rectOf(find("timeline.filterBar")).bottom());
+}
+
+TEST_F(TimelineView, InAShortNarrowPaneTheListAndTheDetailKeepRoomAndThePageScrollsToThem)
+{
+    // The window on a 1024 by 600 screen at twice the pixels to the point,
+    // and the Center's pane there: shorter than the header, the filters and
+    // a few rows of the list and the detail.
+    seedCpuIncident(kNow - kHour, kNow - kHour + 600);
+    IncidentTimelineView& view = open();
+    view.setMinimumSize(0, 0);
+    view.viewModel().setSelectedIncidentID(view.viewModel().historyGroups()[0].id());
+    const struct {
+        QSize size;
+        bool beside;
+    } cases[] = { { QSize(508, 268), true }, { QSize(317, 268), false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.size));
+        view.resize(c.size);
+        settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.size() == c.size; }, 2000));
+        QCoreApplication::processEvents();
+        auto* scroll = find<QScrollArea>("timeline.scroll");
+        QWidget* page = scroll->widget();
+        const auto rectOf = [page](QWidget* widget) { return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size()); };
+        // Nothing past the page's right edge, which cannot scroll sideways.
+        EXPECT_LE(page->width(), scroll->viewport()->width());
+        for (const char* name : { "timeline.refreshButton", "timeline.alertControls", "timeline.search",
+                                  "timeline.incidentList", "incidentDetail" }) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(page->rect().contains(rectOf(find(name))));
+        }
+        const QRect list = rectOf(find("timeline.incidentList"));
+        const QRect detail = rectOf(find("incidentDetail"));
+        EXPECT_GE(list.height(), 90);
+        EXPECT_GE(detail.height(), 90);
+        EXPECT_FALSE(list.intersects(detail));
+        EXPECT_EQ(detail.left() > list.right(), c.beside);
+        // The page is taller than the pane: it scrolls down to the detail.
+        EXPECT_GE(scroll->verticalScrollBar()->maximum(), detail.bottom() - scroll->viewport()->height() + 1);
+    }
 }
 
 } // namespace incidenttimelineviewtest

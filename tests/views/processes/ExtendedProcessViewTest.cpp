@@ -854,3 +854,36 @@ TEST_F(ExtendedProcessViewTest, TheBackKeysLeaveAPageForTheOpenedProcesssRow)
     EXPECT_FALSE(view->detailPage());
     EXPECT_EQ(shownIds(table), QList<qint64> { 306 });
 }
+
+TEST_F(ExtendedProcessViewTest, InANarrowPaneNamesKeepTheirRoomAndTheTablesScrollToTheLastColumn)
+{
+    // The window on a 1024x600 screen at a scale of 2, and the Center's pane
+    // there; and a window wide enough for every column.
+    auto view = make();
+    view->setMinimumSize(0, 0);
+    for (const int width : { 508, 317, 1000 }) {
+        SCOPED_TRACE(width);
+        view->resize(width, 268);
+        QCoreApplication::processEvents();
+        auto* search = view->findChild<QLineEdit*>(QStringLiteral("processes.search"));
+        EXPECT_LE(search->mapTo(view.get(), QPoint(search->width(), 0)).x(), width);
+        for (const char* mode : { "processes.mode.Combined", "processes.mode.Individual" }) {
+            QTest::mouseClick(view->findChild<QPushButton*>(QString::fromLatin1(mode)), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QTableView* table = view->combinedTable()->isVisible() ? view->combinedTable() : view->individualTable();
+            QHeaderView* header = table->horizontalHeader();
+            const int name = column(table, "Process Name");
+            ASSERT_GE(name, 0);
+            EXPECT_GE(header->sectionSize(name), 180);
+            // Every column within reach: the table scrolls sideways to the
+            // last one only where they do not all fit.
+            const bool allFit = header->length() <= table->viewport()->width();
+            EXPECT_EQ(table->horizontalScrollBar()->maximum() > 0, !allFit);
+            const int last = header->count() - 1;
+            table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+            EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), table->viewport()->width());
+            table->horizontalScrollBar()->setValue(0);
+        }
+    }
+}

@@ -1,6 +1,6 @@
 // Settings in a narrow pane (the Center's, on a small or doubled screen):
 // a subtitle that wraps to more lines than usual still shows every line,
-// and its row grows to hold it.
+// and its row grows to hold it; the rows narrow to the pane.
 #include "SettingsViewFixture.h"
 
 #include "views/settings/SettingRow.h"
@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 using namespace settingsview;
@@ -42,8 +43,9 @@ TEST(SettingsNarrowPaneTest, WrappedSubtitlesShowEveryLine)
 {
     SettingsViewFixture fixture;
     SettingsView* view = fixture.makeView(true);
-    // Narrow enough that some subtitles take three lines beside their control.
-    for (const int width : { 560, 480 }) {
+    // Narrow enough that some subtitles take three lines beside their control;
+    // 500: the window on a 1024x600 screen at a scale of 2.
+    for (const int width : { 560, 500, 480 }) {
         view->resize(width, 500);
         for (const SettingsTab& tab : SettingsTabs::all()) {
             SCOPED_TRACE(tab.id.toStdString() + " at " + std::to_string(width));
@@ -52,6 +54,13 @@ TEST(SettingsNarrowPaneTest, WrappedSubtitlesShowEveryLine)
             ASSERT_TRUE(page);
             settle();
             EXPECT_EQ(clippedRows(page), "");
+            // Down to the smallest window, the rows narrow to the pane:
+            // nothing of them lies past its right edge, where only a
+            // sideways scroll would reach it.
+            auto* scroll = qobject_cast<QScrollArea*>(page);
+            ASSERT_TRUE(scroll);
+            if (width >= 500)
+                EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
         }
     }
 
