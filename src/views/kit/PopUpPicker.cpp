@@ -1,9 +1,11 @@
 #include "views/kit/PopUpPicker.h"
 
+#include "views/kit/AccessibleAnnouncement.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/StandardAccessibility.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -11,6 +13,19 @@ PopUpPicker::PopUpPicker(QWidget* parent) : QComboBox(parent)
 {
     // Clicks and Tab still give it the focus; a wheel turn passing over does not.
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void PopUpPicker::keyPressEvent(QKeyEvent* event)
+{
+    const int before = currentIndex();
+    QComboBox::keyPressEvent(event);
+    // A choice changed with the list closed (an arrow key, Home, End, a
+    // letter) reaches readers only as a changed name, which they pass over
+    // for a combo box: the new choice is said at once. The reader stays on
+    // the picker, so the list still reads as it opens. An open list tells
+    // of its entries itself.
+    if (currentIndex() != before && currentIndex() >= 0 && !view()->isVisible())
+        AccessibleAnnouncement::announce(this, currentText());
 }
 
 void PopUpPicker::wheelEvent(QWheelEvent* event)

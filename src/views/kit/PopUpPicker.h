@@ -8,7 +8,8 @@
 // behind it, so a page under the pointer scrolls instead, and the wheel
 // never takes the focus. Its keyboard focus shows as the same ring as the
 // other controls'. Its open list is read from the entry it shows, as
-// readers land in it. Every view's drop-down is one of these.
+// readers land in it, and a choice changed with the keyboard while the list
+// is closed is said as it changes. Every view's drop-down is one of these.
 //
 //     auto* range = new PopUpPicker;
 //     range->addItems({ "Last 24 Hours", "Last 7 Days" });
@@ -21,6 +22,7 @@ public:
     void showPopup() override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
