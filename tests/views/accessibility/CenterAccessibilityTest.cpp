@@ -10,11 +10,13 @@
 #include "views/center/CenterSidebar.h"
 #include "views/center/CenterTestSupport.h"
 #include "views/center/CorvantaCenterView.h"
+#include "views/center/overview/CenterIncidentRow.h"
 #include "views/center/overview/CenterProcessRow.h"
 #include "views/center/sessions/SessionsPresentation.h"
 #include "views/report/WeeklyReportView.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QTest>
@@ -173,6 +175,34 @@ TEST_F(CenterAccessibilityTest, TopProcessRowsReadRankNameAndShare)
         EXPECT_EQ(iface->role(), QAccessible::Button);
         EXPECT_EQ(iface->text(QAccessible::Name), row->row().rank + ". " + row->row().name + ", " + row->row().value);
     }
+}
+
+TEST_F(CenterAccessibilityTest, RecentIncidentRowsOfOneKindAndStatusAreToldApartByTheirStart)
+{
+    // A second CPU incident that ended as the first did, two hours before it.
+    testsupport::SeedIncident earlier;
+    earlier.startedAt = centertest::kNow - 3 * 3600;
+    earlier.endedAt = earlier.startedAt + 300;
+    seed().incident(earlier);
+    CorvantaCenterView* root = show();
+    QStringList names;
+    QStringList read;
+    for (CenterIncidentRow* row : root->findChildren<CenterIncidentRow*>(QStringLiteral("centerIncidents.row"))) {
+        if (!row->isVisibleTo(root))
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(row);
+        EXPECT_EQ(iface->text(QAccessible::Name), row->row().accessibleName);
+        names << iface->text(QAccessible::Name);
+        // After the name, the start as the row shows it.
+        const auto* shown = row->findChild<QLabel*>(QStringLiteral("centerIncidents.rowStartedAt"));
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->text().isEmpty());
+        EXPECT_EQ(iface->text(QAccessible::Description), shown->text());
+        read << iface->text(QAccessible::Name) + QStringLiteral(" ") + iface->text(QAccessible::Description);
+    }
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(names[0], names[1]); // of one kind and status
+    EXPECT_NE(read[0], read[1]);
 }
 
 TEST_F(CenterAccessibilityTest, SessionRowsReadTheirTextsAndTheRecordingDot)

@@ -23,6 +23,9 @@ public:
 
     QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
     QString accessibleText() const override { return m_row.accessibleName; }
+    // Read after the name: the start as the row shows it, which tells apart
+    // rows of the same kind and status.
+    QString accessibleDescriptionText() const override { return m_row.startedAt; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
