@@ -4,6 +4,8 @@
 
 #include <QtCharts/QChart>
 
+#include <cmath>
+
 namespace testsupport {
 
 QImage widgetPicture(QWidget& widget)
@@ -20,6 +22,40 @@ QImage plotAreaPicture(ChartView& view)
     const QRectF inScene = view.chart()->mapRectToScene(view.chart()->plotArea());
     const QRect plot = view.mapFromScene(inScene).boundingRect().intersected(whole.rect());
     return whole.copy(plot);
+}
+
+DrawnFrame drawnFrame(ChartView& view, qreal ratio)
+{
+    QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    static_cast<QWidget&>(view).render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRectF inScene = view.chart()->mapRectToScene(view.chart()->plotArea());
+    const QPolygonF inView = view.mapFromScene(inScene);
+    const QRectF plot(inView.boundingRect().topLeft() * ratio, inView.boundingRect().size() * ratio);
+    const int reach = static_cast<int>(std::ceil(3 * ratio));
+    const auto painted = [&image](int x, int y) {
+        return image.rect().contains(x, y) && qAlpha(image.pixel(x, y)) > 0;
+    };
+    // The lines within reach of an edge painted along most of the plot.
+    const auto linesNear = [reach](qreal edge, qreal alongFrom, qreal alongTo, auto&& paintedAt) {
+        const int from = static_cast<int>(std::ceil(alongFrom)) + reach;
+        const int to = static_cast<int>(std::floor(alongTo)) - reach;
+        const int at = static_cast<int>(std::round(edge));
+        std::vector<int> lines;
+        for (int line = at - reach; line <= at + reach; ++line) {
+            int count = 0;
+            for (int along = from; along < to; ++along)
+                count += paintedAt(line, along);
+            if (to > from && count >= (to - from) * 9 / 10)
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    DrawnFrame frame;
+    frame.edgeColumns = linesNear(plot.left(), plot.top(), plot.bottom(), [&](int x, int y) { return painted(x, y); });
+    frame.baselineRows = linesNear(plot.bottom(), plot.left(), plot.right(), [&](int y, int x) { return painted(x, y); });
+    return frame;
 }
 
 PictureDifference difference(const QImage& a, const QImage& b)

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPoint>
 
+#include <vector>
+
 class ChartView;
 class QWidget;
 
@@ -12,6 +14,18 @@ namespace testsupport {
 // painted through the graphics view (so whatever its items keep from an
 // earlier paint is used), cut to the plot area.
 QImage plotAreaPicture(ChartView& view);
+
+// The plot's frame as a chart draws it at a device pixel ratio: the columns
+// painted down most of the plot's height near its left edge (the value
+// axis' line) and the rows painted along most of its width near its bottom
+// (the time axis' line), within three points of each edge. A crisp line is
+// one column or row; a line smeared over two pixels, or two lines side by
+// side, are more.
+struct DrawnFrame {
+    std::vector<int> edgeColumns;
+    std::vector<int> baselineRows;
+};
+DrawnFrame drawnFrame(ChartView& view, qreal ratio);
 
 // A widget painted as on screen.
 QImage widgetPicture(QWidget& widget);

@@ -80,16 +80,22 @@ void DateAxis::relabel()
     // As many labels as fit with room between them; a widest sample label
     // stands for all of them.
     const QFontMetricsF metrics(m_axis->labelsFont());
-    const qreal labelWidth
-        = metrics.horizontalAdvance(DateAxisRules::label(1765800000 + 36000, m_format, locale, zone)) + 20;
-    const int maxTicks = std::clamp(static_cast<int>(width / labelWidth), 2, 12);
-    m_ticks = DateAxisRules::ticks(min, max, m_format, maxTicks, zone);
+    const auto roomFor = [&](bool seconds) {
+        const qreal labelWidth
+            = metrics.horizontalAdvance(DateAxisRules::label(1765800000 + 36000, m_format, locale, zone, seconds)) + 20;
+        return std::clamp(static_cast<int>(width / labelWidth), 2, 12);
+    };
+    m_ticks = DateAxisRules::ticks(min, max, m_format, roomFor(false), zone);
+    // Ticks within a minute are labelled with their seconds: fewer fit.
+    if (DateAxisRules::ticksNeedSeconds(m_ticks))
+        m_ticks = DateAxisRules::ticks(min, max, m_format, roomFor(true), zone);
+    const bool seconds = DateAxisRules::ticksNeedSeconds(m_ticks);
 
     std::vector<double> values;
     QStringList labels;
     for (const std::int64_t t : m_ticks) {
         values.push_back(static_cast<double>(t));
-        labels << DateAxisRules::label(t, m_format, locale, zone);
+        labels << DateAxisRules::label(t, m_format, locale, zone, seconds);
     }
     setCategoryTicks(m_axis, static_cast<double>(min), static_cast<double>(max), values, labels);
 }

@@ -17,7 +17,8 @@ class ChartView;
 // The time axis along the bottom of a chart. Its labels follow the span
 // shown (see DateAxisFormat), its ticks fall on round local times, and as
 // many as the plot's width holds are shown; they are placed again when the
-// plot area changes size. Values are seconds since 1970.
+// plot area changes size. A span too short for two whole minutes is marked
+// in seconds, labelled with them ("10:03:10"). Values are seconds since 1970.
 class DateAxis : public QObject {
     Q_OBJECT
 public:

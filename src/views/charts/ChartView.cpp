@@ -1,7 +1,10 @@
 #include "views/charts/ChartView.h"
 
+#include "views/charts/PlotFrame.h"
+
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QAreaSeries>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QXYSeries>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
@@ -17,6 +20,7 @@
 
 ChartView::ChartView(QWidget* parent)
     : QChartView(new QChart, parent)
+    , m_frame(new PlotFrame(*this))
 {
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
@@ -39,6 +43,7 @@ ChartView::ChartView(QWidget* parent)
     m_dark = isDark();
     applyAppearance();
     connect(c, &QChart::plotAreaChanged, this, &ChartView::contentChanged);
+    connect(c, &QChart::plotAreaChanged, this, [this] { m_frame->plotAreaChanged(); });
 }
 
 bool ChartView::isDark() const
@@ -123,9 +128,9 @@ void ChartView::styleAxis(QAbstractAxis* axis)
     axis->setTitleFont(fontOfSize(kAxisLabelPointSize));
     axis->setLabelsColor(color(NamedColor::Primary, kLabelOpacity));
     axis->setTitleBrush(color(NamedColor::Primary, kLabelOpacity));
-    // Hairlines in a cosmetic pen: one pixel wide at any scale, and drawn
-    // straight to the pixels rather than filled as outlines (a chart has a
-    // dozen of them, each the plot's height).
+    // The pens only carry the colours: the chart's frame draws the lines
+    // on whole device pixels, where the axis' own would straddle two of
+    // them and stand a fraction of a point off the plot's edge.
     const auto hairline = [](const QColor& c) {
         QPen pen(c, 1);
         pen.setCosmetic(true);
@@ -134,7 +139,20 @@ void ChartView::styleAxis(QAbstractAxis* axis)
     axis->setGridLinePen(hairline(color(NamedColor::Primary, kGridOpacity)));
     axis->setMinorGridLinePen(hairline(color(NamedColor::Primary, kGridOpacity / 2)));
     axis->setLinePen(hairline(color(NamedColor::Primary, kTickOpacity)));
+    axis->setLineVisible(false);
+    axis->setGridLineVisible(false);
+    axis->setMinorGridLineVisible(false);
     axis->setShadesVisible(false);
+    if (auto* categories = qobject_cast<QCategoryAxis*>(axis))
+        connect(categories, &QCategoryAxis::categoriesChanged, this, &ChartView::frameChanged, Qt::UniqueConnection);
+    if (auto* values = qobject_cast<QValueAxis*>(axis))
+        connect(values, &QValueAxis::rangeChanged, this, &ChartView::frameChanged, Qt::UniqueConnection);
+    frameChanged();
+}
+
+void ChartView::frameChanged()
+{
+    m_frame->update();
 }
 
 void ChartView::applyAppearance()

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class PlotFrame;
 class QAbstractAxis;
 
 // The chart widget every view uses: a chart with no background, legend or
@@ -42,7 +43,8 @@ public:
     std::optional<double> xValueAt(QPointF widgetPos) const;
 
     // Gives an axis the chart's fonts and colours, now and on every change
-    // of appearance. The axis helpers call this.
+    // of appearance. The axis helpers call this. Its line, ticks and grid
+    // are drawn by the chart's frame (PlotFrame), on whole device pixels.
     void styleAxis(QAbstractAxis* axis);
 
     // A font of the widget's family at a size in points.
@@ -79,7 +81,9 @@ private:
     // Follows every series and axis of the chart for changes of content.
     void watchContent();
     void contentChanged();
+    void frameChanged();
 
+    PlotFrame* m_frame;
     bool m_dark = false;
     bool m_hovering = false;
     bool m_picturesStale = true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace DateAxisRules {
 
@@ -27,11 +28,14 @@ bool usesTwelveHourClock(const QLocale& locale)
 }
 } // namespace
 
-QString pattern(DateAxisFormat format, const QLocale& locale)
+QString pattern(DateAxisFormat format, const QLocale& locale, bool seconds)
 {
     const bool twelve = usesTwelveHourClock(locale);
     switch (format) {
-    case DateAxisFormat::HourMinute: return twelve ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
+    case DateAxisFormat::HourMinute:
+        if (seconds)
+            return twelve ? QStringLiteral("h:mm:ss AP") : QStringLiteral("HH:mm:ss");
+        return twelve ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
     // A whole hour: "Mon 3 PM" on a 12-hour clock, "Mon 15" on a 24-hour one.
     case DateAxisFormat::WeekdayHour: return twelve ? QStringLiteral("ddd h AP") : QStringLiteral("ddd HH");
     // Month and day in the locale's order: "Nov 16", "16. Nov.".
@@ -49,9 +53,10 @@ QString readoutPattern(std::int64_t spanSeconds, const QLocale& locale)
     return QStringLiteral("ddd ") + time;
 }
 
-QString label(std::int64_t secondsSinceEpoch, DateAxisFormat format, const QLocale& locale, const QTimeZone& zone)
+QString label(std::int64_t secondsSinceEpoch, DateAxisFormat format, const QLocale& locale, const QTimeZone& zone,
+              bool seconds)
 {
-    return locale.toString(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, zone), pattern(format, locale));
+    return locale.toString(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, zone), pattern(format, locale, seconds));
 }
 
 namespace {
@@ -108,6 +113,23 @@ std::vector<std::int64_t> ticksWithStep(std::int64_t first, std::int64_t last, s
     return out;
 }
 
+// The finest of the steps that marks first to last with at most maxTicks
+// ticks; none when no step does.
+std::optional<std::vector<std::int64_t>> finestFitting(std::int64_t first, std::int64_t last,
+                                                       const std::vector<std::int64_t>& steps, int maxTicks,
+                                                       const QTimeZone& zone)
+{
+    for (const std::int64_t step : steps) {
+        // Cheap bound first, so a month of minutes is never walked.
+        if ((last - first) / step + 1 > maxTicks + 1)
+            continue;
+        std::vector<std::int64_t> t = ticksWithStep(first, last, step, zone);
+        if (static_cast<int>(t.size()) <= maxTicks)
+            return t;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<std::int64_t> ticks(std::int64_t first, std::int64_t last, DateAxisFormat format, int maxTicks,
@@ -117,14 +139,18 @@ std::vector<std::int64_t> ticks(std::int64_t first, std::int64_t last, DateAxisF
         std::swap(first, last);
     maxTicks = std::max(1, maxTicks);
     const std::vector<std::int64_t> steps = stepsFor(format);
-    for (const std::int64_t step : steps) {
-        // Cheap bound first, so a month of minutes is never walked.
-        if ((last - first) / step + 1 > maxTicks + 1)
-            continue;
-        std::vector<std::int64_t> t = ticksWithStep(first, last, step, zone);
-        if (static_cast<int>(t.size()) <= maxTicks)
-            return t;
+    std::optional<std::vector<std::int64_t>> fitting = finestFitting(first, last, steps, maxTicks, zone);
+    // Less than two whole minutes in the span: seconds mark it instead,
+    // where they fit.
+    const std::size_t wanted = std::min(2, maxTicks);
+    if (format == DateAxisFormat::HourMinute && fitting && fitting->size() < wanted) {
+        static const std::vector<std::int64_t> seconds { 1, 2, 5, 10, 15, 30 };
+        std::optional<std::vector<std::int64_t>> finer = finestFitting(first, last, seconds, maxTicks, zone);
+        if (finer && finer->size() > fitting->size())
+            return *finer;
     }
+    if (fitting)
+        return *fitting;
     // A span longer than the largest step can label in so few ticks (years
     // of rows, a clock far ahead): whole multiples of that step, spread
     // over the whole span rather than piled at its start.
@@ -134,6 +160,11 @@ std::vector<std::int64_t> ticks(std::int64_t first, std::int64_t last, DateAxisF
         if (static_cast<int>(t.size()) <= maxTicks)
             return t;
     }
+}
+
+bool ticksNeedSeconds(const std::vector<std::int64_t>& ticks)
+{
+    return std::any_of(ticks.begin(), ticks.end(), [](std::int64_t t) { return t % 60 != 0; });
 }
 
 } // namespace DateAxisRules

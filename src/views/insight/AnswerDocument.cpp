@@ -11,6 +11,8 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace {
 
 // Marks the first line of a numbered list item with the number its text
@@ -118,6 +120,24 @@ QFont monospaceFont()
     return font;
 }
 
+// Inline code within a line of text: the code blocks' monospace font, made
+// no taller above or below the baseline than the text around it, so that a
+// line holding code keeps the height and baseline of any other, and a list
+// item's mark, placed by the text's font, stays where it is on every item.
+QFont inlineCodeFont(const QFont& body)
+{
+    QFont font = monospaceFont();
+    const QFontMetricsF text(body);
+    for (int round = 0; round < 4; ++round) {
+        const QFontMetricsF code(font);
+        const qreal over = std::max(code.ascent() / text.ascent(), code.descent() / text.descent());
+        if (!(over > 1))
+            break;
+        font.setPointSizeF(font.pointSizeF() / over * 0.999);
+    }
+    return font;
+}
+
 } // namespace
 
 AnswerDocument::AnswerDocument(QObject* parent) : QTextDocument(parent)
@@ -182,6 +202,9 @@ void AnswerDocument::setAnswer(const QString& markdown)
     // line rather than run past the edge.
     QTextCharFormat code;
     code.setFont(monospaceFont(), QTextCharFormat::FontPropertiesAll);
+    QTextCharFormat inlineCode;
+    inlineCode.setFont(inlineCodeFont(defaultFont()), QTextCharFormat::FontPropertiesAll);
+    QList<std::pair<int, int>> inlineCodeSpans;
     bool nextIsCode = begin().isValid() && isCode(begin());
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
         const QTextBlock next = block.next();
@@ -199,7 +222,18 @@ void AnswerDocument::setAnswer(const QString& markdown)
         if (blockIsCode) {
             cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
             cursor.mergeCharFormat(code);
+        } else {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().fontFixedPitch())
+                    inlineCodeSpans.append({ fragment.position(), fragment.position() + fragment.length() });
+            }
         }
+    }
+    for (const auto& [from, to] : inlineCodeSpans) {
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(inlineCode);
     }
     for (QTextFrame* frame : rootFrame()->childFrames()) {
         if (auto* table = qobject_cast<QTextTable*>(frame)) {

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSemaphore>
+#include <QSet>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -527,6 +528,38 @@ TEST(SessionTimelineChart, ShowsOnlyTheChosenSessionAndAShortOneFillsTheAxis)
     // Fifteen seconds of samples span the whole axis.
     EXPECT_EQ(changed.dateAxis()->axis()->min(), start);
     EXPECT_EQ(changed.dateAxis()->axis()->max(), start + 15);
+}
+
+TEST(SessionTimelineChart, AShortSessionLabelsItsTimeAxis)
+{
+    // Recorded for 26 s, 5 s past a minute: no whole minute lies within it.
+    const std::int64_t start = 1'765'800'005;
+    for (const int seconds : { 26, 4, 0 }) {
+        SCOPED_TRACE(seconds);
+        std::vector<SystemSnapshot> samples;
+        for (int t = 0; t <= seconds; t += 2) {
+            SystemSnapshot s;
+            s.timestamp = start + t;
+            s.cpuUsage = 30 + t;
+            s.memoryPressure = 40;
+            samples.push_back(s);
+        }
+        SessionTimelineChart chart;
+        chart.resize(600, 220);
+        chart.show();
+        chart.setSamples(samples);
+        chart.chart()->resize(chart.size());
+        QApplication::processEvents();
+        const auto& ticks = chart.dateAxis()->tickTimes();
+        EXPECT_GE(ticks.size(), 2u);
+        const QStringList labels = chart.dateAxis()->axis()->categoriesLabels();
+        ASSERT_EQ(labels.size(), static_cast<qsizetype>(ticks.size()));
+        for (const QString& label : labels)
+            EXPECT_FALSE(label.trimmed().isEmpty());
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+        if (seconds == 26)
+            testsupport::renderPicture(&chart, QStringLiteral("sessions-timeline-26s"), QSize(600, 220));
+    }
 }
 
 TEST_F(CorvantaSessionsViewTest, TheKeyboardArrivesInTheListOnTheChosenSessionAndShowsIt)

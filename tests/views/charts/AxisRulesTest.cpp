@@ -206,6 +206,87 @@ TEST(DateAxisRules, TicksFallOnRoundLocalTimes)
     }
 }
 
+TEST(DateAxisRules, ShortSpansAreMarkedInSecondsWhereWholeMinutesAreTooFew)
+{
+    const QTimeZone zone("UTC");
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const struct {
+        const char* name;
+        const char* first;
+        const char* last;
+        int maxTicks;
+        std::vector<const char*> expected; // as UTC times
+        std::vector<const char*> usLabels;
+        std::vector<const char*> deLabels;
+    } cases[] = {
+        { "a few seconds", "2026-12-14T10:03:01Z", "2026-12-14T10:03:04Z", 5,
+          { "2026-12-14T10:03:01Z", "2026-12-14T10:03:02Z", "2026-12-14T10:03:03Z", "2026-12-14T10:03:04Z" },
+          { "10:03:01 AM", "10:03:02 AM", "10:03:03 AM", "10:03:04 AM" },
+          { "10:03:01", "10:03:02", "10:03:03", "10:03:04" } },
+        { "a session of 26 s", "2026-12-14T10:03:05Z", "2026-12-14T10:03:31Z", 5,
+          { "2026-12-14T10:03:10Z", "2026-12-14T10:03:20Z", "2026-12-14T10:03:30Z" },
+          { "10:03:10 AM", "10:03:20 AM", "10:03:30 AM" },
+          { "10:03:10", "10:03:20", "10:03:30" } },
+        { "26 s across a whole minute", "2026-12-14T10:02:50Z", "2026-12-14T10:03:16Z", 5,
+          { "2026-12-14T10:02:50Z", "2026-12-14T10:03:00Z", "2026-12-14T10:03:10Z" },
+          { "10:02:50 AM", "10:03:00 AM", "10:03:10 AM" },
+          { "10:02:50", "10:03:00", "10:03:10" } },
+        { "two minutes of history holding one whole minute", "2026-12-14T10:03:05Z", "2026-12-14T10:04:55Z", 5,
+          { "2026-12-14T10:03:30Z", "2026-12-14T10:04:00Z", "2026-12-14T10:04:30Z" },
+          { "10:03:30 AM", "10:04:00 AM", "10:04:30 AM" },
+          { "10:03:30", "10:04:00", "10:04:30" } },
+        { "two minutes holding three whole minutes", "2026-12-14T10:03:00Z", "2026-12-14T10:05:00Z", 5,
+          { "2026-12-14T10:03:00Z", "2026-12-14T10:04:00Z", "2026-12-14T10:05:00Z" },
+          { "10:03 AM", "10:04 AM", "10:05 AM" },
+          { "10:03", "10:04", "10:05" } },
+        { "a single sample off the minute", "2026-12-14T10:03:05Z", "2026-12-14T10:03:05Z", 5,
+          { "2026-12-14T10:03:05Z" }, { "10:03:05 AM" }, { "10:03:05" } },
+        { "a single sample on the minute", "2026-12-14T10:03:00Z", "2026-12-14T10:03:00Z", 5,
+          { "2026-12-14T10:03:00Z" }, { "10:03 AM" }, { "10:03" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int64_t> expected;
+        for (const char* e : c.expected)
+            expected.push_back(utc(e));
+        const auto t = DateAxisRules::ticks(utc(c.first), utc(c.last), DateAxisFormat::HourMinute, c.maxTicks, zone);
+        ASSERT_EQ(t, expected);
+        const bool seconds = DateAxisRules::ticksNeedSeconds(t);
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            EXPECT_EQ(DateAxisRules::label(t[i], DateAxisFormat::HourMinute, us, zone, seconds), c.usLabels[i]);
+            EXPECT_EQ(DateAxisRules::label(t[i], DateAxisFormat::HourMinute, de, zone, seconds), c.deLabels[i]);
+        }
+    }
+}
+
+TEST(DateAxisRules, EveryTimeOfDaySpanGetsTwoTicksAtLeast)
+{
+    // With room for a chart's usual number of labels, a span of two seconds
+    // up to six hours, starting anywhere in a minute, is marked twice or more.
+    const std::int64_t base = utc("2026-12-14T10:00:00Z");
+    const QTimeZone zone("UTC");
+    std::vector<std::int64_t> spans;
+    for (std::int64_t s = 2; s <= 130; ++s)
+        spans.push_back(s);
+    for (std::int64_t s = 137; s <= 21600; s += 97)
+        spans.push_back(s);
+    for (const int maxTicks : { 6, 8, 12 }) {
+        for (const std::int64_t offset : { 0, 1, 5, 29, 31, 59 }) {
+            for (const std::int64_t span : spans) {
+                const auto t = DateAxisRules::ticks(base + offset, base + offset + span, DateAxisFormat::HourMinute,
+                                                    maxTicks, zone);
+                ASSERT_GE(t.size(), 2u) << "span " << span << " from second " << offset << ", room for " << maxTicks;
+                ASSERT_LE(static_cast<int>(t.size()), maxTicks) << span;
+                // Whole minutes wherever they mark the span twice.
+                if (span >= 120) {
+                    EXPECT_FALSE(DateAxisRules::ticksNeedSeconds(t)) << span;
+                }
+            }
+        }
+    }
+}
+
 TEST(DateAxisRules, TicksKeepTheLocalHourAcrossAClockChange)
 {
     // Berlin moves its clocks forward at 02:00 on 29 March 2026.
@@ -223,7 +304,7 @@ TEST(DateAxisRules, TicksKeepTheLocalHourAcrossAClockChange)
 TEST(DateAxisRules, NeverMoreTicksThanRoomFor)
 {
     for (const int maxTicks : { 1, 2, 3, 7 }) {
-        for (const std::int64_t span : { 0LL, 59LL, 3600LL, 86400LL, 604800LL, 2592000LL, 31536000LL }) {
+        for (const std::int64_t span : { 0LL, 3LL, 26LL, 59LL, 110LL, 3600LL, 86400LL, 604800LL, 2592000LL, 31536000LL }) {
             const std::int64_t first = utc("2026-12-14T10:03:00Z") - span;
             const auto format = DateAxisRules::formatForSpan(span);
             const auto t = DateAxisRules::ticks(first, first + span, format, maxTicks);

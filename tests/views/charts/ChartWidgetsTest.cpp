@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QSet>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -268,6 +269,67 @@ TEST(ChartAxes, SinglePointGetsATimeAxisAroundIt)
         chart.x->setSpan(kStart, kStart + span);
         EXPECT_EQ(chart.x->axis()->min(), kStart) << span;
         EXPECT_EQ(chart.x->axis()->max(), kStart + span) << span;
+    }
+}
+
+TEST(ChartAxes, ShortSpansAreLabelledTwiceOrMoreWithinTheirRange)
+{
+    // A few seconds, a recorded session of 26 s, the first two minutes of
+    // history off the minute and on it, and a single sample.
+    const struct {
+        std::int64_t first, last;
+        bool seconds;
+    } cases[] = {
+        { kStart + 1, kStart + 4, true },    { kStart + 5, kStart + 31, true },  { kStart + 5, kStart + 115, true },
+        { kStart, kStart + 120, false },     { kStart + 5, kStart + 5, false },  { kStart, kStart, false },
+    };
+    ASSERT_EQ(kStart % 60, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last - c.first);
+        SCOPED_TRACE(c.first - kStart);
+        Chart chart;
+        chart.x->setSpan(c.first, c.last);
+        const auto& ticks = chart.x->tickTimes();
+        ASSERT_GE(ticks.size(), 2u);
+        const QStringList labels = chart.x->axis()->categoriesLabels();
+        ASSERT_EQ(labels.size(), static_cast<qsizetype>(ticks.size()));
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            const QString& label = labels[static_cast<qsizetype>(i)];
+            EXPECT_GE(ticks[i], chart.x->axis()->min());
+            EXPECT_LE(ticks[i], chart.x->axis()->max());
+            // Each label its own time, with seconds where the ticks need them.
+            EXPECT_EQ(label, DateAxisRules::label(ticks[i], DateAxisFormat::HourMinute, QLocale(), QTimeZone::systemTimeZone(),
+                                                  c.seconds));
+            EXPECT_FALSE(label.contains(QChar(0x200B))) << label.toStdString();
+        }
+        EXPECT_EQ(labels.size(), QSet<QString>(labels.begin(), labels.end()).size());
+    }
+}
+
+TEST(ChartView, FrameLinesLieOnWholeDevicePixelsAtEveryScale)
+{
+    // Label widths and a title leave the plot's edges at fractions of a point.
+    for (const int width : { 600, 613, 587 }) {
+        SCOPED_TRACE(width);
+        Chart chart;
+        chart.y->setTitle(QStringLiteral("Percent"));
+        chart.x->setSpan(kStart - 1200, kStart);
+        auto* line = new SmoothSeries(*chart.view, QStringLiteral("CPU"), SmoothSeriesStyle {}, chart.x->axis(),
+                                      chart.y->axis());
+        QList<QPointF> points;
+        for (int i = 0; i <= 120; ++i)
+            points << QPointF(kStart - 1200 + 10 * i, 40 + (i % 7));
+        line->setPoints(points);
+        chart.view->resize(width, 200);
+        chart.layout();
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            SCOPED_TRACE(ratio);
+            const testsupport::DrawnFrame frame = testsupport::drawnFrame(*chart.view, ratio);
+            // One line up the left edge and one along the bottom, each one
+            // device pixel wide.
+            EXPECT_EQ(frame.edgeColumns.size(), 1u) << ::testing::PrintToString(frame.edgeColumns);
+            EXPECT_EQ(frame.baselineRows.size(), 1u) << ::testing::PrintToString(frame.baselineRows);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "SeededHistory.h"
 #include "support/ChartPictures.h"
 #include "support/LayoutClashes.h"
+#include "support/ViewPictures.h"
 #include "platform/RunningSystem.h"
 #include "views/charts/ChartAxes.h"
 #include "views/charts/HoverRule.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QSemaphore>
@@ -545,6 +547,42 @@ TEST(HistoryViewImpossibleRows, FiguresThatCannotBeRealAreGapsNotScale)
     ASSERT_TRUE(readout);
     EXPECT_EQ(HistoryPresentation::readoutLines(HoveredChartType::cpu, *readout, 600, QString())[0].text,
               QStringLiteral("—"));
+}
+
+TEST(HistoryViewShortSpan, TheFirstMinutesOfHistoryLabelEveryTimeAxis)
+{
+    // A fresh machine after two minutes: twelve rows, the first five seconds
+    // past a minute, so that only one whole minute lies between them; then
+    // the first row alone.
+    ASSERT_EQ((kNow - 135) % 60, 5);
+    for (const int rows : { 12, 3, 1 }) {
+        SCOPED_TRACE(rows);
+        QTemporaryDir folder;
+        testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+        DatabaseManager database(folder.filePath(QStringLiteral("history.sqlite")));
+        for (int i = 0; i < rows; ++i)
+            database.insertSnapshot(30 + i % 3, 40, 5e10, 1000, 200'000, 40, MemoryPressureLevel::normal,
+                                    QStringLiteral("Nominal"), std::nullopt, std::nullopt, std::nullopt, 0,
+                                    std::nullopt, 0, QDateTime::fromSecsSinceEpoch(kNow - 135 + 10 * i, Qt::UTC));
+        HistoryView view(HistoryView::Services { database });
+        view.resize(900, 1600);
+        view.show();
+        view.model().waitForLoad();
+        ASSERT_EQ(view.model().plotted().size(), static_cast<std::size_t>(rows));
+        for (HoveredChartType type : HoveredChartTypes::allCases) {
+            SCOPED_TRACE(static_cast<int>(type));
+            HistoryChart* chart = view.chart(type);
+            const auto& ticks = chart->dateAxis()->tickTimes();
+            EXPECT_GE(ticks.size(), 2u);
+            const QStringList labels = chart->dateAxis()->axis()->categoriesLabels();
+            ASSERT_EQ(labels.size(), static_cast<qsizetype>(ticks.size()));
+            for (const QString& label : labels)
+                EXPECT_FALSE(label.trimmed().isEmpty());
+            EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+        }
+        if (rows == 12)
+            testsupport::renderPicture(&view, QStringLiteral("history-first-two-minutes"), QSize(900, 1600));
+    }
 }
 
 // Rows whose figures are missing (stored as NULL, as SQLite keeps a NaN) and

@@ -855,6 +855,38 @@ TEST_F(TimelineView, DetailChartsPlotTheirTimesAtOneXInEachChart)
     }
 }
 
+TEST_F(TimelineView, DetailChartsDrawTheirEdgeAndBaselineOnePixelWide)
+{
+    // The value axis' line is the plot's left edge, and it and the time
+    // axis' line each cover one whole device pixel, at one and at two
+    // device pixels to the point.
+    seedCpuIncident(kNow - kHour, kNow - kHour + 600);
+    for (const int width : { 1120, 1001 }) {
+        SCOPED_TRACE(width);
+        auto& view = open(QSize(width, 760));
+        waitLinedUp(view);
+        for (const char* name : kDetailCharts) {
+            SCOPED_TRACE(name);
+            auto* chart = view.detailView()->findChild<ChartView*>(QString::fromLatin1(name));
+            ASSERT_NE(chart, nullptr);
+            for (const qreal ratio : { 1.0, 2.0 }) {
+                SCOPED_TRACE(ratio);
+                const testsupport::DrawnFrame frame = testsupport::drawnFrame(*chart, ratio);
+                EXPECT_EQ(frame.edgeColumns.size(), 1u) << ::testing::PrintToString(frame.edgeColumns);
+                // The network chart's area, filled from zero, lies on its baseline.
+                if (std::string_view(name) != "detail.networkChart") {
+                    EXPECT_EQ(frame.baselineRows.size(), 1u) << ::testing::PrintToString(frame.baselineRows);
+                }
+                // The edge is the plot's: the first device pixel of it.
+                const qreal plotLeft = chart->chart()->plotArea().left();
+                if (!frame.edgeColumns.empty()) {
+                    EXPECT_EQ(frame.edgeColumns.front(), static_cast<int>(std::floor(plotLeft * ratio + 1e-6)));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(TimelineView, DetailOfImpossibleRowsAndAnEndStoredBeforeItsStart)
 {
     // The clock went back during the incident: its end lies before its start.
