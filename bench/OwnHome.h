@@ -3,22 +3,23 @@
 // The main() of the view benchmarks: settings and history in a temporary
 // home of their own, never the user's, the offscreen platform unless another
 // is asked for, and, when given, a refresh frequency in the home's defaults.
+#include "support/OwnHome.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace benchhome {
 
 inline int runBenchmarks(int argc, char** argv, const char* refreshFrequency = nullptr)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    QDir().mkpath(home.filePath(QStringLiteral("config/com.corvanta.app")));
+    // Static, so that it outlives the process-wide stores opened in it.
+    static const testsupport::OwnHome home;
+    const QString config = home.filePath(QStringLiteral("config/com.corvanta.app"));
+    QDir().mkpath(config);
     if (refreshFrequency) {
-        QFile defaults(home.filePath(QStringLiteral("config/com.corvanta.app/defaults.json")));
+        QFile defaults(config + QStringLiteral("/defaults.json"));
         if (defaults.open(QIODevice::WriteOnly))
             defaults.write(QByteArray("{\"refreshFrequency\": \"") + refreshFrequency + "\"}\n");
     }

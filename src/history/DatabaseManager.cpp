@@ -12,7 +12,39 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace DatabaseValues;
+
+namespace {
+
+// The history is the user's own, as the preferences and the identifier are:
+// the file is made (empty, as SQLite would) or kept readable by the user
+// alone before SQLite opens it. SQLite gives the write-ahead log and the
+// shared-memory file it creates beside it the database's own mode, so they
+// are private from their creation; those left by an earlier run in another
+// mode are made private here too.
+void makePrivate(const QByteArray& path)
+{
+    constexpr mode_t kOthers = S_IRWXG | S_IRWXO;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & kOthers) != 0)
+            ::fchmod(fd, status.st_mode & ~kOthers & 07777);
+        ::close(fd);
+    }
+    for (const char* suffix : { "-wal", "-shm" }) {
+        const QByteArray companion = path + suffix;
+        struct stat status {};
+        if (::lstat(companion.constData(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & kOthers) != 0)
+            ::chmod(companion.constData(), status.st_mode & ~kOthers & 07777);
+    }
+}
+
+} // namespace
 
 DatabaseManager& DatabaseManager::shared()
 {
@@ -60,6 +92,7 @@ void DatabaseManager::open()
 
     sqlite3* db = nullptr;
     const QByteArray path = QFile::encodeName(m_dbPath);
+    makePrivate(path);
     // Every call holds m_lock for its whole length, so the connection needs
     // no lock of its own around each step and column read.
     int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,

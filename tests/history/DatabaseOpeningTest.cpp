@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <thread>
 
 using historytest::RawDatabase;
@@ -23,6 +24,25 @@ QStringList columnNames(RawDatabase& raw, const QString& table)
     const QByteArray sql = "SELECT name FROM pragma_table_info('" + table.toUtf8() + "');";
     return raw.column(sql.constData());
 }
+
+// The permission bits of a file in octal ("600"), or "missing".
+std::string permissionsOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return "missing";
+    return QByteArray::number(uint(status.st_mode & 07777), 8).toStdString();
+}
+
+// The process's file creation mask, for the object's lifetime.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
 
 } // namespace
 
@@ -264,6 +284,42 @@ TEST_F(DatabaseOpening, RepairEndsSessionsAtTheNewestSampleNotAfterNow)
     ASSERT_EQ(sessions.size(), 4u);
     for (const RecordingSession& session : sessions)
         EXPECT_LE(session.duration(), 300) << session.name.toStdString();
+}
+
+// The database, its write-ahead log and its shared-memory file are the
+// user's alone from their creation, whatever the mask lets others read, and
+// files of an earlier version readable by others are made private.
+TEST_F(DatabaseOpening, HistoryFilesArePrivateToTheUser)
+{
+    const ScopedUmask mask(022); // as on most desktops: new files readable by all
+    const QString files[] = { path(), path() + QStringLiteral("-wal"), path() + QStringLiteral("-shm") };
+    const auto expectPrivate = [&files](const char* stage) {
+        for (const QString& file : files)
+            EXPECT_EQ(permissionsOf(file), "600") << stage << ": " << file.toStdString();
+    };
+    const auto makeReadableByAll = [&files] {
+        for (const QString& file : files)
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0) << file.toStdString();
+    };
+
+    insertRow(kNow - 5, 12.5, 40); // a write: the log and the shared memory exist
+    expectPrivate("created");
+
+    // Closed, then left readable by all by an earlier version.
+    closeStore();
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+    insertRow(kNow - 4, 13.5, 40);
+    expectPrivate("reopened");
+
+    // The log and the shared memory of a run still going, left readable by all.
+    makeReadableByAll();
+    {
+        DatabaseManager second(path());
+        EXPECT_TRUE(second.isOpen());
+        expectPrivate("opened beside a running store");
+    }
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM metrics_history;"), QStringLiteral("2"));
 }
 
 TEST(DatabaseManagerShared, OneInstanceInTheDataFolder)

@@ -1,6 +1,8 @@
-// The one test main: an offscreen application object, UTC, a fixed locale
-// and a fixed UI font, so that results never depend on the machine running
-// the tests.
+// The one test main: a home of the test's own, an offscreen application
+// object, UTC, a fixed locale and a fixed UI font, so that results never
+// depend on the machine running the tests and nothing lands in the user's
+// own folders.
+#include "support/OwnHome.h"
 #include "views/kit/StandardAccessibility.h"
 
 #include <QApplication>
@@ -12,21 +14,17 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
-#include <sys/stat.h>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    // Static, so that it outlives the process-wide stores (the history
+    // database, the preferences) that a test opens in it.
+    static const testsupport::OwnHome home;
     // Offscreen; a test folder may give it screens of its own (configfile=).
     if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");
     tzset();
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray runtime = "/tmp/corvanta-test-runtime-" + QByteArray::number(getuid());
-        mkdir(runtime.constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", runtime);
-    }
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     // The program's own accessible interfaces, as the program installs them.

@@ -19,15 +19,15 @@ enum Field {
     kMemAvailable,
     kSwapTotal,
     kSwapFree,
-    kSwapCached,
-    kAnonPages,
-    kShmem,
+    kActiveAnon,
+    kInactiveAnon,
+    kUnevictable,
     kZswap,
     fieldCount
 };
 
 constexpr std::string_view kFieldNames[fieldCount] = {
-    "MemTotal", "MemFree", "MemAvailable", "SwapTotal", "SwapFree", "SwapCached", "AnonPages", "Shmem", "Zswap",
+    "MemTotal", "MemFree", "MemAvailable", "SwapTotal", "SwapFree", "Active(anon)", "Inactive(anon)", "Unevictable", "Zswap",
 };
 
 using Fields = std::array<std::optional<quint64>, fieldCount>;
@@ -140,15 +140,16 @@ MemorySnapshot ProcMeminfoStatisticsSource::fromMeminfo(const QByteArray& meminf
 
     // What is in use splits into three parts that sum to it exactly:
     // - compressed: what zswap and zram hold, in kernel memory of their own;
-    // - active: memory programs hold, their anonymous pages (AnonPages),
-    //   shared memory (Shmem: tmpfs, shared segments, memfd buffers) and the
-    //   swap cache (SwapCached: their pages read back from swap or on their
-    //   way out, which the kernel can drop, so never wired). None is in
-    //   MemAvailable, which counts free pages, the file LRU lists and
-    //   reclaimable kernel memory, while shared memory and the swap cache sit
-    //   on the anonymous lists. Active(anon) is no measure: since 5.9 new
-    //   anonymous pages start on the inactive list, and where nothing ages
-    //   them (no swap) they stay there;
+    // - active: memory programs hold, each page once: the kernel's anonymous
+    //   lists (Active(anon) + Inactive(anon)) and the unevictable list
+    //   (mlocked and ramfs pages). These hold programs' anonymous pages,
+    //   shared memory (tmpfs, shared segments, memfd buffers) and the swap
+    //   cache, none of which MemAvailable counts. Without swap they equal
+    //   AnonPages + Shmem. With swap, a page read back from swap is at once in
+    //   AnonPages and in SwapCached, so AnonPages + Shmem + SwapCached would
+    //   count it twice, while the lists hold it once. Active(anon) alone is
+    //   no measure: since 5.9 new anonymous pages start on the inactive list,
+    //   and where nothing ages them (no swap) they stay there;
     // - wired: the rest, the kernel's own memory (unreclaimable slab, page
     //   tables, stacks, drivers, huge page pools) and the reserves.
     // Figures read at slightly different moments are clamped, so no part
@@ -156,7 +157,7 @@ MemorySnapshot ProcMeminfoStatisticsSource::fromMeminfo(const QByteArray& meminf
     const quint64 compressorPages
         = std::min((fields[kZswap].value_or(0) + zramCompressedBytes) / page, usedPages);
     const quint64 programBytes
-        = fields[kAnonPages].value_or(0) + fields[kShmem].value_or(0) + fields[kSwapCached].value_or(0);
+        = fields[kActiveAnon].value_or(0) + fields[kInactiveAnon].value_or(0) + fields[kUnevictable].value_or(0);
     const quint64 programPages = std::min(programBytes / page, usedPages - compressorPages);
 
     VmStatistics stats;

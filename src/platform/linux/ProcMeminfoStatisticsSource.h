@@ -13,8 +13,9 @@
 // free = MemFree, external = MemAvailable − MemFree, purgeable = 0 (so that
 // the available memory is MemAvailable), and what is in use (MemTotal −
 // MemAvailable) split into compressor = Zswap + the compressed data of every
-// zram device, active = AnonPages + Shmem + SwapCached (memory programs hold,
-// with their pages in the swap cache) and wire = the rest. Physical memory is
+// zram device, active = Active(anon) + Inactive(anon) + Unevictable (memory
+// programs hold, each page once, also when it sits in the swap cache) and
+// wire = the rest. Physical memory is
 // MemTotal; swap in use is SwapTotal − SwapFree.
 class ProcMeminfoStatisticsSource final : public MemoryStatisticsSource {
 public:

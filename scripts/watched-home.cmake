@@ -1,0 +1,25 @@
+# The home folder the tests run with (HOME), which must stay empty: each test
+# keeps to folders of its own, and what lands in HOME would, on a developer's
+# machine, land in their own data and settings.
+#
+#     cmake -DHOME_DIR=<folder> -DMODE=prepare -P scripts/watched-home.cmake   (an empty folder)
+#     cmake -DHOME_DIR=<folder> -DMODE=check -P scripts/watched-home.cmake     (fails unless still empty)
+if(NOT HOME_DIR)
+  message(FATAL_ERROR "No HOME_DIR given")
+endif()
+if(MODE STREQUAL "prepare")
+  file(REMOVE_RECURSE "${HOME_DIR}")
+  file(MAKE_DIRECTORY "${HOME_DIR}")
+elseif(MODE STREQUAL "check")
+  if(NOT IS_DIRECTORY "${HOME_DIR}")
+    message(FATAL_ERROR "The home folder '${HOME_DIR}' is gone")
+  endif()
+  file(GLOB_RECURSE found LIST_DIRECTORIES true RELATIVE "${HOME_DIR}" "${HOME_DIR}/*")
+  if(found)
+    list(SORT found)
+    list(JOIN found "\n  " text)
+    message(FATAL_ERROR "Tests wrote into their HOME (${HOME_DIR}):\n  ${text}")
+  endif()
+else()
+  message(FATAL_ERROR "MODE is prepare or check, not '${MODE}'")
+endif()
