@@ -111,33 +111,43 @@ std::vector<PerformanceIncident> DatabaseManager::fetchIncidents(int limit)
                     "       top_ram_process, top_ram_bytes, sample_count, dismissed_at,\n"
                     "       recovery_started_at\n"
                     "FROM performance_incidents\n"
-                    "ORDER BY started_at DESC\n"
-                    "LIMIT ?;");
+                    "ORDER BY started_at DESC;");
     if (!query)
         return {};
-    query.bindInt(1, std::clamp(limit, 1, 500));
+    // Read newest first until the limit is reached. An incident whose start
+    // is no number cannot be placed in time, and one of a kind or severity
+    // this program does not know is no incident it can tell of: both are
+    // left out (and count toward no limit), never shown as another one.
+    const auto wanted = static_cast<size_t>(std::clamp(limit, 1, 500));
     std::vector<PerformanceIncident> incidents;
-    while (query.step() == SQLITE_ROW) {
+    while (incidents.size() < wanted && query.step() == SQLITE_ROW) {
+        const std::optional<QDateTime> startedAt = optionalDate(query, 1);
+        const std::optional<IncidentKind> kind
+            = IncidentKinds::fromRawValue(query.columnText(4).value_or(QString()));
+        const std::optional<int64_t> severityRaw = optionalInteger(query, 5);
+        const std::optional<IncidentSeverity> severity
+            = severityRaw ? IncidentSeverities::fromRawValue(*severityRaw) : std::nullopt;
+        if (!startedAt || !kind || !severity)
+            continue;
         PerformanceIncident incident;
         incident.id = query.columnInt64(0);
-        incident.startedAt = dateFromSeconds(query.columnInt64(1));
-        incident.detectedAt = dateFromSeconds(query.columnInt64(2));
+        incident.startedAt = *startedAt;
+        // Detected no earlier than it started, when the detection is no number.
+        incident.detectedAt = optionalDate(query, 2).value_or(*startedAt);
         incident.endedAt = optionalDate(query, 3);
-        incident.kind = IncidentKinds::fromRawValue(query.columnText(4).value_or(QString()))
-                            .value_or(IncidentKind::combined);
-        incident.severity = IncidentSeverities::fromRawValue(query.columnInt(5)).value_or(IncidentSeverity::warning);
-        incident.peakCPU = query.columnDouble(6);
-        incident.peakMemoryPressure = query.columnDouble(7);
-        incident.worstMemoryPressureState = pressureLevel(query.columnInt(8));
-        incident.peakNetworkBytesPerSecond = query.columnDouble(9);
-        if (!query.isNull(10))
-            incident.minimumBatteryPercentage = query.columnInt(10);
+        incident.kind = *kind;
+        incident.severity = *severity;
+        incident.peakCPU = figure(query, 6);
+        incident.peakMemoryPressure = figure(query, 7);
+        incident.worstMemoryPressureState = pressureLevel(query, 8);
+        incident.peakNetworkBytesPerSecond = figure(query, 9);
+        incident.minimumBatteryPercentage = optionalInteger(query, 10);
         incident.worstThermalState = query.columnText(11).value_or(QStringLiteral("Nominal"));
         incident.topCPUProcess = query.columnText(12);
-        incident.topCPUUsage = query.columnDouble(13);
+        incident.topCPUUsage = figure(query, 13);
         incident.topRAMProcess = query.columnText(14);
-        incident.topRAMBytes = nonNegativeBytes(query.columnInt64(15));
-        incident.sampleCount = query.columnInt(16);
+        incident.topRAMBytes = nonNegativeBytes(optionalInteger(query, 15).value_or(0));
+        incident.sampleCount = optionalInteger(query, 16).value_or(0);
         incident.dismissedAt = optionalDate(query, 17);
         incident.recoveryStartedAt = optionalDate(query, 18);
         incidents.push_back(std::move(incident));
@@ -218,18 +228,17 @@ std::vector<IncidentTimelineSample> DatabaseManager::fetchIncidentTimeline(const
         sample.timestamp = dateFromSeconds(query.columnInt64(1));
         sample.cpuUsage = figure(query, 2);
         sample.memoryPressure = figure(query, 3);
-        sample.memoryPressureState = pressureLevel(query.columnInt(4));
+        sample.memoryPressureState = pressureLevel(query, 4);
         sample.uploadSpeed = figure(query, 5);
         sample.downloadSpeed = figure(query, 6);
-        if (!query.isNull(7))
-            sample.batteryPercentage = query.columnInt(7);
-        if (!query.isNull(8))
-            sample.isCharging = query.columnInt64(8) != 0;
+        sample.batteryPercentage = optionalInteger(query, 7);
+        if (const std::optional<int64_t> charging = optionalInteger(query, 8))
+            sample.isCharging = *charging != 0;
         sample.thermalState = query.columnText(9).value_or(QStringLiteral("Unknown"));
         sample.topCPUProcess = query.columnText(10);
         sample.topCPUUsage = figure(query, 11);
         sample.topRAMProcess = query.columnText(12);
-        sample.topRAMBytes = nonNegativeBytes(query.columnInt64(13));
+        sample.topRAMBytes = nonNegativeBytes(optionalInteger(query, 13).value_or(0));
         samples.push_back(std::move(sample));
     }
     return samples;

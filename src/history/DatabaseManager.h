@@ -158,9 +158,12 @@ public:
     double sessionElapsed() const;
     QString sessionElapsedString() const;
 
-    // Oldest first. `stopped` is asked every few hundred rows; true ends the
-    // read with the rows read so far.
+    // Oldest first; a sample whose time is no number is left out. `stopped`
+    // is asked every few hundred rows; true ends the read with the rows read
+    // so far.
     std::vector<SystemSnapshot> fetchSessionSamples(int64_t sessionId, const StopCheck& stopped = {});
+    // Every session whose start is a number, each with the number of samples
+    // its timeline places (see RecordingSession).
     std::vector<RecordingSession> allSessions();
     QString exportSessionCSV(int64_t sessionId);
     static QString sessionCSV(const std::vector<SystemSnapshot>& samples);
@@ -182,7 +185,9 @@ public:
     // its recovery start as it is, so one that was not recovering reads as
     // interrupted.
     void endIncident(int64_t id, const QDateTime& endedAt, bool recoveryConfirmed = true);
-    // Newest start first; at most `limit` (clamped to 1 ... 500).
+    // Newest start first; at most `limit` (clamped to 1 ... 500). An incident
+    // whose start is no number, or of a kind or severity this program does
+    // not know, is left out.
     std::vector<PerformanceIncident> fetchIncidents(int limit = 100);
     // Sets or clears the dismissal of every given incident, all or none.
     void setIncidentsDismissed(const std::vector<int64_t>& ids, bool dismissed, const QDateTime& at);

@@ -92,7 +92,7 @@ SystemSnapshot snapshotFromRow(const Statement& row, RecentTexts& thermalTexts, 
     s.uploadSpeed = figure(row, 4);
     s.downloadSpeed = figure(row, 5);
     s.memoryPressure = figure(row, 6);
-    s.memoryPressureState = pressureLevel(row.columnInt(7));
+    s.memoryPressureState = pressureLevel(row, 7);
     s.thermalState = thermalTexts.read(row, 8);
     s.topCPUProcess = processTexts.read(row, 9);
     s.topCPUUsage = figure(row, 10);

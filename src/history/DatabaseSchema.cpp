@@ -102,37 +102,50 @@ constexpr ColumnMigration kColumnMigrations[] = {
     { "performance_incidents", "recovery_started_at", "INTEGER" },
 };
 
+// What is left open is what has no end, or an end that is no number (see
+// DatabaseValues::isNumber). Only what has a start that is a number is
+// closed, so an end is always a number: a start that is none places nothing
+// in time, and every list leaves it out.
+//
 // A recording ends at its newest sample, else at its start; never before its
 // start. A sample stamped later than now (?1) was written by a clock that was
 // wrong then, and would stretch the recording until that time: the newest
-// sample not after now is taken instead.
-constexpr const char* kRepairSessions =
-    "UPDATE sessions\n"
-    "SET ended_at = MAX(\n"
-    "    started_at,\n"
-    "    COALESCE(\n"
-    "        (SELECT MAX(timestamp) FROM session_samples\n"
-    "         WHERE session_id = sessions.id AND timestamp <= ?1),\n"
-    "        started_at\n"
-    "    )\n"
-    ")\n"
-    "WHERE ended_at IS NULL;";
+// sample not after now is taken instead. (The bound leaves out a time that
+// is no number too.)
+const QByteArray& repairSessionsSql()
+{
+    static const QByteArray sql = "UPDATE sessions\n"
+                                  "SET ended_at = MAX(\n"
+                                  "    started_at,\n"
+                                  "    COALESCE(\n"
+                                  "        (SELECT MAX(timestamp) FROM session_samples\n"
+                                  "         WHERE session_id = sessions.id AND timestamp <= ?1),\n"
+                                  "        started_at\n"
+                                  "    )\n"
+                                  ")\n"
+                                  "WHERE NOT " + isNumber("ended_at") + " AND " + isNumber("started_at") + ';';
+    return sql;
+}
 
 // An incident ends at its recovery start, else at the newest row, else at
 // its start; never before its start. A time stamped later than now (?1) was
 // written by a clock that was wrong then, and would stretch the incident
 // until that time: the newest row not after now is taken instead.
-constexpr const char* kRepairIncidents =
-    "UPDATE performance_incidents\n"
-    "SET ended_at = MAX(\n"
-    "    started_at,\n"
-    "    COALESCE(\n"
-    "        CASE WHEN recovery_started_at <= ?1 THEN recovery_started_at END,\n"
-    "        (SELECT MAX(timestamp) FROM metrics_history WHERE timestamp <= ?1),\n"
-    "        started_at\n"
-    "    )\n"
-    ")\n"
-    "WHERE ended_at IS NULL;";
+const QByteArray& repairIncidentsSql()
+{
+    static const QByteArray sql = "UPDATE performance_incidents\n"
+                                  "SET ended_at = MAX(\n"
+                                  "    started_at,\n"
+                                  "    COALESCE(\n"
+                                  "        CASE WHEN " + isNumber("recovery_started_at")
+        + " AND recovery_started_at <= ?1 THEN recovery_started_at END,\n"
+          "        (SELECT MAX(timestamp) FROM metrics_history WHERE timestamp <= ?1),\n"
+          "        started_at\n"
+          "    )\n"
+          ")\n"
+          "WHERE NOT " + isNumber("ended_at") + " AND " + isNumber("started_at") + ';';
+    return sql;
+}
 
 } // namespace
 
@@ -148,8 +161,8 @@ void DatabaseManager::prepareSchema()
 
     // What a crash left open is closed at the next start.
     const int64_t now = nowSeconds();
-    for (const char* repair : { kRepairSessions, kRepairIncidents }) {
-        Statement statement(m_db, repair);
+    for (const QByteArray* repair : { &repairSessionsSql(), &repairIncidentsSql() }) {
+        Statement statement(m_db, *repair);
         if (statement) {
             statement.bindInt64(1, now);
             statement.step();

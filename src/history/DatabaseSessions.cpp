@@ -5,10 +5,10 @@
 #include "common/NumberFormat.h"
 #include "history/DatabaseValues.h"
 #include "history/Statement.h"
+#include "monitoring/SystemInfo.h"
 
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 #include <sqlite3.h>
 
 using namespace DatabaseValues;
@@ -32,13 +32,14 @@ QString csvField(const QString& field)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// A stored figure with that many decimals; a missing one (NaN) is an empty
-// field, as an absent text is.
-QString figureField(double value, int decimals)
+// A stored figure with that many decimals; one that is missing or cannot be
+// real (which every chart draws as a gap) is an empty field, as an absent
+// text is.
+QString figureField(std::optional<double> value, int decimals)
 {
-    if (std::isnan(value))
+    if (!value)
         return QString();
-    return NumberFormat::fixed(value, decimals);
+    return NumberFormat::fixed(*value, decimals);
 }
 
 } // namespace
@@ -145,10 +146,11 @@ std::vector<SystemSnapshot> DatabaseManager::fetchSessionSamples(int64_t session
     Lock lock(m_lock);
     if (!m_db)
         return {};
-    static const QByteArray sql = QByteArray(kSnapshotColumns)
-        + "FROM session_samples WHERE session_id = ? ORDER BY timestamp ASC;";
-    return readSnapshots("SELECT COUNT(*) FROM session_samples WHERE session_id = ?;", sql.constData(), sessionId,
-                         stopped);
+    // A sample whose time is no number cannot be placed: it is left out.
+    static const QByteArray placeable = "FROM session_samples WHERE session_id = ? AND " + isNumber("timestamp");
+    static const QByteArray sql = kSnapshotColumns + placeable + " ORDER BY timestamp ASC;";
+    static const QByteArray count = "SELECT COUNT(*) " + placeable + ';';
+    return readSnapshots(count.constData(), sql.constData(), sessionId, stopped);
 }
 
 std::vector<RecordingSession> DatabaseManager::allSessions()
@@ -157,11 +159,18 @@ std::vector<RecordingSession> DatabaseManager::allSessions()
     if (!m_db)
         return {};
     // Newest first, but a session started later than now (a clock that was
-    // wrong then) follows every session that started up to now.
-    Statement query(m_db,
-                    "SELECT s.id, s.name, s.started_at, s.ended_at,\n"
-                    "       (SELECT COUNT(*) FROM session_samples WHERE session_id = s.id) AS sample_count\n"
-                    "FROM sessions s ORDER BY s.started_at > ?1 ASC, s.started_at DESC;");
+    // wrong then) follows every session that started up to now. A session
+    // whose start is no number cannot be placed in time and is left out.
+    // Each counts the samples its timeline places, as
+    // RecordingSession::placedSamples keeps them: those stamped up to now or
+    // up to its end, whichever is later (an end that is no number is none).
+    static const QByteArray sql = "SELECT s.id, s.name, s.started_at, s.ended_at,\n"
+                                  "       (SELECT COUNT(*) FROM session_samples WHERE session_id = s.id\n"
+                                  "        AND timestamp <= MAX(?1, COALESCE(CASE WHEN " + isNumber("s.ended_at")
+        + " THEN s.ended_at END, ?1))) AS sample_count\n"
+          "FROM sessions s WHERE " + isNumber("s.started_at") + "\n"
+          "ORDER BY s.started_at > ?1 ASC, s.started_at DESC;";
+    Statement query(m_db, sql);
     if (!query)
         return {};
     query.bindInt64(1, nowSeconds());
@@ -171,9 +180,9 @@ std::vector<RecordingSession> DatabaseManager::allSessions()
         session.id = query.columnInt64(0);
         session.name = query.columnText(1).value_or(QString());
         session.startedAt = dateFromSeconds(query.columnInt64(2));
-        const int64_t ended = query.columnInt64(3);
-        if (ended >= 1)
-            session.endedAt = dateFromSeconds(ended);
+        const std::optional<int64_t> ended = optionalInteger(query, 3);
+        if (ended && *ended >= 1)
+            session.endedAt = dateFromSeconds(*ended);
         session.sampleCount = query.columnInt64(4);
         sessions.push_back(std::move(session));
     }
@@ -190,21 +199,22 @@ QString DatabaseManager::sessionCSV(const std::vector<SystemSnapshot>& samples)
 {
     if (samples.empty())
         return QStringLiteral("No data");
+    const int cores = SystemInfo::shared().logicalCores;
     QString text = QStringLiteral(
         "Timestamp,CPU %,macOS Memory Pressure,Estimated Memory Pressure %,Disk Free Bytes,"
         "Upload Bytes/s,Download Bytes/s,Thermal State,Top CPU Process,Top CPU %\n");
     for (const SystemSnapshot& s : samples) {
         const QStringList fields {
             QDateTime::fromSecsSinceEpoch(s.timestamp, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-            figureField(s.cpuUsage, 1),
+            figureField(PlausibleValue::percent(s.cpuUsage), 1),
             MemoryPressureLevels::label(s.memoryPressureState),
-            figureField(s.memoryPressure, 1),
-            figureField(s.diskFree, 0),
-            figureField(s.uploadSpeed, 0),
-            figureField(s.downloadSpeed, 0),
+            figureField(PlausibleValue::percent(s.memoryPressure), 1),
+            figureField(PlausibleValue::byteCount(s.diskFree), 0),
+            figureField(PlausibleValue::byteCount(s.uploadSpeed), 0),
+            figureField(PlausibleValue::byteCount(s.downloadSpeed), 0),
             s.thermalState.value_or(QString()),
             s.topCPUProcess.value_or(QString()),
-            figureField(s.topCPUUsage, 1),
+            figureField(PlausibleValue::processPercent(s.topCPUUsage, cores), 1),
         };
         bool first = true;
         for (const QString& field : fields) {

@@ -14,6 +14,8 @@ struct RecordingSession {
     QString name;
     QDateTime startedAt;
     std::optional<QDateTime> endedAt; // absent while the recording runs
+    // The samples its timeline places (those placedSamples keeps), as the
+    // store counts them.
     int64_t sampleCount = 0;
 
     // Seconds from the start to the end, or to now while it runs; never
@@ -25,7 +27,9 @@ struct RecordingSession {
     // Of the session's samples, those a time axis can place, in their order:
     // a sample stamped later than now and later than the session's end was
     // written by a clock that was wrong then (ten years ahead, say) and
-    // would stretch the axis to its time. It stays stored and exported.
+    // would stretch the axis to its time. It stays stored and exported, but
+    // every figure shown of the session (its chart, its tiles, its evidence,
+    // its count) describes the placed samples alone.
     std::vector<SystemSnapshot> placedSamples(std::vector<SystemSnapshot> samples) const;
 
     bool operator==(const RecordingSession&) const = default;

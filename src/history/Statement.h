@@ -46,6 +46,8 @@ public:
     void resetAndClear();
 
     bool isNull(int column) const;
+    // The column holds an integer or a real number (not NULL, text or bytes).
+    bool isNumber(int column) const;
     int64_t columnInt64(int column) const;
     int columnInt(int column) const;
     double columnDouble(int column) const;

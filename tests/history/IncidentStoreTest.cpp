@@ -355,9 +355,12 @@ TEST_F(IncidentStore, ListNewestFirstWithinTheClampedLimitAndReadLeniently)
                                    "created_at) VALUES (" + QByteArray::number(1000 + i) + ", 0, 'cpu', 1, 0);";
             raw.exec(sql.constData());
         }
+        // Odd values read leniently; a kind or severity this program does
+        // not know is left out, never read as another one.
         raw.exec("INSERT INTO performance_incidents (id, started_at, detected_at, kind, severity, created_at, "
                  "worst_memory_pressure_state, top_ram_bytes, min_battery, dismissed_at) "
-                 "VALUES (9000, 5000, 0, 'disk', 3, 0, 3, -5, 12, 4000);"
+                 "VALUES (9000, 5000, 0, 'memory', 2, 0, 3, -5, 12, 4000), (9001, 6000, 0, 'disk', 2, 0, 1, 0, 1, 0),"
+                 "(9002, 6001, 0, 'cpu', 3, 0, 1, 0, 1, 0);"
                  "COMMIT;");
     }
     const struct {
@@ -373,8 +376,8 @@ TEST_F(IncidentStore, ListNewestFirstWithinTheClampedLimitAndReadLeniently)
     EXPECT_EQ(newest[2].startedAt, at(1499));
     const PerformanceIncident& odd = newest[0];
     EXPECT_EQ(odd.id, 9000);
-    EXPECT_EQ(odd.kind, IncidentKind::combined);
-    EXPECT_EQ(odd.severity, IncidentSeverity::warning);
+    EXPECT_EQ(odd.kind, IncidentKind::memory);
+    EXPECT_EQ(odd.severity, IncidentSeverity::critical);
     EXPECT_EQ(odd.worstMemoryPressureState, MemoryPressureLevel::unavailable);
     EXPECT_EQ(odd.topRAMBytes, 0u);
     EXPECT_EQ(odd.minimumBatteryPercentage, 12);

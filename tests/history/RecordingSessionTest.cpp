@@ -1,6 +1,11 @@
 #include "HistoryTestSupport.h"
 
+#include "common/NumberFormat.h"
+#include "common/PlausibleValue.h"
+#include "monitoring/SystemInfo.h"
+
 #include <cmath>
+#include <limits>
 
 using historytest::RawDatabase;
 using historytest::StoreTest;
@@ -252,6 +257,35 @@ TEST(SessionCsv, TextOfSamples)
         const QString text = DatabaseManager::sessionCSV({ s, s });
         const QString line = QStringLiteral("1970-01-01 00:00:00,0.0,Unavailable,0.0,0,0,0,") + QLatin1String(c.expectedTail) + '\n';
         EXPECT_EQ(text, header + line + line) << c.expectedTail;
+    }
+}
+
+TEST(SessionCsv, FiguresThatCannotBeRealAreEmptyFieldsAsMissingOnesAre)
+{
+    // What a chart draws as a gap is an empty field: each column by the
+    // bounds of its kind of figure; the real figures beside it stay as they are.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double processCeiling = PlausibleValue::processPercentCeiling(SystemInfo::shared().logicalCores);
+    const struct {
+        double cpu, pressure, disk, upload, download, topCPU;
+        const char* expected;
+    } cases[] = {
+        { -1, -1, -1, -1, -1, -1, ",,Normal,,,,,Nominal,make," },
+        { inf, inf, inf, inf, inf, inf, ",,Normal,,,,,Nominal,make," },
+        { 1e300, 1e300, 1e300, 1e300, 1e300, 1e300, ",,Normal,,,,,Nominal,make," },
+        { -inf, 100.5, 1e19, -0.5, 9.3e18, processCeiling + 1, ",,Normal,,,,,Nominal,make," },
+        { std::nan(""), 101, 0, 0, 0, -0.1, ",,Normal,,0,0,0,Nominal,make," },
+        { 100, 0, 1e18, 1, 2, processCeiling, ",100.0,Normal,0.0,1000000000000000000,1,2,Nominal,make," },
+    };
+    for (const auto& c : cases) {
+        const SystemSnapshot s { 0, c.cpu, 0, c.disk, c.upload, c.download, c.pressure, MemoryPressureLevel::normal,
+                                 QStringLiteral("Nominal"), QStringLiteral("make"), c.topCPU };
+        const QStringList lines = DatabaseManager::sessionCSV({ s }).split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3);
+        QString expected = QStringLiteral("1970-01-01 00:00:00") + QLatin1String(c.expected);
+        if (c.topCPU == processCeiling)
+            expected += NumberFormat::fixed(processCeiling, 1);
+        EXPECT_EQ(lines[1], expected) << c.expected;
     }
 }
 

@@ -27,6 +27,12 @@ double xOf(const QDateTime& moment)
     return static_cast<double>(moment.toMSecsSinceEpoch()) / 1000.0;
 }
 
+// The stored peak throughput; "—" where it is missing (stored as no number).
+QString peakNetworkText(double bytesPerSecond)
+{
+    return std::isnan(bytesPerSecond) ? kDash : IncidentNarrativeBuilder::formatSpeed(bytesPerSecond);
+}
+
 } // namespace
 
 QString percentText(double value)
@@ -286,7 +292,7 @@ std::vector<MetricCard> metricCards(const PerformanceIncident& incident)
           QStringLiteral("memorychip"), MemoryPressureLevels::color(incident.worstMemoryPressureState) },
         { QStringLiteral("Peak counter estimate"), percentText(incident.peakMemoryPressure),
           QStringLiteral("chart.line.uptrend.xyaxis"), NamedColor::Orange },
-        { QStringLiteral("Peak network"), IncidentNarrativeBuilder::formatSpeed(incident.peakNetworkBytesPerSecond),
+        { QStringLiteral("Peak network"), peakNetworkText(incident.peakNetworkBytesPerSecond),
           QStringLiteral("network"), NamedColor::Cyan },
         { QStringLiteral("Thermal"), incident.worstThermalState, QStringLiteral("thermometer.medium"),
           thermalColor(incident.worstThermalState) },
@@ -359,7 +365,7 @@ NetworkChartData networkChart(const PerformanceIncident& incident, const std::ve
     }
     data.accessibleLabel = QStringLiteral("Network throughput timeline");
     data.accessibleValue
-        = QStringLiteral("Peak throughput ") + IncidentNarrativeBuilder::formatSpeed(incident.peakNetworkBytesPerSecond);
+        = QStringLiteral("Peak throughput ") + peakNetworkText(incident.peakNetworkBytesPerSecond);
     return data;
 }
 

@@ -10,6 +10,7 @@
 #include "views/kit/ShrinkToFitLabel.h"
 
 #include "CenterTestSupport.h"
+#include "support/HandWrittenHistory.h"
 #include "support/TextCuts.h"
 
 #include <QApplication>
@@ -101,6 +102,22 @@ TEST_F(CenterOverviewViewTest, RecentIncidentsAreThoseThatStartedUpToNow)
     for (const PerformanceIncident& incident : CenterOverviewModel::loadIncidents(store()))
         ids.push_back(incident.id);
     EXPECT_EQ(ids, (std::vector<std::int64_t> { ahead, justNow, earlier }));
+}
+
+TEST_F(CenterOverviewViewTest, RecentIncidentsLeaveOutThoseOfAnUnknownKindSeverityOrStart)
+{
+    // Written by another hand: an unknown kind is no "Combined pressure", an
+    // unknown severity no "Elevated", and a text start no date in 1970.
+    testsupport::HandWrittenHistory::write(storePath(), kNow);
+    std::vector<std::int64_t> ids;
+    for (const PerformanceIncident& incident : CenterOverviewModel::loadIncidents(store()))
+        ids.push_back(incident.id);
+    EXPECT_EQ(ids, std::vector<std::int64_t> { testsupport::HandWrittenHistory::kShownIncident });
+
+    auto view = makeView();
+    view->show();
+    waitLoaded(view->model());
+    EXPECT_EQ(view->recentIncidentsCard()->visibleRows().size(), 1);
 }
 
 TEST_F(CenterOverviewViewTest, TheLoadRunsOffTheMainThreadAndALateReplyIsDropped)

@@ -1,4 +1,5 @@
 #include "SessionsFixture.h"
+#include "support/HandWrittenHistory.h"
 #include "common/PlausibleValue.h"
 #include "monitoring/SystemInfo.h"
 #include "platform/RunningSystem.h"
@@ -33,6 +34,7 @@
 #include <QThreadPool>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace sessionstest;
@@ -368,15 +370,67 @@ TEST_F(CorvantaSessionsViewTest, AWrongClockLeavesListsInOrderLengthsWholeAndMis
     ASSERT_FALSE(chart->dateAxis()->tickTimes().empty());
     EXPECT_LE(chart->dateAxis()->tickTimes().back(), now);
     EXPECT_EQ(chart->dateAxis()->format(), DateAxisFormat::HourMinute);
-    // The tiles pass over the missing figures and count the stray sample's.
-    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.averageCPUTile")->valueText(), QStringLiteral("40%"));
-    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.peakEstimateTile")->valueText(), QStringLiteral("80%"));
+    // The tiles pass over the missing figures and, as the chart, the stray sample.
+    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.averageCPUTile")->valueText(), QStringLiteral("30%"));
+    EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.peakEstimateTile")->valueText(), QStringLiteral("60%"));
 
     // A session recorded while the clock ran ahead keeps its own samples.
     choose(QStringLiteral("Dated ahead"));
     EXPECT_EQ(chart->cpuSeries()->points().size(), 2);
     choose(QStringLiteral("Backwards"));
     EXPECT_TRUE(text(&view, "sessions.detailSubtitle").endsWith(QStringLiteral(" \u00B7 0s")));
+}
+
+// A history written by another hand, opened as at a start: a session whose
+// start is text is listed nowhere, one whose end was text is closed and has no
+// red dot, a text figure is a gap passed over by the tiles, and the tiles of
+// a crashed session describe the very samples its chart draws.
+TEST(CorvantaSessionsViewWrongKind, TextReadsAsMissingAndTheTilesDescribeTheChartsSamples)
+{
+    testsupport::HandWrittenStore store(kStart);
+    QThreadPool pool; // its loads end before the store goes
+    CorvantaSessionsView view { CorvantaSessionsView::Services { store.database, &pool, nullptr } };
+    view.resize(1000, 760);
+    view.show();
+    view.model().waitForLoad();
+
+    auto* list = child<QListWidget>(&view, "sessions.list");
+    std::map<QString, SessionListRow*> rows;
+    for (int i = 0; i < list->count(); ++i) {
+        auto* row = static_cast<SessionListRow*>(list->itemWidget(list->item(i)));
+        rows[row->nameText()] = row;
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_TRUE(rows.count(QStringLiteral("Crashed")) && rows.count(QStringLiteral("Soon end")));
+    EXPECT_EQ(text(&view, "sessions.count"), QStringLiteral("2 sessions"));
+    for (const auto& [name, row] : rows)
+        EXPECT_FALSE(row->recordingDot()) << name.toStdString();
+
+    // The crashed session: the sample ten years ahead is neither drawn nor
+    // counted, so its row, its tiles and its chart tell the same story.
+    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Crashed"));
+    EXPECT_EQ(rows[QStringLiteral("Crashed")]->detailText(), QStringLiteral("9m 55s \u00B7 120 samples"));
+    auto* chart = child<SessionTimelineChart>(&view, "sessions.timelineChart");
+    double highest = 0;
+    for (const QPointF& p : chart->cpuSeries()->points())
+        highest = std::max(highest, p.y());
+    EXPECT_EQ(highest, 65);
+    const auto tile = [&view](const char* name) { return child<SessionSummaryTile>(&view, name)->valueText(); };
+    EXPECT_EQ(tile("sessions.peakCPUTile"), QStringLiteral("65%"));
+    EXPECT_EQ(tile("sessions.peakEstimateTile"), QStringLiteral("30%"));
+
+    // The session whose end was text: its samples stamped with text are left
+    // out, its text figures are a gap, and its average counts only real ones.
+    view.model().select(rows[QStringLiteral("Soon end")]->session().id);
+    view.model().waitForLoad();
+    EXPECT_TRUE(rows[QStringLiteral("Soon end")]->detailText().startsWith(QStringLiteral("20s \u00B7 3 samples")));
+    ASSERT_EQ(chart->cpuSeries()->points().size(), 2);
+    EXPECT_EQ(chart->cpuSeries()->lines().size(), 2);
+    EXPECT_EQ(chart->cpuSeries()->points().front().x(), static_cast<double>(kStart - 3600));
+    EXPECT_EQ(chart->cpuSeries()->points().back().x(), static_cast<double>(kStart - 3580));
+    EXPECT_EQ(tile("sessions.averageCPUTile"), QStringLiteral("20%"));
+    EXPECT_EQ(tile("sessions.peakEstimateTile"), QStringLiteral("30%"));
+    pool.waitForDone();
 }
 
 TEST_F(CorvantaSessionsViewTest, ExportWritesTheStoredCsvAndAFailedWriteSaysSoInTheWindow)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 using namespace SessionsPresentation;
@@ -115,6 +116,41 @@ TEST(SessionsSummary, AveragesAndPeaksOverEverySampleAsTiles)
     EXPECT_EQ(shown[1], (Tile { "Peak CPU", "0%", "gauge.high", NamedColor::Orange }));
     EXPECT_EQ(shown[2], (Tile { "Peak estimate", "0%", "memorychip", NamedColor::Purple }));
     EXPECT_EQ(shown[3], (Tile { "Peak network", "0 B/s", "network", NamedColor::Cyan }));
+}
+
+TEST(SessionsDetail, TimelineTilesAndEvidenceDescribeTheSamplesTheTimelinePlaces)
+{
+    // A crashed recording closed at its newest sample up to now, with one
+    // more sample a wrong clock stamped ten years ahead: that sample is
+    // neither drawn nor counted by the tiles or the evidence.
+    testsupport::FakeClock clock;
+    const int64_t now = clock.now().toSecsSinceEpoch();
+    RecordingSession crashed = session(1);
+    crashed.startedAt = QDateTime::fromSecsSinceEpoch(now - 600, Qt::UTC);
+    crashed.endedAt = QDateTime::fromSecsSinceEpoch(now - 5, Qt::UTC);
+    std::vector<SystemSnapshot> samples;
+    for (const auto& [offset, cpu, top] : { std::tuple { -600, 20.0, "cc1plus" }, { -300, 65.0, "ld" },
+                                            { -5, 40.0, "make" }, { 3652 * 86400, 77.0, "stray" } }) {
+        SystemSnapshot s = sampleAt(now + offset);
+        s.cpuUsage = cpu;
+        s.memoryPressure = cpu / 2;
+        s.topCPUProcess = QString::fromLatin1(top);
+        s.topCPUUsage = cpu;
+        s.thermalState = offset > 0 ? QStringLiteral("Critical") : QStringLiteral("Nominal");
+        samples.push_back(s);
+    }
+
+    const Detail shown = detail(crashed, samples, 8, QStringLiteral("Linux"));
+    ASSERT_EQ(shown.timeline.size(), 3u);
+    EXPECT_EQ(shown.timeline.back().timestamp, now - 5);
+    EXPECT_EQ(shown.tiles[0].value, QStringLiteral("42%"));
+    EXPECT_EQ(shown.tiles[1].value, QStringLiteral("65%"));
+    EXPECT_EQ(shown.tiles[2].value, QStringLiteral("32%"));
+    EXPECT_EQ(shown.evidence[0].text, QStringLiteral("Top observed CPU process: \u2068ld\u2069 at 65.0%"));
+    EXPECT_EQ(shown.evidence[2].text, QStringLiteral("Thermal states observed: Nominal"));
+
+    // Without a session every sample counts.
+    EXPECT_EQ(detail(std::nullopt, samples, 8, QStringLiteral("Linux")).tiles[1].value, QStringLiteral("77%"));
 }
 
 TEST(SessionsEvidence, NamesTheEarliestTopSampleTheWorstLevelAndSortedThermalStates)

@@ -1,4 +1,5 @@
 #include "SeededHistory.h"
+#include "support/HandWrittenHistory.h"
 #include "support/ChartPictures.h"
 #include "support/LayoutClashes.h"
 #include "support/ViewPictures.h"
@@ -655,6 +656,48 @@ TEST(HistoryViewWrongClock, MissingFiguresAreGapsAndSessionsKeepTheirOrderAndLen
         ASSERT_FALSE(ticks.empty());
         EXPECT_LE(ticks.back(), kNow);
     }
+}
+
+// A history written by another hand, opened as at a start: a session whose
+// start is text is listed nowhere, none has the red dot of the recording,
+// a crashed session counts the samples its charts draw, and text figures
+// are gaps.
+TEST(HistoryViewWrongKind, TextReadsAsMissingInSessionRowsTheBannerAndCharts)
+{
+    testsupport::HandWrittenStore store(kNow);
+    for (int i = 0; i < 30; ++i) // live history, under which the sessions are listed
+        store.database.insertSnapshot(30, 30, 5e10, 1000, 1000, 30, MemoryPressureLevel::normal,
+                                      QStringLiteral("Nominal"), std::nullopt, std::nullopt, std::nullopt, 0,
+                                      std::nullopt, 0, QDateTime::fromSecsSinceEpoch(kNow - 300 + 10 * i, Qt::UTC));
+    HistoryView view(HistoryView::Services { store.database });
+    view.resize(900, 1600);
+    view.show();
+    view.model().waitForLoad();
+
+    QStringList names;
+    for (const RecordingSession& session : view.model().sessions())
+        names << session.name;
+    ASSERT_EQ(names, (QStringList { "Crashed", "Soon end" }));
+    const QList<SessionRow*> rows = view.findChildren<SessionRow*>();
+    ASSERT_EQ(rows.size(), 2);
+    for (SessionRow* row : rows) {
+        EXPECT_FALSE(row->findChild<QWidget*>(QStringLiteral("sessionRow.recordingDot"))) << row->session().name.toStdString();
+        EXPECT_TRUE(row->findChild<QWidget*>(QStringLiteral("sessionRow.exportButton"))) << row->session().name.toStdString();
+    }
+    const RecordingSession crashed = view.model().sessions()[0];
+    EXPECT_EQ(HistoryPresentation::bannerDetail(crashed), QStringLiteral("9m 55s • 120 samples"));
+    view.model().selectSession(crashed);
+    view.model().waitForLoad();
+    EXPECT_EQ(view.model().rowCount(), 120u);
+
+    view.model().selectSession(view.model().sessions()[1]);
+    view.model().waitForLoad();
+    EXPECT_EQ(view.model().rowCount(), 3u);
+    SmoothSeries* cpu = view.chart(HoveredChartType::cpu)->series()[0];
+    EXPECT_EQ(cpu->points().size(), 2);
+    EXPECT_EQ(cpu->lines().size(), 2);
+    EXPECT_EQ(HistoryPresentation::chartAccessibleSummary(HoveredChartType::cpu, view.model().plotted()),
+              QStringLiteral("Latest 30%, average 20%, peak 30%"));
 }
 
 TEST(HistoryViewEmpty, ShowsTheLoadingLookNotTheEmptyTextUntilTheStoreHasAnswered)

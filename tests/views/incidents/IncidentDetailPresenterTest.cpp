@@ -1,4 +1,5 @@
 #include "incidents/IncidentNarrativeBuilder.h"
+#include "support/HandWrittenHistory.h"
 #include "views/incidents/DisplayDates.h"
 #include "views/incidents/IncidentDetailPresenter.h"
 
@@ -123,6 +124,22 @@ TEST(IncidentDetailPresenter, ATimeWindowNeverRunsBackwardsAndFiguresStayInRange
         EXPECT_TRUE(spoken.startsWith("Peak CPU " + QString::fromUtf8(p.spoken) + "; ")) << spoken.toStdString();
         EXPECT_TRUE(spoken.endsWith("peak counter estimate " + QString::fromUtf8(p.spoken))) << spoken.toStdString();
     }
+}
+
+TEST(IncidentDetailPresenter, StoredFiguresThatAreTextReadAsMissing)
+{
+    // Read through the store from a file another hand wrote: its peak CPU
+    // and throughput are text, neither 0 % nor 0 B/s.
+    testsupport::HandWrittenStore store(kNow.toSecsSinceEpoch());
+    testsupport::IncidentHistorySeed(store.database.databasePath())
+        .exec("UPDATE performance_incidents SET peak_network = 'lots', peak_memory_pressure = '12,5' WHERE id = 5;");
+    const std::vector<PerformanceIncident> incidents = store.database.fetchIncidents();
+    ASSERT_EQ(incidents.size(), 1u);
+    const auto cards = metricCards(incidents[0]);
+    EXPECT_EQ(cards[0].value, QStringLiteral("\u2014"));
+    EXPECT_EQ(cards[2].value, QStringLiteral("\u2014"));
+    EXPECT_EQ(cards[3].value, QStringLiteral("\u2014"));
+    EXPECT_EQ(networkChart(incidents[0], {}).accessibleValue, QStringLiteral("Peak throughput \u2014"));
 }
 
 TEST(IncidentDetailPresenter, ChartsShareTheSpanOfSamplesStartAndRecoveryRule)

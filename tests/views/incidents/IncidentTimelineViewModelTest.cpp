@@ -1,4 +1,5 @@
 #include "TimelineTestSupport.h"
+#include "support/HandWrittenHistory.h"
 
 #include "views/incidents/IncidentTimelinePresenter.h"
 
@@ -124,6 +125,23 @@ TEST_F(TimelineViewModel, IncidentsStampedAheadFollowThePresentOnesInAllTimeOnly
     EXPECT_EQ(listedIds(*model), (std::vector<std::int64_t> { aheadSoon, recent, older, ahead }));
     model->setTimeRange(IncidentTimeRangeFilter::day);
     EXPECT_EQ(listedIds(*model), (std::vector<std::int64_t> { aheadSoon, recent }));
+}
+
+TEST_F(TimelineViewModel, IncidentsOfAnUnknownKindSeverityOrStartAreNotListed)
+{
+    // Another hand wrote an incident of the kind "weird", one of severity 9,
+    // one of severity "high" and one started at a text: none is read as
+    // another kind or severity, or placed at the start of 1970.
+    testsupport::HandWrittenHistory::write(path(), kNow);
+    auto model = makeModel();
+    model->setTimeRange(IncidentTimeRangeFilter::all);
+    const std::vector<std::int64_t> shown { testsupport::HandWrittenHistory::kShownIncident };
+    EXPECT_EQ(listedIds(*model), shown);
+    ASSERT_EQ(model->incidents().size(), 1u);
+    EXPECT_EQ(model->incidents()[0].kind, IncidentKind::cpu);
+    EXPECT_EQ(model->incidents()[0].severity, IncidentSeverity::warning);
+    model->setKindFilter(IncidentKindFilter::combined);
+    EXPECT_TRUE(listedIds(*model).empty());
 }
 
 TEST_F(TimelineViewModel, OpensOnTheNewestListedGroupWithItsSamplesAroundIt)

@@ -564,20 +564,17 @@ void CorvantaSessionsView::samplesChanged()
     m_samplesLoading->setVisible(!loaded);
     m_samplesBody->setVisible(loaded);
 
-    const std::array<SessionsPresentation::Tile, 4> tiles
-        = SessionsPresentation::tiles(SessionsPresentation::summary(samples));
-    for (size_t i = 0; i < tiles.size(); ++i)
-        m_tiles[i]->setTile(tiles[i]);
+    // The timeline, the tiles and the evidence describe the same samples:
+    // those the timeline can place in time.
+    const SessionsPresentation::Detail detail = SessionsPresentation::detail(
+        m_model.selectedSession(), samples, SystemInfo::shared().logicalCores, RunningSystem::name());
+    for (size_t i = 0; i < detail.tiles.size(); ++i)
+        m_tiles[i]->setTile(detail.tiles[i]);
 
-    // The timeline draws the samples it can place in time (see placedSamples).
-    const std::optional<RecordingSession> session = m_model.selectedSession();
-    const std::vector<SystemSnapshot> displayed
-        = SessionsPresentation::displayedSamples(session ? session->placedSamples(samples) : samples);
-    m_chart->setSamples(displayed);
-    m_timeline->setCurrentWidget(displayed.empty() ? static_cast<QWidget*>(m_noSamples) : m_chartBox);
+    m_chart->setSamples(detail.timeline);
+    m_timeline->setCurrentWidget(detail.timeline.empty() ? static_cast<QWidget*>(m_noSamples) : m_chartBox);
 
-    const std::array<SessionsPresentation::EvidenceLine, 3> lines
-        = SessionsPresentation::evidenceLines(SessionsPresentation::evidence(samples, SystemInfo::shared().logicalCores), RunningSystem::name());
+    const std::array<SessionsPresentation::EvidenceLine, 3>& lines = detail.evidence;
     for (size_t i = 0; i < lines.size(); ++i) {
         m_evidenceSymbols[i]->setSymbol(lines[i].symbol);
         m_evidence[i]->setText(lines[i].text);

@@ -217,4 +217,11 @@ std::array<EvidenceLine, 3> evidenceLines(const Evidence& evidence, const QStrin
     } };
 }
 
+Detail detail(const std::optional<RecordingSession>& session, const std::vector<SystemSnapshot>& samples,
+              int logicalCores, const QString& systemName)
+{
+    const std::vector<SystemSnapshot> placed = session ? session->placedSamples(samples) : samples;
+    return { displayedSamples(placed), tiles(summary(placed)), evidenceLines(evidence(placed, logicalCores), systemName) };
+}
+
 } // namespace SessionsPresentation

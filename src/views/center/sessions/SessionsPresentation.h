@@ -134,4 +134,19 @@ struct EvidenceLine {
 // operating system in the memory-pressure line.
 std::array<EvidenceLine, 3> evidenceLines(const Evidence& evidence, const QString& systemName);
 
+// --- The chosen session ---------------------------------------------------
+
+// What the detail shows of the chosen session's samples, all of it taken
+// from the same samples: those its timeline can place in time (see
+// RecordingSession::placedSamples; every sample without a session). The
+// tiles and the evidence describe exactly what the timeline draws from.
+struct Detail {
+    std::vector<SystemSnapshot> timeline; // the thinned picks the timeline draws
+    std::array<Tile, 4> tiles;
+    std::array<EvidenceLine, 3> evidence;
+};
+
+Detail detail(const std::optional<RecordingSession>& session, const std::vector<SystemSnapshot>& samples,
+              int logicalCores, const QString& systemName);
+
 } // namespace SessionsPresentation
