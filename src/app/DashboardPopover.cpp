@@ -262,6 +262,8 @@ void DashboardPopover::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_desktop)
         m_desktop->setWatching(true);
+    if (!event->spontaneous())
+        emit shownChanged(true);
 }
 
 void DashboardPopover::hideEvent(QHideEvent* event)
@@ -269,6 +271,8 @@ void DashboardPopover::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (m_desktop)
         m_desktop->setWatching(false);
+    if (!event->spontaneous())
+        emit shownChanged(false);
 }
 
 void DashboardPopover::performClose()
