@@ -262,6 +262,11 @@ bool StandaloneWindow::event(QEvent* event)
 
 void StandaloneWindow::bringForward()
 {
+    // A menu or a drop-down list hands the keyboard back to its own window.
+    m_returnedKeyboard = false;
+    QWindow* keyboard = QGuiApplication::focusWindow();
+    if (keyboard && keyboard != windowHandle() && keyboard->type() != Qt::Popup && keyboard->type() != Qt::ToolTip)
+        m_keyboardCameFrom = keyboard;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -282,5 +287,16 @@ void StandaloneWindow::addApplicationAction(QAction* action)
 void StandaloneWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    returnKeyboard();
     emit willClose();
+}
+
+void StandaloneWindow::returnKeyboard()
+{
+    QWindow* self = windowHandle();
+    QWindow* back = m_keyboardCameFrom;
+    if (!self || !back || back == self || !back->isVisible() || QGuiApplication::focusWindow() != self)
+        return;
+    back->requestActivate();
+    m_returnedKeyboard = true;
 }

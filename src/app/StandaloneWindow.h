@@ -58,8 +58,11 @@ public:
     // area when the item is empty or not at the top of that area's screen.
     static QRect visibleFrame(const QRect& usable, const QRectF& item);
     // Shows the window in front, with the keyboard focus, on the desktop the
-    // user is on.
+    // user is on. The window of this program that had the keyboard then gets
+    // it back when this one closes, if it is still shown.
     void bringForward();
+    // Whether closing it handed the keyboard back that way.
+    bool returnedKeyboard() const { return m_returnedKeyboard; }
 
     // Actions every secondary window takes (the application-wide shortcuts).
     static void addApplicationAction(QAction* action);
@@ -84,8 +87,13 @@ private:
     // Caps the root view's minimum size by the room of the last placement.
     void capRootView();
     void placeFrame(const QRect& frame, const QMargins& margins);
+    // Hands the keyboard back to the window it came from, before this one
+    // goes: the window manager then gives it to no other window on the way.
+    void returnKeyboard();
 
     QPointer<QWidget> m_rootView;
+    QPointer<QWindow> m_keyboardCameFrom;
+    bool m_returnedKeyboard = false;
     const Style m_style;
     const QSize m_contentSize;
     QSize m_preferredMinimum;
