@@ -523,6 +523,11 @@ void AppDelegate::openSettings(const std::optional<QString>& tab)
         dashboard = m_popover->frameGeometry();
     if (!SettingsWindowManager::shared().showSettings(tab, dashboard))
         giveWayToWindow();
+    // Framed by the window manager, its decorations may leave no room
+    // beside the dashboard any more: the dashboard closes then as well.
+    if (StandaloneWindow* settings = SettingsWindowManager::shared().window())
+        connect(settings, &StandaloneWindow::couldNotKeepClear, this, &AppDelegate::giveWayToWindow,
+                Qt::UniqueConnection);
 }
 
 void AppDelegate::showAbout()
