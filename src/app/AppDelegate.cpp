@@ -5,6 +5,7 @@
 #include "alerts/WeeklyReportEngine.h"
 #include "app/AIInsightWindowManager.h"
 #include "app/AppAppearance.h"
+#include "app/CommandLine.h"
 #include "app/CorvantaCenterWindowManager.h"
 #include "app/DashboardPopover.h"
 #include "app/ExtendedProcessWindowManager.h"
@@ -50,7 +51,6 @@ constexpr int kHeartbeatMs = 86'400 * 1000;
 constexpr int kFirstWeeklyCheckMs = 30 * 1000;
 
 const QString kHasLaunchedBefore = QStringLiteral("hasLaunchedBefore");
-const QString kOpenCenterArgument = QStringLiteral("--open-center");
 
 } // namespace
 
@@ -298,7 +298,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     m_menuBar->updateTitle(false, false);
 
     // 14. "--open-center".
-    if (arguments.contains(kOpenCenterArgument)) {
+    if (arguments.contains(CommandLine::openCenterOption)) {
         QPointer<AppDelegate> self(this);
         QMetaObject::invokeMethod(
             this,
@@ -523,6 +523,11 @@ void AppDelegate::openSettings(const std::optional<QString>& tab)
         dashboard = m_popover->frameGeometry();
     if (!SettingsWindowManager::shared().showSettings(tab, dashboard))
         giveWayToWindow();
+    // Framed by the window manager, its decorations may leave no room
+    // beside the dashboard any more: the dashboard closes then as well.
+    if (StandaloneWindow* settings = SettingsWindowManager::shared().window())
+        connect(settings, &StandaloneWindow::couldNotKeepClear, this, &AppDelegate::giveWayToWindow,
+                Qt::UniqueConnection);
 }
 
 void AppDelegate::showAbout()

@@ -1,6 +1,7 @@
 #include "app/CorvantaApp.h"
 
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "app/DashboardPopover.h"
 #include "app/StandaloneWindow.h"
 #include "common/Console.h"
@@ -94,6 +95,14 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
 
 int CorvantaApp::main(int argc, char* argv[])
 {
+    // Help is given before anything starts, a display first.
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given.append(QString::fromLocal8Bit(argv[i]));
+    if (CommandLine::read(given).outcome == CommandLine::Reading::Outcome::help) {
+        Console::printLine(CommandLine::helpText(given.value(0)));
+        return EXIT_SUCCESS;
+    }
     qInstallMessageHandler(quietMessageHandler);
     // The application object picks its platform when it is made.
     bool platformChosen = QtPlatformChoice::applyToEnvironment();
@@ -128,6 +137,13 @@ int CorvantaApp::main(int argc, char* argv[])
     // A menu-bar application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     ButtonKeys::install();
+
+    // What is left once the application object has taken its own options.
+    const CommandLine::Reading reading = CommandLine::read(QApplication::arguments());
+    if (reading.outcome == CommandLine::Reading::Outcome::wrong) {
+        Console::printErrorLine(CommandLine::wrongArgumentText(given.value(0), reading.wrongArgument));
+        return EXIT_FAILURE;
+    }
 
     // One program per user session: a later start hands its request over
     // and leaves before anything else starts.

@@ -2,6 +2,7 @@
 
 #include "app/AppAppearance.h"
 #include "app/PopoverDismissal.h"
+#include "app/StandaloneWindow.h"
 #include "platform/PopoverDesktop.h"
 
 #include <QApplication>
@@ -84,8 +85,15 @@ DashboardPopover::DashboardPopover(QWidget* parent)
         disconnect(m_keyboardWindowGone);
         if (!now || now == windowHandle())
             return;
-        m_keyboardWindowHidden = connect(now, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (!visible)
+        // A secondary window may have given the keyboard back itself, before
+        // it went, to the window it came from: taken again, it would reach
+        // the popover twice, or the popover instead of that window.
+        QPointer<StandaloneWindow> secondary;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == now)
+                secondary = qobject_cast<StandaloneWindow*>(top);
+        m_keyboardWindowHidden = connect(now, &QWindow::visibleChanged, this, [this, secondary](bool visible) {
+            if (!visible && !(secondary && secondary->returnedKeyboard()))
                 takeKeyboardBackSoon();
         });
         m_keyboardWindowGone = connect(now, &QObject::destroyed, this, &DashboardPopover::takeKeyboardBackSoon);
@@ -262,6 +270,8 @@ void DashboardPopover::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_desktop)
         m_desktop->setWatching(true);
+    if (!event->spontaneous())
+        emit shownChanged(true);
 }
 
 void DashboardPopover::hideEvent(QHideEvent* event)
@@ -269,6 +279,8 @@ void DashboardPopover::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (m_desktop)
         m_desktop->setWatching(false);
+    if (!event->spontaneous())
+        emit shownChanged(false);
 }
 
 void DashboardPopover::performClose()

@@ -69,6 +69,8 @@ public:
 
 signals:
     void didClose();
+    // The popover came on the screen or left it, however it was shown or hidden.
+    void shownChanged(bool shown);
     // The content asked for a new layout (sections came or went, it was
     // built again): the height it needs may have changed.
     void contentLayoutChanged();

@@ -65,6 +65,9 @@ MenuBarController::MenuBarController(StatusItem& statusItem, DashboardPopover& p
     connect(&m_statusItem, &StatusItem::hoverEntered, this, &MenuBarController::mouseEntered);
     connect(&m_statusItem, &StatusItem::hoverExited, this, &MenuBarController::mouseExited);
     connect(&m_popover, &DashboardPopover::didClose, this, &MenuBarController::popoverDidClose);
+    // The item's tool tip would lie over the open dashboard.
+    m_statusItem.setToolTipSuppressed(m_popover.isShown());
+    connect(&m_popover, &DashboardPopover::shownChanged, &m_statusItem, &StatusItem::setToolTipSuppressed);
     // A shown dashboard that changes its sections or its style gets the
     // popover fitted to it again.
     connect(&m_popover, &DashboardPopover::contentLayoutChanged, this, [this] {

@@ -23,6 +23,17 @@ std::vector<QPointer<QAction>>& applicationActions()
     return actions;
 }
 
+QMargins windowManagerDecorations(const QWindow& window)
+{
+    return window.frameMargins();
+}
+
+StandaloneWindow::DecorationsSource& decorationsSource()
+{
+    static StandaloneWindow::DecorationsSource source = &windowManagerDecorations;
+    return source;
+}
+
 QPointer<StatusItem>& clearedStatusItem()
 {
     static QPointer<StatusItem> item;
@@ -109,11 +120,16 @@ void StandaloneWindow::setPreferredMinimumSize(QSize size)
     setMinimumSize(size);
 }
 
+void StandaloneWindow::setDecorationsSource(DecorationsSource source)
+{
+    decorationsSource() = source ? source : &windowManagerDecorations;
+}
+
 QMargins StandaloneWindow::frameMargins()
 {
     if (!windowHandle())
         create();
-    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return windowHandle() ? decorationsSource()(*windowHandle()) : QMargins();
 }
 
 QRect StandaloneWindow::areaFor(const QRect& frame)
@@ -165,6 +181,7 @@ void StandaloneWindow::centre()
     const QRect area = visibleFrame();
     if (area.isNull())
         return;
+    m_besideFrame = {};
     const QMargins margins = frameMargins();
     const QSize room = WindowPlacement::room(area, margins);
     capSize(room);
@@ -183,6 +200,7 @@ void StandaloneWindow::fillPrimaryScreen()
     // The frame, decorations included, covers the visible frame. Before the
     // window manager has framed a new window its decorations are unknown: it
     // is placed again once they are known.
+    m_besideFrame = {};
     const QMargins margins = frameMargins();
     capSize(WindowPlacement::room(area, margins));
     placeFrame(area, margins);
@@ -197,7 +215,11 @@ void StandaloneWindow::keepWhole()
     const QRect area = areaFor(frame);
     if (area.isNull())
         return;
-    const QSize room = WindowPlacement::room(area, margins);
+    QSize room = WindowPlacement::room(area, margins);
+    // Narrowed beside something: a fixed window would otherwise take its
+    // own size again, over what it was kept clear of.
+    if (m_besideFrame.isValid())
+        room = room.boundedTo(WindowPlacement::room(QRect(QPoint(0, 0), m_besideFrame), margins));
     capSize(room);
     const QRect capped(frame.topLeft(), size().boundedTo(room).grownBy(margins));
     placeFrame(WindowPlacement::fitted(capped, area), margins);
@@ -220,12 +242,15 @@ bool StandaloneWindow::placeBeside(const QRect& obstacle)
     const QSize least = (m_rootView ? m_rootView->minimumSizeHint() : minimumSizeHint()).grownBy(margins);
     const std::optional<QRect> placed = WindowPlacement::clearOf(frame, least, obstacle, area, kGap);
     if (!placed) {
+        // What it would lie beside gives way: the window takes its own size.
+        m_besideFrame = {};
         keepWhole();
         return false;
     }
     // Placed beside before the size changes: a resize on the way finds it so.
     m_placement = Placement::beside;
     m_obstacle = obstacle;
+    m_besideFrame = placed->size();
     m_placedMargins = margins;
     const QSize room = WindowPlacement::room(*placed, margins);
     capSize(room);
@@ -243,16 +268,18 @@ bool StandaloneWindow::event(QEvent* event)
     // is kept whole on the screen. A maximised or full-screen window is the
     // window manager's to place.
     if (m_placement != Placement::none && isVisible() && windowHandle()
-        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        && windowHandle()->frameMargins() != m_placedMargins) {
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && frameMargins() != m_placedMargins) {
         if (m_placement == Placement::filled)
             fillPrimaryScreen();
         else if (m_placement == Placement::beside) {
-            (void)placeBeside(m_obstacle);
+            const bool clear = placeBeside(m_obstacle);
             // Framed, it lies where the user can move it: what was beside it
-            // then may be gone, and later decorations only keep it whole.
-            if (!windowHandle()->frameMargins().isNull())
+            // then may be gone, and later decorations only keep it whole, at
+            // no more than the room it had beside it.
+            if (!frameMargins().isNull())
                 m_placement = Placement::fitted;
+            if (!clear)
+                emit couldNotKeepClear();
         }
         else
             keepWhole();
@@ -262,6 +289,11 @@ bool StandaloneWindow::event(QEvent* event)
 
 void StandaloneWindow::bringForward()
 {
+    // A menu or a drop-down list hands the keyboard back to its own window.
+    m_returnedKeyboard = false;
+    QWindow* keyboard = QGuiApplication::focusWindow();
+    if (keyboard && keyboard != windowHandle() && keyboard->type() != Qt::Popup && keyboard->type() != Qt::ToolTip)
+        m_keyboardCameFrom = keyboard;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -282,5 +314,16 @@ void StandaloneWindow::addApplicationAction(QAction* action)
 void StandaloneWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    returnKeyboard();
     emit willClose();
+}
+
+void StandaloneWindow::returnKeyboard()
+{
+    QWindow* self = windowHandle();
+    QWindow* back = m_keyboardCameFrom;
+    if (!self || !back || back == self || !back->isVisible() || QGuiApplication::focusWindow() != self)
+        return;
+    back->requestActivate();
+    m_returnedKeyboard = true;
 }

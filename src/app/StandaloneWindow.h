@@ -57,15 +57,26 @@ public:
     // (global coordinates): the room the popover gets under it. The whole
     // area when the item is empty or not at the top of that area's screen.
     static QRect visibleFrame(const QRect& usable, const QRectF& item);
+    // The decorations the window manager gave a window, as the windows read
+    // them; a test stands in for a window manager with its own.
+    using DecorationsSource = QMargins (*)(const QWindow& window);
+    static void setDecorationsSource(DecorationsSource source);
     // Shows the window in front, with the keyboard focus, on the desktop the
-    // user is on.
+    // user is on. The window of this program that had the keyboard then gets
+    // it back when this one closes, if it is still shown.
     void bringForward();
+    // Whether closing it handed the keyboard back that way.
+    bool returnedKeyboard() const { return m_returnedKeyboard; }
 
     // Actions every secondary window takes (the application-wide shortcuts).
     static void addApplicationAction(QAction* action);
 
 signals:
     void willClose();
+    // Placed beside something, the window no longer fits beside it once the
+    // window manager has framed it: it is kept whole on the screen, and what
+    // it lay beside should give way rather than lie over it.
+    void couldNotKeepClear();
 
 protected:
     bool event(QEvent* event) override;
@@ -84,8 +95,13 @@ private:
     // Caps the root view's minimum size by the room of the last placement.
     void capRootView();
     void placeFrame(const QRect& frame, const QMargins& margins);
+    // Hands the keyboard back to the window it came from, before this one
+    // goes: the window manager then gives it to no other window on the way.
+    void returnKeyboard();
 
     QPointer<QWidget> m_rootView;
+    QPointer<QWindow> m_keyboardCameFrom;
+    bool m_returnedKeyboard = false;
     const Style m_style;
     const QSize m_contentSize;
     QSize m_preferredMinimum;
@@ -100,6 +116,9 @@ private:
     QMargins m_placedMargins;
     // What a window placed beside something keeps clear of.
     QRect m_obstacle;
+    // The frame's size in the room beside it: kept whole later, the window
+    // does not grow back past it over what it was placed beside.
+    QSize m_besideFrame;
     // A key held down before the window got the keyboard (the Ctrl+W that
     // closed the window before it) does not close it or act in it.
     HeldKeyFilter m_heldKeys;

@@ -6,4 +6,6 @@
 // once. Only the failure lines the system defines are printed through it.
 namespace Console {
 void printLine(const QString& line);
+// The same on standard error: a command line the program turns down.
+void printErrorLine(const QString& line);
 }

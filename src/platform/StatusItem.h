@@ -73,6 +73,12 @@ public:
             setToolTip(m_toolTipSource());
     }
 
+    // While suppressed (the dashboard under the item is open) the tool tip
+    // never shows: one showing hides at once and one about to show does not,
+    // however the pointer came onto the button. Its text is kept all the same.
+    virtual void setToolTipSuppressed(bool suppressed) { m_toolTipSuppressed = suppressed; }
+    bool isToolTipSuppressed() const { return m_toolTipSuppressed; }
+
     // The button's rectangle in global screen coordinates; empty while the
     // button has no window on a screen.
     virtual QRectF screenRect() const = 0;
@@ -100,4 +106,5 @@ signals:
 
 protected:
     std::function<QString()> m_toolTipSource;
+    bool m_toolTipSuppressed = false;
 };

@@ -805,3 +805,55 @@ TEST_F(AppDelegateTest, TheItemsMenuIsReadFromItsFirstItemWhileAReaderListens)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppDelegateTest, AClosedWindowGivesTheKeyboardStraightBackToWhereItCameFrom)
+{
+    launch();
+    DashboardPopover* popover = delegate->popover();
+    const SelectedInsight insight(InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,
+                                  std::nullopt);
+    struct Case {
+        const char* from;
+        std::function<QWidget*()> open;
+    } cases[] = {
+        // The dashboard stays open under the AI insight it asked for, the
+        // Center open behind both.
+        { "the dashboard",
+          [&]() -> QWidget* {
+              delegate->showDashboardPopover();
+              return popover;
+          } },
+        { "the Center", [&]() -> QWidget* { return CorvantaCenterWindowManager::shared().window(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        delegate->showCorvantaCenter();
+        QWidget* from = c.open();
+        ASSERT_NE(from, nullptr);
+        from->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(from));
+        AIInsightWindowManager::shared().show(monitor, insight);
+        StandaloneWindow* insightWindow = AIInsightWindowManager::shared().window();
+        ASSERT_NE(insightWindow, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(insightWindow));
+
+        QList<QWindow*> keyboard;
+        const auto watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp,
+                                            [&](QWindow* now) { keyboard.append(now); });
+        insightWindow->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == from->windowHandle(); }, 5000));
+        // Nothing else took it on the way, and it came once.
+        settle();
+        QObject::disconnect(watch);
+        EXPECT_EQ(keyboard, QList<QWindow*> { from->windowHandle() });
+        if (popover->isShown())
+            popover->performClose();
+        if (StandaloneWindow* center = CorvantaCenterWindowManager::shared().window())
+            center->close();
+        settle();
+    }
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "platform/linux/LinuxStatusItem.h"
+#include "platform/linux/StatusItemToolTip.h"
 #include "platform/linux/StatusItemWindow.h"
 
 #include "SettingsFixture.h"
@@ -7,11 +8,13 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +252,55 @@ TEST(LinuxStatusItemTest, PressOpensThePopoverAndShowMenuAsksForTheMenu)
     button->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     EXPECT_EQ(menu.count(), 1);
     popover.hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST(LinuxStatusItemTest, TheToolTipNeverLiesOverTheOpenDashboard)
+{
+    SettingsFixture fixture;
+    fixture.settings->collapseMenuBarMetrics = true;
+    LinuxStatusItem item;
+    DashboardPopover popover;
+    MenuBarController::Environment environment;
+    environment.barIsDark = [] { return false; };
+    environment.toolTip = [] { return QStringLiteral("CPU Load: 12%\nLow Power Mode: Off"); };
+    MenuBarController controller(item, popover, *fixture.settings, environment);
+    controller.setDashboardFactory([] { return new QWidget; });
+    controller.updateTitle(true, false);
+    StatusItemWindow* button = item.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(button));
+    const QPoint onButton = button->geometry().center();
+    const auto enterAgain = [&] {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(onButton));
+        QCoreApplication::sendEvent(button, &enter);
+    };
+
+    // A tip that shows hides when the dashboard opens (a later start of the
+    // program opens it without a click).
+    QCursor::setPos(onButton);
+    enterAgain();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.toolTipWindow()->isVisible(); }, 10000));
+    controller.showDashboardPopover();
+    ASSERT_TRUE(popover.isShown());
+    EXPECT_FALSE(item.toolTipWindow()->isVisible());
+    EXPECT_FALSE(item.isToolTipPending());
+
+    // The desktop reports the pointer entering again (the item widened under
+    // it as the title expanded): no tip comes while the dashboard is open.
+    enterAgain();
+    EXPECT_FALSE(item.isToolTipPending());
+    EXPECT_FALSE(item.toolTipWindow()->isVisible());
+    // Its text is still there for a screen reader.
+    EXPECT_EQ(item.toolTip(), QStringLiteral("CPU Load: 12%\nLow Power Mode: Off"));
+
+    // Closed, the item has its tip again.
+    popover.performClose();
+    enterAgain();
+    EXPECT_TRUE(item.isToolTipPending());
+    QCursor::setPos(QPoint(0, button->geometry().bottom() + 200));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -367,4 +368,55 @@ TEST_F(PlacedWindowsTest, SettingsFromTheDashboardLieBesideItWithTheirContentInR
     }
     expectWhole(window);
     expectContentInReach(window);
+}
+
+namespace {
+// The decorations a test's window manager gives every window.
+QMargins g_decorations;
+QMargins testDecorations(const QWindow&)
+{
+    return g_decorations;
+}
+} // namespace
+
+TEST_F(PlacedWindowsTest, SettingsOnEveryTabStayClearOfTheDashboardAsTheyAreFramed)
+{
+    StandaloneWindow::setDecorationsSource(&testDecorations);
+    const auto restore = qScopeGuard([] { StandaloneWindow::setDecorationsSource(nullptr); });
+    const QRect visible = StandaloneWindow::visibleFrame();
+    const QRect dashboard(visible.right() - 4 - 404, visible.top(), 404, visible.height() - 24);
+    // Window managers frame a new window after it is shown, some in steps.
+    const struct Framing {
+        const char* what;
+        std::vector<QMargins> steps;
+    } framings[] = {
+        { "a title bar at once", { QMargins(1, 20, 1, 1) } },
+        { "borders first, then the title bar", { QMargins(1, 1, 1, 1), QMargins(1, 20, 1, 1) } },
+        { "borders too wide for the room beside it", { QMargins(48, 20, 48, 4) } },
+    };
+    for (const QString& tab : { QStringLiteral("general"), QStringLiteral("menubar"), QStringLiteral("advanced"),
+                                QStringLiteral("notifications"), QStringLiteral("ai"), QStringLiteral("about") }) {
+        for (const Framing& framing : framings) {
+            SCOPED_TRACE(tab.toStdString() + ", " + framing.what);
+            g_decorations = {};
+            const bool besideAtFirst = settingsWindows.showSettings(tab, dashboard);
+            StandaloneWindow* window = settingsWindows.window();
+            ASSERT_NE(window, nullptr);
+            QSignalSpy gaveUp(window, &StandaloneWindow::couldNotKeepClear);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            for (const QMargins& step : framing.steps) {
+                g_decorations = step;
+                // The next event the window gets finds its new decorations.
+                QEvent nudge(QEvent::User);
+                QCoreApplication::sendEvent(window, &nudge);
+                const QRect frame = window->geometry().marginsAdded(step);
+                EXPECT_TRUE(visible.contains(frame)) << testing::PrintToString(frame);
+                // The dashboard stays open only where the window is clear of it.
+                if (besideAtFirst && gaveUp.isEmpty())
+                    EXPECT_FALSE(frame.intersects(dashboard)) << testing::PrintToString(frame);
+            }
+            window->close();
+            settle();
+        }
+    }
 }

@@ -41,25 +41,24 @@ LinuxStatusItem::LinuxStatusItem(QObject* parent)
     m_toolTipDelay.setInterval(kToolTipDelayMs);
     connect(&m_toolTipDelay, &QTimer::timeout, this, [this] {
         // The pointer may have gone without a leave (a menu held it).
-        if (!m_window->geometry().contains(QCursor::pos()))
+        if (m_toolTipSuppressed || !m_window->geometry().contains(QCursor::pos()))
             return;
         m_toolTipWindow->setText(m_toolTipSource ? m_toolTipSource() : m_toolTip);
         m_toolTipWindow->showBelow(screenRect().toAlignedRect());
     });
 
     connect(m_window.get(), &StatusItemWindow::pointerEntered, this, [this] {
-        m_toolTipDelay.start();
+        // The desktop reports the pointer entering again when the item
+        // changes its width under it, the dashboard open below.
+        if (!m_toolTipSuppressed)
+            m_toolTipDelay.start();
         emit hoverEntered();
     });
     connect(m_window.get(), &StatusItemWindow::pointerLeft, this, [this] {
-        m_toolTipDelay.stop();
-        m_toolTipWindow->hide();
+        hideToolTip();
         emit hoverExited();
     });
-    connect(m_window.get(), &StatusItemWindow::pressed, this, [this] {
-        m_toolTipDelay.stop();
-        m_toolTipWindow->hide();
-    });
+    connect(m_window.get(), &StatusItemWindow::pressed, this, &LinuxStatusItem::hideToolTip);
     connect(m_window.get(), &StatusItemWindow::released, this, [this](Qt::MouseButton button) {
         if (button == Qt::LeftButton)
             emit clicked(Click::left);
@@ -146,8 +145,20 @@ void LinuxStatusItem::reportMoveSoon()
 
 void LinuxStatusItem::pointerLeftUnseen()
 {
+    hideToolTip();
+}
+
+void LinuxStatusItem::hideToolTip()
+{
     m_toolTipDelay.stop();
     m_toolTipWindow->hide();
+}
+
+void LinuxStatusItem::setToolTipSuppressed(bool suppressed)
+{
+    StatusItem::setToolTipSuppressed(suppressed);
+    if (suppressed)
+        hideToolTip();
 }
 
 void LinuxStatusItem::placeSoon()

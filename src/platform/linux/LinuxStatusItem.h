@@ -41,6 +41,7 @@ public:
     void setToolTip(const QString& text) override;
     QString toolTip() const override { return m_toolTipSource ? m_toolTipSource() : m_toolTip; }
     void refreshToolTip() override;
+    void setToolTipSuppressed(bool suppressed) override;
     QRectF screenRect() const override;
     qreal devicePixelRatio() const override;
     double thickness() const override { return kBarHeight; }
@@ -49,6 +50,9 @@ public:
 
     // The window itself, for pictures of it.
     StatusItemWindow* window() const { return m_window.get(); }
+    // The tool tip's window, and whether it is due to show after the delay.
+    StatusItemToolTip* toolTipWindow() const { return m_toolTipWindow.get(); }
+    bool isToolTipPending() const { return m_toolTipDelay.isActive(); }
 
 private:
     void place();
@@ -61,6 +65,7 @@ private:
     // The chrome as the window can show it: square corners where nothing
     // composes the window's transparent corners onto what lies behind.
     void applyChrome();
+    void hideToolTip();
 
     std::unique_ptr<StatusItemWindow> m_window;
     std::unique_ptr<StatusItemToolTip> m_toolTipWindow;

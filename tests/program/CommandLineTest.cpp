@@ -1,0 +1,102 @@
+#include "RunningProgram.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    bool startedTheMonitor = false;
+};
+
+// Runs the program with `arguments` until it ends on its own.
+Finished runToEnd(const QStringList& arguments)
+{
+    RunningProgram program;
+    program.m_process.setArguments(arguments);
+    program.m_process.start();
+    Finished result;
+    if (!program.m_process.waitForStarted(5000) || !program.m_process.waitForFinished(30000)) {
+        program.m_process.kill();
+        program.m_process.waitForFinished(5000);
+        ADD_FAILURE() << "it did not end on its own";
+    }
+    result.exitCode = program.m_process.exitStatus() == QProcess::NormalExit ? program.m_process.exitCode() : -1;
+    result.out = QString::fromLocal8Bit(program.m_process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(program.m_process.readAllStandardError());
+    result.startedTheMonitor = QFile::exists(program.databasePath());
+    return result;
+}
+
+} // namespace
+
+TEST(CommandLine, HelpIsPrintedAndNothingStarts)
+{
+    for (const QStringList& arguments : { QStringList { QStringLiteral("--help") }, QStringList { QStringLiteral("-h") },
+                                          // Qt's options and the program's own around it.
+                                          QStringList { QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                                        QStringLiteral("--open-center"), QStringLiteral("--help") } }) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const Finished run = runToEnd(arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: corvanta [--open-center]\n"))) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("  --open-center  "))) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("  -h, --help  "))) << run.out.toStdString();
+        EXPECT_EQ(run.err.toStdString(), "");
+        EXPECT_FALSE(run.startedTheMonitor);
+    }
+}
+
+TEST(CommandLine, AnArgumentThatIsNotTheProgramsNorQtsIsTurnedDown)
+{
+    const struct {
+        QStringList arguments;
+        const char* said;
+    } cases[] = {
+        { { QStringLiteral("--bogus") }, "corvanta: unknown option '--bogus'\nTry 'corvanta --help'.\n" },
+        { { QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--open-center"),
+            QStringLiteral("-x") },
+          "corvanta: unknown option '-x'\nTry 'corvanta --help'.\n" },
+        { { QStringLiteral("center") }, "corvanta: unexpected argument 'center'\nTry 'corvanta --help'.\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const Finished run = runToEnd(c.arguments);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.err.toStdString(), c.said);
+        EXPECT_EQ(run.out.toStdString(), "");
+        EXPECT_FALSE(run.startedTheMonitor);
+    }
+}
+
+TEST(CommandLine, QtsOwnOptionsStillWork)
+{
+    // A platform that cannot start, unless -platform on the command line
+    // chooses another one.
+    RunningProgram program;
+    QProcessEnvironment environment = program.m_process.processEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nosuchplatform"));
+    program.m_process.setProcessEnvironment(environment);
+    program.m_process.setArguments({ QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-reverse"),
+                                     QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--open-center") });
+    program.m_process.start();
+    ASSERT_TRUE(program.m_process.waitForStarted(5000));
+    const QDeadlineTimer started(30000);
+    while (program.historyRows() < 1 && !started.hasExpired() && program.m_process.state() == QProcess::Running)
+        QThread::msleep(50);
+    EXPECT_GE(program.historyRows(), 1);
+    if (program.m_process.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(program.m_process.processId()), SIGTERM);
+    ASSERT_TRUE(program.m_process.waitForFinished(30000));
+    EXPECT_EQ(program.m_process.exitCode(), 0);
+    // Only its own lines (it has no desktop services here); none turns an argument down.
+    const QString out = QString::fromLocal8Bit(program.m_process.readAllStandardOutput());
+    EXPECT_FALSE(out.contains(QStringLiteral("corvanta:"))) << out.toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(program.m_process.readAllStandardError()).toStdString(), "");
+}
