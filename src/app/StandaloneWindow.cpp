@@ -1,7 +1,7 @@
 #include "app/StandaloneWindow.h"
 
 #include "app/MenuBarController.h"
-#include "app/WindowPlacement.h"
+#include "views/kit/WindowPlacement.h"
 #include "platform/StatusItem.h"
 #include "platform/linux/XcbWindowActivation.h"
 
