@@ -457,10 +457,10 @@ TEST_F(PlacedWindowsTest, DialogsLieWholeOnTheScreenWithTheirControlsInReach)
             ASSERT_NE(dialog, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
             settle();
-            const QRect area = dialog->screen()->availableGeometry();
+            // On the visible frame, as every window: below the status item.
             const QRect frame = dialog->geometry().marginsAdded(margins(dialog));
-            EXPECT_TRUE(area.contains(frame)) << testing::PrintToString(frame) << " on "
-                                              << testing::PrintToString(area);
+            EXPECT_TRUE(visible.contains(frame)) << testing::PrintToString(frame) << " on "
+                                                 << testing::PrintToString(visible);
             // Laid out at least at its least size: nothing in it is cut or
             // pushed out of it.
             EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());

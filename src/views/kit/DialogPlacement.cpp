@@ -10,6 +10,12 @@
 
 namespace {
 
+DialogPlacement::AreaFor& areaForFrame()
+{
+    static DialogPlacement::AreaFor areaFor;
+    return areaFor;
+}
+
 class DialogKeeper final : public QObject {
 public:
     static constexpr const char* kName = "dialogPlacement.keeper";
@@ -51,6 +57,8 @@ private:
     QRect area() const
     {
         const QWidget* owner = m_dialog->parentWidget() ? m_dialog->parentWidget()->window() : m_dialog;
+        if (areaForFrame())
+            return areaForFrame()(owner->frameGeometry());
         QScreen* screen = QGuiApplication::screenAt(owner->frameGeometry().center());
         if (!screen)
             screen = owner->screen();
@@ -83,6 +91,11 @@ void keepOnScreen(QDialog* dialog)
 {
     if (dialog && !dialog->findChild<QObject*>(QLatin1String(DialogKeeper::kName), Qt::FindDirectChildrenOnly))
         new DialogKeeper(dialog);
+}
+
+void setAreaFor(AreaFor areaFor)
+{
+    areaForFrame() = std::move(areaFor);
 }
 
 } // namespace DialogPlacement

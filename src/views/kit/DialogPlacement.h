@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QRect>
+
+#include <functional>
+
 class QDialog;
 
 // Dialogs kept whole on the screen they open on. A dialog takes its size
@@ -17,7 +21,13 @@ class QDialog;
 namespace DialogPlacement {
 
 // Keeps the dialog on the available area of the screen under its window's
-// centre (its own screen when it has no window).
+// centre (its own screen when it has no window), or on the area `areaFor`
+// gives for its window's frame once one is set.
 void keepOnScreen(QDialog* dialog);
+
+// Where the program keeps its windows (the shell's: below its status
+// item); none: the screen's available area.
+using AreaFor = std::function<QRect(const QRect& frame)>;
+void setAreaFor(AreaFor areaFor);
 
 } // namespace DialogPlacement
