@@ -19,6 +19,7 @@
 #include "views/kit/WindowNavigator.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
+#include "views/kit/FlowRowLayout.h"
 #include "views/kit/VisualEffectView.h"
 
 #include <QAction>
@@ -131,16 +132,19 @@ QWidget* CorvantaCenterOverviewView::buildHeader()
     texts->addWidget(subtitle);
     row->addLayout(texts);
     row->addStretch(1);
-    auto* controls = new QHBoxLayout;
-    controls->setSpacing(18);
-    row->addLayout(controls);
+    // The status and Refresh: under the titles, Refresh goes under the
+    // status where the two do not fit side by side.
+    auto* controlsBox = new QWidget;
+    auto* controls = new FlowRowLayout(18, 8, controlsBox);
+    controls->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(controlsBox, 0, Qt::AlignVCenter);
     m_headerRow = row;
     m_headerTexts = texts;
     m_headerControls = controls;
 
     m_capsule = new CenterStatusCapsule;
     m_capsule->setObjectName(QStringLiteral("center.overview.status"));
-    controls->addWidget(m_capsule, 0, Qt::AlignVCenter);
+    controls->addWidget(m_capsule);
 
     m_refresh = new QPushButton(CenterOverviewPresenter::refreshTitle());
     m_refresh->setObjectName(QStringLiteral("center.overview.refresh"));
@@ -160,9 +164,7 @@ QWidget* CorvantaCenterOverviewView::buildHeader()
     refreshShortcut->setShortcutContext(Qt::WindowShortcut);
     connect(refreshShortcut, &QAction::triggered, this, &CorvantaCenterOverviewView::reloadLocalSummary);
     addAction(refreshShortcut);
-    controls->addWidget(m_refresh, 0, Qt::AlignVCenter);
-    // Under the titles, the controls keep to the leading edge.
-    controls->addStretch(1);
+    controls->addWidget(m_refresh);
     return header;
 }
 

@@ -30,20 +30,14 @@ public:
     {
         if (watched != m_dialog)
             return false;
-        switch (event->type()) {
-        case QEvent::Show:
+        if (event->type() == QEvent::Show)
             place();
-            break;
-        case QEvent::Resize:
-        case QEvent::Move:
-            // Placed again when its size or its decorations changed; a
-            // move within the screen stays where it was put.
-            if (m_dialog->isVisible() && (m_dialog->size() != m_placedSize || margins() != m_placedMargins))
-                place();
-            break;
-        default:
-            break;
-        }
+        // Placed again when its size changed (a message box sizes itself
+        // as it is shown) or once the window manager framed it (no event
+        // of its own tells that); a move within the screen stays where it
+        // was put.
+        else if (m_dialog->isVisible() && (m_dialog->size() != m_placedSize || margins() != m_placedMargins))
+            place();
         return false;
     }
 

@@ -381,8 +381,9 @@ TEST_F(CenterOverviewViewTest, EveryCardLiesInThePaneAtNarrowAndWideWidths)
     cards << view->findChild<CenterWeeklyHealthCard*>() << view->findChild<CenterRecentIncidentsCard*>();
     ASSERT_FALSE(cards.contains(nullptr));
     int singleColumn = 0;
-    // The narrowest pane: that of a screen 512 points wide, less the sidebar.
-    const int narrowest = 512 - CenterSidebar::minimumColumnWidth - 1;
+    // The narrowest pane: that of a screen 512 points wide, less the sidebar
+    // at the width it opens with.
+    const int narrowest = 512 - CenterSidebar::idealColumnWidth - 1;
     for (int width = narrowest; width <= 1400; width += 40) {
         SCOPED_TRACE(width);
         view->resize(width, 600);
