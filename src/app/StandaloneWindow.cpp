@@ -1,7 +1,8 @@
 #include "app/StandaloneWindow.h"
 
 #include "app/MenuBarController.h"
-#include "app/WindowPlacement.h"
+#include "views/kit/DialogPlacement.h"
+#include "views/kit/WindowPlacement.h"
 #include "platform/StatusItem.h"
 #include "platform/linux/XcbWindowActivation.h"
 
@@ -93,6 +94,8 @@ void StandaloneWindow::capRootView()
 void StandaloneWindow::keepClearOf(StatusItem* item)
 {
     clearedStatusItem() = item;
+    // Dialogs keep clear of it too.
+    DialogPlacement::setAreaFor(item ? DialogPlacement::AreaFor(&StandaloneWindow::areaFor) : DialogPlacement::AreaFor());
 }
 
 QRect StandaloneWindow::visibleFrame()

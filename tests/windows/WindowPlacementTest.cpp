@@ -6,7 +6,7 @@
 #include "app/FakeStatusItem.h"
 #include "app/QtPrinters.h"
 #include "app/WindowFrameAutosave.h"
-#include "app/WindowPlacement.h"
+#include "views/kit/WindowPlacement.h"
 #include "services/SelectedInsight.h"
 #include "views/center/CenterSectionWait.h"
 #include "views/center/CenterStatusCapsule.h"
@@ -14,13 +14,23 @@
 #include "views/center/sessions/CorvantaSessionsView.h"
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentTimelineView.h"
+#include "views/kit/SessionCsvExport.h"
+#include "views/processes/ProcessDialogs.h"
 #include "support/IncidentHistorySeed.h"
+#include "support/TextCuts.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QScreen>
 #include <QScopeGuard>
@@ -165,6 +175,26 @@ protected:
         }
     }
 
+    // The texts a card shows: those of its labels and those its charts draw.
+    static QStringList shownTexts(const QWidget* card)
+    {
+        QStringList texts;
+        for (const QLabel* label : card->findChildren<QLabel*>())
+            if (label->isVisibleTo(card))
+                texts << label->text();
+        for (const QGraphicsView* view : card->findChildren<QGraphicsView*>()) {
+            for (const QGraphicsItem* item : view->scene()->items()) {
+                if (!item->isVisible())
+                    continue;
+                if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item))
+                    texts << text->toPlainText();
+                else if (const auto* simple = dynamic_cast<const QGraphicsSimpleTextItem*>(item))
+                    texts << simple->text();
+            }
+        }
+        return texts;
+    }
+
     FakeStatusItem item;
     const SelectedInsight request { InsightMetricType::systemDiagnosis(), std::nullopt, InsightContextMode::live,
                                     std::nullopt };
@@ -255,6 +285,14 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
         }
         expectWhole(window);
         expectContentInReach(window);
+        // An incident's chart names its series whole, however narrow the pane.
+        if (const QWidget* card = window->findChild<QWidget*>(QStringLiteral("detail.resourceChartCard"))) {
+            const QStringList shown = shownTexts(card);
+            for (const char* name : { "CPU", "Estimated memory pressure" })
+                EXPECT_TRUE(shown.contains(QLatin1String(name)))
+                    << name << " in " << shown.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(testsupport::cutTexts(card), QStringList());
+        }
     }
 }
 
@@ -416,6 +454,83 @@ TEST_F(PlacedWindowsTest, SettingsOnEveryTabStayClearOfTheDashboardAsTheyAreFram
                     EXPECT_FALSE(frame.intersects(dashboard)) << testing::PrintToString(frame);
             }
             window->close();
+            settle();
+        }
+    }
+}
+
+TEST_F(PlacedWindowsTest, DialogsLieWholeOnTheScreenWithTheirControlsInReach)
+{
+    const QRect visible = StandaloneWindow::visibleFrame();
+    // The dashboard as it hangs under the status item, in its widest style:
+    // the save question of its recording bar is asked on it.
+    QWidget dashboard(nullptr, Qt::FramelessWindowHint);
+    dashboard.setGeometry(visible.right() - 4 - 404, visible.top(), 404, visible.height() - 24);
+    dashboard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dashboard));
+    center.show(monitor);
+    settle();
+    struct Owner {
+        const char* name;
+        QWidget* window;
+    } const owners[] = { { "the dashboard", &dashboard }, { "a window", center.window() } };
+    struct Question {
+        const char* name;
+        std::function<void(QWidget*)> ask;
+    } const questions[] = {
+        { "the save question",
+          [](QWidget* window) {
+              SessionCsvExport::exportSession(window, QStringLiteral("A build of the whole system, recorded"),
+                                              QStringLiteral("Timestamp\n"));
+          } },
+        { "a confirmation",
+          [](QWidget* window) {
+              ProcessDialogs::standard().confirm(
+                  window,
+                  { QStringLiteral("Force Quit \u201Ca-build-process\u201D?"),
+                    QStringLiteral("The process stops at once. Anything it has not saved is lost."),
+                    QStringLiteral("Force Quit") },
+                  [](bool) {});
+          } },
+        { "a notice",
+          [](QWidget* window) {
+              ProcessDialogs::standard().notify(window, QStringLiteral("Could Not Quit \u201Ca-build-process\u201D"),
+                                                QStringLiteral("It belongs to another user."), [] {});
+          } },
+    };
+    for (const Owner& owner : owners) {
+        for (const Question& question : questions) {
+            SCOPED_TRACE(std::string(question.name) + " on " + owner.name);
+            question.ask(owner.window);
+            QDialog* dialog = nullptr;
+            for (QDialog* candidate : owner.window->findChildren<QDialog*>())
+                if (candidate->isVisible())
+                    dialog = candidate;
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            settle();
+            // On the visible frame, as every window: below the status item.
+            const QRect frame = dialog->geometry().marginsAdded(margins(dialog));
+            EXPECT_TRUE(visible.contains(frame)) << testing::PrintToString(frame) << " on "
+                                                 << testing::PrintToString(visible);
+            // Laid out at least at its least size: nothing in it is cut or
+            // pushed out of it.
+            EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
+            EXPECT_GE(dialog->height(), dialog->minimumSizeHint().height());
+            int controls = 0;
+            for (const QWidget* control : dialog->findChildren<QWidget*>()) {
+                const bool isControl = qobject_cast<const QAbstractButton*>(control)
+                    || qobject_cast<const QLineEdit*>(control) || qobject_cast<const QComboBox*>(control);
+                if (!isControl || !control->isVisibleTo(dialog))
+                    continue;
+                ++controls;
+                const QRect inDialog(control->mapTo(dialog, QPoint(0, 0)), control->size());
+                EXPECT_TRUE(dialog->rect().contains(inDialog))
+                    << control->objectName().toStdString() << " " << control->metaObject()->className()
+                    << " at " << testing::PrintToString(inDialog) << " in " << testing::PrintToString(dialog->rect());
+            }
+            EXPECT_GT(controls, 0);
+            dialog->reject();
             settle();
         }
     }

@@ -11,6 +11,9 @@ CenterSectionHeader::CenterSectionHeader(const QString& title, const QString& su
 {
     m_title->setObjectName(QStringLiteral("centerSectionHeader.title"));
     m_subtitle->setObjectName(QStringLiteral("centerSectionHeader.subtitle"));
+    // On a narrow pane both wrap rather than widen the page past it.
+    m_title->setWordWrap(true);
+    m_subtitle->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);

@@ -12,12 +12,14 @@
 #include "views/center/CenterStatusCapsule.h"
 #include "views/center/CorvantaCenterNavigationModel.h"
 #include "views/center/overview/CenterActivitySection.h"
+#include "views/center/overview/CenterCardsPresenter.h"
 #include "views/center/overview/CenterRecentIncidentsCard.h"
 #include "views/center/overview/CenterTopProcessesSection.h"
 #include "views/center/overview/CenterWeeklyHealthCard.h"
 #include "views/kit/WindowNavigator.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
+#include "views/kit/FlowRowLayout.h"
 #include "views/kit/VisualEffectView.h"
 
 #include <QAction>
@@ -27,11 +29,11 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kGridMinimum = 185;
 constexpr int kGridMaximum = 260;
-constexpr int kGridSpacing = 14;
 
 } // namespace
 
@@ -79,8 +81,28 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
+    // The page lays itself out for the width the pane shows, not for the
+    // width its widest row would take.
+    m_scroll->viewport()->installEventFilter(this);
 
     refreshLive();
+}
+
+bool CorvantaCenterOverviewView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitHeader();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CorvantaCenterOverviewView::fitHeader()
+{
+    const int room = std::min(m_scroll->viewport()->width(), int(columnMaximumWidth)) - 2 * pagePadding;
+    const int beside = m_headerTexts->minimumSize().width() + m_headerRow->spacing()
+        + m_headerControls->sizeHint().width();
+    const auto direction = room >= beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_headerRow->direction() != direction)
+        m_headerRow->setDirection(direction);
 }
 
 CorvantaCenterOverviewView::~CorvantaCenterOverviewView() = default;
@@ -110,10 +132,19 @@ QWidget* CorvantaCenterOverviewView::buildHeader()
     texts->addWidget(subtitle);
     row->addLayout(texts);
     row->addStretch(1);
+    // The status and Refresh: under the titles, Refresh goes under the
+    // status where the two do not fit side by side.
+    auto* controlsBox = new QWidget;
+    auto* controls = new FlowRowLayout(18, 8, controlsBox);
+    controls->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(controlsBox, 0, Qt::AlignVCenter);
+    m_headerRow = row;
+    m_headerTexts = texts;
+    m_headerControls = controls;
 
     m_capsule = new CenterStatusCapsule;
     m_capsule->setObjectName(QStringLiteral("center.overview.status"));
-    row->addWidget(m_capsule, 0, Qt::AlignVCenter);
+    controls->addWidget(m_capsule);
 
     m_refresh = new QPushButton(CenterOverviewPresenter::refreshTitle());
     m_refresh->setObjectName(QStringLiteral("center.overview.refresh"));
@@ -133,7 +164,7 @@ QWidget* CorvantaCenterOverviewView::buildHeader()
     refreshShortcut->setShortcutContext(Qt::WindowShortcut);
     connect(refreshShortcut, &QAction::triggered, this, &CorvantaCenterOverviewView::reloadLocalSummary);
     addAction(refreshShortcut);
-    row->addWidget(m_refresh, 0, Qt::AlignVCenter);
+    controls->addWidget(m_refresh);
     return header;
 }
 
@@ -151,9 +182,10 @@ QWidget* CorvantaCenterOverviewView::buildColumn()
 
     auto* grid = new QWidget;
     grid->setObjectName(QStringLiteral("center.overview.metrics"));
-    auto* gridLayout = new AdaptiveGridLayout(kGridMinimum, kGridSpacing, kGridMaximum, grid);
+    auto* gridLayout = new AdaptiveGridLayout(CenterCardsPresenter::kCardColumnMinimum, CenterCardsPresenter::kCardSpacing,
+                                              kGridMaximum, grid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->setVerticalSpacing(kGridSpacing);
+    gridLayout->setVerticalSpacing(CenterCardsPresenter::kCardSpacing);
     gridLayout->setCellAlignment(Qt::AlignHCenter | Qt::AlignTop);
     for (auto& card : m_cards) {
         card = new CenterMetricCard;
@@ -166,9 +198,7 @@ QWidget* CorvantaCenterOverviewView::buildColumn()
 
     auto* summaryRow = new QWidget;
     summaryRow->setObjectName(QStringLiteral("center.overview.summaryRow"));
-    auto* summaryLayout = new QHBoxLayout(summaryRow);
-    summaryLayout->setContentsMargins(0, 0, 0, 0);
-    summaryLayout->setSpacing(16);
+    // Side by side, or one above the other on a narrow pane.
     m_weeklyHealth = new CenterWeeklyHealthCard;
     m_recentIncidents = new CenterRecentIncidentsCard;
     connect(m_weeklyHealth, &CenterWeeklyHealthCard::openFullReportRequested, this, [this] {
@@ -179,8 +209,8 @@ QWidget* CorvantaCenterOverviewView::buildColumn()
     });
     connect(m_recentIncidents, &CenterRecentIncidentsCard::showIncidentsRequested, this,
             [this] { m_navigation.selection = CorvantaCenterSection::incidents; });
-    summaryLayout->addWidget(m_weeklyHealth, 1, Qt::AlignTop);
-    summaryLayout->addWidget(m_recentIncidents, 1, Qt::AlignTop);
+    AdaptiveGridLayout::cardRow(summaryRow, { m_weeklyHealth, m_recentIncidents },
+                                CenterCardsPresenter::kCardColumnMinimum, 16);
     layout->addWidget(summaryRow);
 
     m_topProcesses = new CenterTopProcessesSection;

@@ -16,6 +16,8 @@ class CenterStatusCapsule;
 class CenterTopProcessesSection;
 class CenterWeeklyHealthCard;
 class CorvantaCenterNavigationModel;
+class QBoxLayout;
+class QLayout;
 class QPushButton;
 class QScrollArea;
 class SystemMonitor;
@@ -59,9 +61,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildHeader();
+    // The header's status and Refresh stand beside the titles, or under them
+    // where the pane has no room for both on one line.
+    void fitHeader();
     QWidget* buildColumn();
     void follow();
     void unfollow();
@@ -75,6 +81,9 @@ private:
     QScrollArea* m_scroll = nullptr;
     CenterStatusCapsule* m_capsule = nullptr;
     QPushButton* m_refresh = nullptr;
+    QBoxLayout* m_headerRow = nullptr;
+    QLayout* m_headerTexts = nullptr;
+    QLayout* m_headerControls = nullptr;
     std::array<CenterMetricCard*, 6> m_cards {};
     CenterActivitySection* m_activity = nullptr;
     CenterWeeklyHealthCard* m_weeklyHealth = nullptr;

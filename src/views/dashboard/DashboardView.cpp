@@ -925,15 +925,31 @@ void DashboardView::updateProcessColumn(int column, const DashboardPresenter& p)
         widgets.push_back(widget);
         added = true;
     }
-    // One size for the column's figures: the one its widest figure needs.
-    double scale = 1.0;
-    for (const ProcessRowModel& row : rows)
-        scale = std::min(scale, ProcessRow::usageScaleFor(row.usage));
-    for (ProcessRow* widget : widgets)
-        widget->setColumnUsageScale(scale);
     live.processModels[column] = std::move(rows);
+    fitProcessFigures();
     if (added)
         orderFocusChain();
+}
+
+void DashboardView::fitProcessFigures()
+{
+    Live& live = *m_live;
+    // One size for a column's figures: the one its widest figure needs; and
+    // one room for the figures of both columns, so that their names get the
+    // same room.
+    double scales[2] = { 1.0, 1.0 };
+    qreal room = 0;
+    for (int column = 0; column < 2; ++column) {
+        QStringList usages;
+        for (const ProcessRowModel& row : live.processModels[column]) {
+            scales[column] = std::min(scales[column], ProcessRow::usageScaleFor(row.usage));
+            usages.append(row.usage);
+        }
+        room = std::max(room, ProcessRow::usageRoomFor(usages, scales[column]));
+    }
+    for (int column = 0; column < 2; ++column)
+        for (ProcessRow* widget : live.processRowWidgets[column])
+            widget->setUsageLayout(scales[column], room);
 }
 
 namespace {

@@ -106,6 +106,8 @@ private:
     void updateAlertBanner(const DashboardPresenter& presenter);
     void updateBluetooth(const DashboardPresenter& presenter);
     void updateProcessColumn(int column, const DashboardPresenter& presenter);
+    // The figures of both top-process columns: their sizes and their room.
+    void fitProcessFigures();
     // Tab goes through the controls in the order of the layout: section by
     // section from the top, left to right within a row, down a column.
     void orderFocusChain();

@@ -15,6 +15,7 @@
 #include "views/charts/PointMarks.h"
 #include "views/charts/RuleMark.h"
 #include "views/charts/SmoothSeries.h"
+#include "views/incidents/SeriesLegend.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
 #include "views/kit/CapsuleBadge.h"
@@ -42,7 +43,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
-#include <QtCharts/QLegend>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -457,34 +457,31 @@ void IncidentDetailView::build()
         m_resourceChart = new ChartView;
         m_resourceChart->setObjectName(QStringLiteral("detail.resourceChart"));
         m_resourceChart->setFixedHeight(220);
-        QChart* chart = m_resourceChart->chart();
         m_resourceX = new DateAxis(*m_resourceChart);
         m_resourceY = new ValueAxis(*m_resourceChart);
         m_resourceY->setFixedRange(0, 100);
         m_resourceY->setTitle(QStringLiteral("Percent"));
         SmoothSeriesStyle cpu;
         cpu.curved = false;
-        m_cpuSeries = new SmoothSeries(*m_resourceChart, QStringLiteral("CPU"), cpu, m_resourceX->axis(),
-                                       m_resourceY->axis());
+        const QString cpuName = QStringLiteral("CPU");
+        m_cpuSeries = new SmoothSeries(*m_resourceChart, cpuName, cpu, m_resourceX->axis(), m_resourceY->axis());
         SmoothSeriesStyle pressure;
         pressure.color = NamedColor::Green;
         pressure.curved = false;
         pressure.dash = { 5, 3 };
         // Hundreds of samples in a dashed pen: drawn dash by dash.
         pressure.dashesApart = true;
-        m_pressureSeries = new SmoothSeries(*m_resourceChart, QStringLiteral("Estimated memory pressure"), pressure,
-                                            m_resourceX->axis(), m_resourceY->axis());
-        chart->legend()->setVisible(true);
-        chart->legend()->setAlignment(Qt::AlignBottom);
-        chart->legend()->setFont(ViewTheme::font(10, QFont::Medium));
-        const auto colourLegend = [this] {
-            m_resourceChart->chart()->legend()->setLabelColor(m_resourceChart->color(NamedColor::Secondary));
-        };
-        colourLegend();
-        connect(m_resourceChart, &ChartView::appearanceChanged, this, colourLegend);
+        const QString pressureName = QStringLiteral("Estimated memory pressure");
+        m_pressureSeries = new SmoothSeries(*m_resourceChart, pressureName, pressure, m_resourceX->axis(),
+                                            m_resourceY->axis());
         m_resourceStart = new ::RuleMark(*m_resourceChart, 0, ruleStyle(NamedColor::Orange), QStringLiteral("Incident"),
                                        Qt::AlignLeft);
         cardColumn->addWidget(m_resourceChart);
+        // Below the chart rather than in it: a chart's own legend cuts its
+        // names short on a narrow pane.
+        auto* legend = new SeriesLegend({ { cpuName, cpu.color }, { pressureName, pressure.color } }, QFont::Medium);
+        legend->setObjectName(QStringLiteral("detail.resourceChartLegend"));
+        cardColumn->addWidget(legend);
     }
     {
         auto* cardColumn = chartCard(QStringLiteral("detail.networkChartCard"), QStringLiteral("Network activity"),

@@ -15,6 +15,19 @@ AdaptiveGridLayout::AdaptiveGridLayout(qreal minimumColumnWidth, qreal spacing, 
 {
 }
 
+AdaptiveGridLayout* AdaptiveGridLayout::cardRow(QWidget* host, std::initializer_list<QWidget*> cards,
+                                                qreal minimumColumnWidth, qreal spacing)
+{
+    auto* grid = new AdaptiveGridLayout(minimumColumnWidth, spacing, std::nullopt, host);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setMaximumColumnCount(int(cards.size()));
+    grid->setColumnsHoldItems(true);
+    grid->setCellAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (QWidget* card : cards)
+        grid->addWidget(card);
+    return grid;
+}
+
 int AdaptiveGridLayout::columnCount(qreal width, qreal minimumColumnWidth, qreal spacing)
 {
     if (!std::isfinite(width) || !std::isfinite(minimumColumnWidth) || minimumColumnWidth + spacing <= 0)
@@ -55,6 +68,28 @@ void AdaptiveGridLayout::setCellAlignment(Qt::Alignment alignment)
     invalidate();
 }
 
+void AdaptiveGridLayout::setMaximumColumnCount(int count)
+{
+    m_maximumColumns = std::max(0, count);
+    invalidate();
+}
+
+void AdaptiveGridLayout::setColumnsHoldItems(bool on)
+{
+    m_columnsHoldItems = on;
+    invalidate();
+}
+
+qreal AdaptiveGridLayout::effectiveMinimum() const
+{
+    qreal minimum = m_minimum;
+    if (m_columnsHoldItems)
+        for (QLayoutItem* item : m_items)
+            if (!item->isEmpty())
+                minimum = std::max<qreal>(minimum, item->minimumSize().width());
+    return minimum;
+}
+
 int AdaptiveGridLayout::columns() const
 {
     return m_lastColumns;
@@ -66,15 +101,17 @@ QSize AdaptiveGridLayout::minimumSize() const
     int height = 0;
     for (QLayoutItem* item : m_items)
         height = std::max(height, item->minimumSize().height());
-    return QSize(int(std::ceil(m_minimum)) + m.left() + m.right(), height + m.top() + m.bottom());
+    return QSize(int(std::ceil(effectiveMinimum())) + m.left() + m.right(), height + m.top() + m.bottom());
 }
 
 QSize AdaptiveGridLayout::sizeHint() const
 {
     // Enough room for every item in one row at the minimum column width.
     const QMargins m = contentsMargins();
-    const int n = std::max<int>(1, int(m_items.size()));
-    const int width = int(std::ceil(n * m_minimum + (n - 1) * m_spacing)) + m.left() + m.right();
+    int n = std::max<int>(1, int(m_items.size()));
+    if (m_maximumColumns > 0)
+        n = std::min(n, m_maximumColumns);
+    const int width = int(std::ceil(n * effectiveMinimum() + (n - 1) * m_spacing)) + m.left() + m.right();
     return QSize(width, heightForWidth(width));
 }
 
@@ -82,7 +119,9 @@ int AdaptiveGridLayout::place(const QRect& rect, bool apply) const
 {
     const QMargins m = contentsMargins();
     const QRect area = rect.marginsRemoved(m);
-    const int columns = columnCount(area.width(), m_minimum, m_spacing);
+    int columns = columnCount(area.width(), effectiveMinimum(), m_spacing);
+    if (m_maximumColumns > 0)
+        columns = std::min(columns, m_maximumColumns);
     const qreal cellWidth = columnWidth(area.width(), columns, m_spacing, m_maximum);
     if (apply)
         m_lastColumns = columns;

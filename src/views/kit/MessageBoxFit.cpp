@@ -1,5 +1,7 @@
 #include "views/kit/MessageBoxFit.h"
 
+#include "views/kit/DialogPlacement.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -34,6 +36,7 @@ void apply(QMessageBox* box)
 {
     if (box->windowTitle().isEmpty())
         box->setWindowTitle(QGuiApplication::applicationDisplayName());
+    DialogPlacement::keepOnScreen(box);
     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     auto* detail = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
     if (!label)

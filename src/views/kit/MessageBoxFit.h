@@ -29,8 +29,9 @@ inline constexpr int kFrameAllowance = 140;
 int columnWidth(const QStringList& texts, const QFontMetrics& textMetrics, const QString& windowTitle,
                 const QFontMetrics& titleMetrics, int besideColumn, int limit);
 
-// Fits the box to its current texts, and gives it the application's name as
-// its window title when it has none.
+// Fits the box to its current texts, keeps it whole on its screen
+// (DialogPlacement), and gives it the application's name as its window
+// title when it has none.
 void apply(QMessageBox* box);
 
 } // namespace MessageBoxFit

@@ -67,7 +67,9 @@ qreal ProcessRow::usageWidth(const QString& usage)
 
 qreal ProcessRow::usageSlot()
 {
-    return usageWidth(QStringLiteral("100.0%"));
+    static const qreal slot = QFontMetricsF(ShrinkToFitLabel::scaled(usageFont(), kLeastUsageScale))
+                                  .horizontalAdvance(QStringLiteral("999.9 MB"));
+    return slot;
 }
 
 double ProcessRow::usageScaleFor(const QString& usage)
@@ -77,11 +79,21 @@ double ProcessRow::usageScaleFor(const QString& usage)
     return natural > slot ? std::max(kLeastUsageScale, slot / natural) : 1.0;
 }
 
-void ProcessRow::setColumnUsageScale(double scale)
+qreal ProcessRow::usageRoomFor(const QStringList& usages, double scale)
 {
-    if (scale == m_columnUsageScale)
+    const QFontMetricsF metrics(ShrinkToFitLabel::scaled(usageFont(), scale));
+    qreal room = usageSlot();
+    for (const QString& usage : usages)
+        room = std::max(room, metrics.horizontalAdvance(usage));
+    return room;
+}
+
+void ProcessRow::setUsageLayout(double scale, qreal room)
+{
+    if (scale == m_columnUsageScale && room == m_usageRoom)
         return;
     m_columnUsageScale = scale;
+    m_usageRoom = room;
     update();
 }
 
@@ -195,26 +207,30 @@ void ProcessRow::paintEvent(QPaintEvent*)
     right -= kChevron + kSpacing;
     // The usage changes every second, the name seldom: both cut texts are
     // kept for the text and room they were made for.
-    const qreal usageRoom = std::max<qreal>(0, right - x);
     if (m_usageText.source != m_usage) {
-        // A figure wider than a CPU share shrinks to a share's room first.
+        // A figure wider than the figures' room shrinks to it first.
         m_usageText.source = m_usage;
         m_usageText.ownScale = usageScaleFor(m_usage);
         m_usageText.room = -1;
     }
     const double scale = std::min(m_usageText.ownScale, m_columnUsageScale);
-    if (m_usageText.room != usageRoom || m_usageText.scale != scale) {
+    // The figure's room does not follow the figure: names keep theirs while
+    // the figures change, and get the same in both columns. On a row too
+    // narrow for it, the figure takes what there is.
+    const qreal figureRoom = std::min(std::max<qreal>(0, right - x),
+                                      m_usageRoom > 0 ? m_usageRoom : usageRoomFor({ m_usage }, scale));
+    if (m_usageText.room != figureRoom || m_usageText.scale != scale) {
         m_usageText.scale = scale;
         const QFontMetricsF usageMetrics(ShrinkToFitLabel::scaled(usageFont(), m_usageText.scale));
-        m_usageText.width = std::min(usageMetrics.horizontalAdvance(m_usage), usageRoom);
+        m_usageText.width = std::min(usageMetrics.horizontalAdvance(m_usage), figureRoom);
         m_usageText.shown = usageMetrics.elidedText(m_usage, Qt::ElideRight, m_usageText.width + 0.5);
-        m_usageText.room = usageRoom;
+        m_usageText.room = figureRoom;
     }
     const qreal figureWidth = m_usageText.width;
     p.setFont(ShrinkToFitLabel::scaled(usageFont(), m_usageText.scale));
     p.drawText(QRectF(right - figureWidth, inner.top(), figureWidth + 1, inner.height()), int(Qt::AlignRight | Qt::AlignVCenter),
                m_usageText.shown);
-    right -= figureWidth + kSpacing;
+    right -= figureRoom + kSpacing;
 
     const qreal nameRoom = std::max<qreal>(0, right - x);
     if (m_nameText.source != m_name || m_nameText.room != nameRoom) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QStringList>
 
 class ProcessIcons;
 
@@ -24,19 +25,26 @@ public:
     static QString toolTipText(const QString& name);
     // The width of a usage figure at the row's font size.
     static qreal usageWidth(const QString& usage);
-    // The room a usage figure takes at most at its full size: a CPU share's
-    // ("100.0%"). A wider figure (a memory figure) shrinks to it, down to
-    // kLeastUsageScale of its size (below that it would be hard to read), so
-    // that the names of a Top RAM column get the room those of a Top CPU
-    // column get, or nearly.
+    // The room every row of both top-process columns keeps for its usage
+    // figure, whatever the figure, so that names get the same room in both
+    // columns and keep it while the figures change: a memory figure under a
+    // thousand megabytes ("999.9 MB") at kLeastUsageScale of its size, where
+    // every CPU share up to "999.9%" fits at its full size. A wider figure
+    // shrinks to it, down to kLeastUsageScale (below that it would be hard
+    // to read); the rare figure wider still ("1,023.9 MB", "123.45 GB")
+    // widens the room of both columns (see usageRoomFor()).
     static qreal usageSlot();
     static constexpr double kLeastUsageScale = 0.85;
     // The scale of its font at which a figure fits usageSlot() (1: it does
     // at its full size), never below kLeastUsageScale.
     static double usageScaleFor(const QString& usage);
-    // The figures of one column are drawn at one size: at most this scale,
-    // the least one its figures need. 1 (the default): the row's own.
-    void setColumnUsageScale(double scale);
+    // The room figures drawn at `scale` take: usageSlot(), or the widest of
+    // them where that is wider.
+    static qreal usageRoomFor(const QStringList& usages, double scale);
+    // The figures of one column are drawn at one size: at most `scale`, the
+    // least one its figures need; and the rows of both columns keep one
+    // room for them, `room` (0: the row's own, usageRoomFor() its figure).
+    void setUsageLayout(double scale, qreal room);
 
     ProcessRow(int rank, qint64 pid, const QString& name, const QString& usage, QWidget* parent = nullptr,
                ProcessIcons* icons = nullptr);
@@ -44,6 +52,8 @@ public:
     void setProcess(int rank, qint64 pid, const QString& name, const QString& usage);
     // The name as last drawn: whole, or cut in the middle to its room.
     QString shownName() const { return m_nameText.shown; }
+    // The room the name was last drawn in.
+    qreal nameRoom() const { return m_nameText.room; }
     // The usage figure as last drawn, and the scale of its font.
     QString shownUsage() const { return m_usageText.shown; }
     double usageScale() const { return m_usageText.scale; }
@@ -72,6 +82,7 @@ private:
     QString m_usage;
     bool m_hovering = false;
     double m_columnUsageScale = 1.0;
+    qreal m_usageRoom = 0;
     QIcon m_icon;
     ProcessIcons* m_icons;
     int m_generation = 0;

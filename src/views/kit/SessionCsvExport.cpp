@@ -1,5 +1,7 @@
 #include "views/kit/SessionCsvExport.h"
 
+#include "views/kit/DialogPlacement.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -24,6 +26,8 @@ void FileDialogSaveFileDialog::ask(QWidget* window, const Request& request,
     if (!request.folder.isEmpty())
         dialog->setDirectory(request.folder);
     dialog->selectFile(request.suggestedName);
+    // Its own size may be larger than a small screen.
+    DialogPlacement::keepOnScreen(dialog);
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done, answered, window = QPointer(window)](int result) {
         if (*answered)

@@ -5,6 +5,7 @@
 #include "views/center/CorvantaCenterNavigationModel.h"
 #include "views/center/CorvantaCenterOverviewView.h"
 #include "views/center/CenterSectionHeader.h"
+#include "views/center/CenterSidebar.h"
 #include "views/center/overview/CenterRecentIncidentsCard.h"
 #include "views/center/overview/CenterWeeklyHealthCard.h"
 #include "views/kit/ShrinkToFitLabel.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSemaphore>
 #include <QTest>
 #include <QLabel>
@@ -371,6 +373,56 @@ TEST_F(CenterOverviewViewTest, EveryCardShowsItsTextsWholeAtNarrowAndWideWidths)
         EXPECT_TRUE(detail->text().contains(QStringLiteral("corvanta-long-busy-worker")));
     }
     QLocale::setDefault(before);
+}
+
+// Every card of the overview lies in the pane, from the narrow pane of a
+// small screen at a doubled scale to a wide one: the cards take as many
+// columns as the pane shows, one where only one fits, and none lies past
+// the pane's right edge.
+TEST_F(CenterOverviewViewTest, EveryCardLiesInThePaneAtNarrowAndWideWidths)
+{
+    auto view = makeView();
+    view->show();
+    waitLoaded(view->model());
+    auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("center.overview.scroll"));
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* viewport = scroll->viewport();
+    QList<const QWidget*> cards;
+    for (const CenterMetricCard* card : view->metricCards())
+        cards << card;
+    for (const char* name : { "centerActivity.cpu", "centerActivity.network", "centerProcesses.cpu",
+                              "centerProcesses.memory", "center.overview.refresh" }) {
+        cards << view->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(cards.last(), nullptr) << name;
+    }
+    cards << view->findChild<CenterWeeklyHealthCard*>() << view->findChild<CenterRecentIncidentsCard*>();
+    ASSERT_FALSE(cards.contains(nullptr));
+    int singleColumn = 0;
+    // The narrowest pane: that of a screen 512 points wide, less the sidebar
+    // at the width it opens with.
+    const int narrowest = 512 - CenterSidebar::idealColumnWidth - 1;
+    for (int width = narrowest; width <= 1400; width += 40) {
+        SCOPED_TRACE(width);
+        view->resize(width, 600);
+        QStringList cut;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            cut = testsupport::cutTexts(scroll->widget());
+            return cut.isEmpty();
+        }, 2000)) << cut.join(QStringLiteral("; ")).toStdString();
+        const QRect pane = viewport->rect();
+        for (const QWidget* card : cards) {
+            const QRect at(card->mapTo(viewport, QPoint(0, 0)), card->size());
+            EXPECT_LE(at.right(), pane.right()) << card->objectName().toStdString() << " ends at " << at.right()
+                                                << " in a pane of " << pane.width();
+            EXPECT_GE(at.left(), pane.left()) << card->objectName().toStdString();
+        }
+        const auto& metrics = view->metricCards();
+        if (metrics[0]->x() == metrics[1]->x())
+            ++singleColumn;
+    }
+    // The narrowest panes stack the cards.
+    EXPECT_GT(singleColumn, 0);
 }
 
 // A detail longer than two lines keeps two, the second ending in an

@@ -386,6 +386,26 @@ TEST_F(CenterLiveSections, ProcessPanelsShowFiveLeadersAndAskForTheChosenOne)
     EXPECT_EQ(chosen.count(), 1);
 }
 
+TEST_F(CenterLiveSections, ProcessNamesGetOneRoomInBothPanelsWhateverTheirShares)
+{
+    // A share of many cores, a full one and small ones: the names of both
+    // panels keep one room, the same while the shares change.
+    setLeaders({ process(2101, QStringLiteral("a-build-process-with-a-long-name"), 100.0, 0.4),
+                 process(2202, QStringLiteral("cc1plus"), 250.0, 6.1),
+                 process(2303, QStringLiteral("Xorg"), 3.0, 12.5),
+                 process(2404, QStringLiteral("pipewire"), 0.2, 1.5) });
+    CenterTopProcessesSection section;
+    section.refresh(monitor);
+    place(section, 700);
+    QList<CenterProcessRow*> rows = section.cpuPanel()->visibleRows() + section.memoryPanel()->visibleRows();
+    ASSERT_EQ(rows.size(), 8);
+    ASSERT_EQ(section.cpuPanel()->width(), section.memoryPanel()->width());
+    for (CenterProcessRow* row : rows)
+        row->repaint();
+    for (const CenterProcessRow* row : rows)
+        EXPECT_EQ(row->nameRoom(), rows[0]->nameRoom()) << row->row().value.toStdString();
+}
+
 TEST_F(CenterLiveSections, RowsStandInRankOrderForTabAndReadersWhateverMoves)
 {
     CenterTopProcessesSection section;

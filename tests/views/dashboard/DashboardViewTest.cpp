@@ -1089,34 +1089,57 @@ TEST_F(DashboardViewTest, TheNetworkChartShowsItsSamplesWhileTheCpuHasNoReading)
 TEST_F(DashboardViewTest, TopProcessNamesGetTheSameRoomInBothColumnsAndTheirTipsNameThemWhole)
 {
     // One process leads both columns: its memory figure is wider than its
-    // CPU share, the widest a share gets.
-    const QList<ProcessDetail> all {
-        process(2101, QStringLiteral("memory-hog-with-long-name"), 250.0, 30.1, 4'980'000'000),
-        process(2202, QStringLiteral("<b>x</b>"), 1.2, 0.5, 61'000'000),
+    // CPU share, up to the widest either column shows (a share of many
+    // cores, a figure just under a gigabyte written with its thousands).
+    constexpr std::uint64_t MiB = 1024ull * 1024;
+    struct Case {
+        double cpu;
+        std::uint64_t resident;
+        const char* cpuShown;
+        const char* ramShown;
     };
-    monitor.allProcesses = all;
-    monitor.topCPU = SystemMonitor::leaders(all, &ProcessDetail::cpuUsage);
-    monitor.topRAM = SystemMonitor::leaders(all, &ProcessDetail::ramUsage);
-    makeView(DashboardStyle::detailed);
-    const std::vector<ProcessRow*> cpuRows = rows("dashboard.processCards.cpu");
-    const std::vector<ProcessRow*> ramRows = rows("dashboard.processCards.ram");
-    ASSERT_EQ(cpuRows.size(), 2u);
-    ASSERT_EQ(ramRows.size(), 2u);
-    ASSERT_EQ(cpuRows[0]->width(), ramRows[0]->width());
-    ASSERT_GT(ProcessRow::usageWidth(ramRows[0]->usage()), ProcessRow::usageWidth(cpuRows[0]->usage()));
-    cpuRows[0]->repaint();
-    ramRows[0]->repaint();
-    // Cut alike, in the middle, in both columns: the memory figure shrinks
-    // to a share's room and stays whole.
-    EXPECT_TRUE(cpuRows[0]->shownName().contains(QChar(0x2026))) << cpuRows[0]->shownName().toStdString();
-    EXPECT_EQ(ramRows[0]->shownName(), cpuRows[0]->shownName());
-    EXPECT_EQ(ramRows[0]->shownUsage(), ramRows[0]->usage());
-    EXPECT_LT(ramRows[0]->usageScale(), 1.0);
-    EXPECT_GE(ramRows[0]->usageScale(), ProcessRow::kLeastUsageScale);
-    EXPECT_EQ(cpuRows[0]->usageScale(), 1.0);
-    // The column's figures are drawn at one size.
-    ramRows[1]->repaint();
-    EXPECT_EQ(ramRows[1]->usageScale(), ramRows[0]->usageScale());
+    const Case cases[] = {
+        { 95.0, std::uint64_t(608.1 * MiB), "95.0%", "608.1 MB" },
+        { 0.4, std::uint64_t(999.9 * MiB), "0.4%", "999.9 MB" },
+        { 250.0, 4'980'000'000, "250.0%", "4.64 GB" },
+        { 100.0, std::uint64_t(1023.9 * MiB), "100.0%", "1,023.9 MB" },
+        { 1600.0, std::uint64_t(123.45 * 1024 * MiB), "1600.0%", "123.45 GB" },
+    };
+    std::vector<ProcessRow*> cpuRows;
+    std::vector<ProcessRow*> ramRows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ramShown);
+        const QList<ProcessDetail> all {
+            process(2101, QStringLiteral("memory-hog-with-long-name"), c.cpu, 30.1, c.resident),
+            process(2202, QStringLiteral("<b>x</b>"), c.cpu / 2, 0.5, 61'000'000),
+        };
+        monitor.allProcesses = all;
+        monitor.topCPU = SystemMonitor::leaders(all, &ProcessDetail::cpuUsage);
+        monitor.topRAM = SystemMonitor::leaders(all, &ProcessDetail::ramUsage);
+        makeView(DashboardStyle::detailed);
+        cpuRows = rows("dashboard.processCards.cpu");
+        ramRows = rows("dashboard.processCards.ram");
+        ASSERT_EQ(cpuRows.size(), 2u);
+        ASSERT_EQ(ramRows.size(), 2u);
+        ASSERT_EQ(cpuRows[0]->usage(), QLatin1String(c.cpuShown));
+        ASSERT_EQ(ramRows[0]->usage(), QLatin1String(c.ramShown));
+        ASSERT_EQ(cpuRows[0]->width(), ramRows[0]->width());
+        for (ProcessRow* row : { cpuRows[0], cpuRows[1], ramRows[0], ramRows[1] })
+            row->repaint();
+        // Names get one room in both columns, and are cut alike, in the
+        // middle; every figure stays whole and legible.
+        EXPECT_TRUE(cpuRows[0]->shownName().contains(QChar(0x2026))) << cpuRows[0]->shownName().toStdString();
+        EXPECT_EQ(ramRows[0]->shownName(), cpuRows[0]->shownName());
+        for (ProcessRow* row : { cpuRows[1], ramRows[0], ramRows[1] })
+            EXPECT_EQ(row->nameRoom(), cpuRows[0]->nameRoom()) << row->usage().toStdString();
+        for (ProcessRow* row : { cpuRows[0], cpuRows[1], ramRows[0], ramRows[1] }) {
+            EXPECT_EQ(row->shownUsage(), row->usage());
+            EXPECT_GE(row->usageScale(), ProcessRow::kLeastUsageScale) << row->usage().toStdString();
+        }
+        // The column's figures are drawn at one size.
+        EXPECT_EQ(cpuRows[1]->usageScale(), cpuRows[0]->usageScale());
+        EXPECT_EQ(ramRows[1]->usageScale(), ramRows[0]->usageScale());
+    }
 
     // The tip names the whole process first, escaped; readers hear the name
     // in the row's name and what a click does as its description.

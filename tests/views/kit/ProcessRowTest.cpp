@@ -117,7 +117,8 @@ TEST(ProcessRowTest, NewValuesInPlaceDrawLikeANewRow)
     const QString longName = QStringLiteral("kworker/u16:3-events_unbound-long");
     ProcessRow live(1, 999, longName, QStringLiteral("3.0%"), nullptr, &icons);
     drawn(live, 170);
-    // Another usage (the name gets another room), another process, another width.
+    // Another usage (one wider than the figures' room gives the name
+    // another room), another process, another width.
     struct Step {
         int rank;
         qint64 pid;
@@ -126,6 +127,7 @@ TEST(ProcessRowTest, NewValuesInPlaceDrawLikeANewRow)
     };
     const Step steps[] = {
         { 1, 999, longName, QStringLiteral("100.0%"), 170 },
+        { 1, 999, longName, QStringLiteral("1,023.9 MB"), 170 },
         { 2, 998, QStringLiteral("compositor"), QStringLiteral("12.5%"), 170 },
         { 2, 999, longName, QStringLiteral("12.5%"), 230 },
     };

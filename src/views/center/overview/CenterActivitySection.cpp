@@ -4,9 +4,9 @@
 #include "views/center/CenterChartCard.h"
 #include "views/center/CenterSectionHeader.h"
 #include "views/center/overview/CenterCardsPresenter.h"
+#include "views/kit/AdaptiveGridLayout.h"
 #include "views/kit/SparklineView.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 CenterActivitySection::CenterActivitySection(QWidget* parent)
@@ -22,19 +22,20 @@ CenterActivitySection::CenterActivitySection(QWidget* parent)
     m_header->setObjectName(QStringLiteral("centerActivity.header"));
     m_cpuCard->setObjectName(QStringLiteral("centerActivity.cpu"));
     m_networkCard->setObjectName(QStringLiteral("centerActivity.network"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // As tall as its cards take, in one row or two.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-    auto* cards = new QHBoxLayout;
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(14);
-    cards->addWidget(m_cpuCard, 1);
-    cards->addWidget(m_networkCard, 1);
+    // Side by side, or one above the other on a narrow pane.
+    auto* cards = new QWidget;
+    cards->setObjectName(QStringLiteral("centerActivity.cards"));
+    AdaptiveGridLayout::cardRow(cards, { m_cpuCard, m_networkCard }, CenterCardsPresenter::kCardColumnMinimum,
+                                CenterCardsPresenter::kCardSpacing);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(m_header);
-    layout->addLayout(cards);
+    layout->addWidget(cards);
 }
 
 void CenterActivitySection::refresh(const SystemMonitor& monitor)

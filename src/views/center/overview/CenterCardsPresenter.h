@@ -32,6 +32,13 @@ QString healthDetail(const WeeklyReport& report);
 
 inline constexpr int kIncidentRows = 3;
 
+// The least width of a column of the overview's cards: where a pane is too
+// narrow for two such columns side by side, its cards stand one above the
+// other (the metric cards, the activity charts, the weekly health and recent
+// incidents cards, the top-process panels alike).
+inline constexpr int kCardColumnMinimum = 185;
+inline constexpr int kCardSpacing = 14;
+
 struct IncidentStatus {
     QString word;
     NamedColor color = NamedColor::Secondary;

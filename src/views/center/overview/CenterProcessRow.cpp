@@ -95,17 +95,20 @@ void CenterProcessRow::paintEvent(QPaintEvent*)
 
     const QFontMetricsF valueMetrics(valueFont());
     const qreal valueWidth = valueMetrics.horizontalAdvance(m_row.value);
+    // Every share up to "999.9%" keeps one room: the names of both panels
+    // get the same room, and keep it while the shares change.
+    const qreal valueRoom = std::max(valueWidth, valueMetrics.horizontalAdvance(QStringLiteral("100.0%")));
     const qreal valueRight = chevron.left() - kSpacing;
     p.setFont(valueFont());
     p.drawText(QRectF(valueRight - valueWidth, line.top(), valueWidth, line.height()),
                Qt::AlignRight | Qt::AlignVCenter, m_row.value);
 
     const qreal nameLeft = line.left() + kRankWidth + kSpacing;
-    const qreal nameWidth = std::max<qreal>(0, valueRight - valueWidth - kSpacing - nameLeft);
+    m_nameRoom = std::max<qreal>(0, valueRight - valueRoom - kSpacing - nameLeft);
     p.setFont(nameFont());
     p.setPen(ViewTheme::color(NamedColor::Primary, dark));
-    const QString name = ProcessNameText::elided(m_row.name, QFontMetricsF(nameFont()), nameWidth);
-    p.drawText(QRectF(nameLeft, line.top(), nameWidth, line.height()),
+    const QString name = ProcessNameText::elided(m_row.name, QFontMetricsF(nameFont()), m_nameRoom);
+    p.drawText(QRectF(nameLeft, line.top(), m_nameRoom, line.height()),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
 
     if (hasFocus()) {

@@ -22,6 +22,8 @@ public:
     // Repaints only when something shown changed.
     void setRow(const CenterCardsPresenter::ProcessRow& row);
     const CenterCardsPresenter::ProcessRow& row() const { return m_row; }
+    // The room the name was last drawn in.
+    qreal nameRoom() const { return m_nameRoom; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -35,4 +37,5 @@ private:
     CenterCardsPresenter::ProcessRow m_row;
     // The process under the press changed: the press is over.
     bool m_pressVoided = false;
+    qreal m_nameRoom = 0;
 };

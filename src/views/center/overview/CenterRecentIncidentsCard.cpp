@@ -30,6 +30,7 @@ CenterRecentIncidentsCard::CenterRecentIncidentsCard(QWidget* parent)
     check->setObjectName(QStringLiteral("centerIncidents.emptySymbol"));
     auto* calm = new TintedLabel(QStringLiteral("Nothing needs your attention."), 12, QFont::Medium);
     calm->setObjectName(QStringLiteral("centerIncidents.emptyText"));
+    calm->setWordWrap(true);
     auto* empty = new QHBoxLayout(m_empty);
     empty->setContentsMargins(0, 0, 0, 0);
     empty->setSpacing(10);

@@ -3,8 +3,8 @@
 #include "monitoring/SystemMonitor.h"
 #include "views/center/CenterSectionHeader.h"
 #include "views/center/overview/CenterProcessPanel.h"
+#include "views/kit/AdaptiveGridLayout.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using CenterCardsPresenter::ProcessMetric;
@@ -22,17 +22,17 @@ CenterTopProcessesSection::CenterTopProcessesSection(QWidget* parent)
     m_memory->setObjectName(QStringLiteral("centerProcesses.memory"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-    auto* panels = new QHBoxLayout;
-    panels->setContentsMargins(0, 0, 0, 0);
-    panels->setSpacing(14);
-    panels->addWidget(m_cpu, 1, Qt::AlignTop);
-    panels->addWidget(m_memory, 1, Qt::AlignTop);
+    // Side by side, or one above the other on a narrow pane.
+    auto* panels = new QWidget;
+    panels->setObjectName(QStringLiteral("centerProcesses.panels"));
+    AdaptiveGridLayout::cardRow(panels, { m_cpu, m_memory }, CenterCardsPresenter::kCardColumnMinimum,
+                                CenterCardsPresenter::kCardSpacing);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(m_header);
-    layout->addLayout(panels);
+    layout->addWidget(panels);
 
     for (CenterProcessPanel* panel : { m_cpu, m_memory }) {
         connect(panel, &CenterProcessPanel::processChosen, this, &CenterTopProcessesSection::processChosen);

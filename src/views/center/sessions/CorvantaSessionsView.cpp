@@ -13,6 +13,7 @@
 #include "views/center/sessions/SessionSummaryTile.h"
 #include "views/center/sessions/SessionTimelineChart.h"
 #include "views/center/sessions/SessionsPresentation.h"
+#include "views/incidents/SeriesLegend.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/LineFirstLabel.h"
@@ -421,20 +422,8 @@ QWidget* CorvantaSessionsView::buildDetail()
     m_chart->setFixedHeight(220);
     chartLayout->addWidget(m_chart);
     // The legend: which colour is which series.
-    auto* legend = new QHBoxLayout;
-    legend->setContentsMargins(4, 0, 0, 0);
-    legend->setSpacing(14);
-    const std::pair<QString, NamedColor> entries[] = { { QStringLiteral("CPU"), NamedColor::Blue },
-                                                        { QStringLiteral("Estimated pressure"), NamedColor::Purple } };
-    for (const auto& [name, color] : entries) {
-        auto* entry = new QHBoxLayout;
-        entry->setSpacing(5);
-        entry->addWidget(new SymbolView(QStringLiteral("circle.fill"), 7, color), 0, Qt::AlignVCenter);
-        entry->addWidget(new TintedLabel(name, 10, QFont::Normal, NamedColor::Secondary));
-        legend->addLayout(entry);
-    }
-    legend->addStretch(1);
-    chartLayout->addLayout(legend);
+    chartLayout->addWidget(new SeriesLegend({ { QStringLiteral("CPU"), NamedColor::Blue },
+                                              { QStringLiteral("Estimated pressure"), NamedColor::Purple } }));
     m_timeline->addWidget(m_chartBox);
     timeline->contentLayout()->addWidget(m_timeline);
     body->addWidget(timeline);

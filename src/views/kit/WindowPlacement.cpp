@@ -1,4 +1,4 @@
-#include "app/WindowPlacement.h"
+#include "views/kit/WindowPlacement.h"
 
 #include <algorithm>
 
