@@ -172,6 +172,16 @@ private:
     int m_section;
 };
 
+// The rows or the columns of whole selected rows or columns.
+QList<int> numbers(const QModelIndexList& indexes, int (QModelIndex::*number)() const)
+{
+    QList<int> found;
+    found.reserve(indexes.size());
+    for (const QModelIndex& index : indexes)
+        found.append((index.*number)());
+    return found;
+}
+
 } // namespace
 
 RowFollowingTableAccessible::RowFollowingTableAccessible(QTableView* table) : QAccessibleWidget(table, QAccessible::Table)
@@ -308,20 +318,16 @@ QList<QAccessibleInterface*> RowFollowingTableAccessible::selectedCells() const
 
 QList<int> RowFollowingTableAccessible::selectedColumns() const
 {
-    QList<int> columns;
-    if (table()->selectionModel())
-        for (const QModelIndex& index : table()->selectionModel()->selectedColumns(0))
-            columns.append(index.column());
-    return columns;
+    if (!table()->selectionModel())
+        return {};
+    return numbers(table()->selectionModel()->selectedColumns(0), &QModelIndex::column);
 }
 
 QList<int> RowFollowingTableAccessible::selectedRows() const
 {
-    QList<int> rows;
-    if (table()->selectionModel())
-        for (const QModelIndex& index : table()->selectionModel()->selectedRows(0))
-            rows.append(index.row());
-    return rows;
+    if (!table()->selectionModel())
+        return {};
+    return numbers(table()->selectionModel()->selectedRows(0), &QModelIndex::row);
 }
 
 bool RowFollowingTableAccessible::isColumnSelected(int column) const

@@ -77,6 +77,14 @@ protected:
         return shown;
     }
 
+    static bool showActive(QWidget& view)
+    {
+        view.resize(1000, 700);
+        view.show();
+        view.activateWindow();
+        return QTest::qWaitForWindowActive(&view);
+    }
+
     monitortest::MonitorHarness harness;
     SystemMonitor& monitor = harness.start(false);
     QList<ProcessDetail> processes;
@@ -88,10 +96,7 @@ protected:
 TEST_F(ProcessTableReadingTest, TheCellAReaderWasToldOfReadsItsProcessThroughRefreshes)
 {
     ExtendedProcessView view(monitor, dialogs);
-    view.resize(1000, 700);
-    view.show();
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(showActive(view));
     ReaderListening reader;
     ASSERT_TRUE(reader.isListening());
     QTableView* table = view.individualTable();
@@ -145,10 +150,7 @@ TEST_F(ProcessTableReadingTest, TheCellAReaderWasToldOfReadsItsProcessThroughRef
 TEST_F(ProcessTableReadingTest, ArrivingInTheTableAfterSwitchingTheViewReadsTheCurrentRow)
 {
     ExtendedProcessView view(monitor, dialogs);
-    view.resize(1000, 700);
-    view.show();
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(showActive(view));
     ReaderListening reader;
     ASSERT_TRUE(reader.isListening());
     auto* combined = view.findChild<QPushButton*>(QStringLiteral("processes.mode.Combined"));
