@@ -226,7 +226,7 @@ std::optional<QString> fault(const ShownText& shown)
     static const QRegularExpression isolate(QStringLiteral("\u2068[^\u2066-\u2069]*\u2069"));
     QString rest = shown.text;
     // A sentence that begins with the name is marked as left to right.
-    if (rest.startsWith(QChar(0x200E) + QChar(0x2068)))
+    if (rest.startsWith(QStringLiteral("\u200E\u2068")))
         rest.remove(0, 1);
     rest.replace(isolate, QStringLiteral("\u2060"));
     for (const QChar c : rest)
