@@ -229,7 +229,7 @@ TEST(ProcessControl, AZombieIsNoLongerRunning)
     EXPECT_FALSE(ProcessSignaller::shared().inspect(child));
     EXPECT_EQ(ProcessControl::send(ProcessControl::kKill, *listed), Outcome::failed(ESRCH));
     EXPECT_EQ(ProcessControl::failureMessage(listed->name, ESRCH),
-              ProcessNameText::isolated(listed->name) + QStringLiteral(" is no longer running."));
+              ProcessNameText::sentence(ProcessNameText::isolated(listed->name) + QStringLiteral(" is no longer running.")));
 
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

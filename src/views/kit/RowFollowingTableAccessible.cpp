@@ -35,10 +35,14 @@ public:
         QAccessible::State state;
         if (!isValid())
             return state;
-        const QRect shown(m_table->mapToGlobal(QPoint(0, 0)), m_table->size());
-        if (!m_table->isVisible() || !shown.intersects(rect()))
-            state.invisible = true;
+        // A cell scrolled out of the view is not shown, except on the row
+        // the keyboard is on: a refresh may have moved that row away while a
+        // reader reads it, and readers pass over cells that are not shown.
         const QItemSelectionModel* selection = m_table->selectionModel();
+        const bool keyboardsRow = selection && selection->currentIndex().row() == m_index.row();
+        const QRect shown(m_table->mapToGlobal(QPoint(0, 0)), m_table->size());
+        if (!m_table->isVisible() || (!keyboardsRow && !shown.intersects(rect())))
+            state.invisible = true;
         if (selection && selection->isSelected(m_index))
             state.selected = true;
         if (selection && selection->currentIndex() == m_index)

@@ -258,6 +258,16 @@ protected:
         }
     }
 
+    void focusInEvent(QFocusEvent* event) override
+    {
+        // Arriving from the keyboard, the row it is on shows, wherever the
+        // samples have moved it since.
+        if ((event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            && currentIndex().isValid())
+            scrollTo(currentIndex());
+        ReadsCurrentItem<QTableView>::focusInEvent(event);
+    }
+
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
     {
         // Readers hear of the row only while the table has the keyboard,

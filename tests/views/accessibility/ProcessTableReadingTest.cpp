@@ -113,11 +113,11 @@ TEST_F(ProcessTableReadingTest, TheCellAReaderWasToldOfReadsItsProcessThroughRef
     ASSERT_FALSE(name.isEmpty());
 
     // Samples re-sort the rows, and processes come and go, before the
-    // reader asks.
+    // reader asks; the last one moves the row out of the view.
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         for (ProcessDetail& p : processes)
-            p.cpuUsage = double((p.id * (round + 3)) % 23);
+            p.cpuUsage = p.id == pid ? (round == 3 ? -1.0 : 7.0) : double((p.id * (round + 3)) % 23) + 1;
         processes.removeAt(round * 3 + 10);
         processes.append(process(2000 + round, QStringLiteral("newcomer-%1").arg(round).toUtf8().constData(), 5, 1));
         publish();
@@ -131,6 +131,11 @@ TEST_F(ProcessTableReadingTest, TheCellAReaderWasToldOfReadsItsProcessThroughRef
         EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
         EXPECT_EQ(rowRead(cell), rowShown(table, row));
         EXPECT_FALSE(rowRead(cell).contains(QString()));
+        // Readers pass over cells that are not shown: the keyboard's row
+        // counts as shown wherever it went.
+        QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(table)->tableInterface();
+        for (int column = 0; column < cells->columnCount(); ++column)
+            EXPECT_FALSE(cells->cellAt(row, column)->state().invisible) << column;
         // The table hands out that same cell for the row now.
         QAccessibleInterface* tableInterface = QAccessible::queryAccessibleInterface(table);
         EXPECT_EQ(tableInterface->focusChild(), cell);
@@ -156,15 +161,17 @@ TEST_F(ProcessTableReadingTest, ArrivingInTheTableAfterSwitchingTheViewReadsTheC
     auto* combined = view.findChild<QPushButton*>(QStringLiteral("processes.mode.Combined"));
     auto* individual = view.findChild<QPushButton*>(QStringLiteral("processes.mode.Individual"));
 
-    // In Individual first, then Combined and back, with samples between.
+    // In Individual first, then Combined and back, with samples between
+    // that move the keyboard's row to the far end of the table.
     view.individualTable()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(view.individualTable(), Qt::Key_Down);
+    const qint64 pid = view.individualTable()->currentIndex().data(ProcessTableModel::PidRole).toLongLong();
     for (QPushButton* mode : { combined, individual, combined, individual }) {
         SCOPED_TRACE(mode->text().toStdString());
         mode->setFocus(Qt::TabFocusReason);
         QTest::keyClick(mode, Qt::Key_Space);
         for (ProcessDetail& p : processes)
-            p.cpuUsage = double((p.id * 7) % 29);
+            p.cpuUsage = p.id == pid ? -1.0 : double((p.id * 7) % 29) + 1;
         processes.removeAt(3);
         publish();
         QTableView* table = mode == combined ? view.combinedTable() : view.individualTable();
@@ -182,6 +189,8 @@ TEST_F(ProcessTableReadingTest, ArrivingInTheTableAfterSwitchingTheViewReadsTheC
         EXPECT_EQ(reader.events().back().child, QAccessible::queryAccessibleInterface(table)->indexOfChild(told));
         EXPECT_EQ(told->tableCellInterface()->rowIndex(), table->currentIndex().row());
         EXPECT_EQ(rowRead(told), rowShown(table, table->currentIndex().row()));
+        // The row the keyboard arrived on shows.
+        EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(table->currentIndex()).center()));
     }
 }
 

@@ -1125,7 +1125,8 @@ TEST_F(DashboardViewTest, TopProcessNamesGetTheSameRoomInBothColumnsAndTheirTips
         QTextDocument tip;
         tip.setHtml(row->toolTip());
         EXPECT_EQ(tip.toPlainText(),
-                  ProcessNameText::isolated(row->name()) + QStringLiteral("\nAI insight: tap to explain this process"));
+                  ProcessNameText::sentence(ProcessNameText::isolated(row->name()))
+                      + QStringLiteral("\nAI insight: tap to explain this process"));
         EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<ProcessRow*>(row))->text(QAccessible::Description),
                   QStringLiteral("AI insight: tap to explain this process"));
     }
