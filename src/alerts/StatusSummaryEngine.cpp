@@ -91,9 +91,9 @@ QString summarize(const MonitorState& m)
     // 4 High CPU
     if (m.cpuUsage > 85) {
         if (const ProcessDetail* top = leader(m.topCPU, 1)) {
-            return ProcessNameText::isolated(top->name) + QStringLiteral(" is using ") + top->cpuUsageString()
-                + QStringLiteral(" CPU, keeping your ")
-                + RunningSystem::machineNoun() + QStringLiteral(" busy.");
+            return ProcessNameText::sentence(ProcessNameText::isolated(top->name) + QStringLiteral(" is using ")
+                                             + top->cpuUsageString() + QStringLiteral(" CPU, keeping your ")
+                                             + RunningSystem::machineNoun() + QStringLiteral(" busy."));
         }
         return QStringLiteral("CPU usage is high at ") + NumberFormat::fixed(m.cpuUsage, 0) + QStringLiteral("%. ")
             + yourMachine() + QStringLiteral(" is working hard.");

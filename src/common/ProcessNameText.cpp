@@ -9,6 +9,7 @@ namespace {
 
 constexpr char16_t kFirstStrongIsolate = 0x2068;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
+constexpr char16_t kLeftToRightMark = 0x200E;
 
 bool isBidiFormatting(char32_t c)
 {
@@ -87,13 +88,22 @@ QString elided(const QString& name, const QFontMetricsF& metrics, qreal width)
     return QChar(kFirstStrongIsolate) + metrics.elidedText(line, Qt::ElideMiddle, width) + QChar(kPopDirectionalIsolate);
 }
 
+QString sentence(const QString& text)
+{
+    // A name never holds the mark (oneLine drops it): a sentence that
+    // begins with one is set off at once.
+    return text.startsWith(QChar(kFirstStrongIsolate)) ? QChar(kLeftToRightMark) + text : text;
+}
+
 QString forReaders(const QString& shown)
 {
-    if (!shown.contains(QChar(kFirstStrongIsolate)) && !shown.contains(QChar(kPopDirectionalIsolate)))
+    if (!shown.contains(QChar(kFirstStrongIsolate)) && !shown.contains(QChar(kPopDirectionalIsolate))
+        && !shown.contains(QChar(kLeftToRightMark)))
         return shown;
     QString read = shown;
     read.remove(QChar(kFirstStrongIsolate));
     read.remove(QChar(kPopDirectionalIsolate));
+    read.remove(QChar(kLeftToRightMark));
     return read;
 }
 
@@ -103,7 +113,7 @@ QString isolateIn(const QString& text, const QString& name)
         return text;
     QString result = text;
     result.replace(name, isolated(name));
-    return result;
+    return sentence(result);
 }
 
 } // namespace ProcessNameText

@@ -41,10 +41,21 @@ QString elided(const QString& name, const QFontMetricsF& metrics, qreal width);
 // composed elsewhere around a name ("… led the sustained load.").
 QString isolateIn(const QString& text, const QString& name);
 
+// A sentence that shows names as names, laid out in the interface's
+// direction (left to right) whatever name it begins with: one that begins
+// with a name gets a left-to-right mark first. Some layouts take a
+// paragraph's direction from its first letter without passing over
+// isolates (Qt's rich text and word-wrapped labels, notification servers),
+// and would set a sentence that begins with a Hebrew or Arabic name right
+// to left, its final period on the far side.
+//
+//     message = ProcessNameText::sentence(ProcessNameText::isolated(name) + QStringLiteral(" is …"));
+QString sentence(const QString& text);
+
 // A text that shows names as names (built with the functions here) as
 // screen readers get it: the names alone, without the isolates that set
-// them off on screen (some speech engines and braille displays present
-// them). Views hand readers their texts through the kit's accessibleText(),
+// them off on screen, nor the mark that sets a sentence's direction (some
+// speech engines and braille displays present them). Views hand readers their texts through the kit's accessibleText(),
 // which drops these and the other layout marks.
 QString forReaders(const QString& shown);
 

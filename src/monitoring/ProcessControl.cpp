@@ -74,9 +74,11 @@ QString ProcessControl::explanation(const Refusal& refusal)
         return QStringLiteral("This is a reserved system process. ") + RunningSystem::name()
             + QStringLiteral(" manages it directly and Corvanta cannot quit it.");
     case Refusal::Kind::protectedProcess:
-        return ProcessNameText::isolated(refusal.name) + QStringLiteral(" is a core part of ") + RunningSystem::name()
-            + QStringLiteral(". Quitting it would sign you out or leave your ") + RunningSystem::machineNoun()
-            + QStringLiteral(" in a broken state, so Corvanta will not do it.");
+        return ProcessNameText::sentence(ProcessNameText::isolated(refusal.name) + QStringLiteral(" is a core part of ")
+                                         + RunningSystem::name()
+                                         + QStringLiteral(". Quitting it would sign you out or leave your ")
+                                         + RunningSystem::machineNoun()
+                                         + QStringLiteral(" in a broken state, so Corvanta will not do it."));
     case Refusal::Kind::ownProcess:
         break;
     }
@@ -87,7 +89,7 @@ QString ProcessControl::failureMessage(const QString& processName, std::int32_t 
 {
     const QString name = ProcessNameText::isolated(processName);
     if (code == ESRCH)
-        return name + QStringLiteral(" is no longer running.");
+        return ProcessNameText::sentence(name + QStringLiteral(" is no longer running."));
     if (code == EPERM)
         return RunningSystem::name() + QStringLiteral(" did not allow Corvanta to quit ") + name
             + QStringLiteral(". It is likely owned by another user or protected by System Integrity Protection.");

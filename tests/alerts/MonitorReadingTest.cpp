@@ -36,7 +36,7 @@ TEST(MonitorReading, SummaryAndReportTakeTheMonitorsValues)
     EXPECT_EQ(StatusSummaryEngine::summarize(monitor), "Memory pressure elevated. 2.0 GB swapped to disk.");
     monitor.memoryPressureLevel = MemoryPressureLevel::normal;
     EXPECT_EQ(StatusSummaryEngine::summarize(monitor),
-              QString::fromUtf8("\u2068make\u2069 is using 97.0% CPU, keeping your computer busy."));
+              QString::fromUtf8("\u200E\u2068make\u2069 is using 97.0% CPU, keeping your computer busy."));
     monitor.cpuUsage = 20;
     EXPECT_EQ(StatusSummaryEngine::summarize(monitor), QString::fromUtf8("10% battery \u2014 about 33 minutes remaining."));
 

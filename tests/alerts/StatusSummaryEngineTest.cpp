@@ -99,7 +99,7 @@ TEST(StatusSummaryEngine, FirstMatchingRuleWins)
         { "unavailable level is never memory", [](State& s) { s.memoryPressureLevel = MemoryPressureLevel::unavailable; },
           calmLine },
         { "CPU exactly 85 is not high", [](State& s) { s.cpuUsage = 85; }, calmLine },
-        { "CPU 85.01", [](State& s) { s.cpuUsage = 85.01; }, "\u2068make\u2069 is using 92.6% CPU, keeping your computer busy." },
+        { "CPU 85.01", [](State& s) { s.cpuUsage = 85.01; }, "\u200E\u2068make\u2069 is using 92.6% CPU, keeping your computer busy." },
         { "high CPU without processes",
           [](State& s) {
               s.cpuUsage = 92.6;
@@ -117,7 +117,7 @@ TEST(StatusSummaryEngine, FirstMatchingRuleWins)
               s.cpuUsage = 96;
               s.topCPU = { process("cc", 0.05) };
           },
-          "\u2068cc\u2069 is using 0.1% CPU, keeping your computer busy." },
+          "\u200E\u2068cc\u2069 is using 0.1% CPU, keeping your computer busy." },
         { "heat, the leader's share rounds to nothing",
           [](State& s) {
               s.thermalState = "Serious";

@@ -1,6 +1,7 @@
 #include "common/ProcessNameText.h"
 
 #include <QFontMetricsF>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <gtest/gtest.h>
@@ -118,7 +119,8 @@ TEST(ProcessNameText, IsolateInSetsOffEveryMentionOfTheName)
     const QString name = QStringLiteral("evil\u202Etxt");
     const QString message = name + QStringLiteral(" led the load; stop ") + name + QLatin1Char('?');
     const QString shown = ProcessNameText::isolateIn(message, name);
-    EXPECT_EQ(shown, ProcessNameText::isolated(name) + QStringLiteral(" led the load; stop ")
+    // Beginning with the name, it is marked as left to right.
+    EXPECT_EQ(shown, QChar(0x200E) + ProcessNameText::isolated(name) + QStringLiteral(" led the load; stop ")
                          + ProcessNameText::isolated(name) + QLatin1Char('?'));
     EXPECT_FALSE(shown.contains(QChar(0x202E)));
     EXPECT_EQ(ProcessNameText::isolateIn(message, {}), message);
@@ -133,4 +135,26 @@ TEST(ProcessNameText, ReadersGetTheNamesAloneWithoutTheIsolates)
     // The bidirectional override stays dropped; the name reads as it shows.
     EXPECT_EQ(ProcessNameText::forReaders(shown), QStringLiteral("Quit eviltxt, then kdamond.0?"));
     EXPECT_EQ(ProcessNameText::forReaders(QStringLiteral("no names")), QStringLiteral("no names"));
+}
+
+TEST(ProcessNameText, ASentenceThatBeginsWithARightToLeftNameKeepsTheInterfacesDirection)
+{
+    // Qt's rich text and word-wrapped labels take a paragraph's direction
+    // from its first letter, isolates or not.
+    const auto direction = [](const QString& text) {
+        QTextDocument document;
+        document.setPlainText(text);
+        return document.firstBlock().textDirection();
+    };
+    for (const QString& name : { kArabic, QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD abc"), QStringLiteral("make") }) {
+        SCOPED_TRACE(name.toStdString());
+        const QString shown = ProcessNameText::sentence(ProcessNameText::isolated(name) + QStringLiteral(" is using 90% CPU."));
+        EXPECT_EQ(direction(shown), Qt::LeftToRight);
+        EXPECT_EQ(direction(ProcessNameText::isolateIn(name + QStringLiteral(" led the load."), name)), Qt::LeftToRight);
+        // Readers get the sentence in its order, without the marks.
+        EXPECT_EQ(ProcessNameText::forReaders(shown), name + QStringLiteral(" is using 90% CPU."));
+    }
+    // A sentence that does not begin with a name is left as it is.
+    const QString quit = QStringLiteral("Quit ") + ProcessNameText::isolated(kArabic) + QLatin1Char('?');
+    EXPECT_EQ(ProcessNameText::sentence(quit), quit);
 }

@@ -140,13 +140,13 @@ TEST(ProcessControl, Texts)
               QStringLiteral("This is a reserved system process. ") + os
                   + QStringLiteral(" manages it directly and Corvanta cannot quit it."));
     EXPECT_EQ(ProcessControl::explanation(Refusal::protectedProcess(QStringLiteral("gnome-shell"))),
-              QStringLiteral("\u2068gnome-shell\u2069 is a core part of ") + os
+              QStringLiteral("\u200E\u2068gnome-shell\u2069 is a core part of ") + os
                   + QStringLiteral(". Quitting it would sign you out or leave your computer in a broken state, so "
                                    "Corvanta will not do it."));
     EXPECT_EQ(ProcessControl::explanation(Refusal::ownProcess()),
               QStringLiteral("This is Corvanta itself. Use Quit Corvanta from the menu bar instead."));
 
-    EXPECT_EQ(ProcessControl::failureMessage(QStringLiteral("editor"), 3), QStringLiteral("\u2068editor\u2069 is no longer running."));
+    EXPECT_EQ(ProcessControl::failureMessage(QStringLiteral("editor"), 3), QStringLiteral("\u200E\u2068editor\u2069 is no longer running."));
     EXPECT_EQ(ProcessControl::failureMessage(QStringLiteral("editor"), 1),
               os + QStringLiteral(" did not allow Corvanta to quit \u2068editor\u2069. It is likely owned by another user or "
                                   "protected by System Integrity Protection."));
@@ -229,7 +229,7 @@ TEST(ProcessControl, AZombieIsNoLongerRunning)
     EXPECT_FALSE(ProcessSignaller::shared().inspect(child));
     EXPECT_EQ(ProcessControl::send(ProcessControl::kKill, *listed), Outcome::failed(ESRCH));
     EXPECT_EQ(ProcessControl::failureMessage(listed->name, ESRCH),
-              ProcessNameText::isolated(listed->name) + QStringLiteral(" is no longer running."));
+              ProcessNameText::sentence(ProcessNameText::isolated(listed->name) + QStringLiteral(" is no longer running.")));
 
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -1,6 +1,7 @@
 #include "views/center/CenterSidebar.h"
 
 #include "views/kit/AccessibleElement.h"
+#include "views/kit/PrimaryButtonRows.h"
 #include "views/kit/SymbolCatalog.h"
 #include "platform/RunningSystem.h"
 #include "views/incidents/TintedLabel.h"
@@ -173,6 +174,7 @@ CenterSidebar::CenterSidebar(QWidget* parent) : QWidget(parent), m_list(new Cent
         }
     }
     m_list->viewport()->installEventFilter(this);
+    PrimaryButtonRows::apply(m_list);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CenterSidebar::listSelectionChanged);
 
     // The footer.

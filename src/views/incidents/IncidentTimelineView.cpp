@@ -1,5 +1,6 @@
 #include "views/incidents/IncidentTimelineView.h"
 
+#include "views/kit/PrimaryButtonRows.h"
 #include "views/kit/SymbolCatalog.h"
 #include "common/Clock.h"
 #include "history/DatabaseManager.h"
@@ -524,6 +525,7 @@ QWidget* IncidentTimelineView::buildStates()
     m_list->setAccessibleName(QStringLiteral("Recorded performance incidents"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    PrimaryButtonRows::apply(m_list);
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -55,8 +55,10 @@ QString ProcessRow::accessibilityLabel(int rank, const QString& name, const QStr
 QString ProcessRow::toolTipText(const QString& name)
 {
     // The name on a line of its own, never broken (a tip wraps its lines
-    // at a width of its own choosing, hyphens included).
-    return QStringLiteral("<qt><p style=\"white-space:pre\">") + ProcessNameText::isolated(name).toHtmlEscaped()
+    // at a width of its own choosing, hyphens included). The tip begins with
+    // the name and keeps the interface's direction whatever its script.
+    return QStringLiteral("<qt><p style=\"white-space:pre\">")
+        + ProcessNameText::sentence(ProcessNameText::isolated(name)).toHtmlEscaped()
         + QStringLiteral("<br>") + kHint.toHtmlEscaped() + QStringLiteral("</p></qt>");
 }
 

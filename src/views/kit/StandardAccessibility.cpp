@@ -4,11 +4,13 @@
 #include "views/kit/AccessibleText.h"
 #include "views/kit/ContentButton.h"
 #include "views/kit/PopUpPicker.h"
+#include "views/kit/RowFollowingTableAccessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QTableView>
 
 #include <optional>
 
@@ -247,6 +249,7 @@ public:
 };
 
 const char* const expandedProperty = "corvantaExpanded";
+const char* const cellsFollowRowsProperty = "corvantaCellsFollowRows";
 
 // A button that shows or hides a part of its window: a push button, as Qt
 // reads it, that is expandable and says whether the part is shown. Its
@@ -345,6 +348,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
     // "layered pane" around it each time the focus enters it.
     if (className == QLatin1String("QStackedWidget"))
         return new QAccessibleWidget(widget, QAccessible::Client);
+    if (className == QLatin1String("QTableView") && widget->property(cellsFollowRowsProperty).toBool())
+        return new RowFollowingTableAccessible(static_cast<QTableView*>(widget));
     if (className == QLatin1String("QMessageBox"))
         return new MessageBoxAccessible(static_cast<QMessageBox*>(widget));
     // A window of one of our own widget classes made straight on QWidget.
@@ -442,6 +447,14 @@ void StandardAccessibility::setSegmentOfPicker(QAbstractButton* segment)
     // through one) is made again, now as a segment.
     if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(segment);
         made && !dynamic_cast<SegmentAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void StandardAccessibility::keepCellsWithTheirRows(QTableView* table)
+{
+    table->setProperty(cellsFollowRowsProperty, true);
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(table);
+        made && !dynamic_cast<RowFollowingTableAccessible*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 

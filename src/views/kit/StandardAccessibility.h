@@ -13,7 +13,9 @@
 // - a segment of a segmented picker is a radio button labelled by the
 //   picker's accessible name.
 //
-// - a stack of pages is a plain container, not a layered pane.
+// - a stack of pages is a plain container, not a layered pane;
+// - a table marked with keepCellsWithTheirRows keeps each cell with its row
+//   while the rows move (RowFollowingTableAccessible).
 //
 // Interfaces are made only when an assistive technology asks for them: with
 // none connected this costs nothing. Install before the application object
@@ -24,6 +26,7 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QTableView;
 class QAccessibleEvent;
 
 namespace StandardAccessibility {
@@ -46,6 +49,10 @@ void sayCurrentItem(QAbstractItemView* view);
 // Tests: from now on each of the program's own notices also goes to
 // `observer`, also while Qt has no reader to tell (none: no more).
 void observeNotices(std::function<void(QAccessibleEvent&)> observer);
+// Marks a table whose rows move while it is shown (re-sorted, others added
+// and removed): a cell a reader was told of keeps reading its row, however
+// the rows have moved since. Mark it before it is shown.
+void keepCellsWithTheirRows(QTableView* table);
 // Marks the button as showing or hiding a part of its window, now shown or
 // hidden; readers hear "expanded" or "collapsed" with its name, and the
 // change as it happens. Mark it first before it is shown.

@@ -7,9 +7,11 @@
 #include "views/kit/ButtonKeys.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/MenuOpening.h"
+#include "views/kit/PrimaryButtonRows.h"
 #include "views/kit/ProcessIconView.h"
 #include "views/kit/ReadsCurrentItem.h"
 #include "views/kit/SegmentedStyle.h"
+#include "views/kit/StandardAccessibility.h"
 #include "views/kit/ViewTheme.h"
 #include "views/processes/ExtendedInsightView.h"
 #include "views/processes/ProcessDialogs.h"
@@ -144,8 +146,9 @@ private:
     mutable QHash<qint64, QIcon> m_icons;
 };
 
-// A table whose right click opens the row menu without selecting the row
-// (selecting a process row opens its page). In a table whose rows open
+// A table whose rows take the primary button alone: the right one opens
+// the row menu without selecting the row (selecting a process row opens its
+// page), and the others do nothing here. In a table whose rows open
 // pages, the keyboard moves the current row without selecting it: the
 // arrows, Home, End, the page keys and typing a name only move and read
 // it, and Return, Enter or Space open it. A click opens at once. Home and
@@ -189,15 +192,6 @@ protected:
             header->setSectionResizeMode(m_nameColumn, mode);
         if (!room && header->sectionSize(m_nameColumn) != kNameLeastWidth)
             header->resizeSection(m_nameColumn, kNameLeastWidth);
-    }
-
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::RightButton) {
-            event->accept();
-            return;
-        }
-        QTableView::mousePressEvent(event);
     }
 
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override
@@ -262,6 +256,16 @@ protected:
             }
             return;
         }
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        // Arriving from the keyboard, the row it is on shows, wherever the
+        // samples have moved it since.
+        if ((event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            && currentIndex().isValid())
+            scrollTo(currentIndex());
+        ReadsCurrentItem<QTableView>::focusInEvent(event);
     }
 
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
@@ -481,6 +485,8 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     barLayout->setContentsMargins(12, 6, 12, 6);
     auto* back = new QPushButton(QStringLiteral("\u2039 All Processes"), bar);
     back->setObjectName(QStringLiteral("processes.back"));
+    // The arrow only shows the way: readers hear where the button goes.
+    back->setAccessibleName(QStringLiteral("All Processes"));
     m_back = back;
     back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
@@ -533,6 +539,9 @@ void ExtendedProcessView::setUpTable(QTableView* table, ProcessTableModel* model
     // Tab leaves the table: moving from cell to cell would select the next
     // row, and selecting a row opens its page.
     table->setTabKeyNavigation(false);
+    PrimaryButtonRows::apply(table);
+    // Rows move on every sample: a reader finds the row it was told of.
+    StandardAccessibility::keepCellsWithTheirRows(table);
     table->setAccessibleName(individual ? QStringLiteral("Processes") : QStringLiteral("Process groups"));
     table->setShowGrid(false);
     table->setAlternatingRowColors(true);

@@ -171,13 +171,15 @@ ExtendedProcessViewModel::Confirmation ExtendedProcessViewModel::confirmation() 
     if (!m_pendingAction)
         return {};
     const QString name = ProcessNameText::isolated(m_pendingAction->name);
+    // The messages begin with the name: they keep the interface's direction.
     if (m_pendingAction->force)
         return { QStringLiteral("Force quit ") + name + QLatin1Char('?'),
-                 name + QStringLiteral(" will be stopped immediately and will not get a chance to save. "
-                                       "Any unsaved work in it will be lost."),
+                 ProcessNameText::sentence(name + QStringLiteral(" will be stopped immediately and will not get a "
+                                                                 "chance to save. Any unsaved work in it will be lost.")),
                  QStringLiteral("Force Quit") };
     return { QStringLiteral("Quit ") + name + QLatin1Char('?'),
-             name + QStringLiteral(" will be asked to quit. Save your work in it first if you have not already."),
+             ProcessNameText::sentence(
+                 name + QStringLiteral(" will be asked to quit. Save your work in it first if you have not already.")),
              QStringLiteral("Quit") };
 }
 
@@ -190,8 +192,9 @@ void ExtendedProcessViewModel::confirmPendingAction()
     emit pendingActionChanged();
 
     const ProcessNotice nothingQuit { QStringLiteral("Nothing was quit"),
-                                      ProcessNameText::isolated(action.name) + QStringLiteral(" is no longer running as process ")
-                                          + QString::number(action.pid) + QLatin1Char('.') };
+                                      ProcessNameText::sentence(ProcessNameText::isolated(action.name)
+                                                                + QStringLiteral(" is no longer running as process ")
+                                                                + QString::number(action.pid) + QLatin1Char('.')) };
     const ProcessDetail* process = listed(action.pid);
     if (!process || !ProcessListModel::sameName(process->name, action.name)) {
         setNotice(nothingQuit);

@@ -1,5 +1,6 @@
 #include "views/processes/ProcessDialogs.h"
 
+#include "common/ProcessNameText.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/MessageBoxFit.h"
 
@@ -13,8 +14,10 @@ namespace {
 void setPlainTexts(QMessageBox* box, const QString& text, const QString& informative)
 {
     box->setTextFormat(Qt::PlainText);
-    box->setText(text);
-    box->setInformativeText(informative);
+    // A sentence that begins with a name keeps the interface's direction
+    // (the box's labels take it from their first letter).
+    box->setText(ProcessNameText::sentence(text));
+    box->setInformativeText(ProcessNameText::sentence(informative));
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         label->setTextFormat(Qt::PlainText);
     // Readers get the process named alone, without the marks that set it

@@ -203,6 +203,7 @@ QStringList unspoken(const AccessibleNode& tree, const QStringList& texts)
         text.remove(QChar(0x2060));
         text.remove(QChar(0x2068));
         text.remove(QChar(0x2069));
+        text.remove(QChar(0x200E));
         text = text.simplified();
         if (text.endsWith(QChar(0x2026)))
             text.chop(1);

@@ -221,8 +221,13 @@ std::optional<QString> fault(const ShownText& shown)
     // present the isolates.
     if (shown.read && (shown.text.contains(QChar(0x2068)) || shown.text.contains(QChar(0x2069))))
         return QStringLiteral("a reader gets the isolates around the name");
+    if (shown.read && shown.text.contains(QChar(0x200E)))
+        return QStringLiteral("a reader gets the mark that sets the sentence's direction");
     static const QRegularExpression isolate(QStringLiteral("\u2068[^\u2066-\u2069]*\u2069"));
     QString rest = shown.text;
+    // A sentence that begins with the name is marked as left to right.
+    if (rest.startsWith(QStringLiteral("\u200E\u2068")))
+        rest.remove(0, 1);
     rest.replace(isolate, QStringLiteral("\u2060"));
     for (const QChar c : rest)
         if (isBidiControl(c))

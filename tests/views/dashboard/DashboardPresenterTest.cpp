@@ -598,7 +598,7 @@ TEST(DashboardPresenterTest, StatusMessageShowsTheLeadingProcessAsAName)
     busy.topCPU = { process(10, QStringLiteral("live\u202Etxt"), 90) };
     state.statusSummary = StatusSummaryEngine::summarize(busy);
     EXPECT_EQ(DashboardPresenter(state).statusMessage(),
-              QStringLiteral("\u2068livetxt\u2069 is using 90.0% CPU, keeping your computer busy."));
+              QStringLiteral("\u200E\u2068livetxt\u2069 is using 90.0% CPU, keeping your computer busy."));
     StatusSummaryEngine::MonitorState critical;
     critical.memoryPressureLevel = MemoryPressureLevel::critical;
     ProcessDetail twoLines = process(11, QStringLiteral("two\nlines"), 5);

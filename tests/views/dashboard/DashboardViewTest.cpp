@@ -591,7 +591,7 @@ TEST_F(DashboardViewTest, AlertBannerStopsExplainsAndDismissesAndTheNextAlertCom
     click("smartAlertBanner.stop");
     EXPECT_TRUE(alerts.activeAlertMessage.get());
     // The name in it is set off from the sentence.
-    EXPECT_EQ(banner->content().message, QStringLiteral("\u2068firefox-esr\u2069 is no longer running."));
+    EXPECT_EQ(banner->content().message, QStringLiteral("\u200E\u2068firefox-esr\u2069 is no longer running."));
     EXPECT_TRUE(shown("dashboard.alertBanner"));
 
     // A stop that goes through signals the process and the banner leaves.
@@ -1148,7 +1148,8 @@ TEST_F(DashboardViewTest, TopProcessNamesGetTheSameRoomInBothColumnsAndTheirTips
         QTextDocument tip;
         tip.setHtml(row->toolTip());
         EXPECT_EQ(tip.toPlainText(),
-                  ProcessNameText::isolated(row->name()) + QStringLiteral("\nAI insight: tap to explain this process"));
+                  ProcessNameText::sentence(ProcessNameText::isolated(row->name()))
+                      + QStringLiteral("\nAI insight: tap to explain this process"));
         EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<ProcessRow*>(row))->text(QAccessible::Description),
                   QStringLiteral("AI insight: tap to explain this process"));
     }

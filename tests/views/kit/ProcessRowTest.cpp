@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,8 +59,14 @@ TEST(ProcessRowTest, ClickCallsOnceAndNameStaysText)
     QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(100, row.height() / 2));
     EXPECT_EQ(clicked.count(), 1);
     // The tip names the whole process first, escaped.
-    EXPECT_EQ(row.toolTip(), QStringLiteral("<qt><p style=\"white-space:pre\">\u2068&lt;img src=x&gt;\u2069<br>AI insight: tap to explain this "
+    EXPECT_EQ(row.toolTip(), QStringLiteral("<qt><p style=\"white-space:pre\">\u200E\u2068&lt;img src=x&gt;\u2069<br>AI insight: tap to explain this "
                              "process</p></qt>"));
+    // A name in a right-to-left script leaves the tip left to right, the
+    // hint below it included.
+    QTextDocument tip;
+    tip.setHtml(ProcessRow::toolTipText(QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD abc")));
+    EXPECT_EQ(tip.firstBlock().textDirection(), Qt::LeftToRight);
+    EXPECT_TRUE(tip.toPlainText().endsWith(QStringLiteral("AI insight: tap to explain this process")));
     EXPECT_EQ(row.accessibleName(), QStringLiteral("1. <img src=x>, 3.0%"));
     EXPECT_TRUE(row.showsGear());
 }

@@ -78,7 +78,7 @@ TEST_F(ProcessesModelTest, QuitAndForceQuitSendTheirSignalsAfterConfirmation)
     ASSERT_EQ(model.pendingAction(), (PendingProcessAction { 500, QStringLiteral("editor"), true }));
     EXPECT_EQ(model.confirmation().title, QStringLiteral("Force quit \u2068editor\u2069?"));
     EXPECT_EQ(model.confirmation().destructiveButton, QStringLiteral("Force Quit"));
-    EXPECT_EQ(model.confirmation().message, QStringLiteral("\u2068editor\u2069 will be stopped immediately and will not get a "
+    EXPECT_EQ(model.confirmation().message, QStringLiteral("\u200E\u2068editor\u2069 will be stopped immediately and will not get a "
                                                            "chance to save. Any unsaved work in it will be lost."));
     model.confirmPendingAction();
     EXPECT_FALSE(model.pendingAction());
@@ -87,7 +87,7 @@ TEST_F(ProcessesModelTest, QuitAndForceQuitSendTheirSignalsAfterConfirmation)
     model.chooseQuit(500, false);
     EXPECT_EQ(model.confirmation().title, QStringLiteral("Quit \u2068editor\u2069?"));
     EXPECT_EQ(model.confirmation().message,
-              QStringLiteral("\u2068editor\u2069 will be asked to quit. Save your work in it first if you have not already."));
+              QStringLiteral("\u200E\u2068editor\u2069 will be asked to quit. Save your work in it first if you have not already."));
     model.cancelPendingAction();
     EXPECT_TRUE(signaller.sent.size() == 1);
     model.chooseQuit(500, false);
@@ -115,15 +115,15 @@ TEST_F(ProcessesModelTest, QuitOutcomesBecomeNotices)
     };
     const Case cases[] = {
         { "gone from the list", [&] { publish({ listed(600, "daemon"), listed(700, "viewer") }); }, 500, "editor", 0,
-          { QStringLiteral("Nothing was quit"), QStringLiteral("\u2068editor\u2069 is no longer running as process 500.") } },
+          { QStringLiteral("Nothing was quit"), QStringLiteral("\u200E\u2068editor\u2069 is no longer running as process 500.") } },
         { "identifier listed under another name",
           [&] { publish({ listed(500, "renamed"), listed(600, "daemon"), listed(700, "viewer") }); }, 500, "editor", 0,
-          { QStringLiteral("Nothing was quit"), QStringLiteral("\u2068editor\u2069 is no longer running as process 500.") } },
+          { QStringLiteral("Nothing was quit"), QStringLiteral("\u200E\u2068editor\u2069 is no longer running as process 500.") } },
         // The live re-check finds another process behind the identifier.
         { "live process has another name", [] {}, 600, "daemon", 0,
-          { QStringLiteral("Nothing was quit"), QStringLiteral("\u2068daemon\u2069 is no longer running as process 600.") } },
+          { QStringLiteral("Nothing was quit"), QStringLiteral("\u200E\u2068daemon\u2069 is no longer running as process 600.") } },
         { "live process started again", [] {}, 700, "viewer", 0,
-          { QStringLiteral("Nothing was quit"), QStringLiteral("\u2068viewer\u2069 is no longer running as process 700.") } },
+          { QStringLiteral("Nothing was quit"), QStringLiteral("\u200E\u2068viewer\u2069 is no longer running as process 700.") } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +153,7 @@ TEST_F(ProcessesModelTest, QuitOutcomesBecomeNotices)
     model.chooseQuit(500, true);
     model.confirmPendingAction();
     EXPECT_EQ(model.notice(), (ProcessNotice { QStringLiteral("Nothing was quit"),
-                                               QStringLiteral("\u2068editor\u2069 is no longer running as process 500.") }));
+                                               QStringLiteral("\u200E\u2068editor\u2069 is no longer running as process 500.") }));
     model.dismissNotice();
 
     // Any other failure keeps the system's code.
@@ -184,7 +184,7 @@ TEST_F(ProcessesModelTest, RefusedProcessesExplainWhyInsteadOfOfferingQuit)
     model.explainRefusal(900);
     ASSERT_TRUE(model.notice());
     EXPECT_EQ(model.notice()->title, QStringLiteral("Protected system process"));
-    EXPECT_TRUE(model.notice()->message.startsWith(QStringLiteral("\u2068gnome-shell\u2069 is a core part of ")));
+    EXPECT_TRUE(model.notice()->message.startsWith(QStringLiteral("\u200E\u2068gnome-shell\u2069 is a core part of ")));
     model.explainRefusal(1);
     EXPECT_EQ(model.notice()->title, QStringLiteral("Protected system process"));
     EXPECT_TRUE(signaller.sent.empty());
@@ -203,7 +203,7 @@ TEST_F(ProcessesModelTest, TheLiveRecheckRefusesAChildWhoseIdentifierNowNamesAno
     ASSERT_TRUE(model.notice());
     EXPECT_EQ(model.notice()->title, QStringLiteral("Nothing was quit"));
     EXPECT_EQ(model.notice()->message,
-              QStringLiteral("\u2068editor\u2069 is no longer running as process ") + QString::number(pid) + QLatin1Char('.'));
+              QStringLiteral("\u200E\u2068editor\u2069 is no longer running as process ") + QString::number(pid) + QLatin1Char('.'));
     EXPECT_EQ(child.state(), QProcess::Running);
     EXPECT_FALSE(child.waitForFinished(100)); // still alive: nothing was sent
 

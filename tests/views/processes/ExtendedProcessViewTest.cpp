@@ -3,6 +3,7 @@
 #include "platform/ProcessSignaller.h"
 #include "support/ViewPictures.h"
 #include "views/insight/InsightWidgets.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/ViewTheme.h"
@@ -18,11 +19,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -331,7 +335,7 @@ TEST_F(ExtendedProcessViewTest, RowMenuConfirmsQuitsAndExplainsRefusals)
     protectedMenu->actions()[1]->trigger();
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_EQ(dialogs.notices[0].title, QStringLiteral("Protected system process"));
-    EXPECT_TRUE(dialogs.notices[0].message.startsWith(QStringLiteral("\u2068Xorg\u2069 is a core part of ")));
+    EXPECT_TRUE(dialogs.notices[0].message.startsWith(QStringLiteral("\u200E\u2068Xorg\u2069 is a core part of ")));
     dialogs.pendingDismiss();
     EXPECT_FALSE(view->model().notice());
 
@@ -886,4 +890,119 @@ TEST_F(ExtendedProcessViewTest, InANarrowPaneNamesKeepTheirRoomAndTheTablesScrol
             table->horizontalScrollBar()->setValue(0);
         }
     }
+}
+
+TEST_F(ExtendedProcessViewTest, OnlyThePrimaryButtonOpensARowAndTheOtherButtonsLeaveTheRowsAlone)
+{
+    auto view = make();
+    for (QTableView* table : { view->individualTable(), view->combinedTable() }) {
+        const bool individual = table == view->individualTable();
+        SCOPED_TRACE(individual ? "individual" : "combined");
+        if (!individual)
+            QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("processes.mode.Combined")), Qt::LeftButton);
+        const QPoint row = table->visualRect(table->model()->index(2, 1)).center();
+        const struct {
+            const char* what;
+            Qt::MouseButton button;
+        } others[] = {
+            { "back", Qt::BackButton },
+            { "forward", Qt::ForwardButton },
+            { "middle", Qt::MiddleButton },
+            { "right", Qt::RightButton },
+        };
+        for (const auto& other : others) {
+            SCOPED_TRACE(other.what);
+            QTest::mouseClick(table->viewport(), other.button, {}, row);
+            QTest::mouseDClick(table->viewport(), other.button, {}, row);
+            EXPECT_FALSE(view->detailPage());
+            EXPECT_FALSE(view->model().selectedProcessID());
+            EXPECT_FALSE(view->model().selectedGroupName());
+            EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+        }
+        // The primary button opens the row (a process's page; a group only
+        // shows as chosen).
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);
+        const QString chosen = table->model()->index(2, 0).data(ProcessTableModel::IdRole).toString();
+        if (individual) {
+            ASSERT_TRUE(view->detailPage());
+            EXPECT_EQ(QString::number(*view->model().selectedProcessID()), chosen);
+            // On the page, the back button leaves it, as before.
+            QTest::mouseClick(view->detailPage(), Qt::BackButton, {}, QPoint(40, 40));
+            EXPECT_FALSE(view->detailPage());
+            EXPECT_FALSE(view->model().selectedProcessID());
+        } else {
+            EXPECT_EQ(view->model().selectedGroupName(), chosen);
+        }
+    }
+}
+
+TEST_F(ExtendedProcessViewTest, ThePagesWayBackIsReadWithoutItsArrow)
+{
+    auto view = make();
+    auto* back = view->findChild<QPushButton*>(QStringLiteral("processes.back"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(back)->text(QAccessible::Name), QStringLiteral("All Processes"));
+}
+
+TEST_F(ExtendedProcessViewTest, SentencesAboutANameInARightToLeftScriptKeepTheInterfacesDirection)
+{
+    // Hebrew, and Arabic letters, first in the name.
+    const QString hebrew = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD abc");
+    const QString arabic = QString::fromUtf8("\u0645\u062A\u0635\u0641\u062D-2");
+    const auto paragraphDirection = [](const QString& text) {
+        QTextDocument document;
+        document.setPlainText(text);
+        return document.firstBlock().textDirection();
+    };
+    for (const QString& name : { hebrew, arabic }) {
+        SCOPED_TRACE(name.toStdString());
+        monitor.allProcesses = QList<ProcessDetail> { process(700, name.toUtf8().constData(), 3, 2) };
+        RecordingSignaller signaller;
+        signaller.listed = monitor.allProcesses.get();
+        ProcessSignaller::setShared(&signaller);
+        const auto done = qScopeGuard([] { ProcessSignaller::setShared(nullptr); });
+        FakeDialogs seen;
+        ExtendedProcessView view(monitor, seen);
+        view.resize(1000, 700);
+        view.show();
+        QCoreApplication::processEvents();
+
+        // The menu reads the sentence in its order, the name alone.
+        std::unique_ptr<QMenu> menu(view.rowMenu(0));
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Quit ") + name);
+        EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Force Quit ") + name);
+        for (const bool force : { false, true }) {
+            menu->actions()[force ? 1 : 0]->trigger();
+            ASSERT_FALSE(seen.confirmations.isEmpty());
+            EXPECT_EQ(paragraphDirection(seen.confirmations.last().title), Qt::LeftToRight);
+            EXPECT_EQ(paragraphDirection(seen.confirmations.last().message), Qt::LeftToRight);
+            EXPECT_EQ(accessibleText(seen.confirmations.last().message).left(name.size() + 1), name + QLatin1Char(' '));
+            seen.pendingAnswer(false);
+        }
+        // The process ends before the answer: the notice says so, left to right.
+        menu->actions()[0]->trigger();
+        monitor.allProcesses = QList<ProcessDetail> {};
+        seen.pendingAnswer(true);
+        ASSERT_FALSE(seen.notices.isEmpty());
+        EXPECT_EQ(paragraphDirection(seen.notices.last().message), Qt::LeftToRight);
+        EXPECT_TRUE(signaller.sent.empty());
+    }
+
+    // The desktop's own question box lays the sentence out left to right,
+    // its period at the end of its last line.
+    monitor.allProcesses = QList<ProcessDetail> { process(700, hebrew.toUtf8().constData(), 3, 2) };
+    ExtendedProcessView view(monitor, ProcessDialogs::standard());
+    view.resize(1000, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    std::unique_ptr<QMenu> menu(view.rowMenu(0));
+    menu->actions()[0]->trigger();
+    QMessageBox* box = view.findChild<QMessageBox*>();
+    ASSERT_TRUE(box);
+    auto* message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(paragraphDirection(message->text()), Qt::LeftToRight);
+    EXPECT_FALSE(message->accessibleName().contains(QChar(0x200E)));
+    box->reject();
 }

@@ -3,6 +3,7 @@
 #include "views/kit/AccessibleElement.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
+#include "views/kit/PrimaryButtonRows.h"
 #include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
 #include "monitoring/SystemInfo.h"
@@ -192,6 +193,7 @@ CorvantaSessionsView::CorvantaSessionsView(Services services, QWidget* parent)
     m_list->setObjectName(QStringLiteral("sessions.list"));
     m_list->setAccessibleName(SessionsPresentation::listSectionTitle());
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    PrimaryButtonRows::apply(m_list);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);

@@ -1,0 +1,409 @@
+#include "views/kit/RowFollowingTableAccessible.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableView>
+
+namespace {
+
+QRect globalRect(const QWidget* widget, const QRect& local)
+{
+    return local.isNull() ? QRect() : QRect(widget->mapToGlobal(local.topLeft()), local.size());
+}
+
+// One cell, bound to its row through a persistent index: wherever the row
+// moves, the cell reads that row; once the row has gone, the table forgets
+// the cell.
+class Cell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    Cell(QTableView* table, const QModelIndex& index) : m_table(table), m_index(index) { }
+
+    const QPersistentModelIndex& index() const { return m_index; }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+    }
+    QObject* object() const override { return nullptr; }
+    bool isValid() const override { return m_table && m_index.isValid() && m_index.model() == m_table->model(); }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        // A cell scrolled out of the view is not shown, except on the row
+        // the keyboard is on: a refresh may have moved that row away while a
+        // reader reads it, and readers pass over cells that are not shown.
+        const QItemSelectionModel* selection = m_table->selectionModel();
+        const bool keyboardsRow = selection && selection->currentIndex().row() == m_index.row();
+        const QRect shown(m_table->mapToGlobal(QPoint(0, 0)), m_table->size());
+        if (!m_table->isVisible() || (!keyboardsRow && !shown.intersects(rect())))
+            state.invisible = true;
+        if (selection && selection->isSelected(m_index))
+            state.selected = true;
+        if (selection && selection->currentIndex() == m_index)
+            state.focused = true;
+        if (m_index.flags() & Qt::ItemIsSelectable) {
+            state.selectable = true;
+            state.focusable = true;
+        }
+        return state;
+    }
+
+    QRect rect() const override
+    {
+        return isValid() ? globalRect(m_table->viewport(), m_table->visualRect(m_index)) : QRect();
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        switch (t) {
+        case QAccessible::Name: {
+            const QString read = m_index.data(Qt::AccessibleTextRole).toString();
+            return read.isEmpty() ? m_index.data(Qt::DisplayRole).toString() : read;
+        }
+        case QAccessible::Description: return m_index.data(Qt::AccessibleDescriptionRole).toString();
+        default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_table); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    int columnIndex() const override { return isValid() ? m_index.column() : -1; }
+    int rowIndex() const override { return isValid() ? m_index.row() : -1; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override
+    {
+        QAccessibleInterface* table = parent();
+        QAccessibleInterface* header = table && isValid() ? table->child(1 + m_index.column()) : nullptr;
+        return header ? QList<QAccessibleInterface*> { header } : QList<QAccessibleInterface*> {};
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override
+    {
+        if (!isValid() || m_table->verticalHeader()->isHidden())
+            return {};
+        QAccessibleInterface* table = parent();
+        QAccessibleInterface* header = table ? table->child((m_index.row() + 1) * (m_index.model()->columnCount() + 1)) : nullptr;
+        return header ? QList<QAccessibleInterface*> { header } : QList<QAccessibleInterface*> {};
+    }
+    bool isSelected() const override
+    {
+        return isValid() && m_table->selectionModel() && m_table->selectionModel()->isSelected(m_index);
+    }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    QPointer<QTableView> m_table;
+    QPersistentModelIndex m_index;
+};
+
+// A column's or a row's header (section -1 with no orientation: the
+// corner above the row headers).
+class HeaderCell final : public QAccessibleInterface {
+public:
+    HeaderCell(QTableView* table, Qt::Orientation orientation, int section)
+        : m_table(table), m_orientation(orientation), m_section(section)
+    {
+    }
+
+    bool isCorner() const { return m_section < 0; }
+    Qt::Orientation orientation() const { return m_orientation; }
+    int section() const { return m_section; }
+
+    QObject* object() const override { return nullptr; }
+    bool isValid() const override { return m_table; }
+    QAccessible::Role role() const override
+    {
+        if (isCorner())
+            return QAccessible::Pane;
+        return m_orientation == Qt::Horizontal ? QAccessible::ColumnHeader : QAccessible::RowHeader;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const QHeaderView* header = headerView();
+        if (!header || header->isHidden() || isCorner())
+            state.invisible = true;
+        return state;
+    }
+    QRect rect() const override
+    {
+        const QHeaderView* header = headerView();
+        if (!header || header->isHidden() || isCorner())
+            return {};
+        const int position = header->sectionViewportPosition(m_section);
+        const int size = header->sectionSize(m_section);
+        const QRect local = m_orientation == Qt::Horizontal ? QRect(position, 0, size, header->height())
+                                                            : QRect(0, position, header->width(), size);
+        return globalRect(header->viewport(), local);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !m_table || !m_table->model() || isCorner())
+            return {};
+        return m_table->model()->headerData(m_section, m_orientation).toString();
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_table); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+private:
+    QHeaderView* headerView() const
+    {
+        if (!m_table)
+            return nullptr;
+        return m_orientation == Qt::Horizontal ? m_table->horizontalHeader() : m_table->verticalHeader();
+    }
+
+    QPointer<QTableView> m_table;
+    Qt::Orientation m_orientation;
+    int m_section;
+};
+
+// The rows or the columns of whole selected rows or columns.
+QList<int> numbers(const QModelIndexList& indexes, int (QModelIndex::*number)() const)
+{
+    QList<int> found;
+    found.reserve(indexes.size());
+    for (const QModelIndex& index : indexes)
+        found.append((index.*number)());
+    return found;
+}
+
+} // namespace
+
+RowFollowingTableAccessible::RowFollowingTableAccessible(QTableView* table) : QAccessibleWidget(table, QAccessible::Table)
+{
+}
+
+RowFollowingTableAccessible::~RowFollowingTableAccessible()
+{
+    for (const QAccessible::Id id : std::as_const(m_children))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QTableView* RowFollowingTableAccessible::table() const
+{
+    return static_cast<QTableView*>(widget());
+}
+
+void* RowFollowingTableAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+int RowFollowingTableAccessible::columnCount() const
+{
+    return table()->model() ? table()->model()->columnCount(table()->rootIndex()) : 0;
+}
+
+int RowFollowingTableAccessible::rowCount() const
+{
+    return table()->model() ? table()->model()->rowCount(table()->rootIndex()) : 0;
+}
+
+int RowFollowingTableAccessible::childIndexOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != table()->model())
+        return -1;
+    return (index.row() + 1) * (columnCount() + 1) + index.column() + 1;
+}
+
+int RowFollowingTableAccessible::childCount() const
+{
+    return (rowCount() + 1) * (columnCount() + 1);
+}
+
+QAccessibleInterface* RowFollowingTableAccessible::child(int index) const
+{
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    if (const auto known = m_children.constFind(index); known != m_children.cend()) {
+        if (QAccessibleInterface* child = QAccessible::accessibleInterface(*known))
+            return child;
+    }
+    const int stride = columnCount() + 1;
+    const int row = index / stride - 1;
+    const int column = index % stride - 1;
+    QAccessibleInterface* made = nullptr;
+    if (row < 0)
+        made = new HeaderCell(table(), Qt::Horizontal, column);
+    else if (column < 0)
+        made = new HeaderCell(table(), Qt::Vertical, row);
+    else
+        made = new Cell(table(), table()->model()->index(row, column, table()->rootIndex()));
+    m_children.insert(index, QAccessible::registerAccessibleInterface(made));
+    return made;
+}
+
+int RowFollowingTableAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    if (!child)
+        return -1;
+    const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
+    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
+        if (it.value() == id)
+            return it.key();
+    }
+    return -1;
+}
+
+QAccessibleInterface* RowFollowingTableAccessible::childAt(int x, int y) const
+{
+    const QPoint local = table()->viewport()->mapFromGlobal(QPoint(x, y));
+    return child(childIndexOf(table()->indexAt(local)));
+}
+
+QAccessibleInterface* RowFollowingTableAccessible::focusChild() const
+{
+    return child(childIndexOf(table()->currentIndex()));
+}
+
+QAccessibleInterface* RowFollowingTableAccessible::cellAt(int row, int column) const
+{
+    if (!table()->model())
+        return nullptr;
+    return child(childIndexOf(table()->model()->index(row, column, table()->rootIndex())));
+}
+
+QString RowFollowingTableAccessible::columnDescription(int column) const
+{
+    return table()->model() ? table()->model()->headerData(column, Qt::Horizontal).toString() : QString();
+}
+
+QString RowFollowingTableAccessible::rowDescription(int row) const
+{
+    return table()->model() ? table()->model()->headerData(row, Qt::Vertical).toString() : QString();
+}
+
+int RowFollowingTableAccessible::selectedCellCount() const
+{
+    return table()->selectionModel() ? static_cast<int>(table()->selectionModel()->selectedIndexes().size()) : 0;
+}
+
+int RowFollowingTableAccessible::selectedColumnCount() const
+{
+    return static_cast<int>(selectedColumns().size());
+}
+
+int RowFollowingTableAccessible::selectedRowCount() const
+{
+    return static_cast<int>(selectedRows().size());
+}
+
+QList<QAccessibleInterface*> RowFollowingTableAccessible::selectedCells() const
+{
+    QList<QAccessibleInterface*> cells;
+    if (!table()->selectionModel())
+        return cells;
+    for (const QModelIndex& index : table()->selectionModel()->selectedIndexes())
+        if (QAccessibleInterface* cell = child(childIndexOf(index)))
+            cells.append(cell);
+    return cells;
+}
+
+QList<int> RowFollowingTableAccessible::selectedColumns() const
+{
+    if (!table()->selectionModel())
+        return {};
+    return numbers(table()->selectionModel()->selectedColumns(0), &QModelIndex::column);
+}
+
+QList<int> RowFollowingTableAccessible::selectedRows() const
+{
+    if (!table()->selectionModel())
+        return {};
+    return numbers(table()->selectionModel()->selectedRows(0), &QModelIndex::row);
+}
+
+bool RowFollowingTableAccessible::isColumnSelected(int column) const
+{
+    return table()->selectionModel() && table()->selectionModel()->isColumnSelected(column, table()->rootIndex());
+}
+
+bool RowFollowingTableAccessible::isRowSelected(int row) const
+{
+    return table()->selectionModel() && table()->selectionModel()->isRowSelected(row, table()->rootIndex());
+}
+
+bool RowFollowingTableAccessible::selectRow(int row)
+{
+    QItemSelectionModel* selection = table()->selectionModel();
+    if (!selection || !table()->model() || table()->selectionMode() == QAbstractItemView::NoSelection)
+        return false;
+    const QModelIndex index = table()->model()->index(row, 0, table()->rootIndex());
+    if (!index.isValid())
+        return false;
+    const QItemSelectionModel::SelectionFlags how = table()->selectionMode() == QAbstractItemView::SingleSelection
+        ? QItemSelectionModel::ClearAndSelect
+        : QItemSelectionModel::Select;
+    selection->select(index, how | QItemSelectionModel::Rows);
+    return true;
+}
+
+bool RowFollowingTableAccessible::unselectRow(int row)
+{
+    QItemSelectionModel* selection = table()->selectionModel();
+    if (!selection || !table()->model())
+        return false;
+    const QModelIndex index = table()->model()->index(row, 0, table()->rootIndex());
+    if (!index.isValid() || !selection->isRowSelected(row, table()->rootIndex()))
+        return false;
+    selection->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    return true;
+}
+
+void RowFollowingTableAccessible::modelChange(QAccessibleTableModelChangeEvent* event)
+{
+    // Qt tells of rows that moved as of a reset: the cells are kept, under
+    // the numbers of the rows they are bound to now.
+    if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+        refile();
+}
+
+void RowFollowingTableAccessible::refile()
+{
+    const int rows = rowCount();
+    const int columns = columnCount();
+    QHash<int, QAccessible::Id> filed;
+    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
+        QAccessibleInterface* child = QAccessible::accessibleInterface(it.value());
+        int now = -1;
+        if (const auto* cell = dynamic_cast<const Cell*>(child)) {
+            if (cell->isValid())
+                now = childIndexOf(cell->index());
+        } else if (const auto* header = dynamic_cast<const HeaderCell*>(child)) {
+            if (header->isCorner())
+                now = 0;
+            else if (header->orientation() == Qt::Horizontal && header->section() < columns)
+                now = 1 + header->section();
+            else if (header->orientation() == Qt::Vertical && header->section() < rows)
+                now = (header->section() + 1) * (columns + 1);
+        }
+        if (now < 0 || filed.contains(now)) {
+            if (child)
+                QAccessible::deleteAccessibleInterface(it.value());
+            continue;
+        }
+        filed.insert(now, it.value());
+    }
+    m_children = std::move(filed);
+}
