@@ -1,12 +1,27 @@
 #include "support/ChartPictures.h"
 
+#include "views/charts/ChartAxes.h"
 #include "views/charts/ChartView.h"
 
+#include <QSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
+#include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace testsupport {
+
+void expectLabelledTimeAxis(const DateAxis& axis)
+{
+    const auto& ticks = axis.tickTimes();
+    EXPECT_GE(ticks.size(), 2u);
+    const QStringList labels = axis.axis()->categoriesLabels();
+    ASSERT_EQ(labels.size(), static_cast<qsizetype>(ticks.size()));
+    for (const QString& label : labels)
+        EXPECT_FALSE(label.trimmed().isEmpty());
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+}
 
 QImage widgetPicture(QWidget& widget)
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 class ChartView;
+class DateAxis;
 class QWidget;
 
 namespace testsupport {
@@ -26,6 +27,10 @@ struct DrawnFrame {
     std::vector<int> baselineRows;
 };
 DrawnFrame drawnFrame(ChartView& view, qreal ratio);
+
+// Checks that a time axis marks its span: two ticks at the least, each with
+// a label of its own that is not blank.
+void expectLabelledTimeAxis(const DateAxis& axis);
 
 // A widget painted as on screen.
 QImage widgetPicture(QWidget& widget);

@@ -13,12 +13,30 @@ QRect globalRect(const QWidget* widget, const QRect& local)
     return local.isNull() ? QRect() : QRect(widget->mapToGlobal(local.topLeft()), local.size());
 }
 
+// What a cell and a header have in common: a read-only leaf of its table,
+// with no object of its own.
+class TableLeaf : public QAccessibleInterface {
+public:
+    explicit TableLeaf(QTableView* table) : m_table(table) { }
+
+    QObject* object() const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override { }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_table); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+protected:
+    QPointer<QTableView> m_table;
+};
+
 // One cell, bound to its row through a persistent index: wherever the row
 // moves, the cell reads that row; once the row has gone, the table forgets
 // the cell.
-class Cell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class Cell final : public TableLeaf, public QAccessibleTableCellInterface {
 public:
-    Cell(QTableView* table, const QModelIndex& index) : m_table(table), m_index(index) { }
+    Cell(QTableView* table, const QModelIndex& index) : TableLeaf(table), m_index(index) { }
 
     const QPersistentModelIndex& index() const { return m_index; }
 
@@ -26,7 +44,6 @@ public:
     {
         return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
     }
-    QObject* object() const override { return nullptr; }
     bool isValid() const override { return m_table && m_index.isValid() && m_index.model() == m_table->model(); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
 
@@ -72,13 +89,6 @@ public:
         default: return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override { }
-
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_table); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
@@ -105,16 +115,15 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
 private:
-    QPointer<QTableView> m_table;
     QPersistentModelIndex m_index;
 };
 
 // A column's or a row's header (section -1 with no orientation: the
 // corner above the row headers).
-class HeaderCell final : public QAccessibleInterface {
+class HeaderCell final : public TableLeaf {
 public:
     HeaderCell(QTableView* table, Qt::Orientation orientation, int section)
-        : m_table(table), m_orientation(orientation), m_section(section)
+        : TableLeaf(table), m_orientation(orientation), m_section(section)
     {
     }
 
@@ -122,7 +131,6 @@ public:
     Qt::Orientation orientation() const { return m_orientation; }
     int section() const { return m_section; }
 
-    QObject* object() const override { return nullptr; }
     bool isValid() const override { return m_table; }
     QAccessible::Role role() const override
     {
@@ -155,13 +163,6 @@ public:
             return {};
         return m_table->model()->headerData(m_section, m_orientation).toString();
     }
-    void setText(QAccessible::Text, const QString&) override { }
-
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_table); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
 private:
     QHeaderView* headerView() const
@@ -171,7 +172,6 @@ private:
         return m_orientation == Qt::Horizontal ? m_table->horizontalHeader() : m_table->verticalHeader();
     }
 
-    QPointer<QTableView> m_table;
     Qt::Orientation m_orientation;
     int m_section;
 };

@@ -604,13 +604,7 @@ TEST(SessionTimelineChart, AShortSessionLabelsItsTimeAxis)
         chart.setSamples(samples);
         chart.chart()->resize(chart.size());
         QApplication::processEvents();
-        const auto& ticks = chart.dateAxis()->tickTimes();
-        EXPECT_GE(ticks.size(), 2u);
-        const QStringList labels = chart.dateAxis()->axis()->categoriesLabels();
-        ASSERT_EQ(labels.size(), static_cast<qsizetype>(ticks.size()));
-        for (const QString& label : labels)
-            EXPECT_FALSE(label.trimmed().isEmpty());
-        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+        testsupport::expectLabelledTimeAxis(*chart.dateAxis());
         if (seconds == 26)
             testsupport::renderPicture(&chart, QStringLiteral("sessions-timeline-26s"), QSize(600, 220));
     }

@@ -573,13 +573,7 @@ TEST(HistoryViewShortSpan, TheFirstMinutesOfHistoryLabelEveryTimeAxis)
         for (HoveredChartType type : HoveredChartTypes::allCases) {
             SCOPED_TRACE(static_cast<int>(type));
             HistoryChart* chart = view.chart(type);
-            const auto& ticks = chart->dateAxis()->tickTimes();
-            EXPECT_GE(ticks.size(), 2u);
-            const QStringList labels = chart->dateAxis()->axis()->categoriesLabels();
-            ASSERT_EQ(labels.size(), static_cast<qsizetype>(ticks.size()));
-            for (const QString& label : labels)
-                EXPECT_FALSE(label.trimmed().isEmpty());
-            EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+            testsupport::expectLabelledTimeAxis(*chart->dateAxis());
         }
         if (rows == 12)
             testsupport::renderPicture(&view, QStringLiteral("history-first-two-minutes"), QSize(900, 1600));
