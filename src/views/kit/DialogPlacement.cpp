@@ -65,7 +65,6 @@ private:
     {
         m_placedMargins = margins();
         const QRect geometry = WindowPlacement::fittedGeometry(m_dialog->geometry(), m_placedMargins, area());
-        m_placedSize = geometry.size();
         if (geometry != m_dialog->geometry())
             m_dialog->setGeometry(geometry);
         // A size below the dialog's least one does not take.
