@@ -1,6 +1,7 @@
 #include "views/charts/PlotFrame.h"
 
 #include "views/charts/ChartView.h"
+#include "views/charts/DevicePixels.h"
 
 #include <QPainter>
 #include <QtCharts/QCategoryAxis>
@@ -14,13 +15,6 @@ namespace {
 // The grid and axis items of the chart lie under its series, as the axes'
 // own would.
 constexpr qreal kFrameZ = 2.5;
-
-// The device pixel a position falls in; a position on a pixel boundary, to a
-// hair, belongs to the pixel after it.
-qreal pixelAt(qreal deviceCoordinate)
-{
-    return std::floor(deviceCoordinate + 1e-6);
-}
 
 std::vector<double> marksOf(QAbstractAxis* axis)
 {
@@ -80,25 +74,20 @@ void PlotFrame::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     QAbstractAxis* yAxis = vertical.isEmpty() ? nullptr : vertical.first();
 
     // Everything is placed in device pixels, then drawn as rectangles of
-    // whole pixels in the item's coordinates.
-    const QTransform toDevice = painter->deviceTransform();
-    if (toDevice.type() > QTransform::TxScale)
+    // whole pixels.
+    const std::optional<DevicePixels> pixels = DevicePixels::of(*painter);
+    if (!pixels)
         return;
-    bool invertible = false;
-    const QTransform fromDevice = toDevice.inverted(&invertible);
-    if (!invertible)
-        return;
-    const QRectF device = toDevice.mapRect(plot);
-    const qreal left = pixelAt(device.left());
-    const qreal right = pixelAt(device.right());
-    const qreal top = pixelAt(device.top());
-    const qreal bottom = pixelAt(device.bottom());
-    const qreal tick = std::max<qreal>(1, std::round(kTickLength * std::fabs(toDevice.m11())));
+    const qreal left = pixels->column(plot.left());
+    const qreal right = pixels->column(plot.right());
+    const qreal top = pixels->row(plot.top());
+    const qreal bottom = pixels->row(plot.bottom());
+    const qreal tick = pixels->heightInPixels(kTickLength);
 
     painter->save();
     painter->setPen(Qt::NoPen);
     const auto fill = [&](qreal x1, qreal y1, qreal x2, qreal y2, const QColor& color) {
-        painter->fillRect(fromDevice.mapRect(QRectF(QPointF(x1, y1), QPointF(x2, y2))), color);
+        pixels->fill(*painter, x1, y1, x2, y2, color);
     };
 
     // The grid, leaving out the lines the axes draw.
@@ -109,7 +98,7 @@ void PlotFrame::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
             const auto x = m_view.chartX(value);
             if (!x)
                 continue;
-            const qreal column = pixelAt(toDevice.map(QPointF(*x, plot.top())).x());
+            const qreal column = pixels->column(*x);
             columns.push_back(column);
             if (column != left)
                 fill(column, top, column + 1, bottom, grid);
@@ -122,7 +111,7 @@ void PlotFrame::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
             const auto y = m_view.chartY(value, yAxis);
             if (!y)
                 continue;
-            const qreal row = pixelAt(toDevice.map(QPointF(plot.left(), *y)).y());
+            const qreal row = pixels->row(*y);
             rows.push_back(row);
             if (row != bottom)
                 fill(left + 1, row, right + 1, row + 1, grid);

@@ -1,6 +1,7 @@
 #include "views/charts/RuleMark.h"
 
 #include "views/charts/ChartView.h"
+#include "views/charts/DevicePixels.h"
 
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QValueAxis>
@@ -10,6 +11,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 // The painted rule: a line, and the annotation text.
 class RuleItem : public QGraphicsObject {
@@ -19,6 +22,11 @@ public:
     QLineF line;
     QRectF textRect;
     QString text;
+    // The line's colour, its width and dashes in points; the pen draws it
+    // only where the painter turns what it paints.
+    QColor lineColor;
+    qreal width = 1;
+    QList<qreal> dash;
     QPen pen;
     QFont font;
     QColor textColor;
@@ -29,14 +37,14 @@ public:
 
     QRectF boundingRect() const override
     {
-        const qreal w = pen.widthF();
+        // Rounding to the device's pixels may move the line by one.
+        const qreal w = width + 1;
         return QRectF(line.p1(), line.p2()).normalized().adjusted(-w, -w, w, w).united(textRect);
     }
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
-        painter->setPen(pen);
-        painter->drawLine(line);
+        paintLine(*painter);
         if (!text.isEmpty()) {
             if (backed) {
                 painter->setPen(Qt::NoPen);
@@ -47,6 +55,42 @@ public:
             painter->setPen(textColor);
             painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text);
         }
+    }
+
+    // The rule on whole device pixels, as the chart's grid is drawn: its
+    // column is the one a grid line at the same x takes, and its dashes
+    // begin and end on pixel rows.
+    void paintLine(QPainter& painter) const
+    {
+        const std::optional<DevicePixels> pixels = DevicePixels::of(painter);
+        if (!pixels) {
+            painter.setPen(pen);
+            painter.drawLine(line);
+            return;
+        }
+        const qreal across = pixels->widthInPixels(width);
+        // The grid's column is the middle one of a line an odd number of
+        // pixels wide, the one left of the middle of an even one.
+        const qreal left = pixels->column(line.x1()) - std::floor((across - 1) / 2);
+        const qreal top = pixels->row(std::min(line.y1(), line.y2()));
+        const qreal bottom = pixels->row(std::max(line.y1(), line.y2()));
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        if (dash.size() < 2) {
+            pixels->fill(painter, left, top, left + across, bottom, lineColor);
+        } else {
+            std::vector<qreal> lengths;
+            for (const qreal d : dash)
+                lengths.push_back(pixels->heightInPixels(d));
+            qreal y = top;
+            for (std::size_t i = 0; y < bottom; i = (i + 1) % lengths.size()) {
+                const qreal end = std::min(bottom, y + lengths[i]);
+                if (i % 2 == 0)
+                    pixels->fill(painter, left, y, left + across, end, lineColor);
+                y = end;
+            }
+        }
+        painter.restore();
     }
 
     void setGeometry(const QLineF& l, const QRectF& t, bool overPlot)
@@ -192,8 +236,6 @@ void RuleMark::applyColors()
     QColor color = m_view.color(m_style.color);
     QPen pen(m_view.color(m_style.color, m_style.opacity), m_style.width);
     pen.setCapStyle(Qt::FlatCap);
-    // A hairline rule is drawn straight to the pixels (see ChartView::styleAxis).
-    pen.setCosmetic(m_style.width <= 1);
     if (!m_style.dash.isEmpty()) {
         QList<qreal> pattern;
         for (const qreal d : m_style.dash)
@@ -201,6 +243,9 @@ void RuleMark::applyColors()
         pen.setDashPattern(pattern);
     }
     m_item->pen = pen;
+    m_item->lineColor = pen.color();
+    m_item->width = m_style.width;
+    m_item->dash = m_style.dash;
     m_item->textColor = color;
     m_item->backing = m_view.color(NamedColor::ControlBackground, 0.85);
     m_item->font = m_view.fontOfSize(kAnnotationPointSize, QFont::DemiBold);

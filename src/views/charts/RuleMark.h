@@ -11,7 +11,8 @@
 class ChartView;
 class RuleItem;
 
-// How a rule is drawn: a vertical line over the whole plot height.
+// How a rule is drawn: a vertical line over the whole plot height, its width
+// and dashes in points, each taken to whole device pixels.
 struct RuleStyle {
     NamedColor color = NamedColor::Gray;
     qreal opacity = 1.0;
@@ -19,9 +20,10 @@ struct RuleStyle {
     QList<qreal> dash { 5, 5 }; // on, off, … in points; empty for a solid line
 };
 
-// A vertical rule at an x value across the plot, with an optional short
-// annotation above its top in the rule's colour (9 pt semibold; the chart
-// makes room for it above the plot): beside the rule
+// A vertical rule at an x value across the plot, on whole device pixels as
+// the chart's grid is (a rule and a grid line at one x take one column), with
+// an optional short annotation above its top in the rule's colour (9 pt
+// semibold; the chart makes room for it above the plot): beside the rule
 // to the right (AlignLeft: the text's leading edge on the rule), to the left
 // (AlignRight) or centred on it; where that side leaves the chart, the text
 // goes to the rule's other side, so it is never cut. It moves with the plot

@@ -401,6 +401,57 @@ TEST(RuleMark, StandsAtItsValueAcrossThePlotAndMovesWithIt)
     EXPECT_GE(recovery.annotationRect().left(), bounds.left());
 }
 
+// A rule lies on whole device pixels, as the grid does, at both scales: one
+// point wide (one column at scale 1, two at scale 2), every pixel of a dash
+// in the rule's whole colour, never a fainter one beside it; its dashes and
+// the gaps between them are whole pixels of three points; and a rule at a
+// grid line's time covers that grid line's column.
+TEST(RuleMark, LiesOnWholeDevicePixelsAsTheGridDoes)
+{
+    for (const int width : { 600, 613, 587 }) {
+        Chart chart;
+        chart.view->resize(width, 220);
+        chart.y->setTitle(QStringLiteral("Percent"));
+        chart.x->setSpan(kStart - 1234, kStart + 77);
+        chart.layout();
+        const auto& ticks = chart.x->tickTimes();
+        ASSERT_GE(ticks.size(), 3u);
+        struct Case {
+            NamedColor color;
+            double x;
+            bool onGrid;
+        };
+        // One between two grid lines at a fraction of a point, one on a grid line.
+        const Case rules[] = { { NamedColor::Orange, (ticks[1] + ticks[2]) / 2.0 + 0.37, false },
+                               { NamedColor::Green, static_cast<double>(ticks[1]), true } };
+        RuleMark incident(*chart.view, rules[0].x, RuleStyle { rules[0].color, 0.8, 1, { 3, 3 } },
+                          QStringLiteral("Incident"), Qt::AlignLeft);
+        RuleMark recovery(*chart.view, rules[1].x, RuleStyle { rules[1].color, 0.8, 1, { 3, 3 } },
+                          QStringLiteral("Recovery"), Qt::AlignRight);
+        chart.layout();
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            const testsupport::ScenePicture picture = testsupport::scenePicture(*chart.view, ratio);
+            for (const Case& rule : rules) {
+                SCOPED_TRACE(QStringLiteral("width %1, scale %2, %3").arg(width).arg(ratio).arg(rule.onGrid).toStdString());
+                // Its colour at 80 %.
+                const testsupport::DrawnRule drawn = testsupport::drawnRule(
+                    picture, *chart.view, rule.x, NamedColors::resolve(rule.color, false), 200);
+                ASSERT_EQ(drawn.columns.size(), static_cast<std::size_t>(ratio))
+                    << ::testing::PrintToString(drawn.columns);
+                EXPECT_EQ(drawn.faintPixels, 0);
+                if (rule.onGrid) {
+                    const qreal x = picture.toDevice.map(QPointF(*chart.view->chartX(rule.x), 0)).x();
+                    EXPECT_EQ(drawn.columns.front(), static_cast<int>(std::floor(x + 1e-6)));
+                }
+                // Dashes and gaps of three points, whole in the plot's middle.
+                ASSERT_GE(drawn.runs.size(), 6u);
+                for (const int run : drawn.runs)
+                    EXPECT_EQ(run, 3 * ratio) << ::testing::PrintToString(drawn.runs);
+            }
+        }
+    }
+}
+
 TEST(RuleMark, AnAnnotationKeptClearOfAnotherNeverLiesOnItAndStaysInsideThePlot)
 {
     // An incident's start, leading, and its recovery start, trailing: close
