@@ -81,6 +81,12 @@ PointMarks::~PointMarks()
     delete m_item.data();
 }
 
+void PointMarks::setZValue(qreal z)
+{
+    if (m_item)
+        m_item->setZValue(z);
+}
+
 void PointMarks::setPoints(std::vector<Point> points)
 {
     if (points == m_points)

@@ -34,6 +34,8 @@ public:
     ~PointMarks() override;
 
     void setPoints(std::vector<Point> points);
+    // Above the series and the rules unless set otherwise.
+    void setZValue(qreal z);
     const std::vector<Point>& points() const { return m_points; }
 
     // Where each point is drawn now, in the chart's coordinates, in the order

@@ -3,6 +3,7 @@
 #include "views/charts/ChartView.h"
 #include "views/charts/DashedLine.h"
 #include "views/charts/MonotoneCurve.h"
+#include "views/charts/PointMarks.h"
 
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QLegend>
@@ -13,6 +14,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+
+namespace {
+// With the series' lines, above their areas and below the rules.
+constexpr qreal kLonePointZ = 4.6;
+} // namespace
 
 SmoothSeries::SmoothSeries(ChartView& view, const QString& name, const SmoothSeriesStyle& style,
                            QAbstractAxis* xAxis, QAbstractAxis* yAxis)
@@ -21,7 +28,10 @@ SmoothSeries::SmoothSeries(ChartView& view, const QString& name, const SmoothSer
     , m_style(style)
     , m_xAxis(xAxis)
     , m_yAxis(yAxis)
+    , m_lonePoints(new PointMarks(view, yAxis))
 {
+    m_lonePoints->setParent(this);
+    m_lonePoints->setZValue(kLonePointZ);
     m_pieces.push_back(makePiece(name));
     applyColors();
     connect(&view, &ChartView::appearanceChanged, this, &SmoothSeries::applyColors);
@@ -113,6 +123,9 @@ void SmoothSeries::resample()
     // widget's, and again once the plot is laid out.
     const qreal width = plotWidth > 0 ? plotWidth : m_view.width();
     const qreal span = m_points.size() > 1 ? m_points.back().x() - m_points.front().x() : 0;
+    // A dot of twice the line's width.
+    const qreal loneArea = std::numbers::pi * m_style.lineWidth * m_style.lineWidth;
+    std::vector<PointMarks::Point> lone;
     for (std::size_t i = 0; i < m_pieces.size(); ++i) {
         const Piece& piece = m_pieces[i];
         QList<QPointF> run;
@@ -120,6 +133,8 @@ void SmoothSeries::resample()
             const qsizetype start = i == 0 ? 0 : m_runEnds[qsizetype(i) - 1];
             run = m_points.mid(start, m_runEnds[qsizetype(i)] - start);
         }
+        if (run.size() == 1)
+            lone.push_back({ run.front().x(), run.front().y(), m_style.color, loneArea });
         if (!m_style.curved) {
             piece.line->replace(run);
         } else {
@@ -134,6 +149,7 @@ void SmoothSeries::resample()
             piece.lower->replace(zero);
         }
     }
+    m_lonePoints->setPoints(std::move(lone));
 }
 
 void SmoothSeries::applyColors()

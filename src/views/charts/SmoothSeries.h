@@ -11,6 +11,7 @@
 #include <vector>
 
 class ChartView;
+class PointMarks;
 class QAbstractAxis;
 class QAreaSeries;
 class QLineSeries;
@@ -44,7 +45,9 @@ struct SmoothSeriesStyle {
 // A point whose y is not a finite number is a gap: the line stops before it
 // and starts again after it, each piece drawn by series of its own (the
 // first by line() and area(); those of later pieces are made when first
-// needed, styled alike and left out of the legend).
+// needed, styled alike and left out of the legend). A piece of one point, a
+// figure with gaps or the ends on both sides, has no line to draw: it is
+// drawn as a dot in the line's colour, twice as wide as the line.
 class SmoothSeries : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +67,8 @@ public:
     // The lines of the pieces between the gaps, in x order: one without gaps
     // (also without points).
     QList<QLineSeries*> lines() const;
+    // The dots of the pieces of one point.
+    const PointMarks& lonePoints() const { return *m_lonePoints; }
 
     const SmoothSeriesStyle& style() const { return m_style; }
 
@@ -92,5 +97,6 @@ private:
     // maybe empty.
     QList<qsizetype> m_runEnds { 0 };
     std::vector<Piece> m_pieces;
+    PointMarks* m_lonePoints; // a child of this object
     qreal m_sampledWidth = -1;
 };

@@ -1,5 +1,6 @@
 #include "SessionsFixture.h"
 #include "support/HandWrittenHistory.h"
+#include "views/charts/PointMarks.h"
 #include "common/PlausibleValue.h"
 #include "monitoring/SystemInfo.h"
 #include "platform/RunningSystem.h"
@@ -428,6 +429,16 @@ TEST(CorvantaSessionsViewWrongKind, TextReadsAsMissingAndTheTilesDescribeTheChar
     EXPECT_EQ(chart->cpuSeries()->lines().size(), 2);
     EXPECT_EQ(chart->cpuSeries()->points().front().x(), static_cast<double>(kStart - 3600));
     EXPECT_EQ(chart->cpuSeries()->points().back().x(), static_cast<double>(kStart - 3580));
+    // Each figure has a gap beside it and no line to draw: both are dots,
+    // CPU 10 and 30, pressure 10 and 30.
+    for (SmoothSeries* series : { chart->cpuSeries(), chart->pressureSeries() }) {
+        const std::vector<PointMarks::Point>& dots = series->lonePoints().points();
+        ASSERT_EQ(dots.size(), 2u);
+        EXPECT_EQ(dots[0].y, 10);
+        EXPECT_EQ(dots[1].y, 30);
+        for (const QRectF& dot : series->lonePoints().markerRects())
+            EXPECT_TRUE(chart->chart()->plotArea().intersects(dot));
+    }
     EXPECT_EQ(tile("sessions.averageCPUTile"), QStringLiteral("20%"));
     EXPECT_EQ(tile("sessions.peakEstimateTile"), QStringLiteral("30%"));
     pool.waitForDone();

@@ -4,6 +4,7 @@
 #include "views/charts/ChartAxes.h"
 #include "views/charts/ChartView.h"
 #include "views/charts/HoverRule.h"
+#include "views/charts/PointMarks.h"
 #include "views/charts/RuleMark.h"
 #include "views/charts/SmoothSeries.h"
 #include "support/ChartPictures.h"
@@ -194,6 +195,74 @@ TEST(SmoothSeries, AGapBreaksTheLineIntoPiecesOfOneLook)
     for (QAbstractSeries* series : chart.view->chart()->series()) {
         if (auto* line = qobject_cast<QLineSeries*>(series); line && line != download.line())
             EXPECT_TRUE(line->points().isEmpty());
+    }
+}
+
+// A figure with gaps (or the ends of the data) on both sides is drawn as a
+// dot in the line's colour, whatever the line's look: curved, straight,
+// dashed, over an area. No line, area or dot lies across a gap.
+TEST(SmoothSeries, AFigureBetweenTwoGapsIsDrawnAsADot)
+{
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    SmoothSeriesStyle curved;
+    curved.color = NamedColor::Blue;
+    SmoothSeriesStyle filled = curved;
+    filled.fill = SmoothSeriesStyle::Fill::Gradient;
+    SmoothSeriesStyle dashed = curved;
+    dashed.curved = false;
+    dashed.dash = { 5, 3 };
+    dashed.dashesApart = true;
+    for (const SmoothSeriesStyle& style : { curved, filled, dashed }) {
+        SCOPED_TRACE(static_cast<int>(style.fill) * 10 + static_cast<int>(style.dashesApart));
+        Chart chart;
+        SmoothSeries series(*chart.view, QStringLiteral("CPU"), style, chart.x->axis(), chart.y->axis());
+        // 10 alone at the start, 30 between gaps, a line 50–60, 80 alone at the end.
+        series.setPoints(load({ 10, gap, 30, gap, gap, 50, 60, gap, 80 }));
+        chart.x->setSpan(kStart, kStart + 80);
+        chart.layout();
+
+        const std::vector<PointMarks::Point>& dots = series.lonePoints().points();
+        ASSERT_EQ(dots.size(), 3u);
+        const std::pair<double, double> expected[] = { { 0, 10 }, { 20, 30 }, { 80, 80 } };
+        for (std::size_t i = 0; i < dots.size(); ++i) {
+            EXPECT_EQ(dots[i].x, kStart + expected[i].first);
+            EXPECT_EQ(dots[i].y, expected[i].second);
+            EXPECT_EQ(dots[i].color, style.color);
+            EXPECT_NEAR(PointMarks::diameterOf(dots[i].area), 2 * style.lineWidth, 1e-9);
+        }
+
+        // Painted: the line's colour around each dot, and nothing of it at the gaps.
+        chart.view->viewport()->repaint();
+        const QImage shown = testsupport::widgetPicture(*chart.view->viewport());
+        const QColor color = NamedColors::resolve(style.color, false);
+        const auto inkAt = [&](double x, double y, int reach) {
+            const QPointF at = chart.view->mapFromScene(chart.view->chart()->mapToScene(
+                QPointF(*chart.view->chartX(x), *chart.view->chartY(y, chart.y->axis()))));
+            int ink = 0;
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const QPoint p = at.toPoint() + QPoint(dx, dy);
+                    if (!shown.rect().contains(p))
+                        continue;
+                    const QRgb pixel = shown.pixel(p);
+                    const QColor c = QColor::fromRgba(qUnpremultiply(pixel));
+                    ink += qAlpha(pixel) > 128 && std::abs(c.red() - color.red()) < 40
+                        && std::abs(c.green() - color.green()) < 40 && std::abs(c.blue() - color.blue()) < 40;
+                }
+            }
+            return ink;
+        };
+        for (const auto& [x, y] : expected)
+            EXPECT_GE(inkAt(kStart + x, y, 1), 4) << "no dot at " << x;
+        // Halfway between 10 and the 30 after the gap, and between 30 and 50.
+        EXPECT_EQ(inkAt(kStart + 10, 20, 2), 0);
+        EXPECT_EQ(inkAt(kStart + 35, 40, 2), 0);
+        // The line from 50 to 60 is drawn.
+        EXPECT_GT(inkAt(kStart + 55, 55, 1), 0);
+
+        // Without gaps there are no dots.
+        series.setPoints(load({ 10, 20, 30 }));
+        EXPECT_TRUE(series.lonePoints().points().empty());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/RunningSystem.h"
 #include "views/charts/ChartAxes.h"
 #include "views/charts/HoverRule.h"
+#include "views/charts/PointMarks.h"
 #include "views/charts/SmoothSeries.h"
 #include "views/history/ChartSection.h"
 #include "views/history/HistoryChart.h"
@@ -690,6 +691,19 @@ TEST(HistoryViewWrongKind, TextReadsAsMissingInSessionRowsTheBannerAndCharts)
     SmoothSeries* cpu = view.chart(HoveredChartType::cpu)->series()[0];
     EXPECT_EQ(cpu->points().size(), 2);
     EXPECT_EQ(cpu->lines().size(), 2);
+    // Each of the two figures lies beside the gap, with no line to draw: a dot.
+    ASSERT_EQ(cpu->lonePoints().points().size(), 2u);
+    EXPECT_EQ(cpu->lonePoints().points()[0].y, 10);
+    EXPECT_EQ(cpu->lonePoints().points()[1].y, 30);
+    for (const QRectF& dot : cpu->lonePoints().markerRects())
+        EXPECT_FALSE(dot.isEmpty());
+    // The pointer over a dot reads its figure.
+    view.model().hoverMoved(QDateTime::fromSecsSinceEpoch(kNow - 3582, Qt::UTC), HoveredChartType::cpu);
+    HoverRule* hover = view.chart(HoveredChartType::cpu)->hoverRule();
+    ASSERT_TRUE(hover->isShown());
+    EXPECT_EQ(hover->x(), static_cast<double>(kNow - 3580));
+    ASSERT_FALSE(hover->readout().lines.isEmpty());
+    EXPECT_EQ(hover->readout().lines[0].text, QStringLiteral("30%"));
     EXPECT_EQ(HistoryPresentation::chartAccessibleSummary(HoveredChartType::cpu, view.model().plotted()),
               QStringLiteral("Latest 30%, average 20%, peak 30%"));
 }

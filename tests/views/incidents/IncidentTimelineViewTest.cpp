@@ -11,6 +11,7 @@
 #include "views/charts/ChartView.h"
 #include "views/charts/PointMarks.h"
 #include "views/charts/RuleMark.h"
+#include "views/charts/SmoothSeries.h"
 #include "views/incidents/IncidentDetailPresenter.h"
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentListModel.h"
@@ -772,6 +773,49 @@ TEST_F(TimelineView, RecoveringThermalIncidentMarksItsRecoveryStart)
     EXPECT_EQ(view.detailView()->findChildren<QWidget*>("detail.metricCard").size(), 5);
     EXPECT_NE(view.detailView()->findChild<QWidget*>("detail.noProcessEvidence"), nullptr);
     testsupport::renderPicture(&view, QStringLiteral("timeline-thermal-incident"), QSize(1120, 2200));
+}
+
+// The resource chart of an incident: a CPU figure between a missing one and
+// one that cannot be real is drawn as a dot, and the dashed "Incident" and
+// "Recovery" rules lie on whole device pixels, as the grid does, at both
+// scales.
+TEST_F(TimelineView, DetailChartDrawsALoneFigureAndItsRulesOnWholePixels)
+{
+    const std::int64_t start = kNow - 900;
+    seed().incident({ .startedAt = start, .recoveryStartedAt = kNow - 120, .kind = "thermal", .severity = 2,
+                      .peakCPU = 64, .peakMemoryPressure = 22, .worstThermalState = QStringLiteral("Critical") });
+    seed().begin();
+    for (std::int64_t t = start - 300; t <= kNow; t += 10) {
+        const double cpu = t == start - 100 ? std::nan("") : t == start - 80 ? 250.0 : 55.0;
+        seed().sample({ .timestamp = t, .cpu = cpu, .memoryPressure = 20, .download = 50'000 });
+    }
+    seed().commit();
+    auto& view = open();
+    waitLinedUp(view);
+    auto* resource = view.detailView()->findChild<ChartView*>("detail.resourceChart");
+    ASSERT_NE(resource, nullptr);
+    const auto series = resource->findChildren<SmoothSeries*>();
+    ASSERT_EQ(series.size(), 2);
+    ASSERT_EQ(series[0]->line()->name(), "CPU");
+    const std::vector<PointMarks::Point>& dots = series[0]->lonePoints().points();
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_EQ(dots[0].x, static_cast<double>(start - 90));
+    EXPECT_EQ(dots[0].y, 55);
+    EXPECT_TRUE(series[1]->lonePoints().points().empty());
+
+    const auto rules = resource->findChildren<RuleMark*>();
+    ASSERT_EQ(rules.size(), 2);
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        const testsupport::ScenePicture picture = testsupport::scenePicture(*resource, ratio);
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(QStringLiteral("%1 at scale %2").arg(rules[i]->annotation()).arg(ratio).toStdString());
+            const testsupport::DrawnRule drawn = testsupport::drawnRule(
+                picture, *resource, rules[i]->x(), resource->color(i == 0 ? NamedColor::Orange : NamedColor::Green),
+                200);
+            EXPECT_EQ(drawn.columns.size(), static_cast<std::size_t>(ratio)) << ::testing::PrintToString(drawn.columns);
+            EXPECT_EQ(drawn.faintPixels, 0);
+        }
+    }
 }
 
 TEST_F(TimelineView, ARecoveryStartedSoonAfterTheStartKeepsItsAnnotationOffTheStarts)
