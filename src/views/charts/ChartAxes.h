@@ -6,6 +6,8 @@
 #include "common/ByteCountFormatter.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QRectF>
 #include <QtCharts/QCategoryAxis>
 
 #include <cstdint>
@@ -13,16 +15,24 @@
 #include <optional>
 
 class ChartView;
+class TimeLabelsItem;
 
 // The time axis along the bottom of a chart. Its labels follow the span
 // shown (see DateAxisFormat), its ticks fall on round local times, and as
 // many as the plot's width holds are shown; they are placed again when the
 // plot area changes size. A span too short for two whole minutes is marked
 // in seconds, labelled with them ("10:03:10"). Values are seconds since 1970.
+//
+// The axis draws its labels itself, each whole and inside the chart: centred
+// under its tick, and moved inward just so far as it would cross the chart's
+// edge, as the last label of a span does that ends on a round time. There are
+// only as many ticks as have labels that fit side by side with room between
+// them.
 class DateAxis : public QObject {
     Q_OBJECT
 public:
     explicit DateAxis(ChartView& view);
+    ~DateAxis() override;
 
     QCategoryAxis* axis() const { return m_axis; }
 
@@ -35,10 +45,28 @@ public:
     DateAxisFormat format() const { return m_format; }
     const std::vector<std::int64_t>& tickTimes() const { return m_ticks; }
 
+    // A label as drawn now, in the chart's coordinates.
+    struct DrawnLabel {
+        std::int64_t tick = 0;
+        QString text;
+        QRectF rect;
+    };
+    const std::vector<DrawnLabel>& drawnLabels() const { return m_drawn; }
+    // The colour they are drawn in: the one the chart gives its axes' labels.
+    QColor labelColor() const;
+
     static constexpr std::int64_t kSinglePointMargin = 300;
+    // The least room between two labels, in points.
+    static constexpr qreal kLabelGap = 8;
 
 private:
     void relabel();
+    // The labels of these ticks where the plot stands now, leaving out any
+    // that would touch the one before it; fits says whether none was left
+    // out and each lies whole in the chart.
+    std::vector<DrawnLabel> layOutLabels(const std::vector<std::int64_t>& ticks, const QStringList& texts,
+                                         bool* fits = nullptr) const;
+    void placeLabels();
 
     ChartView& m_view;
     QCategoryAxis* m_axis;
@@ -46,6 +74,9 @@ private:
     std::int64_t m_last = 0;
     DateAxisFormat m_format = DateAxisFormat::HourMinute;
     std::vector<std::int64_t> m_ticks;
+    QStringList m_texts;
+    std::vector<DrawnLabel> m_drawn;
+    QPointer<TimeLabelsItem> m_labels; // belongs to the chart
     qreal m_laidOutWidth = -1;
     // What the ticks were last placed for.
     struct LaidOut {

@@ -55,7 +55,8 @@ public:
     static constexpr qreal kGridOpacity = 0.1;
     static constexpr qreal kTickOpacity = 0.2;
     static constexpr qreal kAxisLabelPointSize = 9;
-    // Room around the plot for the halves of the outermost axis labels.
+    // Room around the plot for the outermost axis labels (a time label that
+    // needs more moves inward).
     static constexpr QMargins kMargins { 2, 8, 24, 2 };
 
     // Makes room above the plot for annotations this high.

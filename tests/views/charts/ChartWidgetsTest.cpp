@@ -172,7 +172,9 @@ TEST(SmoothSeries, AGapBreaksTheLineIntoPiecesOfOneLook)
         EXPECT_EQ(area->brush(), download.area()->brush());
     }
     EXPECT_EQ(download.points().size(), 5);
-    // One entry in a legend, for the first piece's line.
+    // One entry in a legend, for the first piece's line (once the legend,
+    // shown after the chart was laid out, is laid out too).
+    chart.layout();
     int shown = 0;
     for (QLegendMarker* marker : chart.view->chart()->legend()->markers())
         shown += marker->isVisible() ? 1 : 0;
@@ -288,7 +290,7 @@ TEST(SmoothSeries, DashedLinesAndColoursFollowTheAppearance)
     EXPECT_EQ(changed.size(), 1);
     EXPECT_TRUE(chart.view->isDark());
     EXPECT_EQ(s.line()->pen().color(), NamedColors::resolve(NamedColor::Orange, true));
-    const QColor label = chart.x->axis()->labelsColor();
+    const QColor label = chart.x->labelColor();
     EXPECT_EQ(label.rgb(), QColor(Qt::white).rgb());
     EXPECT_NEAR(label.alphaF(), NamedColors::resolve(NamedColor::Primary, true).alphaF() * 0.5, 0.01);
 
@@ -372,6 +374,93 @@ TEST(ChartAxes, ShortSpansAreLabelledTwiceOrMoreWithinTheirRange)
             EXPECT_FALSE(label.contains(QChar(0x200B))) << label.toStdString();
         }
         EXPECT_EQ(labels.size(), QSet<QString>(labels.begin(), labels.end()).size());
+    }
+}
+
+// Whatever the span, the width and the clock, every tick has its label, each
+// whole (never cut to "…") and inside the chart at both scales, centred
+// under its tick unless that would cross the chart's edge, and apart from its
+// neighbours. Spans that end or begin on a round time put a tick on the
+// plot's edge: the first minute of history, a session of seconds.
+TEST(ChartAxes, EveryTimeLabelIsDrawnWholeInsideItsChart)
+{
+    ASSERT_EQ(kStart % 3600, 0);
+    const struct {
+        std::int64_t first, last;
+    } spans[] = {
+        { kStart - 5, kStart + 20 },             // 25 s ending on a tick, as 16:04:20
+        { kStart + 5, kStart + 31 },            // a session of 26 s
+        { kStart, kStart + 25 },                // beginning on one
+        { kStart - 115, kStart },               // two minutes
+        { kStart - 1200, kStart },              // twenty minutes
+        { kStart - 3600, kStart },              // an hour
+        { kStart - 86400, kStart },             // a day
+        { kStart - 7 * 86400, kStart },         // a week
+        { kStart - 30 * 86400, kStart },        // a month
+        { kStart, kStart },                     // one sample
+    };
+    // The locale of the other tests comes back however this one ends.
+    const std::unique_ptr<const QLocale, void (*)(const QLocale*)> restore(new QLocale, [](const QLocale* before) {
+        QLocale::setDefault(*before);
+        delete before;
+    });
+    for (const QLocale& locale : { QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German) }) {
+        QLocale::setDefault(locale);
+        for (const auto& span : spans) {
+            for (const int width : { 260, 330, 420, 600, 1400 }) {
+                SCOPED_TRACE(QStringLiteral("%1 s from %2 in %3 (%4)")
+                                 .arg(span.last - span.first)
+                                 .arg(span.first - kStart)
+                                 .arg(width)
+                                 .arg(locale.name())
+                                 .toStdString());
+                Chart chart;
+                chart.view->resize(width, 200);
+                chart.x->setSpan(span.first, span.last);
+                chart.layout();
+                const QRectF bounds = chart.view->chart()->rect();
+                const QRectF plot = chart.view->chart()->plotArea();
+                const auto& ticks = chart.x->tickTimes();
+                const auto& drawn = chart.x->drawnLabels();
+                ASSERT_GE(ticks.size(), 2u);
+                ASSERT_EQ(drawn.size(), ticks.size());
+                const QFontMetricsF metrics(chart.x->axis()->labelsFont());
+                const bool seconds = DateAxisRules::ticksNeedSeconds(ticks);
+                for (std::size_t i = 0; i < drawn.size(); ++i) {
+                    const DateAxis::DrawnLabel& label = drawn[i];
+                    EXPECT_EQ(label.tick, ticks[i]);
+                    EXPECT_EQ(label.text, DateAxisRules::label(ticks[i], chart.x->format(), locale,
+                                                               QTimeZone::systemTimeZone(), seconds));
+                    EXPECT_GE(label.rect.width(), metrics.horizontalAdvance(label.text));
+                    EXPECT_TRUE(bounds.contains(label.rect)) << label.text.toStdString();
+                    EXPECT_GT(label.rect.top(), plot.bottom());
+                    const qreal x = plot.left()
+                        + (ticks[i] - chart.x->axis()->min()) / (chart.x->axis()->max() - chart.x->axis()->min())
+                            * plot.width();
+                    const bool atEdge = label.rect.left() == bounds.left() || label.rect.right() == bounds.right();
+                    if (!atEdge) {
+                        EXPECT_NEAR(label.rect.center().x(), x, 0.5) << label.text.toStdString();
+                    }
+                    if (i > 0) {
+                        EXPECT_GE(label.rect.left(), drawn[i - 1].rect.right() + DateAxis::kLabelGap);
+                    }
+                }
+                // Nothing is drawn past the chart's edges, at either scale,
+                // and each label is painted where it is said to be.
+                for (const qreal ratio : { 1.0, 2.0 }) {
+                    const testsupport::ScenePicture picture = testsupport::scenePicture(*chart.view, ratio);
+                    EXPECT_EQ(testsupport::paintedOutside(picture), 0) << "at scale " << ratio;
+                    for (const DateAxis::DrawnLabel& label : drawn) {
+                        const QRect inPicture = picture.toDevice.mapRect(label.rect).toAlignedRect();
+                        int painted = 0;
+                        for (int y = inPicture.top(); y <= inPicture.bottom(); ++y)
+                            for (int px = inPicture.left(); px <= inPicture.right(); ++px)
+                                painted += qAlpha(picture.image.pixel(px, y)) > 0;
+                        EXPECT_GT(painted, 0) << label.text.toStdString() << " at scale " << ratio;
+                    }
+                }
+            }
+        }
     }
 }
 
