@@ -79,7 +79,9 @@ AxisTicks ticks(double low, double high, int desiredCount, double unitBase)
         while (unit * unitBase <= top)
             unit *= unitBase;
     }
-    return spread(lo, hi, niceStep(lo, hi, count, unit));
+    // Bytes come whole: a step below one would label several marks alike.
+    const double step = niceStep(lo, hi, count, unit);
+    return spread(lo, hi, bytes ? std::max(1.0, step) : step);
 }
 
 AxisTicks fixedTicks(double min, double max, int desiredCount)

@@ -511,6 +511,30 @@ TEST(ChartAxes, ValueAxisShowsRoundMarksWithTheCallersLabels)
     EXPECT_TRUE(rate.axis()->isTitleVisible());
 }
 
+TEST(ChartAxes, AByteAxisOverTinyFiguresNamesEveryMarkApart)
+{
+    // A network that moved a byte or two a second, or a figure of a few
+    // bytes, still gets marks the labels can tell apart.
+    Chart chart;
+    ValueAxis rate(*chart.view, ValueAxis::byteLabels(ByteCountFormatter::CountStyle::Memory,
+                                                      ByteCountFormatter::UseBytes | ByteCountFormatter::UseKB
+                                                          | ByteCountFormatter::UseMB,
+                                                      QStringLiteral("/s")));
+    ValueAxis space(*chart.view, ValueAxis::byteLabels(ByteCountFormatter::CountStyle::File,
+                                                       ByteCountFormatter::UseAll, QString()));
+    for (const double high : { 0.0, 0.4, 1.0, 3.0, 10.0, 300.0, 1000.0, 1500.0 }) {
+        for (ValueAxis* axis : { &rate, &space }) {
+            axis->fitTo(0, high, ValueAxis::kDesiredCount, axis == &rate ? 1024 : 1000);
+            QStringList labels = axis->axis()->categoriesLabels();
+            for (QString& label : labels)
+                label.remove(QChar(0x200B));
+            ASSERT_GE(labels.size(), 2) << high;
+            EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+                << high << " " << labels.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+}
+
 TEST(RuleMark, StandsAtItsValueAcrossThePlotAndMovesWithIt)
 {
     Chart chart;
