@@ -1,6 +1,7 @@
 #include "views/history/SessionRow.h"
 
 #include "common/ProcessNameText.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/ButtonKeys.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SessionCsvExport.h"
@@ -42,6 +43,7 @@ SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
     auto* name = new TintedLabel(ProcessNameText::sentence(ProcessNameText::isolated(session.name)), 12,
                                  QFont::DemiBold, NamedColor::Primary);
     name->setObjectName(QStringLiteral("sessionRow.name"));
+    AccessibleElements::setName(name, ::accessibleText(name->text())); // the name alone, for readers
     name->setWordWrap(true);
     name->setWrapAnywhere(true);
     names->addWidget(name);
