@@ -103,8 +103,8 @@ void NotificationManager::notifyLowBluetoothBattery(const QString& deviceName, s
 {
     post(QStringLiteral("bluetooth_low_") + typeSubject(deviceName), Category::bluetoothBattery,
          QStringLiteral("Bluetooth Peripheral Battery Low"),
-         deviceName + QStringLiteral(" battery is at ") + number(batteryLevel)
-             + QStringLiteral("%. Charge it soon to avoid interruption."),
+         ProcessNameText::sentence(ProcessNameText::isolated(deviceName) + QStringLiteral(" battery is at ")
+                                   + number(batteryLevel) + QStringLiteral("%. Charge it soon to avoid interruption.")),
          Level::active);
 }
 
@@ -126,11 +126,16 @@ void NotificationManager::notifyBatteryDischargeMilestone(int percentage)
     post(QStringLiteral("battery_discharging_") + p, Category::batteryMilestone, title, body, Level::active);
 }
 
-void NotificationManager::notifyProactiveAlert(const QString& processName, const QString& reason, const QString& summary)
+void NotificationManager::notifyProactiveAlert(const QString& processName, const QString& reason, const QString& summary,
+                                               std::int64_t processCount)
 {
-    post(QStringLiteral("proactive_") + reason + QLatin1Char('_') + processName.toLower(), Category::proactive,
-         QStringLiteral("High ") + reason + QStringLiteral(" Alert: ") + ProcessNameText::isolated(processName), summary,
-         Level::timeSensitive);
+    // The count stays outside the name's isolate: inside, a right-to-left
+    // name would take it to its own side.
+    const QString count
+        = processCount > 1 ? QStringLiteral(" (\u00D7") + number(processCount) + QLatin1Char(')') : QString();
+    post(QStringLiteral("proactive_") + reason + QLatin1Char('_') + (processName + count).toLower(), Category::proactive,
+         QStringLiteral("High ") + reason + QStringLiteral(" Alert: ") + ProcessNameText::isolated(processName) + count,
+         summary, Level::timeSensitive);
 }
 
 void NotificationManager::notifyAnomaly(const QString& metric, const QString& detail)

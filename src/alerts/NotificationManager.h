@@ -44,7 +44,10 @@ public:
     void notifyThermalThrottling(const QString& state);
     void notifyLowBluetoothBattery(const QString& deviceName, std::int64_t batteryLevel) override;
     void notifyBatteryDischargeMilestone(int percentage) override;
-    void notifyProactiveAlert(const QString& processName, const QString& reason, const QString& summary);
+    // For `processCount` processes of that name: more than one are notified
+    // as the name followed by " (×N)", which the title shows after the name.
+    void notifyProactiveAlert(const QString& processName, const QString& reason, const QString& summary,
+                              std::int64_t processCount = 1);
     void notifyAnomaly(const QString& metric, const QString& detail);
     void notifyLowBattery(int percentage) override;
     void notifyBatteryCycleIncreased(int from, int to, std::optional<int> health) override;

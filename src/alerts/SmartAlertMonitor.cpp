@@ -111,9 +111,8 @@ void SmartAlertMonitor::publishPerformanceAlert(const std::optional<ProcessDetai
     activeAlertDestination = presentation.destination;
     activeAlertAIContext = presentation.aiContext;
 
-    const QString notifiedName
-        = count <= 1 ? name : name + QStringLiteral(" (\u00D7") + QString::number(processCount) + QLatin1Char(')');
-    m_notifications.notifyProactiveAlert(notifiedName, reason, presentation.message);
+    // Notified as the name, followed by " (×N)" for more than one process.
+    m_notifications.notifyProactiveAlert(name, reason, presentation.message, count <= 1 ? 1 : processCount);
 }
 
 void SmartAlertMonitor::checkThermalState(const QString& state)

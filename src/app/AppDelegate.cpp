@@ -298,7 +298,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     m_menuBar->updateTitle(false, false);
 
     // 14. "--open-center".
-    if (arguments.contains(CommandLine::openCenterOption)) {
+    if (CommandLine::read(arguments).openCenter) {
         QPointer<AppDelegate> self(this);
         QMetaObject::invokeMethod(
             this,

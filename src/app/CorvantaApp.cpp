@@ -99,7 +99,7 @@ int CorvantaApp::main(int argc, char* argv[])
     QStringList given;
     for (int i = 0; i < argc; ++i)
         given.append(QString::fromLocal8Bit(argv[i]));
-    if (CommandLine::read(given).outcome == CommandLine::Reading::Outcome::help) {
+    if (CommandLine::read(given).help) {
         Console::printLine(CommandLine::helpText(given.value(0)));
         return EXIT_SUCCESS;
     }
@@ -108,6 +108,9 @@ int CorvantaApp::main(int argc, char* argv[])
     bool platformChosen = QtPlatformChoice::applyToEnvironment();
     // X11 alone, and no X server where DISPLAY points: say so, then run
     // without a display as when none is set, unless the user asked for X11.
+    // The line that runs on without one comes once the arguments are read:
+    // the arguments left aside are named first.
+    QString withoutDisplay;
     const QByteArray qpaPlatform = qgetenv("QT_QPA_PLATFORM");
     const QByteArray display = qgetenv("DISPLAY");
     if (QtPlatformChoice::reliesOnX11Alone(qpaPlatform, qgetenv("WAYLAND_DISPLAY"))
@@ -117,7 +120,7 @@ int CorvantaApp::main(int argc, char* argv[])
             Console::printLine(QStringLiteral("Cannot open display ") + named);
             return EXIT_FAILURE;
         }
-        Console::printLine(QStringLiteral("Cannot open display ") + named + QStringLiteral(": running without a display"));
+        withoutDisplay = QStringLiteral("Cannot open display ") + named + QStringLiteral(": running without a display");
         // That line is all it says: no notification is asked for or posted.
         NotificationCenter::runWithoutDisplay();
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -139,16 +142,18 @@ int CorvantaApp::main(int argc, char* argv[])
     ButtonKeys::install();
 
     // What is left once the application object has taken its own options.
+    // A launcher or a session manager may add options of its own: what the
+    // program does not take is named and left aside.
     const CommandLine::Reading reading = CommandLine::read(QApplication::arguments());
-    if (reading.outcome == CommandLine::Reading::Outcome::wrong) {
-        Console::printErrorLine(CommandLine::wrongArgumentText(given.value(0), reading.wrongArgument));
-        return EXIT_FAILURE;
-    }
+    if (!reading.leftAside.isEmpty())
+        Console::printErrorLine(CommandLine::leftAsideText(given.value(0), reading.leftAside));
+    if (!withoutDisplay.isEmpty())
+        Console::printLine(withoutDisplay);
 
     // One program per user session: a later start hands its request over
     // and leaves before anything else starts.
     SingleInstance instance;
-    switch (instance.claim(SingleInstance::requestFromArguments(QApplication::arguments()))) {
+    switch (instance.claim(reading.request())) {
     case SingleInstance::Outcome::HandedOver: return EXIT_SUCCESS;
     case SingleInstance::Outcome::HandOverFailed: return EXIT_FAILURE;
     case SingleInstance::Outcome::First: break;

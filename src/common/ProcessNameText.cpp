@@ -47,6 +47,11 @@ bool mayChange(char16_t unit)
 
 namespace ProcessNameText {
 
+bool isDirectionFormatting(char32_t c)
+{
+    return isBidiFormatting(c);
+}
+
 QString oneLine(const QString& name)
 {
     // Nearly every name is shown as it is: it is shared, not rebuilt.

@@ -5,9 +5,11 @@
 class QFontMetricsF;
 
 // A process name is outside text: anyone can name a process, with line
-// breaks, tabs, bidirectional overrides or markup in it. These turn it into
-// what the user sees, in the views as in the sentences and notifications
-// written about a process: one line whose control characters are drawn as
+// breaks, tabs, bidirectional overrides or markup in it. So can anyone name a
+// recording session, a Bluetooth device or write a thermal state into the
+// history file, and every such text is shown by the same rule. These turn it
+// into what the user sees, in the views as in the sentences and notifications
+// written about it: one line whose control characters are drawn as
 // visible symbols (a line break as U+21B5 ↵, a tab as U+2192 →, any other as
 // U+FFFD) and whose bidirectional formatting characters are dropped, set off
 // as an isolate (U+2068 … U+2069) so that it cannot reorder the text around
@@ -22,6 +24,10 @@ namespace ProcessNameText {
 // The name on one line: control characters made visible, bidirectional
 // formatting characters dropped. Nothing else changes.
 QString oneLine(const QString& name);
+
+// Whether a character is one of the bidirectional formatting characters that
+// oneLine() drops: the marks, embeddings, overrides and isolates.
+bool isDirectionFormatting(char32_t c);
 
 // oneLine() set off as a first-strong isolate: for display inside any text.
 QString isolated(const QString& name);

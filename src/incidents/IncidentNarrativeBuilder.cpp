@@ -3,6 +3,7 @@
 #include "platform/RunningSystem.h"
 #include "common/NumberFormat.h"
 #include "common/PlausibleValue.h"
+#include "common/ProcessNameText.h"
 #include "incidents/IncidentCorrelation.h"
 
 #include <algorithm>
@@ -168,7 +169,8 @@ std::vector<IncidentNarrativeItem> changeItems(const PerformanceIncident& incide
     const QString baselineThermal = worstThermalState(baseline);
     if (thermalRank(incident.worstThermalState) > thermalRank(baselineThermal)) {
         items.push_back({ QStringLiteral("Thermal changed"),
-                          QStringLiteral("Thermal state moved from ") + baselineThermal.toLower()
+                          // The baseline's state is any text stored before: kept on the item's one line.
+                          QStringLiteral("Thermal state moved from ") + ProcessNameText::oneLine(baselineThermal).toLower()
                               + QStringLiteral(" to ") + incident.worstThermalState.toLower() + QLatin1Char('.'),
                           QStringLiteral("thermometer.medium") });
     }

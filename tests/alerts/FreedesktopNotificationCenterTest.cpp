@@ -140,7 +140,8 @@ TEST_F(OnPrivateBus, DeviceAndProcessNamesReachTheServerEscaped)
                                  QStringLiteral("System CPU reached 90%. a<img src=x>\r led the sustained load."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server->notifications.size() == 2; }, kWait));
     EXPECT_EQ(server->notifications[0].body,
-              "&lt;u&gt;Mouse&lt;/u&gt; &amp; Co battery is at 5%. Charge it soon to avoid interruption.");
+              QString::fromUtf8("\u200E\u2068&lt;u&gt;Mouse&lt;/u&gt; &amp; Co\uFFFD\u2069 battery is at 5%. Charge it soon "
+                                "to avoid interruption."));
     EXPECT_EQ(server->notifications[1].summary, QString::fromUtf8("High CPU Alert: \u2068a<img src=x>\u21B5\u2069"));
     EXPECT_EQ(server->notifications[1].body, "System CPU reached 90%. a&lt;img src=x&gt; led the sustained load.");
 }

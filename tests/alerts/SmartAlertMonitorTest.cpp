@@ -124,7 +124,8 @@ TEST_F(SmartAlertMonitorTest, CpuAlertBannerNotificationAndDismissal)
 
     ASSERT_EQ(center.requests.size(), 1u);
     EXPECT_EQ(center.requests[0].identifier, QString::fromUtf8("com.corvanta.proactive_CPU_make (\u00D73)"));
-    EXPECT_EQ(center.requests[0].content.title, QString::fromUtf8("High CPU Alert: \u2068make (\u00D73)\u2069"));
+    // The count follows the name, which is set off alone.
+    EXPECT_EQ(center.requests[0].content.title, QString::fromUtf8("High CPU Alert: \u2068make\u2069 (\u00D73)"));
     EXPECT_EQ(center.requests[0].content.body, expected.message);
 
     monitor->dismissAlert();
@@ -146,6 +147,40 @@ TEST_F(SmartAlertMonitorTest, CpuAlertBannerNotificationAndDismissal)
     check(92.4, kNormal, all[0], all);
     EXPECT_TRUE(monitor->activeAlertMessage.get());
     EXPECT_EQ(center.requests.size(), 2u);
+}
+
+TEST_F(SmartAlertMonitorTest, TheCountOfAGroupedNameFollowsTheSetOffName)
+{
+    // A right-to-left name would take a count inside its isolate to its own
+    // side: "High CPU Alert: abc (x9) <hebrew>".
+    const struct {
+        QString name;
+        int count;
+        QString title;
+    } cases[] = {
+        { QStringLiteral("\u05E9\u05DC\u05D5\u05DD abc"), 9,
+          QStringLiteral("High CPU Alert: \u2068\u05E9\u05DC\u05D5\u05DD abc\u2069 (\u00D79)") },
+        { QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), 1, QStringLiteral("High CPU Alert: \u2068\u05E9\u05DC\u05D5\u05DD\u2069") },
+        { QStringLiteral("two\nlines"), 2, QStringLiteral("High CPU Alert: \u2068two\u21B5lines\u2069 (\u00D72)") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        center.requests.clear();
+        monitor->dismissAlert();
+        clock.advance(3600);
+        QList<ProcessDetail> all;
+        for (int i = 0; i < c.count; ++i)
+            all << process(c.name, 60);
+        check(92.4, kNormal, all[0], all);
+        clock.advance(60);
+        check(92.4, kNormal, all[0], all);
+        ASSERT_EQ(center.requests.size(), 1u);
+        EXPECT_EQ(center.requests[0].content.title, c.title);
+        // The type keeps the notified name: the name and its count, as they are.
+        const QString notified = c.count > 1 ? c.name + QStringLiteral(" (\u00D7") + QString::number(c.count) + QLatin1Char(')')
+                                             : c.name;
+        EXPECT_EQ(center.requests[0].identifier, QStringLiteral("com.corvanta.proactive_CPU_") + notified.toLower());
+    }
 }
 
 TEST_F(SmartAlertMonitorTest, MemoryAlertUsesTheMemoryLeaderAndItsShare)

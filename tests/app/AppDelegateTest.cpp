@@ -700,8 +700,9 @@ TEST_F(AppDelegateTest, EveryWayToTheSettingsPlacesThemAsTheGearDoes)
         const bool dashboardOpen = popover->isShown();
         const QRect frame = window->frameGeometry();
         // Beside the open dashboard, never under it.
-        if (dashboardOpen)
+        if (dashboardOpen) {
             EXPECT_FALSE(frame.intersects(dashboard)) << testing::PrintToString(frame);
+        }
         EXPECT_TRUE(StandaloneWindow::visibleFrame().contains(frame)) << testing::PrintToString(frame);
         if (!gearPlaced)
             gearPlaced.emplace(dashboardOpen, frame);

@@ -152,11 +152,21 @@ TEST(OneProgramPerSession, LaterStartsHandOverAndLeaveWithoutSamplingOrStoring)
         return QFileInfo::exists(home.runtime() + QStringLiteral("/com.corvanta.app.socket")) && home.historyRows() >= 1;
     })) << "the first start did not come up";
 
-    for (const QStringList& arguments : { QStringList(), QStringList { QStringLiteral("--open-center") } }) {
-        const Ended later = runLaterStart(home.environment(), arguments);
-        EXPECT_TRUE(later.finished) << arguments.join(' ').toStdString();
+    const struct {
+        QStringList arguments;
+        QByteArray output;
+    } starts[] = {
+        { {}, {} },
+        { { QStringLiteral("--open-center") }, {} },
+        // A launcher's own option is named and left aside; the request is handed over all the same.
+        { { QStringLiteral("--launcher-option"), QStringLiteral("--open-center") },
+          "corvanta: ignoring unknown argument '--launcher-option'\n" },
+    };
+    for (const auto& start : starts) {
+        const Ended later = runLaterStart(home.environment(), start.arguments);
+        EXPECT_TRUE(later.finished) << start.arguments.join(' ').toStdString();
         EXPECT_EQ(later.exitCode, 0);
-        EXPECT_EQ(later.output, QByteArray());
+        EXPECT_EQ(later.output, start.output);
     }
     // Nothing of the later starts reached the history.
     home.expectOneRowPerTenSeconds();

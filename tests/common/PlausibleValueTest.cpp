@@ -37,8 +37,9 @@ TEST(PlausibleValue, FiguresOutsideTheirBoundsAreNoMeasurement)
         EXPECT_EQ(percent(c.value).has_value(), c.percent);
         EXPECT_EQ(processPercent(c.value, 4).has_value(), c.processOnFourCores);
         EXPECT_EQ(byteCount(c.value).has_value(), c.bytes);
-        if (c.percent)
+        if (c.percent) {
             EXPECT_EQ(percent(c.value), c.value);
+        }
     }
     // An unknown number of cores counts as one.
     EXPECT_EQ(processPercentCeiling(0), 100);

@@ -367,6 +367,12 @@ TEST(IncidentNarrative, ChangeItems)
     narrative = IncidentNarrativeBuilder::build(thermal, baseline, t0.addSecs(100), kCores);
     EXPECT_EQ(findItem(narrative.changes, QStringLiteral("Thermal changed"))->detail,
               QStringLiteral("Thermal state moved from fair to critical."));
+    // A text of any kind stays on the item's one line, literally.
+    baseline = samples(-50, 1, 10);
+    baseline[0].thermalState = QStringLiteral("Odd\nState\u202E");
+    narrative = IncidentNarrativeBuilder::build(thermal, baseline, t0.addSecs(100), kCores);
+    EXPECT_EQ(findItem(narrative.changes, QStringLiteral("Thermal changed"))->detail,
+              QStringLiteral("Thermal state moved from odd\u21B5state to critical."));
 }
 
 TEST(IncidentNarrative, NetworkAndBatteryChanges)

@@ -188,8 +188,9 @@ TEST(LinuxProcessSource, CompletesANameTheKernelCutShort)
         root.write(folder + QStringLiteral("stat"), statLine(pid, c.shortName, 5000));
         if (c.cmdline)
             root.write(folder + QStringLiteral("cmdline"), QByteArray::fromStdString(*c.cmdline));
-        if (c.exe)
+        if (c.exe) {
             ASSERT_EQ(::symlink(c.exe->c_str(), QFile::encodeName(root.filePath(folder + QStringLiteral("exe")))), 0);
+        }
     }
     LinuxProcessSource source(root.path(), 4096, 100);
     pid = 800;

@@ -46,13 +46,6 @@ Outcome laterStart(const QString& folder, std::optional<QDBusConnection> bus, In
 
 } // namespace
 
-TEST(SingleInstance, RequestFollowsTheArguments)
-{
-    EXPECT_EQ(SingleInstance::requestFromArguments({ "corvanta" }), InstanceRequest::Activate);
-    EXPECT_EQ(SingleInstance::requestFromArguments({ "corvanta", "--open-center" }), InstanceRequest::OpenCenter);
-    EXPECT_EQ(SingleInstance::requestFromArguments({ "corvanta", "--open-centre" }), InstanceRequest::Activate);
-}
-
 TEST(SingleInstance, LaterStartsHandTheirRequestOverTheSocket)
 {
     QTemporaryDir folder;

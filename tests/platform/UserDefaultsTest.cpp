@@ -361,8 +361,9 @@ TEST(UserDefaults, WhatIsNoFileIsNeverOpenedAndTheLinkOrPipeIsSetAside)
         EXPECT_TRUE(defaults.saveProblem().isEmpty());
         EXPECT_EQ(entryKind(path), mode_t(S_IFREG));
         EXPECT_EQ(UserDefaults(path).object(QStringLiteral("showCPU")), QVariant(false));
-        if (target != path)
+        if (target != path) {
             EXPECT_EQ(entryKind(target), targetKind);
+        }
     }
 }
 

@@ -53,25 +53,38 @@ TEST(CommandLine, HelpIsPrintedAndNothingStarts)
     }
 }
 
-TEST(CommandLine, AnArgumentThatIsNotTheProgramsNorQtsIsTurnedDown)
+TEST(CommandLine, AnArgumentThatIsNotTheProgramsNorQtsIsNamedAndLeftAside)
 {
     const struct {
         QStringList arguments;
         const char* said;
     } cases[] = {
-        { { QStringLiteral("--bogus") }, "corvanta: unknown option '--bogus'\nTry 'corvanta --help'.\n" },
+        { { QStringLiteral("--bogus") }, "corvanta: ignoring unknown argument '--bogus'\n" },
+        { { QStringLiteral("stray") }, "corvanta: ignoring unknown argument 'stray'\n" },
         { { QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--open-center"),
-            QStringLiteral("-x") },
-          "corvanta: unknown option '-x'\nTry 'corvanta --help'.\n" },
-        { { QStringLiteral("center") }, "corvanta: unexpected argument 'center'\nTry 'corvanta --help'.\n" },
+            QStringLiteral("-x"), QStringLiteral("center") },
+          "corvanta: ignoring unknown arguments '-x', 'center'\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
-        const Finished run = runToEnd(c.arguments);
-        EXPECT_NE(run.exitCode, 0);
-        EXPECT_EQ(run.err.toStdString(), c.said);
-        EXPECT_EQ(run.out.toStdString(), "");
-        EXPECT_FALSE(run.startedTheMonitor);
+        // It starts as without them: sampling and keeping history.
+        RunningProgram program;
+        program.m_process.setArguments(c.arguments);
+        program.m_process.start();
+        ASSERT_TRUE(program.m_process.waitForStarted(5000));
+        const QDeadlineTimer started(30000);
+        while (program.historyRows() < 1 && !started.hasExpired() && program.m_process.state() == QProcess::Running)
+            QThread::msleep(50);
+        EXPECT_GE(program.historyRows(), 1);
+        if (program.m_process.state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(program.m_process.processId()), SIGTERM);
+        ASSERT_TRUE(program.m_process.waitForFinished(30000));
+        EXPECT_EQ(program.m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.m_process.exitCode(), 0);
+        EXPECT_EQ(QString::fromLocal8Bit(program.m_process.readAllStandardError()).toStdString(), c.said);
+        // Standard output has only its own lines (it has no desktop services here).
+        const QString out = QString::fromLocal8Bit(program.m_process.readAllStandardOutput());
+        EXPECT_FALSE(out.contains(QStringLiteral("corvanta:"))) << out.toStdString();
     }
 }
 

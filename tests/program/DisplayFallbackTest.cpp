@@ -72,3 +72,30 @@ TEST(DisplayFallback, ADisplayThatCannotBeOpenedIsNamedAndNeverAborts)
         EXPECT_FALSE(err.contains(QStringLiteral("einstall"))) << err.toStdString();
     }
 }
+
+TEST(DisplayFallback, TheArgumentsLeftAsideAreNamedBeforeTheMissingDisplay)
+{
+    const QString display = unusedDisplay();
+    RunningProgram program;
+    QProcessEnvironment environment = program.m_process.processEnvironment();
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    program.m_process.setProcessEnvironment(environment);
+    // Both lines in the order they were written.
+    program.m_process.setProcessChannelMode(QProcess::MergedChannels);
+    program.m_process.setArguments({ QStringLiteral("--bogus") });
+    program.m_process.start();
+    ASSERT_TRUE(program.m_process.waitForStarted(5000));
+    const QDeadlineTimer started(30000);
+    while (program.historyRows() < 1 && !started.hasExpired() && program.m_process.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_GE(program.historyRows(), 1);
+    ::kill(static_cast<pid_t>(program.m_process.processId()), SIGTERM);
+    ASSERT_TRUE(program.m_process.waitForFinished(30000));
+    EXPECT_EQ(program.m_process.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(program.m_process.readAll()).toStdString(),
+              ("corvanta: ignoring unknown argument '--bogus'\nCannot open display " + display
+               + QStringLiteral(": running without a display\n"))
+                  .toStdString());
+}

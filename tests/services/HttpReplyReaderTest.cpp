@@ -48,8 +48,9 @@ TEST(HttpReplyReader, ReadsTheFinalReplyWholeOrByteByByte)
                 reader.finish();
             EXPECT_EQ(reader.state(), c.state);
             EXPECT_EQ(reader.statusCode(), c.status);
-            if (c.state == State::complete || c.state == State::reading)
+            if (c.state == State::complete || c.state == State::reading) {
                 EXPECT_EQ(reader.body(), c.body);
+            }
         }
     }
 }

@@ -169,9 +169,10 @@ protected:
                 || qobject_cast<const QLineEdit*>(control) || qobject_cast<const QComboBox*>(control);
             if (!isControl || !control->isVisibleTo(window))
                 continue;
-            if (!scrolled(control))
+            if (!scrolled(control)) {
                 EXPECT_TRUE(whole(control)) << control->objectName().toStdString() << " "
                                             << control->metaObject()->className() << " is cut off";
+            }
         }
     }
 
@@ -242,8 +243,9 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
         } else {
             // Its own size wherever the screen has room for it.
             EXPECT_EQ(window->size(), c.size.boundedTo(room));
-            if (!c.minimum.isEmpty())
+            if (!c.minimum.isEmpty()) {
                 EXPECT_EQ(window->minimumSize(), c.minimum.boundedTo(room));
+            }
         }
         // Nothing of it may ask the window manager for more than the room.
         EXPECT_LE(window->minimumSize().width(), room.width());
@@ -273,10 +275,12 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
         StandaloneWindow* window = center.window();
         ASSERT_NE(window, nullptr);
         centertest::waitForSection(center.rootView()->detailView());
-        if (auto* timeline = window->findChild<IncidentTimelineView*>())
+        if (auto* timeline = window->findChild<IncidentTimelineView*>()) {
             ASSERT_TRUE(timeline->detailView()->isVisibleTo(window));
-        if (auto* sessions = window->findChild<CorvantaSessionsView*>())
+        }
+        if (auto* sessions = window->findChild<CorvantaSessionsView*>()) {
             ASSERT_TRUE(sessions->model().selectedSession().has_value());
+        }
         // The overview's status at its longest: a sentence about a busy process.
         if (auto* status = window->findChild<CenterStatusCapsule*>(QStringLiteral("center.overview.status"))) {
             status->setStatus(QStringLiteral("a-build-process is using 94.1% CPU, keeping your computer busy."),
@@ -450,8 +454,9 @@ TEST_F(PlacedWindowsTest, SettingsOnEveryTabStayClearOfTheDashboardAsTheyAreFram
                 const QRect frame = window->geometry().marginsAdded(step);
                 EXPECT_TRUE(visible.contains(frame)) << testing::PrintToString(frame);
                 // The dashboard stays open only where the window is clear of it.
-                if (besideAtFirst && gaveUp.isEmpty())
+                if (besideAtFirst && gaveUp.isEmpty()) {
                     EXPECT_FALSE(frame.intersects(dashboard)) << testing::PrintToString(frame);
+                }
             }
             window->close();
             settle();

@@ -121,12 +121,6 @@ SingleInstance::~SingleInstance()
         ::close(m_lockFd); // lets go of the lock
 }
 
-InstanceRequest SingleInstance::requestFromArguments(const QStringList& arguments)
-{
-    return arguments.contains(QStringLiteral("--open-center")) ? InstanceRequest::OpenCenter
-                                                               : InstanceRequest::Activate;
-}
-
 QString SingleInstance::defaultFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

@@ -42,7 +42,6 @@ public:
     // holds it, waiting at most timeoutMs for it to answer.
     Outcome claim(InstanceRequest request, int timeoutMs = kHandOverTimeoutMs);
 
-    static InstanceRequest requestFromArguments(const QStringList& arguments);
     // $XDG_RUNTIME_DIR when it is an existing folder, else the data folder.
     static QString defaultFolder();
 

@@ -403,7 +403,8 @@ std::vector<BluetoothItemModel> DashboardPresenter::bluetoothItems() const
         BluetoothItemModel item;
         item.id = device.id();
         item.icon = device.iconName();
-        item.name = device.name;
+        // A device names itself: shown on one line, set off.
+        item.name = device.name.isEmpty() ? QString() : ProcessNameText::isolated(device.name);
         if (device.batteryLevel >= 0) {
             item.battery = QString::number(device.batteryLevel) + QLatin1Char('%');
             item.batteryColor = device.batteryLevel > 20 ? NamedColor::Primary : NamedColor::Red;

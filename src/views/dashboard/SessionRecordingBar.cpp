@@ -1,5 +1,6 @@
 #include "views/dashboard/SessionRecordingBar.h"
 
+#include "common/ProcessNameText.h"
 #include "views/kit/AccessibleElement.h"
 #include "views/dashboard/DashboardPillButton.h"
 #include "views/dashboard/DashboardSymbol.h"
@@ -188,7 +189,9 @@ void SessionRecordingBar::sync()
     }
     if (m_nameField->text() != m_model.sessionName())
         m_nameField->setText(m_model.sessionName());
-    m_nameLabel->setText(QStringLiteral("Recording: ") + m_model.sessionName());
+    // The name may come from the history file, written by another program:
+    // shown literally, on one line, set off.
+    m_nameLabel->setText(QStringLiteral("Recording: ") + ProcessNameText::isolated(m_model.sessionName()));
     m_clockLabel->setText(m_model.clockText());
     m_dot->update();
     m_errorLabel->setText(m_model.errorText());

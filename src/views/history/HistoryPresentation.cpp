@@ -3,6 +3,7 @@
 #include "common/ByteCountFormatter.h"
 #include "common/NumberFormat.h"
 #include "common/PlausibleValue.h"
+#include "common/ProcessNameText.h"
 #include "monitoring/MemoryPressureLevel.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/LocaleDates.h"
@@ -276,7 +277,7 @@ QString chartAccessibleName(HoveredChartType chart, TimeRange range, const std::
     case HoveredChartType::network: subject = QStringLiteral("Network"); break;
     case HoveredChartType::disk: subject = QStringLiteral("Available disk space"); break;
     }
-    const QString rows = sessionName ? QStringLiteral("session ") + *sessionName : rangeWords(range);
+    const QString rows = sessionName ? QStringLiteral("session ") + ProcessNameText::oneLine(*sessionName) : rangeWords(range);
     // Readers say the role after the name: the name itself leaves out "chart".
     return subject + QStringLiteral(", ") + rows;
 }
@@ -379,7 +380,7 @@ QString sessionStartText(const RecordingSession& session)
 
 QString sessionRowAccessibleText(const RecordingSession& session, const QLocale& locale)
 {
-    QStringList parts { session.name };
+    QStringList parts { ProcessNameText::oneLine(session.name) };
     if (!session.endedAt)
         parts << QStringLiteral("Recording");
     parts << sessionStartText(session, locale) << session.durationString() << sampleCountText(session.sampleCount);
@@ -388,7 +389,7 @@ QString sessionRowAccessibleText(const RecordingSession& session, const QLocale&
 
 QString bannerTitle(const RecordingSession& session)
 {
-    return QStringLiteral("Viewing: ") + session.name;
+    return QStringLiteral("Viewing: ") + ProcessNameText::isolated(session.name);
 }
 
 QString bannerDetail(const RecordingSession& session)

@@ -2,6 +2,8 @@
 
 #include "views/history/HistoryPresentation.h"
 #include "views/history/HistoryStyle.h"
+#include "views/kit/AccessibleElement.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/StandardAccessibility.h"
 
 #include <QHBoxLayout>
@@ -57,6 +59,7 @@ SessionBanner::SessionBanner(QWidget* parent)
 void SessionBanner::setSession(const RecordingSession& session)
 {
     m_title->setText(HistoryPresentation::bannerTitle(session));
+    AccessibleElements::setName(m_title, ::accessibleText(m_title->text())); // the name alone, for readers
     m_detail->setText(HistoryPresentation::bannerDetail(session));
 }
 

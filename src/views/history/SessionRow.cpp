@@ -1,5 +1,7 @@
 #include "views/history/SessionRow.h"
 
+#include "common/ProcessNameText.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/ButtonKeys.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SessionCsvExport.h"
@@ -35,9 +37,13 @@ SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
     // The name and the start wrap on a narrow view: a long name, broken
-    // anywhere, never makes the row wider than the view.
-    auto* name = new TintedLabel(session.name, 12, QFont::DemiBold, NamedColor::Primary);
+    // anywhere, never makes the row wider than the view. The name is outside
+    // text, shown as a process's name is: literally, without line breaks of
+    // its own, set off and in the interface's direction.
+    auto* name = new TintedLabel(ProcessNameText::sentence(ProcessNameText::isolated(session.name)), 12,
+                                 QFont::DemiBold, NamedColor::Primary);
     name->setObjectName(QStringLiteral("sessionRow.name"));
+    AccessibleElements::setName(name, ::accessibleText(name->text())); // the name alone, for readers
     name->setWordWrap(true);
     name->setWrapAnywhere(true);
     names->addWidget(name);

@@ -3,6 +3,7 @@
 #include "common/ByteCountFormatter.h"
 #include "common/NumberFormat.h"
 #include "common/PlausibleValue.h"
+#include "common/ProcessNameText.h"
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "monitoring/MemoryPressureLevel.h"
 #include "platform/RunningSystem.h"
@@ -294,8 +295,9 @@ std::vector<MetricCard> metricCards(const PerformanceIncident& incident)
           QStringLiteral("chart.line.uptrend.xyaxis"), NamedColor::Orange },
         { QStringLiteral("Peak network"), peakNetworkText(incident.peakNetworkBytesPerSecond),
           QStringLiteral("network"), NamedColor::Cyan },
-        { QStringLiteral("Thermal"), incident.worstThermalState, QStringLiteral("thermometer.medium"),
-          thermalColor(incident.worstThermalState) },
+        // The state as stored: shown on one line, set off.
+        { QStringLiteral("Thermal"), ProcessNameText::isolated(incident.worstThermalState),
+          QStringLiteral("thermometer.medium"), thermalColor(incident.worstThermalState) },
     };
     if (incident.minimumBatteryPercentage)
         cards.push_back({ QStringLiteral("Lowest battery"),
@@ -405,11 +407,12 @@ BatteryThermalChartData batteryAndThermalChart(const PerformanceIncident& incide
     data.start = { incident.startedAt, QStringLiteral("Incident start"), NamedColor::Orange, std::nullopt, false };
     const QString context = batteryContext(incident, samples, now);
     data.accessibleLabel = QStringLiteral("Battery and ") + RunningSystem::name() + QStringLiteral(" thermal-state timeline");
-    data.accessibleValue = context + QStringLiteral(". Worst thermal state ") + incident.worstThermalState + QLatin1Char('.');
+    data.accessibleValue
+        = context + QStringLiteral(". Worst thermal state ") + ProcessNameText::oneLine(incident.worstThermalState) + QLatin1Char('.');
     data.batteryCaption = context;
     data.batteryCaptionSymbol = chargingObserved(incident, samples, now) ? QStringLiteral("bolt.fill")
                                                                           : QStringLiteral("battery.50");
-    data.thermalCaption = QStringLiteral("Worst thermal state: ") + incident.worstThermalState;
+    data.thermalCaption = QStringLiteral("Worst thermal state: ") + ProcessNameText::isolated(incident.worstThermalState);
     return data;
 }
 

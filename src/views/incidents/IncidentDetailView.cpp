@@ -772,7 +772,7 @@ void IncidentDetailView::refreshMetricCards()
         view.title->setText(card.title);
         view.value->setText(card.value);
         view.value->setColor(card.color);
-        view.cell->setAccessibleName(card.title + QStringLiteral(", ") + card.value);
+        view.cell->setAccessibleName(accessibleText(card.title + QStringLiteral(", ") + card.value));
     }
 }
 
@@ -829,6 +829,7 @@ void IncidentDetailView::refreshCharts()
     m_batteryCaption->setText(battery.batteryCaption);
     m_batteryCaptionSymbol->setSymbol(battery.batteryCaptionSymbol);
     m_thermalCaption->setText(battery.thermalCaption);
+    AccessibleElements::setName(m_thermalCaption, accessibleText(battery.thermalCaption)); // the state alone, for readers
 }
 
 void IncidentDetailView::refreshProcessEvidence()

@@ -22,6 +22,7 @@
 namespace {
 
 using InsightWidgets::label;
+using InsightWidgets::selectable;
 
 // A flat button drawn by hand: a row of symbol and text, filled or plain.
 class InsightButton : public QPushButton {
@@ -135,13 +136,6 @@ QWidget* row(std::initializer_list<QWidget*> items, int spacing, bool stretch = 
     if (stretch)
         layout->addStretch();
     return widget;
-}
-
-// Answer text that can be selected and copied.
-QLabel* selectable(QLabel* label)
-{
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return label;
 }
 
 QVBoxLayout* column(QWidget* owner, int spacing, QMargins margins = {})

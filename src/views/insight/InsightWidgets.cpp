@@ -5,10 +5,12 @@
 
 #include "services/AnswerMarkdown.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -51,6 +53,17 @@ QLabel* label(const QString& text, const QFont& font, const ViewColor& color, QW
     // gives it, so it is as tall as its text at the width it is drawn at.
     label->setWordWrap(wrap);
     setLabelColor(label, color);
+    return label;
+}
+
+QLabel* selectable(QLabel* label)
+{
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The label lays its text out in a document of its own once it can be
+    // selected; a cursor drawn zero wide is no cursor. The label never
+    // replaces that document's layout, so this holds for any later text.
+    if (auto* document = label->findChild<QTextDocument*>())
+        document->documentLayout()->setProperty("cursorWidth", 0);
     return label;
 }
 
@@ -154,6 +167,9 @@ AnswerTextView::AnswerTextView(const QString& markdown, const ViewColor& color, 
     });
     setTabChangesFocus(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+    // Selecting with the keyboard keeps a cursor position; a read-only text
+    // does not draw it.
+    setCursorWidth(0);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);

@@ -19,6 +19,10 @@ QLabel* label(const QString& text, const QFont& font, const ViewColor& color, QW
               bool wrap = false);
 // Gives an existing label a colour that follows the appearance.
 void setLabelColor(QLabel* label, const ViewColor& color);
+// Answer text in a label that can be selected and copied with the mouse and
+// the keyboard, and is never edited: it draws no text cursor (the focus ring
+// shows where the keyboard is).
+QLabel* selectable(QLabel* label);
 // The same for a button's text.
 void setButtonColor(QWidget* button, const ViewColor& color);
 
@@ -78,7 +82,8 @@ protected:
 
 // An answer's text in one read-only document (AnswerDocument), as tall as
 // the text at the width it is drawn at, with no scrolling of its own. The
-// text can be selected and copied with the mouse and the keyboard. A link
+// text can be selected and copied with the mouse and the keyboard; being
+// read-only, it draws no text cursor. A link
 // opens in the desktop's browser when it is clicked, and only then, and
 // only when it is an http or https address; nothing is loaded otherwise.
 class AnswerTextView : public QTextBrowser {

@@ -1,5 +1,6 @@
 #include "views/kit/SessionCsvExport.h"
 
+#include "common/ProcessNameText.h"
 #include "views/kit/DialogPlacement.h"
 
 #include <QApplication>
@@ -64,17 +65,22 @@ QString startFolder()
 
 QString suggestedFileName(const QString& sessionName)
 {
-    QString name = sessionName.trimmed();
-    if (name.isEmpty())
-        name = QStringLiteral("Corvanta Session");
+    // A line break or a tab parts words as a space; other controls, and the
+    // marks that reorder text (which would show the file's name reversed),
+    // are left out.
     QString safe;
-    safe.reserve(name.size());
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control)
+    safe.reserve(sessionName.size());
+    for (const QChar c : sessionName) {
+        if (c == QLatin1Char('/'))
             safe += QLatin1Char('-');
-        else
+        else if (c.isSpace() && c.category() != QChar::Separator_Space)
+            safe += QLatin1Char(' ');
+        else if (c.category() != QChar::Other_Control && !ProcessNameText::isDirectionFormatting(c.unicode()))
             safe += c;
     }
+    safe = safe.trimmed();
+    if (safe.isEmpty())
+        safe = QStringLiteral("Corvanta Session");
     if (safe.startsWith(QLatin1Char('.')))
         safe[0] = QLatin1Char('_');
     return safe + QStringLiteral(".csv");
@@ -151,7 +157,7 @@ QString exportButtonAccessibleName(const QString& sessionName)
     const QString title = QStringLiteral("Export CSV");
     if (sessionName.trimmed().isEmpty())
         return title;
-    return title + QStringLiteral(", ") + sessionName;
+    return title + QStringLiteral(", ") + ProcessNameText::oneLine(sessionName);
 }
 
 } // namespace SessionCsvExport

@@ -58,9 +58,10 @@ struct Result {
     QString error;
 };
 
-// The session's name trimmed, "Corvanta Session" when that is empty, with
-// "/" and control characters replaced by "-" and a leading "." by "_",
-// followed by ".csv".
+// The session's name with "/" replaced by "-", line breaks and tabs by
+// spaces, other control characters and the marks that set text's direction
+// left out, trimmed, "Corvanta Session" when that leaves nothing, and a
+// leading "." replaced by "_", followed by ".csv".
 QString suggestedFileName(const QString& sessionName);
 
 // The folder the dialog starts in: the user's documents folder when it

@@ -16,6 +16,9 @@
 #include "views/center/CenterSectionWait.h"
 #include "views/center/CorvantaCenterNavigationModel.h"
 #include "views/center/CorvantaCenterOverviewView.h"
+#include "views/center/sessions/CorvantaSessionsView.h"
+#include "views/history/HistoryView.h"
+#include "views/kit/SessionCsvExport.h"
 #include "views/dashboard/DashboardView.h"
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentTimelineView.h"
@@ -295,13 +298,24 @@ protected:
         const std::int64_t start = clock.now().toSecsSinceEpoch() - 900;
         seed.incident({ .startedAt = start, .endedAt = start + 600, .recoveryStartedAt = start + 500, .kind = "cpu",
                         .severity = 2, .topCPUProcess = kName, .topCPUUsage = 91, .topRAMProcess = kName,
-                        .topRAMBytes = 5'200'000'000, .peakCPU = 97, .peakMemoryPressure = 40 });
+                        .topRAMBytes = 5'200'000'000, .peakCPU = 97, .peakMemoryPressure = 40,
+                        .worstThermalState = kName });
         seed.begin();
         for (std::int64_t t = start - 120; t <= start + 720; t += 10)
             seed.sample({ .timestamp = t, .cpu = 95, .memoryPressure = 40, .upload = 1000, .download = 5000,
                           .topCPUProcess = kName, .topCPUUsage = 91, .topRAMProcess = kName,
                           .topRAMBytes = 5'200'000'000 });
         seed.commit();
+
+        // A recording session of the same name (another program can write
+        // any name into the history file), its samples' thermal state too.
+        store.startSession(kName);
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(2);
+            store.insertSessionSample(60 + i, 40, 1e11, 100, 200, 40, MemoryPressureLevel::normal, kName, kName, 50);
+        }
+        clock.advance(2);
+        store.stopSession();
     }
 
     ~ProcessNamesTest() override
@@ -487,6 +501,38 @@ std::vector<ProcessNamesTest::Place> ProcessNamesTest::places()
                   show(std::make_unique<WeeklyReportView>(WeeklyReportEngine::generate(state, store)), QSize(720, 900)));
           },
           false },
+        { "Center sessions",
+          [this] {
+              auto* view = show(std::make_unique<CorvantaSessionsView>(
+                                    CorvantaSessionsView::Services { store, &pool, &noSaving }),
+                                QSize(1000, 760));
+              view->model().waitForLoad();
+              QCoreApplication::processEvents();
+              return textsOf(view);
+          },
+          true },
+        { "History, its recorded sessions",
+          [this] {
+              auto* view = show(std::make_unique<HistoryView>(HistoryView::Services { store, &pool, &noSaving }),
+                                QSize(900, 1600));
+              view->model().waitForLoad();
+              QCoreApplication::processEvents();
+              return textsOf(view);
+          },
+          true },
+        { "History, the session on view",
+          [this] {
+              auto* view = show(std::make_unique<HistoryView>(HistoryView::Services { store, &pool, &noSaving }),
+                                QSize(900, 1600));
+              view->model().waitForLoad();
+              EXPECT_FALSE(view->model().sessions().empty());
+              if (!view->model().sessions().empty())
+                  view->model().selectSession(view->model().sessions().front());
+              view->model().waitForLoad();
+              QCoreApplication::processEvents();
+              return textsOf(view);
+          },
+          true },
         { "Center overview and Top Processes",
           [this] {
               CorvantaCenterServices services { store, settings, harness.defaults, quota, &pool, {} };

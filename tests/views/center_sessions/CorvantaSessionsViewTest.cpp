@@ -2,11 +2,13 @@
 #include "support/HandWrittenHistory.h"
 #include "views/charts/PointMarks.h"
 #include "common/PlausibleValue.h"
+#include "common/ProcessNameText.h"
 #include "monitoring/SystemInfo.h"
 #include "platform/RunningSystem.h"
 #include "support/ChartPictures.h"
 #include "support/LayoutClashes.h"
 #include "support/TextCuts.h"
+#include "support/TextInk.h"
 #include "support/ViewPictures.h"
 #include "views/center/sessions/CorvantaSessionsView.h"
 #include "views/center/sessions/SessionListRow.h"
@@ -15,6 +17,7 @@
 #include "views/charts/ChartAxes.h"
 #include "views/charts/SmoothSeries.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/ProcessNameLabel.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QAccessible>
@@ -68,6 +71,13 @@ QString text(QWidget* parent, const char* name)
 {
     auto* label = child<QLabel>(parent, name);
     return label ? label->text() : QString();
+}
+
+// The session's name in the detail header, as it is stored.
+QString detailName(QWidget* parent)
+{
+    auto* label = child<ProcessNameLabel>(parent, "sessions.detailName");
+    return label ? label->name() : QString();
 }
 
 // A session with the spread of a real capture: a rising and falling load,
@@ -190,7 +200,7 @@ TEST_F(CorvantaSessionsViewTest, AChosenSessionShowsTheLoadingLookUntilItsSample
     ASSERT_TRUE(older);
     QTest::mouseClick(older, Qt::LeftButton, {}, QPoint(20, 10));
     // The header names the choice; no figures, timeline or evidence of no samples.
-    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Older"));
+    EXPECT_EQ(detailName(&view), QStringLiteral("Older"));
     EXPECT_TRUE(child(&view, "sessions.samplesLoading")->isVisible());
     EXPECT_TRUE(child(&view, "sessions.samplesLoading")->findChild<LoaderDots*>()->isVisible());
     for (const char* hidden : { "sessions.averageCPUTile", "sessions.peakNetworkTile", "sessions.timelinePanel",
@@ -214,7 +224,7 @@ TEST_F(CorvantaSessionsViewTest, AChosenSessionShowsTheLoadingLookUntilItsSample
     EXPECT_FALSE(child(&view, "sessions.samplesLoading")->isVisible());
     releaseLoads();
     view.model().waitForLoad();
-    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Older"));
+    EXPECT_EQ(detailName(&view), QStringLiteral("Older"));
 }
 
 TEST_F(CorvantaSessionsViewTest, ListsSessionsNewestFirstAndShowsTheChosenOnesFiguresTimelineAndEvidence)
@@ -239,7 +249,7 @@ TEST_F(CorvantaSessionsViewTest, ListsSessionsNewestFirstAndShowsTheChosenOnesFi
     EXPECT_TRUE(row("Night run")->detailText().endsWith(QStringLiteral(" \u00B7 343 samples")));
 
     // The newest is chosen on appear; it can be exported while it records.
-    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Build"));
+    EXPECT_EQ(detailName(&view), QStringLiteral("Build"));
     EXPECT_EQ(list->selectedItems().size(), 1);
     EXPECT_TRUE(child(&view, "sessions.exportButton")->isEnabled());
     EXPECT_EQ(child<SessionSummaryTile>(&view, "sessions.averageCPUTile")->valueText(), QStringLiteral("30%"));
@@ -247,7 +257,7 @@ TEST_F(CorvantaSessionsViewTest, ListsSessionsNewestFirstAndShowsTheChosenOnesFi
 
     // The long session: 300 timeline points, the evidence in the running system's words.
     choose(QStringLiteral("Night run"));
-    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Night run"));
+    EXPECT_EQ(detailName(&view), QStringLiteral("Night run"));
     auto* chart = child<SessionTimelineChart>(&view, "sessions.timelineChart");
     EXPECT_TRUE(chart->isVisible());
     ASSERT_EQ(chart->cpuSeries()->points().size(), 300);
@@ -259,7 +269,8 @@ TEST_F(CorvantaSessionsViewTest, ListsSessionsNewestFirstAndShowsTheChosenOnesFi
     EXPECT_EQ(chart->pressureSeries()->style().color, NamedColor::Purple);
     EXPECT_TRUE(text(&view, "sessions.evidencePressure")
                     .startsWith(QStringLiteral("Worst ") + RunningSystem::name() + QStringLiteral(" memory-pressure")));
-    EXPECT_EQ(text(&view, "sessions.evidenceThermal"), QStringLiteral("Thermal states observed: Fair, Nominal, Serious"));
+    EXPECT_EQ(text(&view, "sessions.evidenceThermal"),
+              QStringLiteral("Thermal states observed: \u2068Fair\u2069, \u2068Nominal\u2069, \u2068Serious\u2069"));
 
     // A session without samples: no export, the texts for no samples.
     choose(QStringLiteral("Empty"));
@@ -272,7 +283,7 @@ TEST_F(CorvantaSessionsViewTest, ListsSessionsNewestFirstAndShowsTheChosenOnesFi
     // Refresh keeps the choice; clearing it leaves the placeholder.
     QTest::mouseClick(child<QPushButton>(&view, "sessions.refreshButton"), Qt::LeftButton);
     view.model().waitForLoad();
-    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Empty"));
+    EXPECT_EQ(detailName(&view), QStringLiteral("Empty"));
     list->clearSelection();
     EXPECT_EQ(page("sessions.detail")->objectName(), QStringLiteral("sessions.placeholder"));
     EXPECT_FALSE(view.model().selectedSessionId());
@@ -352,7 +363,7 @@ TEST_F(CorvantaSessionsViewTest, AWrongClockLeavesListsInOrderLengthsWholeAndMis
     for (int i = 0; i < list->count(); ++i)
         order << static_cast<SessionListRow*>(list->itemWidget(list->item(i)))->nameText();
     EXPECT_EQ(order, (QStringList { "Crashed", "Backwards", "Older", "Dated ahead" }));
-    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Crashed"));
+    EXPECT_EQ(detailName(&view), QStringLiteral("Crashed"));
     EXPECT_TRUE(row("Crashed")->detailText().startsWith(QStringLiteral("5m 0s \u00B7 ")));
     EXPECT_EQ(row("Backwards")->detailText(), QStringLiteral("0s \u00B7 1 sample"));
     EXPECT_TRUE(row("Dated ahead")->detailText().startsWith(QStringLiteral("1m 0s \u00B7 ")));
@@ -409,7 +420,7 @@ TEST(CorvantaSessionsViewWrongKind, TextReadsAsMissingAndTheTilesDescribeTheChar
 
     // The crashed session: the sample ten years ahead is neither drawn nor
     // counted, so its row, its tiles and its chart tell the same story.
-    EXPECT_EQ(text(&view, "sessions.detailName"), QStringLiteral("Crashed"));
+    EXPECT_EQ(detailName(&view), QStringLiteral("Crashed"));
     EXPECT_EQ(rows[QStringLiteral("Crashed")]->detailText(), QStringLiteral("9m 55s \u00B7 120 samples"));
     auto* chart = child<SessionTimelineChart>(&view, "sessions.timelineChart");
     double highest = 0;
@@ -494,6 +505,64 @@ TEST_F(CorvantaSessionsViewTest, TextsAreShownWholeWithLongNamesAtNarrowAndWideW
             return cut.isEmpty();
         }, 2000)) << cut.join(QStringLiteral("; ")).toStdString();
     }
+}
+
+namespace {
+
+const QString kOverridden = QStringLiteral("\u202Etxt.live\n2enil\tfinal");
+const QString kArabic = QStringLiteral("\u0645\u0631\u062D\u0628\u0627 abc");
+
+} // namespace
+
+// A session's name is outside text (another program, a paste): it is shown
+// literally, on one line, set off from what is around it and in the
+// interface's direction, as a process's name is; so are the thermal states
+// stored with its samples.
+TEST_F(CorvantaSessionsViewTest, StoredTextsAreShownOnOneLineSetOffAndLeftAligned)
+{
+    std::vector<Sample> samples = samplesOfCPU({ 10, 20 });
+    samples[1].thermal = QStringLiteral("a\nb");
+    store.record(kOverridden, samples);
+    store.record(kArabic, samplesOfCPU({ 30 }));
+    store.record(QStringLiteral("Plain run"), samplesOfCPU({ 40 }));
+    open();
+    for (const QString& name : { kOverridden, kArabic, QStringLiteral("Plain run") }) {
+        SCOPED_TRACE(name.toStdString());
+        SessionListRow* r = row(name);
+        ASSERT_TRUE(r);
+        auto* label = child<QLabel>(r, "sessions.rowName");
+        ASSERT_TRUE(label);
+        const QString shown = label->text();
+        for (const QChar c : { QChar(u'\n'), QChar(u'\t'), QChar(0x202E) })
+            EXPECT_FALSE(shown.contains(c)) << shown.toStdString();
+        EXPECT_EQ(ProcessNameText::forReaders(shown), ProcessNameText::oneLine(name));
+        // Left-aligned, as every other row: the ink begins at the label's start.
+        const auto [first, last] = testsupport::inkColumns(label);
+        EXPECT_GE(first, 0);
+        EXPECT_LE(first, label->contentsRect().left() + 4) << "ink from " << first << " to " << last << " of "
+                                                            << label->width();
+
+        choose(name);
+        auto* header = child<QLabel>(&view, "sessions.detailName");
+        ASSERT_TRUE(header);
+        for (const QChar c : { QChar(u'\n'), QChar(u'\t'), QChar(0x202E) })
+            EXPECT_FALSE(header->text().contains(c)) << header->text().toStdString();
+        EXPECT_EQ(ProcessNameText::forReaders(header->text()), ProcessNameText::oneLine(name));
+        EXPECT_EQ(header->text().front(), QChar(0x2068)); // set off
+        EXPECT_LE(testsupport::inkColumns(header).first, header->contentsRect().left() + 4);
+    }
+
+    // The stored thermal state with a line break stays on the evidence's one line.
+    choose(kOverridden);
+    const QString thermal = text(&view, "sessions.evidenceThermal");
+    EXPECT_FALSE(thermal.contains(QLatin1Char('\n'))) << thermal.toStdString();
+    EXPECT_EQ(thermal, QStringLiteral("Thermal states observed: \u2068Nominal\u2069, \u2068a\u21B5b\u2069"));
+
+    // The file name proposed for the export leaves out the controls and the override.
+    dialog.answer.clear();
+    QTest::mouseClick(child<QPushButton>(&view, "sessions.exportButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.count == 1; }, 5000));
+    EXPECT_EQ(dialog.asked.suggestedName, QStringLiteral("txt.live 2enil final.csv"));
 }
 
 // The export button reads "Export CSV" on screen for every session; a reader

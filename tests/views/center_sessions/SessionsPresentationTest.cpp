@@ -1,5 +1,7 @@
 #include "views/center/sessions/SessionsPresentation.h"
 
+#include "common/ProcessNameText.h"
+
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +149,7 @@ TEST(SessionsDetail, TimelineTilesAndEvidenceDescribeTheSamplesTheTimelinePlaces
     EXPECT_EQ(shown.tiles[1].value, QStringLiteral("65%"));
     EXPECT_EQ(shown.tiles[2].value, QStringLiteral("32%"));
     EXPECT_EQ(shown.evidence[0].text, QStringLiteral("Top observed CPU process: \u2068ld\u2069 at 65.0%"));
-    EXPECT_EQ(shown.evidence[2].text, QStringLiteral("Thermal states observed: Nominal"));
+    EXPECT_EQ(shown.evidence[2].text, QStringLiteral("Thermal states observed: \u2068Nominal\u2069"));
 
     // Without a session every sample counts.
     EXPECT_EQ(detail(std::nullopt, samples, 8, QStringLiteral("Linux")).tiles[1].value, QStringLiteral("77%"));
@@ -205,9 +207,20 @@ TEST(SessionsEvidence, NamesTheEarliestTopSampleTheWorstLevelAndSortedThermalSta
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::array<EvidenceLine, 3> lines = evidenceLines(evidence(c.samples, 8), QStringLiteral("Linux"));
-        for (size_t i = 0; i < 3; ++i)
+        for (size_t i = 0; i < 2; ++i)
             EXPECT_EQ(lines[i].text, c.lines[i]) << i;
+        // Each thermal state is set off as a stored text.
+        EXPECT_EQ(ProcessNameText::forReaders(lines[2].text), c.lines[2]);
     }
+    // A stored state with a line break or an override stays in its place on the one line.
+    EXPECT_EQ(evidenceLines(evidence({ sample("a", 0, L::normal, QStringLiteral("a\nb")),
+                                       sample("a", 0, L::normal, QStringLiteral("\u202Elaf")),
+                                       sample("a", 0, L::normal, QStringLiteral("Nominal")) },
+                                     8),
+                            QStringLiteral("Linux"))[2]
+                  .text,
+              QStringLiteral("Thermal states observed: \u2068Nominal\u2069, \u2068a\u21B5b\u2069, \u2068laf\u2069"));
+
     const std::array<EvidenceLine, 3> lines = evidenceLines(evidence({}, 8), QStringLiteral("Linux"));
     EXPECT_EQ(lines[0].symbol, QStringLiteral("cpu"));
     EXPECT_EQ(lines[1].symbol, QStringLiteral("memorychip"));

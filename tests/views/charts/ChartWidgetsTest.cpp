@@ -195,8 +195,9 @@ TEST(SmoothSeries, AGapBreaksTheLineIntoPiecesOfOneLook)
     EXPECT_EQ(download.lines().size(), 1);
     EXPECT_EQ(download.line()->points().front(), QPointF(kStart, 1));
     for (QAbstractSeries* series : chart.view->chart()->series()) {
-        if (auto* line = qobject_cast<QLineSeries*>(series); line && line != download.line())
+        if (auto* line = qobject_cast<QLineSeries*>(series); line && line != download.line()) {
             EXPECT_TRUE(line->points().isEmpty());
+        }
     }
 }
 
@@ -671,8 +672,9 @@ TEST(RuleMark, AnAnnotationKeptClearOfAnotherNeverLiesOnItAndStaysInsideThePlot)
         // The first keeps its place above the plot; the second stays beside
         // it there, or else lies inside the plot, under the first.
         EXPECT_EQ(first.bottom(), plot.top());
-        if (second.bottom() != plot.top())
+        if (second.bottom() != plot.top()) {
             EXPECT_TRUE(plot.contains(second));
+        }
         // Far apart, each stays on its own side of its rule.
         if (c.width == 600 && c.recovery - c.start >= 25) {
             EXPECT_EQ(second.bottom(), plot.top());

@@ -452,6 +452,10 @@ TEST(DashboardPresenterTest, BluetoothChartsAndCaptions)
     EXPECT_EQ(items[0].icon, "keyboard");
     EXPECT_EQ(items[1].batteryColor, NamedColor::Red);
     EXPECT_FALSE(items[2].battery);
+    // A device's own name, shown as a stored text: one line, set off.
+    EXPECT_EQ(items[0].name, QStringLiteral("\u2068Keyboard\u2069"));
+    state.bluetoothDevices = { BluetoothDevice { QStringLiteral("\u202EKey\nboard"), 50, true } };
+    EXPECT_EQ(DashboardPresenter(state).bluetoothItems().front().name, QStringLiteral("\u2068Key\u21B5board\u2069"));
 
     // The span is the real one: entries times the refresh interval.
     for (int i = 0; i < 60; ++i)

@@ -384,7 +384,7 @@ TEST_F(DashboardViewTest, RecordingBarStartsStopsAndExportsThroughTheSaveFlow)
     EXPECT_EQ(database.activeSessionName(), "Build run");
     EXPECT_TRUE(shown("dashboard.recordingBar.recording"));
     EXPECT_TRUE(view->recordingBar()->isTicking());
-    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.recordingBar.sessionName")->text(), "Recording: Build run");
+    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.recordingBar.sessionName")->text(), "Recording: \u2068Build run\u2069");
     clock.advance(75);
     view->recordingBar()->model().tick();
     EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.recordingBar.clock")->text(), "01:15");
@@ -429,7 +429,8 @@ TEST_F(DashboardViewTest, RecordingRowShowsTheDefaultSessionNameWhole)
             view->resize(view->sizeHint());
             QCoreApplication::processEvents();
             auto* name = find<ShrinkToFitLabel>("dashboard.recordingBar.sessionName");
-            EXPECT_EQ(name->text(), QStringLiteral("Recording: ") + database.activeSessionName().value_or(QString()));
+            EXPECT_EQ(name->text(), QStringLiteral("Recording: \u2068") + database.activeSessionName().value_or(QString())
+                                        + QChar(0x2069));
             const ShrinkToFitLabel::Fit fit = name->currentFit();
             EXPECT_FALSE(fit.truncated) << fit.lines.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(fit.scale, 1.0);

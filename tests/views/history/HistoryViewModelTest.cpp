@@ -177,8 +177,9 @@ TEST(HistoryReadouts, ShowTruncatedWholeNumbersAndByteFormatsOrADash)
     impossible.diskFree = -1;
     for (HoveredChartType chart : HoveredChartTypes::allCases) {
         for (const ReadoutLine& line : readoutLines(chart, impossible, 0, QStringLiteral("Debian GNU/Linux"))) {
-            if (line.style == Style::value)
+            if (line.style == Style::value) {
                 EXPECT_TRUE(line.text.endsWith(QStringLiteral("—"))) << line.text.toStdString();
+            }
         }
     }
 

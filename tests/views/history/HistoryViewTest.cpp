@@ -2,6 +2,8 @@
 #include "support/HandWrittenHistory.h"
 #include "support/ChartPictures.h"
 #include "support/LayoutClashes.h"
+#include "support/TextInk.h"
+#include "common/ProcessNameText.h"
 #include "support/ViewPictures.h"
 #include "platform/RunningSystem.h"
 #include "views/charts/ChartAxes.h"
@@ -336,7 +338,7 @@ TEST_F(HistoryViewTest, ASessionReplacesTheChartsUntilBackToLiveAndAnEmptyOneKee
     view.model().waitForLoad();
     auto* banner = child<SessionBanner>(&view, "history.sessionBanner");
     EXPECT_TRUE(banner->isVisibleTo(&view));
-    EXPECT_EQ(banner->titleText(), QStringLiteral("Viewing: Night run"));
+    EXPECT_EQ(banner->titleText(), QStringLiteral("Viewing: \u2068Night run\u2069"));
     EXPECT_EQ(banner->detailText(), QStringLiteral("13m 20s • 400 samples"));
     EXPECT_LT(topOf(&view, banner), topOf(&view, view.chartSection(HoveredChartType::cpu)));
     EXPECT_EQ(view.model().rowCount(), 400u);
@@ -348,7 +350,7 @@ TEST_F(HistoryViewTest, ASessionReplacesTheChartsUntilBackToLiveAndAnEmptyOneKee
     auto* emptyBanner = page()->findChild<SessionBanner*>();
     ASSERT_TRUE(emptyBanner);
     EXPECT_TRUE(emptyBanner->isVisibleTo(&view));
-    EXPECT_EQ(emptyBanner->titleText(), QStringLiteral("Viewing: Empty"));
+    EXPECT_EQ(emptyBanner->titleText(), QStringLiteral("Viewing: \u2068Empty\u2069"));
     auto* text = child<QLabel>(&view, "history.emptyText");
     EXPECT_EQ(text->text(), QStringLiteral("Not enough historical data collected yet.\nCheck back in a few minutes."));
     EXPECT_LT(topOf(&view, emptyBanner), topOf(&view, text));
@@ -822,6 +824,42 @@ TEST_F(HistoryViewTest, EachChartIsATabStopReadAsAChartWithItsSummary)
               QStringLiteral("CPU, last 7 days"));
 }
 
+// A session's name is outside text: its row and the banner show it
+// literally, on one line, set off and in the interface's direction.
+TEST(HistorySessionNames, AreShownOnOneLineSetOffAndLeftAligned)
+{
+    for (const QString& name : { QStringLiteral("\u202Etxt.live\n2enil\tfinal"),
+                                QStringLiteral("\u0645\u0631\u062D\u0628\u0627 abc"), QStringLiteral("Plain run") }) {
+        SCOPED_TRACE(name.toStdString());
+        RecordingSession session;
+        session.id = 1;
+        session.name = name;
+        session.startedAt = QDateTime::fromSecsSinceEpoch(kNow - 600, Qt::UTC);
+        session.endedAt = QDateTime::fromSecsSinceEpoch(kNow - 60, Qt::UTC);
+        session.sampleCount = 3;
+        SessionRow row(session);
+        row.resize(600, row.sizeHint().height());
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        auto* label = child<QLabel>(&row, "sessionRow.name");
+        ASSERT_TRUE(label);
+        for (const QChar c : { QChar(u'\n'), QChar(u'\t'), QChar(0x202E) })
+            EXPECT_FALSE(label->text().contains(c)) << label->text().toStdString();
+        EXPECT_EQ(ProcessNameText::forReaders(label->text()), ProcessNameText::oneLine(name));
+        EXPECT_LT(label->heightForWidth(label->width()), 2 * label->fontMetrics().lineSpacing()); // one line
+        const auto ink = testsupport::inkColumns(label);
+        EXPECT_GE(ink.first, 0);
+        EXPECT_LE(ink.first, 4) << "ink from " << ink.first << " to " << ink.second << " of " << label->width();
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(&row)->text(QAccessible::Name).startsWith(
+            ProcessNameText::oneLine(name) + QStringLiteral(", ")));
+
+        SessionBanner banner;
+        banner.setSession(session);
+        EXPECT_EQ(ProcessNameText::forReaders(banner.titleText()), QStringLiteral("Viewing: ") + ProcessNameText::oneLine(name));
+        EXPECT_FALSE(banner.titleText().contains(QChar(0x202E)));
+    }
+}
+
 TEST_F(HistoryViewTest, ASessionRowIsReadWithItsFiguresAndChoosingItKeepsTheKeyboardOnIt)
 {
     open();
@@ -853,7 +891,7 @@ TEST_F(HistoryViewTest, ASessionRowIsReadWithItsFiguresAndChoosingItKeepsTheKeyb
     view.model().waitForLoad();
     auto* banner = child<SessionBanner>(&view, "history.sessionBanner");
     EXPECT_TRUE(banner->isVisible());
-    EXPECT_EQ(banner->titleText(), QStringLiteral("Viewing: Night run"));
+    EXPECT_EQ(banner->titleText(), QStringLiteral("Viewing: \u2068Night run\u2069"));
     EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("Night run")));
     // The banner is a notice, read by its texts.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(banner)->role(), QAccessible::Notification);
@@ -977,8 +1015,9 @@ TEST_F(HistoryViewTest, HeadersKeepTheirTitlesWholeAndTheirControlsApartAtEveryW
             EXPECT_GE(scroll->horizontalScrollBar()->maximum(), overflow);
         }
         const auto middle = [header](QWidget* widget) { return widget->mapTo(header, widget->rect().center()).y(); };
-        if (width >= oneLine)
+        if (width >= oneLine) {
             EXPECT_NEAR(middle(title), middle(picker), 2);
+        }
     }
 }
 

@@ -309,6 +309,10 @@ TEST(IncidentDetailPresenter, MetricCardsFiveOrSixWithThermalColours)
     EXPECT_EQ(cards[2].value, "41%");
     EXPECT_EQ(cards[3].value, "2.0 MB/s");
     EXPECT_EQ(cards[4].color, NamedColor::Orange);
+    // The state as stored, set off on one line.
+    EXPECT_EQ(cards[4].value, "\u2068SERIOUS\u2069");
+    incident.worstThermalState = QStringLiteral("a\nb\u202E");
+    EXPECT_EQ(metricCards(incident)[4].value, "\u2068a\u21B5b\u2069");
     incident.minimumBatteryPercentage = 42;
     incident.peakCPU = std::numeric_limits<double>::quiet_NaN();
     cards = metricCards(incident);
@@ -391,7 +395,7 @@ TEST(IncidentDetailPresenter, ChartDataPlotsEverySampleWithRulesByStage)
     EXPECT_FALSE(battery.start.annotation);
     EXPECT_EQ(battery.batteryCaption, "Battery held at 78%");
     EXPECT_EQ(battery.batteryCaptionSymbol, "battery.50");
-    EXPECT_EQ(battery.thermalCaption, "Worst thermal state: Nominal");
+    EXPECT_EQ(battery.thermalCaption, "Worst thermal state: \u2068Nominal\u2069");
     EXPECT_EQ(battery.accessibleValue, "Battery held at 78%. Worst thermal state Nominal.");
 }
 

@@ -189,8 +189,9 @@ TEST(IncidentListDelegate, EveryBadgeKeepsItsPlaceAndTheTitleGivesWay)
             x = badge.right();
         }
         const qreal badges = line.badges.back().right() - line.titleRect.right();
-        if (badges <= width)
+        if (badges <= width) {
             EXPECT_LE(x, 10 + width + 0.5); // all of them inside the column
+        }
         if (titleMetrics.horizontalAdvance(row.title) + badges <= width)
             EXPECT_EQ(line.title, "Combined pressure");
         else

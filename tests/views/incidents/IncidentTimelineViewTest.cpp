@@ -504,7 +504,7 @@ TEST_F(TimelineView, CardsFollowTheSelectedIncident)
         for (const auto& card : IncidentDetailPresenter::narrativeCards(narrative))
             narrativeNames << card.title + QStringLiteral(", ") + card.detail;
         for (const auto& card : IncidentDetailPresenter::metricCards(incident))
-            metricNames << card.title + QStringLiteral(", ") + card.value;
+            metricNames << ProcessNameText::forReaders(card.title + QStringLiteral(", ") + card.value); // as read
         return std::make_pair(narrativeNames, metricNames);
     };
     // Thermal first (newest), then CPU, then thermal again: six measurements

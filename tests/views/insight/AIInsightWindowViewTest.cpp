@@ -499,6 +499,45 @@ TEST_F(AIInsightWindowViewTest, AnswerTextCanBeCopiedAndOnlyWebLinksOpenOnAClick
     EXPECT_EQ(opened, (QList<QUrl> { QUrl(QStringLiteral("https://example.invalid/guide")) }));
 }
 
+// An answer is read, selected and copied, never edited: with the keyboard on
+// it, it shows no text cursor (before its first heading or anywhere else).
+TEST_F(AIInsightWindowViewTest, ReadOnlyAnswerTextShowsNoTextCursor)
+{
+    server.enqueue(ScriptedResponse::json(200, withActions(answer("Busy.", "# First heading\n\nIt is indexing.", "warning"))));
+    auto view = make(live(InsightMetricType::systemThermal(QStringLiteral("Serious"))));
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(settle(*view));
+    // A steady cursor, where there is one: no blink to miss it.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+
+    QList<QWidget*> texts;
+    for (AnswerTextView* answer : view->findChildren<AnswerTextView*>())
+        texts << answer;
+    for (QLabel* label : view->findChildren<QLabel*>())
+        if (label->isVisible() && (label->textInteractionFlags() & Qt::TextSelectableByKeyboard))
+            texts << label;
+    ASSERT_GE(texts.size(), 3); // the answer, an action and its reason
+    for (QWidget* text : texts) {
+        SCOPED_TRACE(text->objectName().toStdString());
+        view->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !text->hasFocus(); }));
+        const QImage without = text->grab().toImage();
+        text->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }));
+        const QImage with = text->grab().toImage();
+        ASSERT_EQ(with.size(), without.size());
+        int changed = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                changed += with.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(changed, 0) << "pixels drawn with the keyboard on it";
+    }
+    QApplication::setCursorFlashTime(flashTime);
+}
+
 TEST_F(AIInsightWindowViewTest, Pictures)
 {
     struct Shot {

@@ -44,8 +44,9 @@ QMessageBox* openNotice(QWidget& parent, const QString& title, const QString& me
     ProcessDialogs::standard().notify(&parent, title, message, [] {});
     auto* box = parent.findChild<QMessageBox*>();
     EXPECT_NE(box, nullptr);
-    if (box)
+    if (box) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    }
     return box;
 }
 

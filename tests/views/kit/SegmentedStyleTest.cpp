@@ -86,8 +86,9 @@ TEST(SegmentedStyleTest, TheSelectedSegmentIsPlainlyVisibleInBothAppearances)
             };
             const int selected = fill(c.selected);
             for (int i = 0; i < segments.size(); ++i) {
-                if (i != c.selected)
+                if (i != c.selected) {
                     EXPECT_GE(selected - fill(i), 30) << "segment " << i;
+                }
             }
         }
     }

@@ -52,7 +52,13 @@ TEST(SessionCsvExportTest, SuggestedNames)
         { QStringLiteral(" \t "), QStringLiteral("Corvanta Session.csv") },
         { QStringLiteral("a/b/../c"), QStringLiteral("a-b-..-c.csv") },
         { QStringLiteral("..hidden"), QStringLiteral("_.hidden.csv") },
-        { QStringLiteral("tab\there\x01"), QStringLiteral("tab-here-.csv") },
+        // Line breaks and tabs part words as spaces; other controls and the
+        // marks that reorder text are left out.
+        { QStringLiteral("tab\there\x01"), QStringLiteral("tab here.csv") },
+        { QStringLiteral("\u202Etxt.live\n2enil\tfinal"), QStringLiteral("txt.live 2enil final.csv") },
+        { QStringLiteral("\u2067abc\u2069 \u200Fdef\u202C\u061C"), QStringLiteral("abc def.csv") },
+        { QStringLiteral("\u202E.hidden"), QStringLiteral("_hidden.csv") },
+        { QStringLiteral("\u0645\u0631\u062D\u0628\u0627 abc"), QStringLiteral("\u0645\u0631\u062D\u0628\u0627 abc.csv") },
         { QStringLiteral("Session Mar 5, 14:07"), QStringLiteral("Session Mar 5, 14:07.csv") },
     };
     for (const auto& [name, expected] : cases)
@@ -159,7 +165,7 @@ TEST(SessionCsvExportTest, TheFileQuestionGivesTheKeyboardBackToItsWindow)
     for (const bool accept : { false, true }) {
         std::optional<QString> answer;
         FileDialogSaveFileDialog::shared().ask(&window, { QStringLiteral("Export Session CSV"), QStringLiteral("x.csv"),
-                                                          QStringLiteral("CSV (*.csv)"), QStringLiteral("csv") },
+                                                          QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"), QString() },
                                                [&](const QString& path) { answer = path; });
         auto* dialog = window.findChild<QFileDialog*>();
         ASSERT_NE(dialog, nullptr);

@@ -59,8 +59,9 @@ TEST(SettingsNarrowPaneTest, WrappedSubtitlesShowEveryLine)
             // sideways scroll would reach it.
             auto* scroll = qobject_cast<QScrollArea*>(page);
             ASSERT_TRUE(scroll);
-            if (width >= 500)
+            if (width >= 500) {
                 EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
+            }
         }
     }
 

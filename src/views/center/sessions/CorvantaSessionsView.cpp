@@ -20,6 +20,7 @@
 #include "views/kit/LineFirstLabel.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/ReadsCurrentItem.h"
+#include "views/kit/ProcessNameLabel.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QGridLayout>
@@ -355,7 +356,8 @@ QWidget* CorvantaSessionsView::buildDetail()
     header->setContentsMargins(0, 0, 0, 0);
     auto* headerTexts = new QVBoxLayout;
     headerTexts->setSpacing(4);
-    m_detailName = new TintedLabel(QString(), 24, QFont::Bold, NamedColor::Primary, ViewTheme::FontDesign::rounded);
+    // The session's name as a stored text: on one line, set off.
+    m_detailName = new ProcessNameLabel(QString(), ViewTheme::font(24, QFont::Bold, ViewTheme::FontDesign::rounded));
     m_detailName->setObjectName(QStringLiteral("sessions.detailName"));
     m_detailName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerTexts->addWidget(m_detailName);
@@ -535,8 +537,7 @@ void CorvantaSessionsView::selectionChanged()
     if (!session) {
         m_detail->setCurrentWidget(m_placeholder);
     } else {
-        m_detailName->setText(session->name);
-        ViewTheme::setPlainToolTip(m_detailName, session->name);
+        m_detailName->setName(session->name);
         // The text stays "Export CSV"; a reader hears which session it exports.
         m_export->setAccessibleName(SessionCsvExport::exportButtonAccessibleName(session->name));
         m_detailSubtitle->setText(SessionsPresentation::detailSubtitle(*session));

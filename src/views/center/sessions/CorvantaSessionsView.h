@@ -18,6 +18,7 @@ class SaveFileDialog;
 class SessionListRow;
 class SessionSummaryTile;
 class SessionTimelineChart;
+class ProcessNameLabel;
 class TintedLabel;
 class SymbolView;
 
@@ -75,7 +76,7 @@ private:
     QStackedWidget* m_detail = nullptr;
     QWidget* m_placeholder = nullptr;
     QWidget* m_detailScroll = nullptr;
-    TintedLabel* m_detailName = nullptr;
+    ProcessNameLabel* m_detailName = nullptr;
     TintedLabel* m_detailSubtitle = nullptr;
     QPushButton* m_export = nullptr;
     TintedLabel* m_exportMessage = nullptr;

@@ -1,6 +1,7 @@
 #include "views/center/sessions/SessionListRow.h"
 
 #include "views/center/sessions/SessionsPresentation.h"
+#include "views/kit/ProcessNameLabel.h"
 #include "views/incidents/TintedLabel.h"
 
 #include <QHBoxLayout>
@@ -44,8 +45,9 @@ SessionListRow::SessionListRow(const RecordingSession& session, QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
-    m_name = new ElidedLabel(session.name, 12, QFont::DemiBold);
+    m_name = new ProcessNameLabel(session.name, ViewTheme::font(12, QFont::DemiBold));
     m_name->setObjectName(QStringLiteral("sessions.rowName"));
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(m_name, 1);
     if (!session.endedAt) {
         m_dot = new SymbolView(QStringLiteral("circle.fill"), 7, NamedColor::Red);
@@ -69,7 +71,7 @@ SessionListRow::SessionListRow(const RecordingSession& session, QWidget* parent)
 
 QString SessionListRow::nameText() const
 {
-    return static_cast<ElidedLabel*>(m_name)->fullText();
+    return m_name->name();
 }
 
 QString SessionListRow::startText() const

@@ -4,10 +4,13 @@
 
 #include <QWidget>
 
+class ProcessNameLabel;
 class TintedLabel;
 
 // One row of the sessions list: the session's name (with a red dot while it
 // is still being recorded), its start, and its duration with its sample count.
+// The name is outside text, shown as a process's name is: on one line, set
+// off, cut in the middle when the row is too narrow.
 class SessionListRow final : public QWidget {
     Q_OBJECT
 public:
@@ -22,7 +25,7 @@ public:
 
 private:
     RecordingSession m_session;
-    TintedLabel* m_name;
+    ProcessNameLabel* m_name;
     TintedLabel* m_start;
     TintedLabel* m_detail;
     QWidget* m_dot = nullptr;

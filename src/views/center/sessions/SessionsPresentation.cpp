@@ -89,7 +89,7 @@ QString rowDetailText(const RecordingSession& session)
 
 QString rowAccessibleText(const RecordingSession& session, const QLocale& locale)
 {
-    QStringList parts { session.name };
+    QStringList parts { ProcessNameText::oneLine(session.name) };
     if (!session.endedAt)
         parts << recordingAccessibleName();
     parts << rowStartText(session, locale) << rowDetailText(session);
@@ -191,12 +191,7 @@ Evidence evidence(const std::vector<SystemSnapshot>& samples, int logicalCores)
     }
     std::sort(states.begin(), states.end(), codePointLess);
     states.erase(std::unique(states.begin(), states.end()), states.end());
-    if (states.empty()) {
-        result.thermalStates = QStringLiteral("Unavailable");
-    } else {
-        QStringList joined(states.begin(), states.end());
-        result.thermalStates = joined.join(QStringLiteral(", "));
-    }
+    result.thermalStates = QStringList(states.begin(), states.end());
     return result;
 }
 
@@ -209,11 +204,17 @@ std::array<EvidenceLine, 3> evidenceLines(const Evidence& evidence, const QStrin
             + (name ? ProcessNameText::isolated(*name) : QStringLiteral("Unavailable")) + QStringLiteral(" at ")
             + percentText(evidence.topCPUSample->topCPUUsage, 1);
     }
+    // A state is stored text: one of them holding a line break or an
+    // override stays within its place on the line.
+    QStringList states;
+    for (const QString& state : evidence.thermalStates)
+        states << ProcessNameText::isolated(state);
+    const QString thermal = states.isEmpty() ? QStringLiteral("Unavailable") : states.join(QStringLiteral(", "));
     return { {
         { QStringLiteral("cpu"), top },
         { QStringLiteral("memorychip"), QStringLiteral("Worst ") + systemName + QStringLiteral(" memory-pressure state: ")
                                             + MemoryPressureLevels::label(evidence.worstPressure) },
-        { QStringLiteral("thermometer.medium"), QStringLiteral("Thermal states observed: ") + evidence.thermalStates },
+        { QStringLiteral("thermometer.medium"), QStringLiteral("Thermal states observed: ") + thermal },
     } };
 }
 

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -112,9 +113,8 @@ struct Evidence {
     std::optional<SystemSnapshot> topCPUSample;
     // The highest level by raw value; of equal levels the earliest.
     MemoryPressureLevel worstPressure = MemoryPressureLevel::unavailable;
-    // Every distinct thermal state once, in code point order, joined by ", ";
-    // "Unavailable" when no sample has one.
-    QString thermalStates;
+    // Every distinct thermal state once, in code point order, as stored.
+    QStringList thermalStates;
 };
 
 Evidence evidence(const std::vector<SystemSnapshot>& samples, int logicalCores);
@@ -131,7 +131,9 @@ struct EvidenceLine {
 };
 
 // The three lines of the evidence panel; `systemName` names the running
-// operating system in the memory-pressure line.
+// operating system in the memory-pressure line. The thermal states are
+// joined by ", ", each set off on one line as a stored text ("Unavailable"
+// without any).
 std::array<EvidenceLine, 3> evidenceLines(const Evidence& evidence, const QString& systemName);
 
 // --- The chosen session ---------------------------------------------------
