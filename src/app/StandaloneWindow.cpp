@@ -126,6 +126,9 @@ void StandaloneWindow::setPreferredMinimumSize(QSize size)
 void StandaloneWindow::setDecorationsSource(DecorationsSource source)
 {
     decorationsSource() = source ? source : &windowManagerDecorations;
+    // Dialogs are framed by the same window manager.
+    DialogPlacement::setDecorationsSource(source ? DialogPlacement::DecorationsSource(source)
+                                                 : DialogPlacement::DecorationsSource());
 }
 
 QMargins StandaloneWindow::frameMargins()
