@@ -463,6 +463,30 @@ TEST_F(PlacedWindowsTest, SettingsOnEveryTabStayClearOfTheDashboardAsTheyAreFram
     }
 }
 
+TEST_F(PlacedWindowsTest, SettingsMaximisedByTheWindowManagerAsTheyOpenTakeTheirOwnSizeWhole)
+{
+    StandaloneWindow::setDecorationsSource(&testDecorations);
+    const auto restore = qScopeGuard([] { StandaloneWindow::setDecorationsSource(nullptr); });
+    const QRect visible = StandaloneWindow::visibleFrame();
+    g_decorations = {};
+    settingsWindows.showSettings(QStringLiteral("general"));
+    StandaloneWindow* window = settingsWindows.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QSize own = window->size();
+    // A window manager that maximises a new window as large as its work
+    // area frames it and maximises it before the window knows its frame.
+    g_decorations = QMargins(0, 12, 0, 0);
+    window->setWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(window->windowState() & Qt::WindowMaximized); }, 5000));
+    QEvent nudge(QEvent::User);
+    QCoreApplication::sendEvent(window, &nudge);
+    const QRect frame = window->geometry().marginsAdded(g_decorations);
+    EXPECT_TRUE(visible.contains(frame)) << testing::PrintToString(frame) << " on " << testing::PrintToString(visible);
+    EXPECT_EQ(window->size(), own.boundedTo(WindowPlacement::room(visible, g_decorations)));
+    expectContentInReach(window);
+}
+
 namespace {
 
 // A part of a dialog that makes it busy as it is shown, as a file dialog's
