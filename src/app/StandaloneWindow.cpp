@@ -126,6 +126,9 @@ void StandaloneWindow::setPreferredMinimumSize(QSize size)
 void StandaloneWindow::setDecorationsSource(DecorationsSource source)
 {
     decorationsSource() = source ? source : &windowManagerDecorations;
+    // Dialogs are framed by the same window manager.
+    DialogPlacement::setDecorationsSource(source ? DialogPlacement::DecorationsSource(source)
+                                                 : DialogPlacement::DecorationsSource());
 }
 
 QMargins StandaloneWindow::frameMargins()
@@ -267,6 +270,17 @@ bool StandaloneWindow::event(QEvent* event)
     if (event->type() == QEvent::Show)
         m_heldKeys.watch(windowHandle());
     const bool handled = QWidget::event(event);
+    // A window of a fixed size is never maximised: the window manager could
+    // not fit it to its work area, and would leave its frame where it puts a
+    // maximised one, past the screen's edge where the window is about as
+    // large as the screen. Some window managers maximise a new window whose
+    // frame is as large as their work area, before the window knows its
+    // decorations; back to its own size, it is placed once they are known.
+    if (event->type() == QEvent::WindowStateChange && m_style == Style::fixed
+        && (windowState() & Qt::WindowMaximized)) {
+        m_placedMargins = {};
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    }
     // Framed by the window manager, or given other decorations: the frame
     // is kept whole on the screen. A maximised or full-screen window is the
     // window manager's to place.

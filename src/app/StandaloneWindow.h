@@ -57,8 +57,9 @@ public:
     // (global coordinates): the room the popover gets under it. The whole
     // area when the item is empty or not at the top of that area's screen.
     static QRect visibleFrame(const QRect& usable, const QRectF& item);
-    // The decorations the window manager gave a window, as the windows read
-    // them; a test stands in for a window manager with its own.
+    // The decorations the window manager gave a window, as the windows (and
+    // their dialogs) read them; a test stands in for a window manager with
+    // its own.
     using DecorationsSource = QMargins (*)(const QWindow& window);
     static void setDecorationsSource(DecorationsSource source);
     // Shows the window in front, with the keyboard focus, on the desktop the

@@ -5,7 +5,9 @@
 #include "app/WindowManagersFixture.h"
 #include "app/FakeStatusItem.h"
 #include "app/QtPrinters.h"
+#include "app/SoftwareUpdateController.h"
 #include "app/WindowFrameAutosave.h"
+#include "views/kit/DialogPlacement.h"
 #include "views/kit/WindowPlacement.h"
 #include "services/SelectedInsight.h"
 #include "views/center/CenterSectionWait.h"
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
@@ -37,6 +40,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -464,25 +468,56 @@ TEST_F(PlacedWindowsTest, SettingsOnEveryTabStayClearOfTheDashboardAsTheyAreFram
     }
 }
 
-TEST_F(PlacedWindowsTest, DialogsLieWholeOnTheScreenWithTheirControlsInReach)
+TEST_F(PlacedWindowsTest, SettingsMaximisedByTheWindowManagerAsTheyOpenTakeTheirOwnSizeWhole)
 {
+    StandaloneWindow::setDecorationsSource(&testDecorations);
+    const auto restore = qScopeGuard([] { StandaloneWindow::setDecorationsSource(nullptr); });
     const QRect visible = StandaloneWindow::visibleFrame();
-    // The dashboard as it hangs under the status item, in its widest style:
-    // the save question of its recording bar is asked on it.
-    QWidget dashboard(nullptr, Qt::FramelessWindowHint);
-    dashboard.setGeometry(visible.right() - 4 - 404, visible.top(), 404, visible.height() - 24);
-    dashboard.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dashboard));
-    center.show(monitor);
-    settle();
-    struct Owner {
-        const char* name;
-        QWidget* window;
-    } const owners[] = { { "the dashboard", &dashboard }, { "a window", center.window() } };
-    struct Question {
-        const char* name;
-        std::function<void(QWidget*)> ask;
-    } const questions[] = {
+    g_decorations = {};
+    settingsWindows.showSettings(QStringLiteral("general"));
+    StandaloneWindow* window = settingsWindows.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QSize own = window->size();
+    // A window manager that maximises a new window as large as its work
+    // area frames it and maximises it before the window knows its frame.
+    g_decorations = QMargins(0, 12, 0, 0);
+    window->setWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(window->windowState() & Qt::WindowMaximized); }, 5000));
+    QEvent nudge(QEvent::User);
+    QCoreApplication::sendEvent(window, &nudge);
+    const QRect frame = window->geometry().marginsAdded(g_decorations);
+    EXPECT_TRUE(visible.contains(frame)) << testing::PrintToString(frame) << " on " << testing::PrintToString(visible);
+    EXPECT_EQ(window->size(), own.boundedTo(WindowPlacement::room(visible, g_decorations)));
+    expectContentInReach(window);
+}
+
+namespace {
+
+// A part of a dialog that makes it busy as it is shown, as a file dialog's
+// view does while it reads its folder.
+class BusyWhenShown final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        window()->setCursor(Qt::BusyCursor);
+        QWidget::showEvent(event);
+    }
+};
+
+// The questions the program asks on a window: the save question, and a
+// confirmation and a notice of the process views; and a dialog that is busy
+// as it opens.
+struct DialogQuestion {
+    const char* name;
+    std::function<void(QWidget*)> ask;
+};
+std::vector<DialogQuestion> dialogQuestions()
+{
+    return {
         { "the save question",
           [](QWidget* window) {
               SessionCsvExport::exportSession(window, QStringLiteral("A build of the whole system, recorded"),
@@ -502,15 +537,53 @@ TEST_F(PlacedWindowsTest, DialogsLieWholeOnTheScreenWithTheirControlsInReach)
               ProcessDialogs::standard().notify(window, QStringLiteral("Could Not Quit \u201Ca-build-process\u201D"),
                                                 QStringLiteral("It belongs to another user."), [] {});
           } },
+        { "a busy dialog",
+          [](QWidget* window) {
+              auto* dialog = new QDialog(window);
+              dialog->setAttribute(Qt::WA_DeleteOnClose);
+              auto* layout = new QVBoxLayout(dialog);
+              layout->addWidget(new BusyWhenShown(dialog));
+              auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+              QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+              layout->addWidget(buttons);
+              dialog->resize(300, 160);
+              DialogPlacement::keepOnScreen(dialog);
+              dialog->open();
+          } },
     };
+}
+
+// The dialog shown on `window`.
+QDialog* shownDialog(QWidget* window)
+{
+    for (QDialog* candidate : window->findChildren<QDialog*>())
+        if (candidate->isVisible())
+            return candidate;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(PlacedWindowsTest, DialogsLieWholeOnTheScreenWithTheirControlsInReach)
+{
+    const QRect visible = StandaloneWindow::visibleFrame();
+    // The dashboard as it hangs under the status item, in its widest style:
+    // the save question of its recording bar is asked on it.
+    QWidget dashboard(nullptr, Qt::FramelessWindowHint);
+    dashboard.setGeometry(visible.right() - 4 - 404, visible.top(), 404, visible.height() - 24);
+    dashboard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dashboard));
+    center.show(monitor);
+    settle();
+    struct Owner {
+        const char* name;
+        QWidget* window;
+    } const owners[] = { { "the dashboard", &dashboard }, { "a window", center.window() } };
     for (const Owner& owner : owners) {
-        for (const Question& question : questions) {
+        for (const DialogQuestion& question : dialogQuestions()) {
             SCOPED_TRACE(std::string(question.name) + " on " + owner.name);
             question.ask(owner.window);
-            QDialog* dialog = nullptr;
-            for (QDialog* candidate : owner.window->findChildren<QDialog*>())
-                if (candidate->isVisible())
-                    dialog = candidate;
+            QDialog* dialog = shownDialog(owner.window);
             ASSERT_NE(dialog, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
             settle();
@@ -539,4 +612,85 @@ TEST_F(PlacedWindowsTest, DialogsLieWholeOnTheScreenWithTheirControlsInReach)
             settle();
         }
     }
+}
+
+TEST_F(PlacedWindowsTest, ADialogOpensCentredOverItsWindowAndMovesOnlyWhereItWouldNotLieWhole)
+{
+    const auto restore = qScopeGuard([] { StandaloneWindow::setDecorationsSource(nullptr); });
+    const QRect visible = StandaloneWindow::visibleFrame();
+    // Where a dialog opens: centred over what it came from, then fitted to
+    // the visible frame where it would not lie whole there. Qt puts its
+    // frame there with the decorations it guesses for it (a title bar of up
+    // to 40 pixels, borders of up to 10).
+    const auto expectOpenedCentred = [&](const QDialog* dialog, const QRect& over) {
+        QRect centred(QPoint(0, 0), dialog->frameGeometry().size());
+        centred.moveCenter(over.center());
+        const QRect expected = WindowPlacement::fitted(centred, visible);
+        const QPoint off = dialog->frameGeometry().topLeft() - expected.topLeft();
+        EXPECT_TRUE(std::abs(off.x()) <= 10 && std::abs(off.y()) <= 40)
+            << testing::PrintToString(dialog->frameGeometry()) << " for " << testing::PrintToString(expected)
+            << " over " << testing::PrintToString(over);
+        EXPECT_TRUE(visible.contains(dialog->frameGeometry())) << testing::PrintToString(dialog->frameGeometry());
+    };
+    struct Owner {
+        const char* what;
+        QRect frame;
+    } const owners[] = {
+        // Away from the screen's centre and from its corners: the dialog
+        // opens over the window's middle.
+        { "a window at the lower right", QRect(visible.left() + visible.width() / 3, visible.top() + visible.height() / 4,
+                                               visible.width() * 2 / 3, visible.height() * 3 / 4) },
+        // Centred over it, the dialog would reach over the status item: it
+        // is moved down as far as that takes, and stays centred across.
+        { "a short window at the top", QRect(visible.left() + visible.width() / 3, visible.top(),
+                                             visible.width() * 2 / 3, 40) },
+    };
+    // Framed after it is shown, in steps: where the new frame lies whole the
+    // dialog stays where it is, else it is moved onto the visible frame.
+    // (Borders no thinner than the test platform's own, which keeps them on
+    // its screen by itself.)
+    const QMargins framing[] = { QMargins(3, 3, 3, 3), QMargins(4, 26, 4, 4) };
+    for (const Owner& owner : owners) {
+        for (const DialogQuestion& question : dialogQuestions()) {
+            SCOPED_TRACE(std::string(question.name) + " on " + owner.what);
+            StandaloneWindow::setDecorationsSource(nullptr);
+            QWidget window;
+            window.setWindowTitle(QStringLiteral("Corvanta: a window"));
+            window.setGeometry(owner.frame);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            question.ask(&window);
+            QDialog* dialog = shownDialog(&window);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            settle();
+            expectOpenedCentred(dialog, window.frameGeometry());
+            StandaloneWindow::setDecorationsSource(&testDecorations);
+            for (const QMargins& step : framing) {
+                const QRect before = dialog->geometry();
+                g_decorations = step;
+                // The next event the dialog gets finds its new decorations.
+                QEvent nudge(QEvent::User);
+                QCoreApplication::sendEvent(dialog, &nudge);
+                EXPECT_EQ(dialog->geometry(), WindowPlacement::fittedGeometry(before, step, visible))
+                    << "from " << testing::PrintToString(before) << " framed by " << testing::PrintToString(step);
+                EXPECT_TRUE(visible.contains(dialog->geometry().marginsAdded(step)));
+            }
+            dialog->reject();
+            settle();
+        }
+    }
+
+    // A note of the status item's menu has no window: it opens over the
+    // middle of the screen's free area.
+    StandaloneWindow::setDecorationsSource(nullptr);
+    SoftwareUpdateController updates;
+    updates.checkForUpdates();
+    QMessageBox* note = updates.note();
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(note));
+    settle();
+    expectOpenedCentred(note, screen()->availableGeometry());
+    note->close();
+    settle();
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -14,6 +15,12 @@ DialogPlacement::AreaFor& areaForFrame()
 {
     static DialogPlacement::AreaFor areaFor;
     return areaFor;
+}
+
+DialogPlacement::DecorationsSource& decorationsSource()
+{
+    static DialogPlacement::DecorationsSource source;
+    return source;
 }
 
 class DialogKeeper final : public QObject {
@@ -28,24 +35,68 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            // The dialog's window is about to be mapped: the dialog has
+            // handled its own Show by now, at its size and where Qt put it.
+            if (m_state == State::showing)
+                placeShown();
+            return false;
+        }
         if (watched != m_dialog)
             return false;
-        if (event->type() == QEvent::Show)
-            place();
-        // Placed again when its size changed (a message box sizes itself
-        // as it is shown) or once the window manager framed it (no event
-        // of its own tells that); a move within the screen stays where it
-        // was put.
-        else if (m_dialog->isVisible() && (m_dialog->size() != m_placedSize || margins() != m_placedMargins))
+        switch (event->type()) {
+        case QEvent::Show:
+            // The dialog handles its Show after this filter: a message box
+            // takes its size there and Qt centres the dialog over its window
+            // (over the screen without one), unless it was moved before. A
+            // move now would count as one, and the dialog would stay in the
+            // corner it was built in. It is placed once that is done, when
+            // its window announces its showing.
+            m_state = State::showing;
+            watchWindow();
+            return false;
+        case QEvent::ShowToParent:
+            // Shown without a window of its own being mapped.
+            if (m_state == State::showing)
+                placeShown();
+            return false;
+        case QEvent::Hide:
+            m_state = State::hidden;
+            return false;
+        default:
+            break;
+        }
+        // Placed again when its size changed (a message box sizes itself as
+        // it is shown) or once the window manager framed it (no event of its
+        // own tells that); a move within the screen stays where it was put.
+        // Not before it was placed for its showing: a dialog is visible a
+        // little before its Show comes, and gets events then (a file dialog
+        // changes its cursor as its children are shown).
+        if (m_state == State::shown && m_dialog->isVisible()
+            && (m_dialog->size() != m_placedSize || margins() != m_placedMargins))
             place();
         return false;
     }
 
 private:
+    void watchWindow()
+    {
+        QWindow* window = m_dialog->windowHandle();
+        if (window == m_window)
+            return;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window;
+        if (window)
+            window->installEventFilter(this);
+    }
+
     QMargins margins() const
     {
         const QWindow* window = m_dialog->windowHandle();
-        return window ? window->frameMargins() : QMargins();
+        if (!window)
+            return {};
+        return decorationsSource() ? decorationsSource()(*window) : window->frameMargins();
     }
 
     QRect area() const
@@ -61,6 +112,14 @@ private:
         return screen ? screen->availableGeometry() : QRect();
     }
 
+    void placeShown()
+    {
+        m_state = State::shown;
+        place();
+    }
+
+    // Where the whole frame lies on the area, the dialog stays where it is;
+    // else it is moved onto it, then shrunk to it.
     void place()
     {
         m_placedMargins = margins();
@@ -71,7 +130,17 @@ private:
         m_placedSize = m_dialog->size();
     }
 
+    enum class State {
+        hidden,
+        // Between the dialog's Show and its window's: not placed yet.
+        showing,
+        // Placed for its showing.
+        shown,
+    };
+
     QDialog* m_dialog;
+    QPointer<QWindow> m_window;
+    State m_state = State::hidden;
     QSize m_placedSize;
     QMargins m_placedMargins;
 };
@@ -89,6 +158,11 @@ void keepOnScreen(QDialog* dialog)
 void setAreaFor(AreaFor areaFor)
 {
     areaForFrame() = std::move(areaFor);
+}
+
+void setDecorationsSource(DecorationsSource source)
+{
+    decorationsSource() = std::move(source);
 }
 
 } // namespace DialogPlacement

@@ -1,17 +1,21 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 
 #include <functional>
 
 class QDialog;
+class QWindow;
 
 // Dialogs kept whole on the screen they open on. A dialog takes its size
 // from its own hints (a file dialog asks for more than a small screen has),
 // and Qt centres it on its window without ever shrinking it: its file name
-// field and its buttons would lie past the screen's edge. Kept, its frame is
-// capped to the screen's available area and moved onto it, as every window
-// of the program is, when it is shown, when it takes another size (a
+// field and its buttons would lie past the screen's edge. Kept, a dialog
+// still opens where Qt and the window manager put it, centred over its
+// window; only a frame that would not lie whole on the screen's available
+// area is moved onto it, then capped to it, as every window of the program
+// is: once Qt has placed it for its showing, when it takes another size (a
 // message box sizes itself as it is shown) and once the window manager has
 // framed it; never below the dialog's least size.
 //
@@ -29,5 +33,10 @@ void keepOnScreen(QDialog* dialog);
 // item); none: the screen's available area.
 using AreaFor = std::function<QRect(const QRect& frame)>;
 void setAreaFor(AreaFor areaFor);
+
+// The decorations the window manager gave a dialog's window; none: as the
+// window reads them. A test stands in for a window manager with its own.
+using DecorationsSource = std::function<QMargins(const QWindow& window)>;
+void setDecorationsSource(DecorationsSource source);
 
 } // namespace DialogPlacement

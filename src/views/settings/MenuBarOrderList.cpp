@@ -27,7 +27,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        return QSize(option.rect.width(), QFontMetrics(option.font).height() + 2 * kRowPadding + 4);
+        return QSize(option.rect.width(), QFontMetrics(option.font).height() + 2 * kRowPadding);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -215,7 +215,6 @@ MenuBarOrderList::MenuBarOrderList(AppSettings& settings, QWidget* parent)
     m_list->setModel(m_model);
     m_list->setItemDelegate(new OrderRowDelegate(m_list));
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setFixedHeight(kListHeight);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setDragEnabled(true);
@@ -248,4 +247,29 @@ MenuBarOrderList::MenuBarOrderList(AppSettings& settings, QWidget* parent)
         m_list->setVisible(!order.isEmpty());
         m_empty->setVisible(order.isEmpty());
     });
+    // The list holds every entry whole, in its own height wherever they fit
+    // there: a scroll bar would take the width and hide part of an entry.
+    fitHeight();
+    connect(m_model, &QAbstractItemModel::modelReset, this, &MenuBarOrderList::fitHeight);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &MenuBarOrderList::fitHeight);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &MenuBarOrderList::fitHeight);
+    m_list->installEventFilter(this);
+}
+
+bool MenuBarOrderList::eventFilter(QObject* watched, QEvent* event)
+{
+    // Rows as tall as the list's font.
+    if (watched == m_list && event->type() == QEvent::FontChange)
+        fitHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuBarOrderList::fitHeight()
+{
+    int rows = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        rows += m_list->sizeHintForRow(row);
+    const int height = std::max(kListHeight, rows + 2 * m_list->frameWidth());
+    if (m_list->minimumHeight() != height || m_list->maximumHeight() != height)
+        m_list->setFixedHeight(height);
 }

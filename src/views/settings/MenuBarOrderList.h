@@ -42,7 +42,9 @@ private:
     QStringList m_order;
 };
 
-// The "Ordering" section's content: the list, or a note while the order is empty.
+// The "Ordering" section's content: the list, or a note while the order is
+// empty. The list is as high as its own height or, where its entries need
+// more (a font with taller lines), as they need.
 class MenuBarOrderList final : public QWidget {
     Q_OBJECT
 public:
@@ -54,7 +56,12 @@ public:
     QListView* listView() const { return m_list; }
     QWidget* emptyNote() const { return m_empty; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitHeight();
+
     MenuBarOrderModel* m_model;
     QListView* m_list;
     QWidget* m_empty;

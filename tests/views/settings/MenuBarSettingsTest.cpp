@@ -9,6 +9,7 @@
 #include "views/settings/SettingSection.h"
 
 #include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -278,4 +279,45 @@ TEST(MenuBarSettingsTest, TheKeyboardMovesTheEntryItIsOnAndShowsWhereItIs)
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(view->currentIndex().row(), 1);
     EXPECT_EQ(model->order().first(), "RAM");
+}
+
+TEST(MenuBarSettingsTest, TheOrderListShowsEveryEntryWhole)
+{
+    SettingsViewFixture fixture(R"({"selectedSettingsTab":"menubar"})");
+    QWidget* page = fixture.makeView()->currentPage();
+    auto* list = page->findChild<MenuBarOrderList*>();
+    ASSERT_NE(list, nullptr);
+    QListView* view = list->listView();
+    QWidget* window = view->window();
+    window->resize(800, 680);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto expectWhole = [&](const char* what) {
+        SCOPED_TRACE(what);
+        // Laid out as it now is: nothing to scroll, every entry whole inside the list.
+        QCoreApplication::sendPostedEvents();
+        view->doItemsLayout();
+        EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+        const int count = view->model()->rowCount();
+        ASSERT_GT(count, 0);
+        for (int row = 0; row < count; ++row) {
+            const QRect entry = view->visualRect(view->model()->index(row, 0));
+            EXPECT_TRUE(view->viewport()->rect().contains(entry))
+                << row << ": " << entry.y() << "+" << entry.height() << " in " << view->viewport()->height();
+        }
+    };
+    // Seven entries in the list's own height.
+    EXPECT_EQ(view->model()->rowCount(), 7);
+    expectWhole("the list's own font");
+    EXPECT_EQ(view->height(), MenuBarOrderList::kListHeight);
+    // A font with taller lines: the list grows to hold them.
+    QFont taller = view->font();
+    taller.setPixelSize(taller.pixelSize() + 6);
+    view->setFont(taller);
+    expectWhole("a font with taller lines");
+    // Fewer entries: the list keeps its own height.
+    view->setFont(QFont());
+    fixture.settings->menuBarOrder = QStringList { "CPU", "RAM" };
+    expectWhole("two entries");
+    EXPECT_EQ(view->height(), MenuBarOrderList::kListHeight);
 }
