@@ -19,6 +19,7 @@
 #include "views/processes/ProcessDialogs.h"
 #include "views/kit/CapsuleBadge.h"
 #include "support/IncidentHistorySeed.h"
+#include "support/LayoutClashes.h"
 #include "support/TextCuts.h"
 
 #include <QAbstractButton>
@@ -287,6 +288,11 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
         historyStore.insertSessionSample(60 + i, 40, 7e10, 1e5, 1e6, 30, MemoryPressureLevel::normal,
                                          QStringLiteral("Nominal"), QStringLiteral("a-build-process"), 80);
     historyStore.stopSession();
+    // Ten minutes of history, so that the history section shows its charts.
+    for (int i = 0; i < 30; ++i)
+        historyStore.insertSnapshot(30 + i, 50, 7e10, 1e5, 1e6, 30, MemoryPressureLevel::normal, QStringLiteral("Nominal"),
+                                    80, true, QStringLiteral("a-build-process"), 50, QStringLiteral("a-build-process"),
+                                    1e9, QDateTime::currentDateTimeUtc().addSecs(-600 + i * 20));
     for (const CorvantaCenterSection section : CorvantaCenterSections::allCases) {
         SCOPED_TRACE(CorvantaCenterSections::rawValue(section).toStdString());
         center.show(monitor, section);
@@ -306,6 +312,16 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
                               NamedColor::Orange);
             settle();
             expectNoWiderThanItsPane(window->findChild<QScrollArea*>(QStringLiteral("center.overview.scroll")));
+        }
+        // The history's charts and sessions keep to the pane; the session's
+        // name and start show whole, beside Export or above it.
+        if (section == CorvantaCenterSection::history)
+            expectNoWiderThanItsPane(window->findChild<QScrollArea*>(QStringLiteral("history.scroll")));
+        if (const auto* detail = window->findChild<QScrollArea*>(QStringLiteral("sessions.detailScroll"))) {
+            std::vector<const QWidget*> header;
+            for (const char* name : { "sessions.detailName", "sessions.detailSubtitle", "sessions.exportButton" })
+                header.push_back(detail->findChild<QWidget*>(QLatin1String(name)));
+            EXPECT_EQ(testsupport::layoutClashes(detail->widget(), header), QStringList());
         }
         expectWhole(window);
         expectContentInReach(window);
