@@ -470,10 +470,11 @@ TEST_F(CenterOverviewViewTest, TheOverviewKeepsToANarrowPaneWhateverItsStatusSay
         monitor.cpuUsage = s.cpu;
         monitor.topCPU = s.top;
         view->refreshLive();
-        if (s.cpu < 85)
+        if (s.cpu < 85) {
             ASSERT_EQ(status->sentence(), calm);
-        else
+        } else {
             ASSERT_GT(status->sizeHint().width(), 400) << status->sentence().toStdString();
+        }
         for (const int sidebar : { CenterSidebar::idealColumnWidth, CenterSidebar::maximumColumnWidth }) {
             SCOPED_TRACE(sidebar);
             view->resize(512 - sidebar - 1, 560);
