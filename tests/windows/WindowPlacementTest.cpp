@@ -17,8 +17,11 @@
 #include "views/incidents/IncidentDetailView.h"
 #include "views/incidents/IncidentTimelineView.h"
 #include "views/kit/SessionCsvExport.h"
+#include "views/processes/ExtendedProcessView.h"
 #include "views/processes/ProcessDialogs.h"
+#include "views/kit/CapsuleBadge.h"
 #include "support/IncidentHistorySeed.h"
+#include "support/LayoutClashes.h"
 #include "support/TextCuts.h"
 
 #include <QAbstractButton>
@@ -35,10 +38,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -180,6 +185,23 @@ protected:
         }
     }
 
+    // A page that lays itself out for its pane's width: it fits the pane
+    // and its texts show whole, with no sideways scroll bar.
+    static void expectNoWiderThanItsPane(const QScrollArea* scroll)
+    {
+        ASSERT_NE(scroll, nullptr);
+        const QWidget* page = scroll->widget();
+        ASSERT_NE(page, nullptr);
+        QStringList cut;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            cut = testsupport::cutTexts(page);
+            return cut.isEmpty() && page->width() <= scroll->viewport()->width();
+        }, 2000)) << scroll->objectName().toStdString() << ": " << cut.join(QStringLiteral("; ")).toStdString();
+        EXPECT_LE(page->width(), scroll->viewport()->width()) << scroll->objectName().toStdString();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << scroll->objectName().toStdString();
+    }
+
     // The texts a card shows: those of its labels and those its charts draw.
     static QStringList shownTexts(const QWidget* card)
     {
@@ -272,6 +294,11 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
         historyStore.insertSessionSample(60 + i, 40, 7e10, 1e5, 1e6, 30, MemoryPressureLevel::normal,
                                          QStringLiteral("Nominal"), QStringLiteral("a-build-process"), 80);
     historyStore.stopSession();
+    // Ten minutes of history, so that the history section shows its charts.
+    for (int i = 0; i < 30; ++i)
+        historyStore.insertSnapshot(30 + i, 50, 7e10, 1e5, 1e6, 30, MemoryPressureLevel::normal, QStringLiteral("Nominal"),
+                                    80, true, QStringLiteral("a-build-process"), 50, QStringLiteral("a-build-process"),
+                                    1e9, QDateTime::currentDateTimeUtc().addSecs(-600 + i * 20));
     for (const CorvantaCenterSection section : CorvantaCenterSections::allCases) {
         SCOPED_TRACE(CorvantaCenterSections::rawValue(section).toStdString());
         center.show(monitor, section);
@@ -285,11 +312,24 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
         if (auto* sessions = window->findChild<CorvantaSessionsView*>()) {
             ASSERT_TRUE(sessions->model().selectedSession().has_value());
         }
-        // The overview's status at its longest: a sentence about a busy process.
+        // The overview keeps to its pane, calm and with its status at its
+        // longest: a sentence about a busy process.
         if (auto* status = window->findChild<CenterStatusCapsule*>(QStringLiteral("center.overview.status"))) {
+            expectNoWiderThanItsPane(window->findChild<QScrollArea*>(QStringLiteral("center.overview.scroll")));
             status->setStatus(QStringLiteral("a-build-process is using 94.1% CPU, keeping your computer busy."),
                               NamedColor::Orange);
             settle();
+            expectNoWiderThanItsPane(window->findChild<QScrollArea*>(QStringLiteral("center.overview.scroll")));
+        }
+        // The history's charts and sessions keep to the pane; the session's
+        // name and start show whole, beside Export or above it.
+        if (section == CorvantaCenterSection::history)
+            expectNoWiderThanItsPane(window->findChild<QScrollArea*>(QStringLiteral("history.scroll")));
+        if (const auto* detail = window->findChild<QScrollArea*>(QStringLiteral("sessions.detailScroll"))) {
+            std::vector<const QWidget*> header;
+            for (const char* name : { "sessions.detailName", "sessions.detailSubtitle", "sessions.exportButton" })
+                header.push_back(detail->findChild<QWidget*>(QLatin1String(name)));
+            EXPECT_EQ(testsupport::layoutClashes(detail->widget(), header), QStringList());
         }
         expectWhole(window);
         expectContentInReach(window);
@@ -301,6 +341,57 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
                     << name << " in " << shown.join(QStringLiteral(" | ")).toStdString();
             EXPECT_EQ(testsupport::cutTexts(card), QStringList());
         }
+    }
+}
+
+// A process page, opened in All Processes and in the Center's Processes,
+// keeps its name, badges and texts within the page, which cannot scroll
+// sideways.
+TEST_F(PlacedWindowsTest, AProcessPageKeepsItsContentInReachInAllProcessesAndTheCenter)
+{
+    ProcessDetail busy;
+    busy.id = 4242;
+    busy.name = QStringLiteral("a-build-process-with-a-long-name");
+    busy.cpuUsage = 99.5;
+    busy.ramUsage = 0.4;
+    busy.kind = QStringLiteral("User");
+    monitor.allProcesses = QList<ProcessDetail> { busy };
+    const std::pair<const char*, std::function<StandaloneWindow*()>> cases[] = {
+        { "all processes",
+          [&] {
+              processes.show(monitor);
+              return processes.window();
+          } },
+        { "center",
+          [&] {
+              center.show(monitor, CorvantaCenterSection::processes);
+              return center.window();
+          } },
+    };
+    for (const auto& [name, show] : cases) {
+        SCOPED_TRACE(name);
+        StandaloneWindow* window = show();
+        ASSERT_NE(window, nullptr);
+        settle();
+        auto* view = window->findChild<ExtendedProcessView*>();
+        ASSERT_NE(view, nullptr);
+        monitor.requestedProcessSelection = std::optional<QString>(busy.name);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->detailPage() && view->detailPage()->isVisible(); }, 5000));
+        settle();
+        expectWhole(window);
+        expectContentInReach(window);
+        auto* scroll = view->detailPage()->findChild<QScrollArea*>(QStringLiteral("processInsight.scroll"));
+        expectNoWiderThanItsPane(scroll);
+        const QList<CapsuleBadge*> badges = scroll->findChildren<CapsuleBadge*>(QStringLiteral("processInsight.badge"));
+        EXPECT_GE(badges.size(), 3);
+        // Across, within the page's edges (down, the page scrolls).
+        for (const CapsuleBadge* badge : badges) {
+            const QRect at(badge->mapTo(scroll->viewport(), QPoint(0, 0)), badge->size());
+            EXPECT_GE(at.left(), 0) << badge->spec().text.toStdString();
+            EXPECT_LE(at.right(), scroll->viewport()->rect().right()) << badge->spec().text.toStdString();
+        }
+        window->close();
+        settle();
     }
 }
 

@@ -1,8 +1,8 @@
 #include "views/center/CenterChartCard.h"
 
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/FlowRowLayout.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 CenterChartCard::CenterChartCard(const QString& title, const ViewColor& trailingColor, QWidget* content,
@@ -17,14 +17,19 @@ CenterChartCard::CenterChartCard(const QString& title, const ViewColor& trailing
     m_trailing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    auto* titleLine = new QHBoxLayout;
+    // The figure stands at the title line's end, or under the title where
+    // the card is too narrow for both (a busy network's rates on a narrow
+    // pane): the card never grows wider than its column.
+    auto* titleLineBox = new QWidget;
+    titleLineBox->setObjectName(QStringLiteral("centerChartCard.titleLine"));
+    auto* titleLine = new FlowRowLayout(12, 4, titleLineBox);
     titleLine->setContentsMargins(0, 0, 0, 0);
-    titleLine->addWidget(m_title, 0, Qt::AlignVCenter);
-    titleLine->addStretch(1);
-    titleLine->addWidget(m_trailing, 0, Qt::AlignVCenter);
+    titleLine->addWidget(m_title);
+    m_trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    titleLine->addWidget(m_trailing);
 
     contentLayout()->setSpacing(10);
-    contentLayout()->addLayout(titleLine);
+    contentLayout()->addWidget(titleLineBox);
     if (m_content) {
         if (m_content->objectName().isEmpty())
             m_content->setObjectName(QStringLiteral("centerChartCard.chart"));

@@ -22,8 +22,9 @@ ChartSection::ChartSection(const QString& title, const QString& icon, const View
     header->addWidget(m_icon);
     m_title = HistoryStyle::label(title, ViewTheme::font(14, QFont::DemiBold), color);
     m_title->setObjectName(QStringLiteral("chartSection.title"));
-    header->addWidget(m_title);
-    header->addStretch(1);
+    // On a narrow view the title wraps rather than widen the view.
+    m_title->setWordWrap(true);
+    header->addWidget(m_title, 1);
     layout->addLayout(header);
 
     auto* card = new HistoryPanel(ViewColor(NamedColor::Primary, 0.03), ViewColor(NamedColor::Primary, 0.08), 12);

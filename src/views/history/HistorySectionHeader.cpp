@@ -18,6 +18,9 @@ HistorySectionHeader::HistorySectionHeader(const QString& title, QWidget* parent
     StandardAccessibility::setExpandedState(this, m_expanded);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
+    // Narrows down to its least width, its caption then under the title, and
+    // is as tall as its lines at the width it is given.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     // The chevron and the title, with the caption at the right; on a card
     // too narrow for both the caption goes under them.
     auto* layout = new FlowRowLayout(12, 4, this);

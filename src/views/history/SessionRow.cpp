@@ -3,6 +3,7 @@
 #include "common/ProcessNameText.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/ButtonKeys.h"
+#include "views/kit/FlowRowLayout.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SessionCsvExport.h"
 #include "views/kit/SymbolCatalog.h"
@@ -17,6 +18,11 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+// The least width of the name and start beside the figures.
+constexpr int kLeastNamesWidth = 90;
+} // namespace
 
 SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
     : HistoryPanel(ViewColor(NamedColor::Primary, 0.03), std::nullopt, 8, parent)
@@ -34,7 +40,11 @@ SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
     icon->setFixedWidth(24);
     layout->addWidget(icon);
 
-    auto* names = new QVBoxLayout;
+    auto* namesBox = new QWidget;
+    namesBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    namesBox->setMinimumWidth(kLeastNamesWidth);
+    auto* names = new QVBoxLayout(namesBox);
+    names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(3);
     // The name and the start wrap on a narrow view: a long name, broken
     // anywhere, never makes the row wider than the view. The name is outside
@@ -52,9 +62,10 @@ SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
     started->setObjectName(QStringLiteral("sessionRow.started"));
     started->setWordWrap(true);
     names->addWidget(started);
-    layout->addLayout(names, 1);
 
-    auto* figures = new QVBoxLayout;
+    auto* figuresBox = new QWidget;
+    auto* figures = new QVBoxLayout(figuresBox);
+    figures->setContentsMargins(0, 0, 0, 0);
     figures->setSpacing(3);
     QLabel* duration = HistoryStyle::label(session.durationString(),
                                            ViewTheme::font(12, QFont::Bold, ViewTheme::FontDesign::monospaced),
@@ -66,7 +77,14 @@ SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
                                           ViewTheme::font(10), NamedColor::Secondary);
     samples->setObjectName(QStringLiteral("sessionRow.samples"));
     figures->addWidget(samples, 0, Qt::AlignRight);
-    layout->addLayout(figures);
+
+    // The figures at the end of the names' line, or under the names where the
+    // row is too narrow for both.
+    auto* middle = new FlowRowLayout(12, 6);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->addWidget(namesBox);
+    middle->addWidget(figuresBox);
+    layout->addLayout(middle, 1);
 
     if (session.endedAt) {
         m_export = new QToolButton;

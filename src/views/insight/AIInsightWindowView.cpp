@@ -7,7 +7,9 @@
 #include "services/AIQuotaStore.h"
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AIQuotaMeterView.h"
+#include "views/incidents/TintedLabel.h"
 #include "views/kit/CapsuleBadge.h"
+#include "views/kit/FlowRowLayout.h"
 #include "views/kit/LoaderDots.h"
 
 #include <QHBoxLayout>
@@ -20,6 +22,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The least width of the title and badges beside the tile; on a narrower
+// page they go under it.
+constexpr int kLeastTitlesWidth = 160;
 
 using InsightWidgets::label;
 using InsightWidgets::selectable;
@@ -185,27 +191,33 @@ AIInsightWindowView::AIInsightWindowView(SystemMonitor& monitor, const SelectedI
     page->setObjectName(QStringLiteral("aiInsight.page"));
     auto* pageLayout = column(page, 30, QMargins(32, 32, 32, 32));
 
-    // Header.
+    // Header: the tile, and beside it (under it on a narrow page) the title
+    // and the badges, which wrap onto further lines rather than widen the
+    // page past its edge.
     auto* header = new QWidget(page);
     header->setObjectName(QStringLiteral("aiInsight.header"));
-    auto* headerLayout = new QHBoxLayout(header);
+    auto* headerLayout = new FlowRowLayout(24, 16, header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->setSpacing(24);
     m_tile = new InsightTile(header);
     m_tile->setObjectName(QStringLiteral("aiInsight.tile"));
-    headerLayout->addWidget(m_tile, 0, Qt::AlignVCenter);
+    headerLayout->addWidget(m_tile);
     auto* titles = new QWidget(header);
+    titles->setObjectName(QStringLiteral("aiInsight.titles"));
+    titles->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    titles->setMinimumWidth(kLeastTitlesWidth);
     auto* titlesLayout = column(titles, 8);
-    m_title = label(QString(), ViewTheme::font(28, QFont::Bold), NamedColor::Primary, titles);
+    // A title that names a long process breaks anywhere.
+    auto* title = new TintedLabel(QString(), 28, QFont::Bold, NamedColor::Primary, ViewTheme::FontDesign::standard, titles);
+    title->setWrapAnywhere(true);
+    m_title = title;
     m_title->setObjectName(QStringLiteral("aiInsight.title"));
     titlesLayout->addWidget(m_title);
     m_badges = new QWidget(titles);
     m_badges->setObjectName(QStringLiteral("aiInsight.badges"));
-    m_badgeRow = new QHBoxLayout(m_badges);
+    m_badgeRow = new FlowRowLayout(16, 8, m_badges);
     m_badgeRow->setContentsMargins(0, 0, 0, 0);
-    m_badgeRow->setSpacing(16);
     titlesLayout->addWidget(m_badges);
-    headerLayout->addWidget(titles, 1, Qt::AlignVCenter);
+    headerLayout->addWidget(titles);
     pageLayout->addWidget(header);
 
     pageLayout->addWidget(new InsightDivider(page));
@@ -305,7 +317,6 @@ void AIInsightWindowView::refreshBadges()
     m_manageButton->setVisible(AIInsightPresenter::showsManageProcess(insight));
     connect(m_manageButton, &QPushButton::clicked, m_model, &AIInsightViewModel::manageProcess);
     m_badgeRow->addWidget(m_manageButton);
-    m_badgeRow->addStretch();
 }
 
 void AIInsightWindowView::refreshAllowance()

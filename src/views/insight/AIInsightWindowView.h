@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QLabel;
-class QHBoxLayout;
+class FlowRowLayout;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -44,7 +44,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     InsightTile* m_tile = nullptr;
     QLabel* m_title = nullptr;
-    QHBoxLayout* m_badgeRow = nullptr;
+    FlowRowLayout* m_badgeRow = nullptr;
     QWidget* m_badges = nullptr;
     QPushButton* m_manageButton = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;

@@ -36,12 +36,15 @@ void FlowRowLayout::setItemAlignment(Qt::Alignment alignment)
 
 QSize FlowRowLayout::minimumSize() const
 {
-    // Every item may have a line of its own.
+    // Every item may have a line of its own. An item keeps its natural
+    // width, unless it grows or wraps: a wrapping text narrows down to its
+    // own least width and takes more lines.
     QSize least(0, 0);
     for (const QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        const int w = grows(item) ? item->minimumSize().width() : item->sizeHint().width();
+        const bool narrows = grows(item) || item->hasHeightForWidth();
+        const int w = narrows ? item->minimumSize().width() : item->sizeHint().width();
         least = least.expandedTo(QSize(std::max(w, item->minimumSize().width()), item->minimumSize().height()));
     }
     const QMargins m = contentsMargins();

@@ -7,7 +7,9 @@
 // item whose size policy grows takes the rest of its line, and goes to a line
 // of its own when less than its least width is left there. An item wider than
 // a whole line is given the line's width (a wrapped label then wraps,
-// an eliding one elides). Lines are `spacing` apart; items on a line are
+// an eliding one elides). The row's least width is that of its widest item
+// at its natural width, or at its least width for one that grows or trades
+// height for width (a wrapping text). Lines are `spacing` apart; items on a line are
 // aligned by `itemAlignment` (top or vertical centre).
 //
 //     auto* row = new FlowRowLayout(10, 8, actions);   // across, down

@@ -4,7 +4,9 @@
 #include "monitoring/SystemMonitor.h"
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AdaptiveGridLayout.h"
+#include "views/incidents/TintedLabel.h"
 #include "views/kit/CapsuleBadge.h"
+#include "views/kit/FlowRowLayout.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/LoaderDots.h"
 
@@ -20,6 +22,10 @@
 namespace {
 
 using InsightWidgets::label;
+
+// The least width of the name and badges beside the tile; on a narrower page
+// they go under it.
+constexpr int kLeastNamesWidth = 160;
 
 // The AI card's surface: control background, a faint outline, radius 16.
 class InsightCard : public QWidget {
@@ -94,24 +100,34 @@ ExtendedInsightView::ExtendedInsightView(SystemMonitor& monitor, std::int64_t pr
     auto* page = new QWidget;
     auto* pageLayout = column(page, 30, QMargins(40, 40, 40, 40));
 
-    // Header.
+    // Header: the tile, and beside it (under it on a narrow page) the name
+    // and the badges, which wrap onto further lines rather than widen the
+    // page past its edge.
     auto* header = new QWidget(page);
     header->setObjectName(QStringLiteral("processInsight.header"));
-    auto* headerLayout = rowLayout(header, 24);
+    auto* headerLayout = new FlowRowLayout(24, 16, header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
     m_tile = new InsightTile(header);
     m_tile->setObjectName(QStringLiteral("processInsight.tile"));
-    headerLayout->addWidget(m_tile, 0, Qt::AlignVCenter);
+    headerLayout->addWidget(m_tile);
     auto* names = new QWidget(header);
+    names->setObjectName(QStringLiteral("processInsight.names"));
+    names->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    names->setMinimumWidth(kLeastNamesWidth);
     auto* namesLayout = column(names, 8);
-    m_name = label(QString(), ViewTheme::font(28, QFont::Bold), NamedColor::Primary, names);
+    // A name wider than the page breaks anywhere, as a long process name has
+    // no spaces to break at.
+    auto* name = new TintedLabel(QString(), 28, QFont::Bold, NamedColor::Primary, ViewTheme::FontDesign::standard, names);
+    name->setWrapAnywhere(true);
+    m_name = name;
     m_name->setObjectName(QStringLiteral("processInsight.name"));
     namesLayout->addWidget(m_name);
     m_badges = new QWidget(names);
     m_badges->setObjectName(QStringLiteral("processInsight.badges"));
-    m_badgeRow = rowLayout(m_badges, 16);
-    m_badgeRow->addStretch();
+    m_badgeRow = new FlowRowLayout(16, 8, m_badges);
+    m_badgeRow->setContentsMargins(0, 0, 0, 0);
     namesLayout->addWidget(m_badges);
-    headerLayout->addWidget(names, 1, Qt::AlignVCenter);
+    headerLayout->addWidget(names);
     pageLayout->addWidget(header);
 
     pageLayout->addWidget(new InsightDivider(page));
@@ -122,8 +138,8 @@ ExtendedInsightView::ExtendedInsightView(SystemMonitor& monitor, std::int64_t pr
     auto* aiHeader = new QWidget(section);
     auto* aiHeaderLayout = rowLayout(aiHeader, 8);
     aiHeaderLayout->addWidget(new InsightSymbolView(QStringLiteral("sparkles"), 16, NamedColor::Purple, aiHeader));
-    aiHeaderLayout->addWidget(label(QStringLiteral("AI Insight"), ViewTheme::font(16, QFont::Bold), NamedColor::Primary));
-    aiHeaderLayout->addStretch();
+    aiHeaderLayout->addWidget(
+        label(QStringLiteral("AI Insight"), ViewTheme::font(16, QFont::Bold), NamedColor::Primary, aiHeader, true), 1);
     sectionLayout->addWidget(aiHeader);
 
     auto* card = new InsightCard(section);
@@ -134,7 +150,8 @@ ExtendedInsightView::ExtendedInsightView(SystemMonitor& monitor, std::int64_t pr
     auto* info = new QWidget(section);
     info->setObjectName(QStringLiteral("processInsight.systemInformation"));
     auto* infoLayout = column(info, 16, QMargins(0, 16, 0, 0));
-    infoLayout->addWidget(label(QStringLiteral("System Information"), ViewTheme::font(16, QFont::Bold), NamedColor::Primary));
+    infoLayout->addWidget(
+        label(QStringLiteral("System Information"), ViewTheme::font(16, QFont::Bold), NamedColor::Primary, info, true));
     m_grid = new QWidget(info);
     m_grid->setObjectName(QStringLiteral("processInsight.grid"));
     m_gridLayout = new AdaptiveGridLayout(140, 16, 200, m_grid);
@@ -201,7 +218,7 @@ void ExtendedInsightView::refreshBadges(const ProcessDetail& process)
             auto* badge = new CapsuleBadge(badgeSpec(badges[i]), m_badges);
             badge->setObjectName(QStringLiteral("processInsight.badge"));
             badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            m_badgeRow->insertWidget(m_badgeRow->count() - 1, badge);
+            m_badgeRow->addWidget(badge);
             existing.append(badge);
         }
         existing[i]->setToolTip(badges[i].tooltip.toHtmlEscaped());
@@ -226,7 +243,7 @@ void ExtendedInsightView::refreshGrid()
         layout->addWidget(new InsightSymbolView(cell.symbol, 16, NamedColor::Purple, widget), 0, Qt::AlignVCenter);
         auto* texts = new QWidget(widget);
         auto* textsLayout = column(texts, 2);
-        textsLayout->addWidget(label(cell.title, ViewTheme::font(11, QFont::Medium), NamedColor::Secondary, texts));
+        textsLayout->addWidget(label(cell.title, ViewTheme::font(11, QFont::Medium), NamedColor::Secondary, texts, true));
         // A value wider than its column continues on the next line rather
         // than being cut.
         auto* value = label(cell.value, ViewTheme::font(13, QFont::DemiBold), NamedColor::Primary, texts, true);
@@ -254,8 +271,9 @@ void ExtendedInsightView::rebuildCard()
         layout->setContentsMargins(24, 24, 24, 24);
         layout->addWidget(new LoaderDots(NamedColor::Purple, content));
         layout->addWidget(label(QStringLiteral("Analyzing process behavior..."),
-                                ViewTheme::font(14, QFont::Medium, ViewTheme::FontDesign::rounded), NamedColor::Purple));
-        layout->addStretch();
+                                ViewTheme::font(14, QFont::Medium, ViewTheme::FontDesign::rounded), NamedColor::Purple,
+                                content, true),
+                          1);
         break;
     }
     case ProcessInsightViewModel::State::Kind::result: {
@@ -268,7 +286,7 @@ void ExtendedInsightView::rebuildCard()
         content->setObjectName(QStringLiteral("processInsight.error"));
         auto* layout = column(content, 8, QMargins(24, 24, 24, 24));
         layout->addWidget(label(QStringLiteral("Couldn't fetch explanation."), ViewTheme::font(14, QFont::Medium),
-                                NamedColor::Primary));
+                                NamedColor::Primary, content, true));
         auto* message = label(state.text, ViewTheme::font(12), NamedColor::Secondary, content, true);
         message->setObjectName(QStringLiteral("processInsight.message"));
         layout->addWidget(message);

@@ -9,7 +9,7 @@
 
 class AdaptiveGridLayout;
 class QLabel;
-class QHBoxLayout;
+class FlowRowLayout;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -48,7 +48,7 @@ private:
     InsightTile* m_tile = nullptr;
     QLabel* m_name = nullptr;
     QWidget* m_badges = nullptr;
-    QHBoxLayout* m_badgeRow = nullptr;
+    FlowRowLayout* m_badgeRow = nullptr;
     QVBoxLayout* m_cardLayout = nullptr;
     QPointer<QWidget> m_cardContent;
     QWidget* m_grid = nullptr;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QTest>
 #include <QLabel>
@@ -423,6 +424,111 @@ TEST_F(CenterOverviewViewTest, EveryCardLiesInThePaneAtNarrowAndWideWidths)
     }
     // The narrowest panes stack the cards.
     EXPECT_GT(singleColumn, 0);
+}
+
+// On the pane of a screen 512 points wide (the sidebar at the width it
+// opens with, and at its widest) the overview keeps to the pane whatever its
+// status says: a long status wraps under the titles, the title shows whole,
+// the incident rows, a busy network's rates and the weekly health wrap, the
+// cards stand in one column and nothing scrolls sideways. On a wide pane the
+// status stands on the title's line and the cards take several columns.
+TEST_F(CenterOverviewViewTest, TheOverviewKeepsToANarrowPaneWhateverItsStatusSays)
+{
+    seed().begin();
+    for (int i = 0; i < 3; ++i)
+        seed().incident({ .startedAt = kNow - 3600 * (3 - i), .endedAt = kNow - 3600 * (3 - i) + 300 });
+    seed().commit();
+    monitor.uploadSpeed = 12.5e6;
+    monitor.downloadSpeed = 103.4e6;
+    const QString calm = CenterOverviewState::read(monitor).statusSentence;
+    struct Status {
+        const char* what;
+        double cpu;
+        QList<ProcessDetail> top;
+    };
+    const Status statuses[] = {
+        { "calm", 5, {} },
+        { "busy", 100, {} },
+        { "busy process", 99, { process(11, "a-build-process-with-a-name-as-long-as-a-line", 95, 3) } },
+    };
+    auto view = makeView();
+    view->show();
+    waitLoaded(view->model());
+    auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("center.overview.scroll"));
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* viewport = scroll->viewport();
+    const QWidget* page = scroll->widget();
+    const QWidget* title = view->findChild<QWidget*>(QStringLiteral("center.overview.title"));
+    const QWidget* subtitle = view->findChild<QWidget*>(QStringLiteral("center.overview.subtitle"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(subtitle, nullptr);
+    CenterStatusCapsule* status = view->statusCapsule();
+    const auto& cards = view->metricCards();
+    const auto at = [viewport](const QWidget* widget) { return QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()); };
+    for (const Status& s : statuses) {
+        SCOPED_TRACE(s.what);
+        monitor.cpuUsage = s.cpu;
+        monitor.topCPU = s.top;
+        view->refreshLive();
+        if (s.cpu < 85) {
+            ASSERT_EQ(status->sentence(), calm);
+        } else {
+            ASSERT_GT(status->sizeHint().width(), 400) << status->sentence().toStdString();
+        }
+        for (const int sidebar : { CenterSidebar::idealColumnWidth, CenterSidebar::maximumColumnWidth }) {
+            SCOPED_TRACE(sidebar);
+            view->resize(512 - sidebar - 1, 560);
+            QStringList cut;
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                cut = testsupport::cutTexts(page);
+                return cut.isEmpty() && page->width() <= viewport->width();
+            }, 2000)) << cut.join(QStringLiteral("; ")).toStdString();
+            EXPECT_LE(page->width(), viewport->width());
+            EXPECT_LE(page->minimumSizeHint().width(), viewport->width());
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+            for (const QWidget* shown : { title, subtitle, static_cast<const QWidget*>(status) })
+                EXPECT_TRUE(viewport->rect().contains(at(shown)))
+                    << shown->objectName().toStdString() << " at " << testing::PrintToString(at(shown)) << " in "
+                    << viewport->width();
+            // The status under the titles, as tall as its lines.
+            EXPECT_GE(at(status).top(), at(subtitle).bottom());
+            EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+            EXPECT_EQ(cards[0]->x(), cards[1]->x());
+        }
+        view->resize(1065, 820);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return cards[0]->y() == cards[1]->y();
+        }, 2000));
+        // On the title's line, on one line of its own.
+        EXPECT_LT(at(status).top(), at(subtitle).top());
+        EXPECT_GT(at(status).left(), at(title).right());
+        EXPECT_EQ(status->size(), status->sizeHint());
+        EXPECT_EQ(testsupport::cutTexts(page), QStringList());
+    }
+}
+
+// The status takes one line where it has room for its sentence; narrower,
+// the sentence wraps (a name without spaces anywhere) and the capsule grows
+// down by whole lines, never wider than it is given.
+TEST(CenterStatusCapsuleLayout, ASentenceWiderThanTheCapsuleWrapsOntoMoreLines)
+{
+    CenterStatusCapsule capsule;
+    capsule.setStatus(QStringLiteral("CPU usage is high at 100%. Your computer is working hard."), NamedColor::Orange);
+    const QSize line = capsule.sizeHint();
+    EXPECT_TRUE(capsule.hasHeightForWidth());
+    EXPECT_EQ(capsule.heightForWidth(line.width()), line.height());
+    EXPECT_LE(capsule.minimumSizeHint().width(), 160);
+    const int two = capsule.heightForWidth(line.width() * 2 / 3);
+    EXPECT_GT(two, line.height());
+    EXPECT_GT(capsule.heightForWidth(capsule.minimumSizeHint().width()), two);
+    capsule.setStatus(QStringLiteral("a-build-process-with-a-name-as-long-as-a-line is using 99% CPU."), NamedColor::Red);
+    EXPECT_GT(capsule.heightForWidth(capsule.minimumSizeHint().width()), line.height());
+    // A short status keeps its own width.
+    capsule.setStatus(QStringLiteral("All good"), NamedColor::Green);
+    EXPECT_LT(capsule.minimumSizeHint().width(), 160);
+    EXPECT_EQ(capsule.minimumSizeHint().width(), capsule.sizeHint().width());
 }
 
 // A detail longer than two lines keeps two, the second ending in an

@@ -987,12 +987,22 @@ TEST_F(HistoryViewTest, HeadersKeepTheirTitlesWholeAndTheirControlsApartAtEveryW
     // Its window, or the Center's pane, holds it at the size it has room
     // for, below its own least size where the screen is small.
     view.setMinimumSize(200, 200);
+    auto* scroll = child<QScrollArea>(&view, "history.scroll");
+    QWidget* page = scroll->widget();
+    // What of the page lies past the viewport's right edge.
+    const auto overflow = [&] {
+        return std::max(page->width(), page->minimumSizeHint().width()) - scroll->viewport()->width();
+    };
     for (const int width : { 210, 250, 280, 320, 380, 440, 500, 560, 700, 900 }) {
         SCOPED_TRACE(width);
         view.resize(width, 1600);
         QStringList clashes;
         EXPECT_TRUE(QTest::qWaitFor([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            // The scroll bars settle on the page's height at the width left
+            // beside them.
+            if (overflow() > 0 && !scroll->horizontalScrollBar()->isVisibleTo(scroll))
+                return false;
             clashes = testsupport::layoutClashes(header, controls);
             for (const char* name : { "history.trendsHeader", "history.sessionsHeader" }) {
                 auto* section = child<HistorySectionHeader>(&view, name);
@@ -1007,12 +1017,9 @@ TEST_F(HistoryViewTest, HeadersKeepTheirTitlesWholeAndTheirControlsApartAtEveryW
         const int oneLine = title->sizeHint().width() + picker->width() + 200;
         // Nothing of the page (a session's Export button) lies past the right
         // edge out of reach: where it is wider than the view, it scrolls.
-        auto* scroll = child<QScrollArea>(&view, "history.scroll");
-        QWidget* page = scroll->widget();
-        const int overflow = std::max(page->width(), page->minimumSizeHint().width()) - scroll->viewport()->width();
-        if (overflow > 0) {
+        if (overflow() > 0) {
             EXPECT_TRUE(scroll->horizontalScrollBar()->isVisibleTo(scroll));
-            EXPECT_GE(scroll->horizontalScrollBar()->maximum(), overflow);
+            EXPECT_GE(scroll->horizontalScrollBar()->maximum(), overflow());
         }
         const auto middle = [header](QWidget* widget) { return widget->mapTo(header, widget->rect().center()).y(); };
         if (width >= oneLine) {

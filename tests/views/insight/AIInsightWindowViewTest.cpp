@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QTest>
@@ -536,6 +537,59 @@ TEST_F(AIInsightWindowViewTest, ReadOnlyAnswerTextShowsNoTextCursor)
         EXPECT_EQ(changed, 0) << "pixels drawn with the keyboard on it";
     }
     QApplication::setCursorFlashTime(flashTime);
+}
+
+// The header's badges wrap onto further lines, and the title and badges go
+// under the tile, on a page narrower than they are on one line (the window
+// on a small screen, at a high scale): nothing lies past the page, which
+// cannot scroll sideways. On a wide page they stand on one line.
+TEST_F(AIInsightWindowViewTest, TheHeadersBadgesWrapWithinANarrowPage)
+{
+    monitor.cpuUsage = 87.0;
+    monitor.batteryPercentage = std::optional<int>(76);
+    server.enqueue(ScriptedResponse::json(200, answer("Busy.", "It is indexing.")));
+    auto view = make(live(InsightMetricType::systemDiagnosis(), std::nullopt));
+    // Its window holds it at the size the screen has room for.
+    view->setMinimumSize(0, 0);
+    view->resize(320, 700);
+    view->show();
+    ASSERT_TRUE(settle(*view));
+    auto* scroll = find<QScrollArea>(*view, "aiInsight.scroll");
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* viewport = scroll->viewport();
+    const QWidget* page = scroll->widget();
+    const QWidget* tile = find(*view, "aiInsight.tile");
+    const QWidget* title = find(*view, "aiInsight.title");
+    const QList<CapsuleBadge*> badges = view->findChildren<CapsuleBadge*>(QStringLiteral("aiInsight.badge"));
+    ASSERT_EQ(badges.size(), 3);
+    const auto at = [viewport](const QWidget* widget) { return QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()); };
+    for (const int width : { 320, 508, 1000 }) {
+        SCOPED_TRACE(width);
+        view->resize(width, 700);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return page->width() <= viewport->width();
+        }, 2000));
+        EXPECT_LE(page->minimumSizeHint().width(), viewport->width());
+        QSet<int> lines;
+        for (qsizetype i = 0; i < badges.size(); ++i) {
+            const QRect badge = at(badges[i]);
+            EXPECT_GE(badge.left(), 0) << badges[i]->spec().text.toStdString();
+            EXPECT_LE(badge.right(), viewport->rect().right()) << badges[i]->spec().text.toStdString();
+            for (qsizetype j = i + 1; j < badges.size(); ++j)
+                EXPECT_FALSE(badge.intersects(at(badges[j]))) << i << " and " << j;
+            lines.insert(badge.top());
+        }
+        EXPECT_LE(at(title).right(), viewport->rect().right());
+        if (width == 320) {
+            EXPECT_GT(lines.size(), 1);
+            EXPECT_GE(at(title).top(), at(tile).bottom());
+        }
+        if (width == 1000) {
+            EXPECT_EQ(lines.size(), 1);
+            EXPECT_GT(at(title).left(), at(tile).right());
+        }
+    }
 }
 
 TEST_F(AIInsightWindowViewTest, Pictures)

@@ -1,5 +1,6 @@
 #include "views/kit/FlowRowLayout.h"
 
+#include <QLabel>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -118,4 +119,25 @@ TEST(FlowRowLayoutTest, CentresItemsOnALineAndSkipsHiddenOnes)
     EXPECT_EQ(host.pieces[2]->geometry(), QRect(110, 10, 50, 10));
     // The least width is the widest piece that cannot shrink.
     EXPECT_EQ(host.row->minimumSize().width(), 100);
+}
+
+// A wrapping text counts at its own least width, not at its one line: the
+// row narrows down to it, and the text takes the line's width and the lines
+// it needs there. A piece that neither grows nor wraps keeps its width.
+TEST(FlowRowLayoutTest, AWrappingTextNarrowsTheRowDownToItsLeastWidth)
+{
+    Host host;
+    auto* text = new QLabel(QStringLiteral("A sentence as long as a status that tells what the machine is doing now"));
+    text->setWordWrap(true);
+    host.add(text);
+    host.add(piece(100, 30));
+    const int least = host.row->minimumSize().width();
+    EXPECT_LT(least, text->sizeHint().width());
+    EXPECT_EQ(least, std::max(100, text->minimumSizeHint().width()));
+    host.layOut(least);
+    EXPECT_EQ(host.row->lineCount(), 2);
+    EXPECT_LE(text->geometry().right(), least - 1);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_GT(text->height(), text->fontMetrics().height());
+    EXPECT_EQ(host.pieces[1]->geometry().top(), text->geometry().bottom() + 1 + 6);
 }

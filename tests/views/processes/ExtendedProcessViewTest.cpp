@@ -1,6 +1,7 @@
 #include "../insight/AIServiceFixture.h"
 #include "platform/ChildProcess.h"
 #include "platform/ProcessSignaller.h"
+#include "support/TextCuts.h"
 #include "support/ViewPictures.h"
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AccessibleText.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -431,6 +433,72 @@ TEST_F(ExtendedProcessViewTest, AFailedExplanationOffersRetryWithoutAskingTheOwn
     LocalHttpServer::waitUntil([] { return false; }, 100);
     EXPECT_EQ(explanations().size(), 2);
     EXPECT_FALSE(empty.findChild<QWidget*>(QStringLiteral("processInsight.scroll"))->isVisible());
+    ChildProcess::setShared(nullptr);
+}
+
+// A process page as narrow as the Center's pane on a screen 512 points wide
+// (with the sidebar at its widest, then as it opens), as All Processes there
+// and wider: the badges wrap onto further lines, the name and badges go under
+// the tile, a long name breaks, the card's texts wrap, and the page, which
+// cannot scroll sideways, is never wider than what it shows. On a wide page
+// the badges stand on one line beside the tile.
+TEST_F(ExtendedProcessViewTest, APagesBadgesAndTextsWrapWithinANarrowPage)
+{
+    FakePs ps;
+    ChildProcess::setShared(&ps);
+    QList<ProcessDetail> processes = sample();
+    processes[1].name = QStringLiteral("compiler-front-end-with-a-long-name");
+    monitor.allProcesses = processes;
+    server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } }));
+    ProcessInsightViewModel::Dependencies deps;
+    deps.explainer = explainer.get();
+    ExtendedInsightView page(monitor, 301, SelectedInsight(InsightMetricType::processCPU("compiler"), "38.2%",
+                                                            InsightContextMode::live, std::nullopt),
+                             deps);
+    page.resize(261, 600);
+    page.show();
+    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page.findChild<QWidget*>(QStringLiteral("processInsight.error")); }));
+    auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("processInsight.scroll"));
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* viewport = scroll->viewport();
+    const QWidget* content = scroll->widget();
+    const QWidget* tile = page.findChild<QWidget*>(QStringLiteral("processInsight.tile"));
+    const QWidget* name = page.findChild<QWidget*>(QStringLiteral("processInsight.name"));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(name, nullptr);
+    const QList<CapsuleBadge*> badges = page.findChildren<CapsuleBadge*>(QStringLiteral("processInsight.badge"));
+    ASSERT_EQ(badges.size(), 5);
+    const auto at = [viewport](const QWidget* widget) { return QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()); };
+    for (const int width : { 261, 296, 512, 1000 }) {
+        SCOPED_TRACE(width);
+        page.resize(width, 600);
+        QStringList cut;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            cut = testsupport::cutTexts(content);
+            return cut.isEmpty() && content->width() <= viewport->width();
+        }, 2000)) << cut.join(QStringLiteral("; ")).toStdString();
+        EXPECT_LE(content->width(), viewport->width());
+        EXPECT_LE(content->minimumSizeHint().width(), viewport->width());
+        QSet<int> lines;
+        for (qsizetype i = 0; i < badges.size(); ++i) {
+            const QRect badge = at(badges[i]);
+            EXPECT_TRUE(viewport->rect().contains(badge)) << badges[i]->spec().text.toStdString() << " at "
+                                                          << testing::PrintToString(badge);
+            for (qsizetype j = i + 1; j < badges.size(); ++j)
+                EXPECT_FALSE(badge.intersects(at(badges[j]))) << i << " and " << j;
+            lines.insert(badge.top());
+        }
+        EXPECT_TRUE(viewport->rect().contains(at(name)));
+        if (width <= 296) {
+            EXPECT_GT(lines.size(), 1);
+            EXPECT_GE(at(name).top(), at(tile).bottom());
+        }
+        if (width == 1000) {
+            EXPECT_EQ(lines.size(), 1);
+            EXPECT_GT(at(name).left(), at(tile).right());
+        }
+    }
     ChildProcess::setShared(nullptr);
 }
 

@@ -1,11 +1,17 @@
 #include "views/center/overview/CenterIncidentRow.h"
 
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/FlowRowLayout.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+// The least width of the label and start beside the status.
+constexpr int kLeastTextsWidth = 90;
+} // namespace
 
 CenterIncidentRow::CenterIncidentRow(QWidget* parent)
     : QAbstractButton(parent)
@@ -17,7 +23,11 @@ CenterIncidentRow::CenterIncidentRow(QWidget* parent)
     setObjectName(QStringLiteral("centerIncidents.row"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // On a narrow card the label and the start wrap, and the row grows down
+    // to hold their lines.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     // A button's children would take the button's text colour role; the
     // labels keep the window's, which carries their own colours.
     setBackgroundRole(QPalette::Window);
@@ -27,24 +37,34 @@ CenterIncidentRow::CenterIncidentRow(QWidget* parent)
     m_label->setObjectName(QStringLiteral("centerIncidents.rowLabel"));
     m_startedAt->setObjectName(QStringLiteral("centerIncidents.rowStartedAt"));
     m_status->setObjectName(QStringLiteral("centerIncidents.rowStatus"));
+    m_label->setWordWrap(true);
+    m_startedAt->setWordWrap(true);
     auto* chevron = new SymbolView(QStringLiteral("chevron.right"), 9, NamedColor::Secondary);
 
-    auto* texts = new QVBoxLayout;
+    auto* textsBox = new QWidget;
+    textsBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    textsBox->setMinimumWidth(kLeastTextsWidth);
+    auto* texts = new QVBoxLayout(textsBox);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
     texts->addWidget(m_label);
     texts->addWidget(m_startedAt);
 
+    // The status at the row's end, or under the texts on a row too narrow
+    // for both.
+    auto* middle = new FlowRowLayout(10, 2);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->addWidget(textsBox);
+    middle->addWidget(m_status);
+
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(m_symbol, 0, Qt::AlignVCenter);
-    layout->addLayout(texts);
-    layout->addStretch(1);
-    layout->addWidget(m_status, 0, Qt::AlignVCenter);
+    layout->addLayout(middle, 1);
     layout->addWidget(chevron, 0, Qt::AlignVCenter);
     // Clicks anywhere on the row, the empty middle included, reach the button.
-    for (QWidget* child : { static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_label),
+    for (QWidget* child : { static_cast<QWidget*>(m_symbol), textsBox, static_cast<QWidget*>(m_label),
                             static_cast<QWidget*>(m_startedAt), static_cast<QWidget*>(m_status),
                             static_cast<QWidget*>(chevron) })
         child->setAttribute(Qt::WA_TransparentForMouseEvents);

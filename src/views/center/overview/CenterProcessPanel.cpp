@@ -30,6 +30,7 @@ CenterProcessPanel::CenterProcessPanel(const QString& title, const QString& symb
 
     m_waiting->setObjectName(QStringLiteral("centerProcesses.waiting"));
     m_waiting->setAlignment(Qt::AlignCenter);
+    m_waiting->setWordWrap(true);
     m_waiting->setMinimumHeight(100);
     m_list->setObjectName(QStringLiteral("centerProcesses.rows"));
     m_listLayout->setContentsMargins(0, 0, 0, 0);

@@ -5,10 +5,15 @@
 #include "views/center/overview/CenterCardsPresenter.h"
 #include "views/center/overview/CenterScoreRing.h"
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/FlowRowLayout.h"
 #include "views/kit/LoaderDots.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
+
+namespace {
+// The least width of the texts beside the ring.
+constexpr int kLeastTextsWidth = 140;
+} // namespace
 
 CenterWeeklyHealthCard::CenterWeeklyHealthCard(QWidget* parent)
     : CenterPanel(parent)
@@ -32,21 +37,23 @@ CenterWeeklyHealthCard::CenterWeeklyHealthCard(QWidget* parent)
     m_headline->setWordWrap(true);
     m_detail->setWordWrap(true);
 
-    auto* texts = new QVBoxLayout;
+    auto* textsBox = new QWidget;
+    textsBox->setObjectName(QStringLiteral("centerHealth.texts"));
+    textsBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    textsBox->setMinimumWidth(kLeastTextsWidth);
+    auto* texts = new QVBoxLayout(textsBox);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(6);
-    // Centred beside the ring, at their own heights.
-    texts->addStretch(1);
     texts->addWidget(m_headline);
     texts->addWidget(m_detail);
     texts->addWidget(m_openReport, 0, Qt::AlignLeft);
-    texts->addStretch(1);
 
-    auto* row = new QHBoxLayout(m_content);
+    // The texts centred beside the ring, at their own heights; on a card too
+    // narrow for both, under it.
+    auto* row = new FlowRowLayout(18, 12, m_content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(18);
-    row->addWidget(m_ring, 0, Qt::AlignVCenter);
-    row->addLayout(texts, 1);
+    row->addWidget(m_ring);
+    row->addWidget(textsBox);
 
     contentLayout()->setSpacing(14);
     contentLayout()->addWidget(m_header);

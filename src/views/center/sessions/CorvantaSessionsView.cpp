@@ -47,6 +47,8 @@ constexpr int kListMaxWidth = 330;
 // detail's, the list gives way down to this, and the detail scrolls.
 constexpr int kListNarrowestWidth = 150;
 constexpr int kDetailLeastWidth = 360;
+// The least width of the detail's name and start beside Export.
+constexpr int kDetailTitlesLeastWidth = 160;
 constexpr int kSessionRole = Qt::UserRole + 1;
 
 // A button with a symbol that follows the appearance.
@@ -352,24 +354,34 @@ QWidget* CorvantaSessionsView::buildDetail()
     stack->setContentsMargins(22, 22, 22, 22);
     stack->setSpacing(18);
 
-    auto* header = new QHBoxLayout;
+    // The name and start, with Export beside them or, on a narrow pane,
+    // under them; a long name wraps (a word wider than the pane anywhere)
+    // rather than being cut at the pane's edge.
+    auto* headerBox = new QWidget;
+    headerBox->setObjectName(QStringLiteral("sessions.detailHeader"));
+    auto* header = new FlowRowLayout(12, 10, headerBox);
     header->setContentsMargins(0, 0, 0, 0);
-    auto* headerTexts = new QVBoxLayout;
+    auto* headerTextsBox = new QWidget;
+    headerTextsBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    headerTextsBox->setMinimumWidth(kDetailTitlesLeastWidth);
+    auto* headerTexts = new QVBoxLayout(headerTextsBox);
+    headerTexts->setContentsMargins(0, 0, 0, 0);
     headerTexts->setSpacing(4);
     // The session's name as a stored text: on one line, set off.
     m_detailName = new ProcessNameLabel(QString(), ViewTheme::font(24, QFont::Bold, ViewTheme::FontDesign::rounded));
     m_detailName->setObjectName(QStringLiteral("sessions.detailName"));
-    m_detailName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_detailName->setWrapAnywhere(true);
     headerTexts->addWidget(m_detailName);
     m_detailSubtitle = new TintedLabel(QString(), 11, QFont::Normal, NamedColor::Secondary);
     m_detailSubtitle->setObjectName(QStringLiteral("sessions.detailSubtitle"));
+    m_detailSubtitle->setWordWrap(true);
     headerTexts->addWidget(m_detailSubtitle);
-    header->addLayout(headerTexts, 1);
+    header->addWidget(headerTextsBox);
     m_export = symbolButton(this, QStringLiteral("Export CSV"), QStringLiteral("square.and.arrow.up"),
                             "sessions.exportButton");
     connect(m_export, &QPushButton::clicked, this, &CorvantaSessionsView::exportSelected);
-    header->addWidget(m_export, 0, Qt::AlignVCenter);
-    stack->addLayout(header);
+    header->addWidget(m_export);
+    stack->addWidget(headerBox);
 
     m_exportMessage = new TintedLabel(QString(), 11, QFont::Normal, NamedColor::Red);
     m_exportMessage->setObjectName(QStringLiteral("sessions.exportMessage"));
