@@ -355,8 +355,8 @@ QWidget* CorvantaSessionsView::buildDetail()
     stack->setSpacing(18);
 
     // The name and start, with Export beside them or, on a narrow pane,
-    // under them; a long name wraps (a word wider than the pane anywhere)
-    // rather than being cut at the pane's edge.
+    // under them; a name longer than the pane is cut in its middle, never
+    // at the pane's edge.
     auto* headerBox = new QWidget;
     headerBox->setObjectName(QStringLiteral("sessions.detailHeader"));
     auto* header = new FlowRowLayout(12, 10, headerBox);
@@ -370,7 +370,6 @@ QWidget* CorvantaSessionsView::buildDetail()
     // The session's name as a stored text: on one line, set off.
     m_detailName = new ProcessNameLabel(QString(), ViewTheme::font(24, QFont::Bold, ViewTheme::FontDesign::rounded));
     m_detailName->setObjectName(QStringLiteral("sessions.detailName"));
-    m_detailName->setWrapAnywhere(true);
     headerTexts->addWidget(m_detailName);
     m_detailSubtitle = new TintedLabel(QString(), 11, QFont::Normal, NamedColor::Secondary);
     m_detailSubtitle->setObjectName(QStringLiteral("sessions.detailSubtitle"));
