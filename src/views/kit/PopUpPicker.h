@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 
 // The desktop's pop-up menu button for choosing one entry of a list. Only a
 // choice made in its open list (or with the keyboard while it has the focus)
@@ -9,7 +10,8 @@
 // never takes the focus. Its keyboard focus shows as the same ring as the
 // other controls'. Its open list is read from the entry it shows, as
 // readers land in it, and a choice changed with the keyboard while the list
-// is closed is said as it changes. Every view's drop-down is one of these.
+// is closed is said as it changes, once, whether an arrow or a letter
+// changed it. Every view's drop-down is one of these.
 //
 //     auto* range = new PopUpPicker;
 //     range->addItems({ "Last 24 Hours", "Last 7 Days" });
@@ -25,4 +27,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void chooseByTyping(const QString& typed);
+
+    QString m_typed;
+    QElapsedTimer m_lastTyped;
 };

@@ -8,11 +8,16 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTableView>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -458,6 +463,140 @@ void StandardAccessibility::keepCellsWithTheirRows(QTableView* table)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
+namespace {
+
+// Readers learn that the keyboard came to a widget from Qt's focus notice,
+// which Qt sends once the widget has taken the focus in. A text field
+// reached from the keyboard selects its text or places its caret as it
+// takes the focus in, and Qt tells readers of that at once: readers take
+// the caret's news for the focus having moved there, quietly, and the focus
+// notice that follows tells them nothing new, so the field goes unread (the
+// first time, where its caret had never been placed before). Telling them
+// of the focus earlier does not help either: readers pass over a focus
+// notice that a like one follows.
+//
+// So while a text field takes the focus in, what it tells of its caret and
+// its selection is held back, and told right after Qt's focus notice for
+// it. Everything else goes on at once, in its order.
+class ArrivalNews {
+public:
+    // The field is taking the focus in.
+    static void begin(QObject* widget)
+    {
+        end();
+        s_arriving = widget;
+        s_previous = QAccessible::installUpdateHandler(&ArrivalNews::update);
+        s_holding = true;
+        // Should no focus notice come, what was held goes on as soon as the
+        // program is back in its loop.
+        QMetaObject::invokeMethod(qApp, &ArrivalNews::end, Qt::QueuedConnection);
+    }
+
+    // Stops holding back and tells what was held, in its order.
+    static void end()
+    {
+        if (!s_holding)
+            return;
+        s_holding = false;
+        QAccessible::installUpdateHandler(s_previous);
+        std::vector<std::unique_ptr<QAccessibleEvent>> held = std::move(s_held);
+        s_held.clear();
+        if (!s_arriving)
+            return; // gone meanwhile: nothing to tell of it
+        for (const std::unique_ptr<QAccessibleEvent>& event : held)
+            QAccessible::updateAccessibility(event.get());
+    }
+
+private:
+    static void update(QAccessibleEvent* event)
+    {
+        if (event->object() && event->object() == s_arriving) {
+            switch (event->type()) {
+            case QAccessible::TextCaretMoved:
+                s_held.push_back(std::make_unique<QAccessibleTextCursorEvent>(
+                    event->object(), static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
+                return;
+            case QAccessible::TextSelectionChanged: {
+                const auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+                auto copy = std::make_unique<QAccessibleTextSelectionEvent>(
+                    event->object(), selection->selectionStart(), selection->selectionEnd());
+                copy->setCursorPosition(selection->cursorPosition());
+                s_held.push_back(std::move(copy));
+                return;
+            }
+            case QAccessible::Focus:
+                // Qt's notice first, then what the field did as it came.
+                pass(event);
+                end();
+                return;
+            default: break;
+            }
+        }
+        if (event->type() == QAccessible::TableModelChanged) {
+            // Sent on again, it would move the table's cells twice: Qt has
+            // moved them already. It goes on to a handler before this one
+            // alone; the desktop's bridge of this Qt takes no notice of it.
+            if (s_previous)
+                s_previous(event);
+            return;
+        }
+        pass(event);
+    }
+
+    // Sends the event on, to where it would have gone without the hold.
+    static void pass(QAccessibleEvent* event)
+    {
+        const QAccessible::UpdateHandler own = QAccessible::installUpdateHandler(s_previous);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(own);
+    }
+
+    inline static QPointer<QObject> s_arriving;
+    inline static QAccessible::UpdateHandler s_previous = nullptr;
+    inline static bool s_holding = false;
+    inline static std::vector<std::unique_ptr<QAccessibleEvent>> s_held;
+};
+
+// Watches the focus arriving in text fields, while an assistive technology
+// is connected (it sees every event of the program).
+class FocusArrivals final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType() && watched == QApplication::focusWidget()) {
+            // A text field: the widgets that place a caret as they come.
+            QAccessibleInterface* arriving = QAccessible::queryAccessibleInterface(watched);
+            if (arriving && arriving->role() == QAccessible::EditableText)
+                ArrivalNews::begin(watched);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The watch, there while an assistive technology is connected.
+class FocusArrivalsWhileReading final : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active && !m_filter && qApp) {
+            m_filter = new FocusArrivals(qApp);
+            qApp->installEventFilter(m_filter);
+        } else if (!active && m_filter) {
+            qApp->removeEventFilter(m_filter);
+            delete m_filter;
+            ArrivalNews::end();
+        }
+    }
+
+private:
+    QPointer<FocusArrivals> m_filter;
+};
+
+} // namespace
+
 void StandardAccessibility::install()
 {
     // The factory installed last is asked first: once more after the
@@ -465,4 +604,12 @@ void StandardAccessibility::install()
     // Qt's classes too.
     QAccessible::removeFactory(&interfaceFor);
     QAccessible::installFactory(&interfaceFor);
+    if (qApp) {
+        static FocusArrivalsWhileReading* const arrivals = [] {
+            auto* observer = new FocusArrivalsWhileReading;
+            QAccessible::installActivationObserver(observer);
+            return observer;
+        }();
+        arrivals->accessibilityActiveChanged(QAccessible::isActive());
+    }
 }

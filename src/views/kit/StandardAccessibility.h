@@ -17,8 +17,14 @@
 // - a table marked with keepCellsWithTheirRows keeps each cell with its row
 //   while the rows move (RowFollowingTableAccessible).
 //
-// Interfaces are made only when an assistive technology asks for them: with
-// none connected this costs nothing. Install before the application object
+// And, in every window, a text field the focus comes to is told of as the
+// focus before what it says of its caret and selection as it takes the focus
+// in (reached by Tab, it selects its text), so that readers say it as it is
+// reached, the first time too.
+//
+// Interfaces are made only when an assistive technology asks for them, and
+// the focus is watched only while one is connected: with none connected
+// this costs nothing. Install before the application object
 // (an assistive technology may ask at once) and again after it, so that the
 // program's interfaces come before those Qt installs with it; installing
 // again does nothing more.
