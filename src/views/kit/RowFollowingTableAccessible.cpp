@@ -380,8 +380,8 @@ int RowFollowingTableAccessible::indexOfChild(const QAccessibleInterface* child)
 {
     if (!child)
         return -1;
-    catchUp();
     const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
+    catchUp();
     for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
         if (it.value() == id)
             return it.key();
