@@ -117,7 +117,8 @@ public:
             return {};
         QAccessibleInterface* table = parent();
         const int row = rowIndex();
-        QAccessibleInterface* header = table && row >= 0 ? table->child((row + 1) * (m_index.model()->columnCount() + 1)) : nullptr;
+        const int stride = m_index.model()->columnCount() + 1;
+        QAccessibleInterface* header = table && row >= 0 ? table->child((row + 1) * stride) : nullptr;
         return header ? QList<QAccessibleInterface*> { header } : QList<QAccessibleInterface*> {};
     }
     bool isSelected() const override

@@ -197,7 +197,8 @@ TEST_F(ProcessTableReadingTest, EachMoveReadsItsOwnRowWholeWhileSamplesMoveTheRo
     const auto sample = [&](int round) {
         const qint64 current = table->currentIndex().data(ProcessTableModel::PidRole).toLongLong();
         if (round % 2 == 0) {
-            processes.prepend(process(newcomer, QStringLiteral("newcomer-%1").arg(newcomer).toUtf8().constData(), 90, 1));
+            const QByteArray name = QStringLiteral("newcomer-%1").arg(newcomer).toUtf8();
+            processes.prepend(process(newcomer, name.constData(), 90, 1));
             ++newcomer;
         } else {
             const auto above = std::find_if(processes.begin(), processes.end(),
