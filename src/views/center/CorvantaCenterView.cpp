@@ -11,8 +11,24 @@
 #include "views/settings/SettingsView.h"
 #include "views/kit/VisualEffectView.h"
 
+#include <QApplication>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+namespace {
+
+// The first control inside `area` that Tab stops at, in Tab's order.
+QWidget* firstTabStop(QWidget* area)
+{
+    for (QWidget* widget = area->nextInFocusChain(); widget != area && area->isAncestorOf(widget);
+         widget = widget->nextInFocusChain()) {
+        if (widget->isVisibleTo(area) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus))
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 CorvantaCenterView::CorvantaCenterView(SystemMonitor& monitor, CorvantaCenterNavigationModel& navigation,
                                        CorvantaCenterServices services, QWidget* parent)
@@ -72,6 +88,13 @@ void CorvantaCenterView::selectionChanged(const std::optional<CorvantaCenterSect
 
 void CorvantaCenterView::showSection(CorvantaCenterSection section)
 {
+    // A control of the section shown (a link, a row of the overview) that
+    // opens another section hands the keyboard on to that section, not to
+    // the sidebar, which Qt would give it as the control goes.
+    QWidget* keyboard = QApplication::focusWidget();
+    const bool keyboardInSection = m_detail && keyboard && m_detail->isAncestorOf(keyboard);
+    if (keyboardInSection)
+        keyboard->clearFocus();
     if (m_detail) {
         // Possibly the sender of this change: let it finish first.
         m_detail->hide();
@@ -87,6 +110,15 @@ void CorvantaCenterView::showSection(CorvantaCenterSection section)
     ++m_builds;
     m_detailPane->layout()->addWidget(m_detail);
     m_detail->show();
+    // Unless the section took it as it opened (a process's page takes it on
+    // its way back), the keyboard goes to its first control.
+    if (keyboardInSection && !m_detail->isAncestorOf(QApplication::focusWidget())) {
+        QWidget* first = firstTabStop(m_detail);
+        if (!first)
+            first = firstTabStop(m_sidebar);
+        if (first)
+            first->setFocus(Qt::TabFocusReason);
+    }
 }
 
 QWidget* CorvantaCenterView::makeDetail(CorvantaCenterSection section)

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 QRect globalRect(const QWidget* widget, const QRect& local)
@@ -28,6 +30,11 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
 protected:
+    RowFollowingTableAccessible* tableInterface() const
+    {
+        return dynamic_cast<RowFollowingTableAccessible*>(parent());
+    }
+
     QPointer<QTableView> m_table;
 };
 
@@ -93,7 +100,11 @@ public:
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     int columnIndex() const override { return isValid() ? m_index.column() : -1; }
-    int rowIndex() const override { return isValid() ? m_index.row() : -1; }
+    int rowIndex() const override
+    {
+        const RowFollowingTableAccessible* table = isValid() ? tableInterface() : nullptr;
+        return table ? table->rowNumberOf(m_index.row()) : -1;
+    }
     QList<QAccessibleInterface*> columnHeaderCells() const override
     {
         QAccessibleInterface* table = parent();
@@ -105,7 +116,9 @@ public:
         if (!isValid() || m_table->verticalHeader()->isHidden())
             return {};
         QAccessibleInterface* table = parent();
-        QAccessibleInterface* header = table ? table->child((m_index.row() + 1) * (m_index.model()->columnCount() + 1)) : nullptr;
+        const int row = rowIndex();
+        const int stride = m_index.model()->columnCount() + 1;
+        QAccessibleInterface* header = table && row >= 0 ? table->child((row + 1) * stride) : nullptr;
         return header ? QList<QAccessibleInterface*> { header } : QList<QAccessibleInterface*> {};
     }
     bool isSelected() const override
@@ -119,7 +132,8 @@ private:
 };
 
 // A column's or a row's header (section -1 with no orientation: the
-// corner above the row headers).
+// corner above the row headers). A row's section is the number readers
+// know the row by.
 class HeaderCell final : public TableLeaf {
 public:
     HeaderCell(QTableView* table, Qt::Orientation orientation, int section)
@@ -149,22 +163,32 @@ public:
     QRect rect() const override
     {
         const QHeaderView* header = headerView();
-        if (!header || header->isHidden() || isCorner())
+        const int section = modelSection();
+        if (!header || header->isHidden() || isCorner() || section < 0)
             return {};
-        const int position = header->sectionViewportPosition(m_section);
-        const int size = header->sectionSize(m_section);
+        const int position = header->sectionViewportPosition(section);
+        const int size = header->sectionSize(section);
         const QRect local = m_orientation == Qt::Horizontal ? QRect(position, 0, size, header->height())
                                                             : QRect(0, position, header->width(), size);
         return globalRect(header->viewport(), local);
     }
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !m_table || !m_table->model() || isCorner())
+        const int section = modelSection();
+        if (t != QAccessible::Name || !m_table || !m_table->model() || isCorner() || section < 0)
             return {};
-        return m_table->model()->headerData(m_section, m_orientation).toString();
+        return m_table->model()->headerData(section, m_orientation).toString();
     }
 
 private:
+    int modelSection() const
+    {
+        if (m_orientation == Qt::Horizontal)
+            return m_section;
+        const RowFollowingTableAccessible* table = tableInterface();
+        return table ? table->modelIndex(m_section, 0).row() : -1;
+    }
+
     QHeaderView* headerView() const
     {
         if (!m_table)
@@ -188,6 +212,7 @@ QList<int> numbers(const QModelIndexList& indexes, int (QModelIndex::*number)() 
 
 } // namespace
 
+
 RowFollowingTableAccessible::RowFollowingTableAccessible(QTableView* table) : QAccessibleWidget(table, QAccessible::Table)
 {
 }
@@ -210,6 +235,80 @@ void* RowFollowingTableAccessible::interface_cast(QAccessible::InterfaceType typ
     return QAccessibleWidget::interface_cast(type);
 }
 
+void RowFollowingTableAccessible::renumber() const
+{
+    m_rows.clear();
+    m_numberOfModelRow.clear();
+    m_numbered = true;
+    m_moved = false;
+    if (const QAbstractItemModel* model = table()->model()) {
+        const int rows = model->rowCount(table()->rootIndex());
+        m_rows.reserve(rows);
+        m_numberOfModelRow.reserve(rows);
+        for (int row = 0; row < rows; ++row) {
+            m_rows.append(QPersistentModelIndex(model->index(row, 0, table()->rootIndex())));
+            m_numberOfModelRow.insert(row, row);
+        }
+    }
+    refile();
+}
+
+void RowFollowingTableAccessible::catchUp() const
+{
+    if (m_numbered && !m_moved)
+        return;
+    const QAbstractItemModel* model = table()->model();
+    const bool anyListed = std::any_of(m_rows.cbegin(), m_rows.cend(), [model](const QPersistentModelIndex& row) {
+        return row.isValid() && row.model() == model;
+    });
+    // Nothing numbered, or every numbered row gone (the model was reset or
+    // replaced): numbered afresh.
+    if (!m_numbered || !anyListed || !model) {
+        renumber();
+        return;
+    }
+    m_moved = false;
+    m_numberOfModelRow.clear();
+    for (int number = 0; number < m_rows.size(); ++number) {
+        if (m_rows[number].isValid())
+            m_numberOfModelRow.insert(m_rows[number].row(), number);
+    }
+    const int rows = model->rowCount(table()->rootIndex());
+    for (int row = 0; row < rows; ++row) {
+        if (m_numberOfModelRow.contains(row))
+            continue;
+        m_numberOfModelRow.insert(row, static_cast<int>(m_rows.size()));
+        m_rows.append(QPersistentModelIndex(model->index(row, 0, table()->rootIndex())));
+    }
+    // The cells of rows that have gone answer nothing more.
+    for (auto it = m_children.begin(); it != m_children.end();) {
+        QAccessibleInterface* child = QAccessible::accessibleInterface(it.value());
+        const auto* cell = dynamic_cast<const Cell*>(child);
+        if (!child || (cell && !cell->isValid())) {
+            if (child)
+                QAccessible::deleteAccessibleInterface(it.value());
+            it = m_children.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int RowFollowingTableAccessible::rowNumberOf(int modelRow) const
+{
+    catchUp();
+    return m_numberOfModelRow.value(modelRow, -1);
+}
+
+QModelIndex RowFollowingTableAccessible::modelIndex(int row, int column) const
+{
+    catchUp();
+    const QAbstractItemModel* model = table()->model();
+    if (!model || row < 0 || row >= m_rows.size() || !m_rows[row].isValid())
+        return {};
+    return model->index(m_rows[row].row(), column, table()->rootIndex());
+}
+
 int RowFollowingTableAccessible::columnCount() const
 {
     return table()->model() ? table()->model()->columnCount(table()->rootIndex()) : 0;
@@ -217,14 +316,33 @@ int RowFollowingTableAccessible::columnCount() const
 
 int RowFollowingTableAccessible::rowCount() const
 {
-    return table()->model() ? table()->model()->rowCount(table()->rootIndex()) : 0;
+    catchUp();
+    return static_cast<int>(m_rows.size());
 }
 
 int RowFollowingTableAccessible::childIndexOf(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != table()->model())
         return -1;
-    return (index.row() + 1) * (columnCount() + 1) + index.column() + 1;
+    const int row = rowNumberOf(index.row());
+    return row < 0 ? -1 : (row + 1) * (columnCount() + 1) + index.column() + 1;
+}
+
+int RowFollowingTableAccessible::announce(const QModelIndex& index)
+{
+    if (!index.isValid() || index.model() != table()->model())
+        return -1;
+    catchUp();
+    // Numbered by the places now, the row keeps the told number exactly
+    // where it is the told row: then the numbers follow the places again.
+    // Otherwise the numbers stay as the reader knows them, and this row's
+    // differs from the told one's exactly where it is another row.
+    const bool toldRow = m_toldRow.isValid() && m_toldRow.row() == index.row();
+    if ((index.row() == m_toldNumber) == toldRow)
+        renumber();
+    m_toldRow = index.siblingAtColumn(0);
+    m_toldNumber = rowNumberOf(index.row());
+    return childIndexOf(index);
 }
 
 int RowFollowingTableAccessible::childCount() const
@@ -244,12 +362,17 @@ QAccessibleInterface* RowFollowingTableAccessible::child(int index) const
     const int row = index / stride - 1;
     const int column = index % stride - 1;
     QAccessibleInterface* made = nullptr;
-    if (row < 0)
+    if (row < 0) {
         made = new HeaderCell(table(), Qt::Horizontal, column);
-    else if (column < 0)
+    } else if (column < 0) {
         made = new HeaderCell(table(), Qt::Vertical, row);
-    else
-        made = new Cell(table(), table()->model()->index(row, column, table()->rootIndex()));
+    } else {
+        const QModelIndex cell = modelIndex(row, column);
+        // A row that has gone keeps its number empty.
+        if (!cell.isValid())
+            return nullptr;
+        made = new Cell(table(), cell);
+    }
     m_children.insert(index, QAccessible::registerAccessibleInterface(made));
     return made;
 }
@@ -259,6 +382,7 @@ int RowFollowingTableAccessible::indexOfChild(const QAccessibleInterface* child)
     if (!child)
         return -1;
     const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
+    catchUp();
     for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
         if (it.value() == id)
             return it.key();
@@ -279,9 +403,9 @@ QAccessibleInterface* RowFollowingTableAccessible::focusChild() const
 
 QAccessibleInterface* RowFollowingTableAccessible::cellAt(int row, int column) const
 {
-    if (!table()->model())
+    if (column < 0 || column >= columnCount())
         return nullptr;
-    return child(childIndexOf(table()->model()->index(row, column, table()->rootIndex())));
+    return child(childIndexOf(modelIndex(row, column)));
 }
 
 QString RowFollowingTableAccessible::columnDescription(int column) const
@@ -291,12 +415,13 @@ QString RowFollowingTableAccessible::columnDescription(int column) const
 
 QString RowFollowingTableAccessible::rowDescription(int row) const
 {
-    return table()->model() ? table()->model()->headerData(row, Qt::Vertical).toString() : QString();
+    const QModelIndex index = modelIndex(row, 0);
+    return index.isValid() ? table()->model()->headerData(index.row(), Qt::Vertical).toString() : QString();
 }
 
 int RowFollowingTableAccessible::selectedCellCount() const
 {
-    return table()->selectionModel() ? static_cast<int>(table()->selectionModel()->selectedIndexes().size()) : 0;
+    return static_cast<int>(selectedCells().size());
 }
 
 int RowFollowingTableAccessible::selectedColumnCount() const
@@ -329,9 +454,15 @@ QList<int> RowFollowingTableAccessible::selectedColumns() const
 
 QList<int> RowFollowingTableAccessible::selectedRows() const
 {
+    QList<int> rows;
     if (!table()->selectionModel())
-        return {};
-    return numbers(table()->selectionModel()->selectedRows(0), &QModelIndex::row);
+        return rows;
+    for (const QModelIndex& index : table()->selectionModel()->selectedRows(0)) {
+        if (const int row = rowNumberOf(index.row()); row >= 0)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 bool RowFollowingTableAccessible::isColumnSelected(int column) const
@@ -341,15 +472,17 @@ bool RowFollowingTableAccessible::isColumnSelected(int column) const
 
 bool RowFollowingTableAccessible::isRowSelected(int row) const
 {
-    return table()->selectionModel() && table()->selectionModel()->isRowSelected(row, table()->rootIndex());
+    const QModelIndex index = modelIndex(row, 0);
+    return index.isValid() && table()->selectionModel()
+        && table()->selectionModel()->isRowSelected(index.row(), table()->rootIndex());
 }
 
 bool RowFollowingTableAccessible::selectRow(int row)
 {
     QItemSelectionModel* selection = table()->selectionModel();
-    if (!selection || !table()->model() || table()->selectionMode() == QAbstractItemView::NoSelection)
+    if (!selection || table()->selectionMode() == QAbstractItemView::NoSelection)
         return false;
-    const QModelIndex index = table()->model()->index(row, 0, table()->rootIndex());
+    const QModelIndex index = modelIndex(row, 0);
     if (!index.isValid())
         return false;
     const QItemSelectionModel::SelectionFlags how = table()->selectionMode() == QAbstractItemView::SingleSelection
@@ -362,10 +495,8 @@ bool RowFollowingTableAccessible::selectRow(int row)
 bool RowFollowingTableAccessible::unselectRow(int row)
 {
     QItemSelectionModel* selection = table()->selectionModel();
-    if (!selection || !table()->model())
-        return false;
-    const QModelIndex index = table()->model()->index(row, 0, table()->rootIndex());
-    if (!index.isValid() || !selection->isRowSelected(row, table()->rootIndex()))
+    const QModelIndex index = modelIndex(row, 0);
+    if (!selection || !index.isValid() || !selection->isRowSelected(index.row(), table()->rootIndex()))
         return false;
     selection->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     return true;
@@ -373,23 +504,34 @@ bool RowFollowingTableAccessible::unselectRow(int row)
 
 void RowFollowingTableAccessible::modelChange(QAccessibleTableModelChangeEvent* event)
 {
-    // Qt tells of rows that moved as of a reset: the cells are kept, under
-    // the numbers of the rows they are bound to now.
-    if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
-        refile();
+    // Qt tells of rows that moved as of a reset.
+    if (event->modelChangeType() == QAccessibleTableModelChangeEvent::DataChanged)
+        return;
+    m_moved = true;
+    // A table without the keyboard is read by no one who compares its row
+    // numbers: they become the places now.
+    if (!table()->hasFocus()) {
+        m_toldRow = QPersistentModelIndex();
+        m_toldNumber = -1;
+        renumber();
+        return;
+    }
+    catchUp();
 }
 
-void RowFollowingTableAccessible::refile()
+void RowFollowingTableAccessible::refile() const
 {
-    const int rows = rowCount();
+    const int rows = static_cast<int>(m_rows.size());
     const int columns = columnCount();
     QHash<int, QAccessible::Id> filed;
     for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
         QAccessibleInterface* child = QAccessible::accessibleInterface(it.value());
         int now = -1;
         if (const auto* cell = dynamic_cast<const Cell*>(child)) {
-            if (cell->isValid())
-                now = childIndexOf(cell->index());
+            if (cell->isValid()) {
+                const int row = m_numberOfModelRow.value(cell->index().row(), -1);
+                now = row < 0 ? -1 : (row + 1) * (columns + 1) + cell->index().column() + 1;
+            }
         } else if (const auto* header = dynamic_cast<const HeaderCell*>(child)) {
             if (header->isCorner())
                 now = 0;

@@ -402,16 +402,51 @@ void StandardAccessibility::sayCurrentItem(QAbstractItemView* view)
             const QModelIndex current = view->currentIndex();
             if (!view->isVisible() || !view->hasFocus() || !current.isValid())
                 return;
-            QAccessibleInterface* viewInterface = QAccessible::queryAccessibleInterface(view);
-            QAccessibleTableInterface* table = viewInterface ? viewInterface->tableInterface() : nullptr;
-            QAccessibleInterface* item = table ? table->cellAt(current.row(), current.column()) : nullptr;
-            if (!item)
-                return;
-            QAccessibleEvent focus(view, QAccessible::Focus);
-            focus.setChild(viewInterface->indexOfChild(item));
-            notify(focus);
+            sayItem(view, current);
         },
         Qt::QueuedConnection);
+}
+
+void StandardAccessibility::sayItem(QAbstractItemView* view, const QModelIndex& index)
+{
+    if (!isReaderConnected() || !index.isValid())
+        return;
+    QAccessibleInterface* viewInterface = QAccessible::queryAccessibleInterface(view);
+    int child = -1;
+    if (auto* rows = dynamic_cast<RowFollowingTableAccessible*>(viewInterface)) {
+        child = rows->announce(index);
+    } else {
+        QAccessibleTableInterface* table = viewInterface ? viewInterface->tableInterface() : nullptr;
+        QAccessibleInterface* item = table ? table->cellAt(index.row(), index.column()) : nullptr;
+        child = item ? viewInterface->indexOfChild(item) : -1;
+    }
+    if (child < 0)
+        return;
+    QAccessibleEvent focus(view, QAccessible::Focus);
+    focus.setChild(child);
+    notify(focus);
+}
+
+void StandardAccessibility::saySelectionChanged(QTableView* table, const QItemSelection& selected,
+                                                const QItemSelection& deselected)
+{
+    if (!isReaderConnected())
+        return;
+    auto* rows = dynamic_cast<RowFollowingTableAccessible*>(QAccessible::queryAccessibleInterface(table));
+    if (!rows)
+        return;
+    // As Qt's tables tell it: the first cell that came, the first that went.
+    const auto tell = [table, rows](const QItemSelection& cells, QAccessible::Event type) {
+        const QModelIndex first = cells.indexes().value(0);
+        const int child = rows->childIndexOf(first);
+        if (child < 0)
+            return;
+        QAccessibleEvent event(table, type);
+        event.setChild(child);
+        notify(event);
+    };
+    tell(selected, QAccessible::SelectionAdd);
+    tell(deselected, QAccessible::SelectionRemove);
 }
 
 void StandardAccessibility::observeNotices(std::function<void(QAccessibleEvent&)> observer)

@@ -15,7 +15,9 @@
 //
 // - a stack of pages is a plain container, not a layered pane;
 // - a table marked with keepCellsWithTheirRows keeps each cell with its row
-//   while the rows move (RowFollowingTableAccessible).
+//   while the rows move, and each row's number while readers read it
+//   (RowFollowingTableAccessible); such a table tells readers of its items
+//   through sayItem and saySelectionChanged (RowFollowingTableView).
 //
 // And, in every window, a text field the focus comes to is told of as the
 // focus before what it says of its caret and selection as it takes the focus
@@ -32,6 +34,8 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QItemSelection;
+class QModelIndex;
 class QTableView;
 class QAccessibleEvent;
 
@@ -52,6 +56,13 @@ void notify(QAccessibleEvent& event);
 // one is connected and the view still has the keyboard. Nothing else of the
 // view changes: it neither scrolls nor repaints.
 void sayCurrentItem(QAbstractItemView* view);
+// Tells readers now that the focus is on the view's item at `index`, while
+// one is connected (a view tells it as its current item changes).
+void sayItem(QAbstractItemView* view, const QModelIndex& index);
+// Tells readers of the table's cells that were selected and unselected, as
+// Qt's tables tell it, by the numbers readers know the cells by (a table
+// marked with keepCellsWithTheirRows).
+void saySelectionChanged(QTableView* table, const QItemSelection& selected, const QItemSelection& deselected);
 // Tests: from now on each of the program's own notices also goes to
 // `observer`, also while Qt has no reader to tell (none: no more).
 void observeNotices(std::function<void(QAccessibleEvent&)> observer);

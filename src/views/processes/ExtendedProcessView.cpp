@@ -10,6 +10,7 @@
 #include "views/kit/PrimaryButtonRows.h"
 #include "views/kit/ProcessIconView.h"
 #include "views/kit/ReadsCurrentItem.h"
+#include "views/kit/RowFollowingTableView.h"
 #include "views/kit/SegmentedStyle.h"
 #include "views/kit/StandardAccessibility.h"
 #include "views/kit/ViewTheme.h"
@@ -41,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -153,10 +155,10 @@ private:
 // arrows, Home, End, the page keys and typing a name only move and read
 // it, and Return, Enter or Space open it. A click opens at once. Home and
 // End go to the first and the last row in both tables.
-class ProcessTableView : public ReadsCurrentItem<QTableView> {
+class ProcessTableView : public ReadsCurrentItem<RowFollowingTableView> {
 public:
     ProcessTableView(bool keyboardOpens, QWidget* parent)
-        : ReadsCurrentItem<QTableView>(parent), m_keyboardOpens(keyboardOpens)
+        : ReadsCurrentItem<RowFollowingTableView>(parent), m_keyboardOpens(keyboardOpens)
     {
     }
 
@@ -204,10 +206,12 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
         // The keyboard walks rows: Home and End go to the first and the
-        // last one, not to the ends of the row.
-        if (action == MoveHome || action == MoveEnd)
-            modifiers |= Qt::ControlModifier;
-        return QTableView::moveCursor(action, modifiers);
+        // last one, not to the ends of the row, and stay in the column.
+        if (action != MoveHome && action != MoveEnd)
+            return QTableView::moveCursor(action, modifiers);
+        const QModelIndex row = QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+        const QModelIndex current = currentIndex();
+        return row.isValid() && current.isValid() ? row.siblingAtColumn(current.column()) : row;
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -258,21 +262,28 @@ protected:
         }
     }
 
+    // Where the keyboard has no row, it goes to the first one's name: a
+    // reader that reads the keyboard's cell alone names the process.
+    QModelIndex firstItem() override
+    {
+        return model()->index(0, std::max(m_nameColumn, 0), rootIndex());
+    }
+
     void focusInEvent(QFocusEvent* event) override
     {
+        ReadsCurrentItem<RowFollowingTableView>::focusInEvent(event);
         // Arriving from the keyboard, the row it is on shows, wherever the
         // samples have moved it since.
         if ((event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
             && currentIndex().isValid())
             scrollTo(currentIndex());
-        ReadsCurrentItem<QTableView>::focusInEvent(event);
     }
 
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
     {
         // Readers hear of the row only while the table has the keyboard,
         // not once it has gone to the way back of the page this row opened.
-        ReadsCurrentItem<QTableView>::currentChanged(current, previous);
+        ReadsCurrentItem<RowFollowingTableView>::currentChanged(current, previous);
         // The ring around the row moves with it.
         if (previous.isValid())
             viewport()->update(rowRect(previous.row()));
@@ -521,6 +532,14 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
         syncSelection();
         syncPage();
     });
+    // A page another window asked for holds the keyboard as one opened from
+    // the table does: on its way back, where a reader announces the page
+    // (the keyboard was on what asked for it, in the other window or the
+    // section this view replaced).
+    connect(m_model, &ExtendedProcessViewModel::handedOver, this, [this] {
+        if (m_page && m_pages->currentWidget() == m_detail)
+            m_back->setFocus(Qt::OtherFocusReason);
+    });
     connect(m_model, &ExtendedProcessViewModel::pendingActionChanged, this, &ExtendedProcessView::presentConfirmation);
     connect(m_model, &ExtendedProcessViewModel::noticeChanged, this, &ExtendedProcessView::presentNotice);
 
@@ -540,8 +559,6 @@ void ExtendedProcessView::setUpTable(QTableView* table, ProcessTableModel* model
     // row, and selecting a row opens its page.
     table->setTabKeyNavigation(false);
     PrimaryButtonRows::apply(table);
-    // Rows move on every sample: a reader finds the row it was told of.
-    StandardAccessibility::keepCellsWithTheirRows(table);
     table->setAccessibleName(individual ? QStringLiteral("Processes") : QStringLiteral("Process groups"));
     table->setShowGrid(false);
     table->setAlternatingRowColors(true);

@@ -132,6 +132,7 @@ void ExtendedProcessViewModel::handOverSelection()
         m_selectedProcessID.reset();
     selectProcess(pid);
     m_monitor.requestedProcessSelection = std::optional<QString>();
+    emit handedOver();
 }
 
 const ProcessDetail* ExtendedProcessViewModel::listed(std::int64_t pid) const

@@ -67,7 +67,8 @@ public:
 
     // Selects the first listed process named as another window asked, then
     // clears the request; a request naming no listed process stays pending.
-    // Runs when the window appears and whenever the request changes.
+    // Runs when the window appears and whenever the request changes;
+    // signals handedOver once the page is selected.
     void handOverSelection();
 
     std::optional<RowMenu> rowMenu(std::int64_t pid) const;
@@ -89,6 +90,7 @@ signals:
     void viewModeChanged();
     void sortOrderChanged();
     void selectionChanged();
+    void handedOver();        // a process was selected as another window asked
     void pendingActionChanged();
     void noticeChanged();
 

@@ -9,22 +9,33 @@
 #include "app/StandaloneWindowActivationCoordinator.h"
 #include "views/center/CenterSidebar.h"
 #include "views/center/CenterTestSupport.h"
+#include "views/center/CorvantaCenterNavigationModel.h"
+#include "views/center/CorvantaCenterOverviewView.h"
 #include "views/center/CorvantaCenterView.h"
+#include "views/center/overview/CenterProcessPanel.h"
+#include "views/center/overview/CenterTopProcessesSection.h"
+#include "views/processes/ExtendedProcessView.h"
+#include "support/ReaderListening.h"
 #include "views/center/overview/CenterIncidentRow.h"
 #include "views/center/overview/CenterProcessRow.h"
 #include "views/center/sessions/SessionsPresentation.h"
 #include "views/report/WeeklyReportView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
 using centertest::settle;
+using testsupport::ReaderListening;
 
 ProcessDetail process(qint64 id, const char* name, double cpu, double ram)
 {
@@ -147,6 +158,91 @@ TEST_F(CenterAccessibilityTest, TheSidebarHoldsTheKeyboardOnItsSectionWhileASect
     EXPECT_EQ(focusedRow(), QStringLiteral("Incidents"));
     QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(focusedRow(), QStringLiteral("Overview"));
+}
+
+TEST_F(CenterAccessibilityTest, AProcessPageOpenedFromTheOverviewHoldsTheKeyboardOnItsWayBackAndIsRead)
+{
+    CorvantaCenterView* root = show();
+    root->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root->window()));
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+    // Every widget the keyboard goes to.
+    QList<QPointer<QWidget>> keyboard;
+    const QMetaObject::Connection watch = QObject::connect(
+        qApp, &QApplication::focusChanged, root, [&keyboard](QWidget*, QWidget* now) { keyboard.append(now); });
+    const auto overview = [root] { return qobject_cast<CorvantaCenterOverviewView*>(root->detailView()); };
+    const auto reopenOverview = [&] {
+        center.navigation().selection = CorvantaCenterSection::overview;
+        settle();
+        centertest::waitForSection(root->detailView());
+    };
+    const auto expectPageRead = [&](const QString& name) {
+        auto* processes = qobject_cast<ExtendedProcessView*>(root->detailView());
+        ASSERT_NE(processes, nullptr);
+        ASSERT_TRUE(processes->detailPage());
+        auto* back = processes->findChild<QPushButton*>(QStringLiteral("processes.back"));
+        ASSERT_NE(back, nullptr);
+        // As Return on a row of All Processes: the keyboard on the page's
+        // way back, read inside the page named after its process.
+        EXPECT_EQ(QApplication::focusWidget(), back);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(processes->detailPane())->text(QAccessible::Name),
+                  name + QStringLiteral(", process details"));
+        QObject* lastFocus = nullptr;
+        for (const auto& event : reader.events())
+            if (event.type == QAccessible::Focus)
+                lastFocus = event.object;
+        EXPECT_EQ(lastFocus, back) << reader.describe().join(QLatin1Char('\n')).toStdString();
+        // The keyboard went nowhere else on its way, the sidebar least of all.
+        for (const QPointer<QWidget>& went : keyboard)
+            EXPECT_TRUE(!went || went == back) << went->metaObject()->className();
+    };
+
+    // From the keyboard: a row of the CPU panel.
+    ASSERT_TRUE(overview());
+    QList<CenterProcessRow*> rows = overview()->topProcessesSection()->cpuPanel()->visibleRows();
+    ASSERT_FALSE(rows.isEmpty());
+    ASSERT_EQ(rows.first()->row().name, "compiler");
+    rows.first()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(rows.first()->hasFocus());
+    keyboard.clear();
+    reader.clear();
+    QTest::keyClick(rows.first(), Qt::Key_Space);
+    settle();
+    expectPageRead(QStringLiteral("compiler"));
+
+    // With the mouse, while the keyboard is in the sidebar: a row of the
+    // memory panel.
+    reopenOverview();
+    ASSERT_TRUE(overview());
+    root->sidebar()->list()->setFocus(Qt::TabFocusReason);
+    rows = overview()->topProcessesSection()->memoryPanel()->visibleRows();
+    ASSERT_FALSE(rows.isEmpty());
+    ASSERT_EQ(rows.first()->row().name, "browser");
+    for (QWidget* parent = rows.first()->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(parent))
+            scroll->ensureWidgetVisible(rows.first());
+    settle();
+    keyboard.clear();
+    reader.clear();
+    QTest::mouseClick(rows.first(), Qt::LeftButton);
+    settle();
+    expectPageRead(QStringLiteral("browser"));
+
+    // A link of the overview that opens another section from the keyboard
+    // hands the keyboard on to that section's first control.
+    reopenOverview();
+    ASSERT_TRUE(overview());
+    auto* openAll = overview()->topProcessesSection()->cpuPanel()->findChild<QAbstractButton*>(
+        QStringLiteral("centerProcesses.openAll"));
+    ASSERT_NE(openAll, nullptr);
+    openAll->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(openAll->hasFocus());
+    QTest::keyClick(openAll, Qt::Key_Space);
+    settle();
+    ASSERT_EQ(root->shownSection(), CorvantaCenterSection::processes);
+    EXPECT_EQ(QApplication::focusWidget(), root->detailView()->findChild<QWidget*>(QStringLiteral("processes.search")));
+    QObject::disconnect(watch);
 }
 
 TEST_F(CenterAccessibilityTest, EverySectionsTextsAreSpoken)

@@ -1,7 +1,11 @@
 // A screen reader told that the keyboard is on a row of All Processes asks
-// for that row's cells a moment later: by then a sample may have re-sorted
-// the table, added processes and removed others. Whatever the refresh did,
-// the cell it was told of still reads its process, and the row reads whole.
+// for that row's cells a moment later, one question at a time: the told
+// cell's row number, then each cell of that row by number. By then, and
+// between any two questions, a sample may have re-sorted the table, added
+// processes and removed others. Whatever the refreshes did, the cell it was
+// told of still reads its process, and the row reads whole. A reader also
+// takes a row whose number is the one it read before for the same row, and
+// reads the cell alone: a new row never has the number of the one before.
 #include "monitoring/MonitorHarness.h"
 #include "support/ReaderListening.h"
 #include "views/processes/ExtendedProcessView.h"
@@ -10,10 +14,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace processtablereadingtest {
 
@@ -66,6 +74,22 @@ protected:
         return read;
     }
 
+    // The row number a reader finds for a cell, as it asks over AT-SPI: the
+    // cell's number among the table's children, then that child's row.
+    static int rowAsked(QTableView* table, QAccessibleInterface* cell)
+    {
+        QAccessibleInterface* tableInterface = QAccessible::queryAccessibleInterface(table);
+        QAccessibleInterface* child = tableInterface->child(tableInterface->indexOfChild(cell));
+        return child && child->tableCellInterface() ? child->tableCellInterface()->rowIndex() : -1;
+    }
+
+    // The name of the cell a reader finds at a row number and column.
+    static QString cellAsked(QTableView* table, int row, int column)
+    {
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(table)->tableInterface()->cellAt(row, column);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    }
+
     static QStringList rowShown(QTableView* table, int row)
     {
         QStringList shown;
@@ -109,7 +133,8 @@ TEST_F(ProcessTableReadingTest, TheCellAReaderWasToldOfReadsItsProcessThroughRef
     ASSERT_TRUE(told);
     const QAccessible::Id id = QAccessible::uniqueId(told);
     const QString name = told->text(QAccessible::Name);
-    ASSERT_EQ(told->tableCellInterface()->rowIndex(), table->currentIndex().row());
+    const int toldRow = told->tableCellInterface()->rowIndex();
+    ASSERT_EQ(toldRow, table->currentIndex().row());
     ASSERT_FALSE(name.isEmpty());
 
     // Samples re-sort the rows, and processes come and go, before the
@@ -128,14 +153,15 @@ TEST_F(ProcessTableReadingTest, TheCellAReaderWasToldOfReadsItsProcessThroughRef
         ASSERT_TRUE(cell) << "the cell the reader was told of is gone";
         EXPECT_TRUE(cell->isValid());
         EXPECT_EQ(cell->text(QAccessible::Name), name);
-        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+        // The row keeps the number the reader was told while it reads it.
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), toldRow);
         EXPECT_EQ(rowRead(cell), rowShown(table, row));
         EXPECT_FALSE(rowRead(cell).contains(QString()));
         // Readers pass over cells that are not shown: the keyboard's row
         // counts as shown wherever it went.
         QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(table)->tableInterface();
         for (int column = 0; column < cells->columnCount(); ++column)
-            EXPECT_FALSE(cells->cellAt(row, column)->state().invisible) << column;
+            EXPECT_FALSE(cells->cellAt(toldRow, column)->state().invisible) << column;
         // The table hands out that same cell for the row now.
         QAccessibleInterface* tableInterface = QAccessible::queryAccessibleInterface(table);
         EXPECT_EQ(tableInterface->focusChild(), cell);
@@ -150,6 +176,73 @@ TEST_F(ProcessTableReadingTest, TheCellAReaderWasToldOfReadsItsProcessThroughRef
     QAccessibleInterface* now = QAccessible::queryAccessibleInterface(table)->focusChild();
     ASSERT_TRUE(now);
     EXPECT_EQ(rowRead(now), rowShown(table, table->currentIndex().row()));
+}
+
+TEST_F(ProcessTableReadingTest, EachMoveReadsItsOwnRowWholeWhileSamplesMoveTheRowsBetweenTheReadersQuestions)
+{
+    ExtendedProcessView view(monitor, dialogs);
+    ASSERT_TRUE(showActive(view));
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+    QTableView* table = view.individualTable();
+    const int nameColumn = static_cast<ProcessTableModel*>(table->model())->columnOf(ProcessSortKey::name);
+    table->setFocus(Qt::TabFocusReason);
+    QCoreApplication::sendPostedEvents();
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(table, Qt::Key_Down);
+
+    // Samples add a process above the keyboard's row or take one away, so
+    // that the rows move by one; processes come and go below it too.
+    int newcomer = 3000;
+    const auto sample = [&](int round) {
+        const qint64 current = table->currentIndex().data(ProcessTableModel::PidRole).toLongLong();
+        if (round % 2 == 0) {
+            const QByteArray name = QStringLiteral("newcomer-%1").arg(newcomer).toUtf8();
+            processes.prepend(process(newcomer, name.constData(), 90, 1));
+            ++newcomer;
+        } else {
+            const auto above = std::find_if(processes.begin(), processes.end(),
+                                            [current](const ProcessDetail& p) { return p.id != current; });
+            processes.erase(above);
+        }
+        processes.append(process(newcomer, QStringLiteral("late-%1").arg(newcomer).toUtf8().constData(), 0, 1));
+        ++newcomer;
+        publish();
+    };
+
+    int lastRow = -1;
+    int round = 0;
+    for (Qt::Key key : { Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down,
+                         Qt::Key_PageDown, Qt::Key_Down, Qt::Key_Home, Qt::Key_Down, Qt::Key_Down }) {
+        SCOPED_TRACE(round);
+        sample(round++);
+        reader.clear();
+        QTest::keyClick(table, key);
+        const qint64 pid = table->currentIndex().data(ProcessTableModel::PidRole).toLongLong();
+        QAccessibleInterface* told = toldCell(reader, table);
+        ASSERT_TRUE(told) << reader.describe().join(QLatin1Char('\n')).toStdString();
+
+        // The reader finds the row's number: a row that is not the one it
+        // read before has another number. A sample comes, and it asks again.
+        const int first = rowAsked(table, told);
+        EXPECT_NE(first, lastRow) << "taken for the row before: the cell read alone";
+        sample(round++);
+        const int row = rowAsked(table, told);
+        EXPECT_EQ(row, first);
+        // Then the cells of that row, with samples between its questions.
+        QStringList read;
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            read << cellAsked(table, row, column);
+            sample(round++);
+        }
+        const int shown = static_cast<ProcessTableModel*>(table->model())->rowOf(QVariant::fromValue<qint64>(pid));
+        ASSERT_GE(shown, 0);
+        EXPECT_EQ(read, rowShown(table, shown));
+        // The keyboard's cell alone names the process too.
+        EXPECT_EQ(told->text(QAccessible::Name), read.value(nameColumn));
+        // And notes where it is for the next move.
+        lastRow = rowAsked(table, told);
+    }
 }
 
 TEST_F(ProcessTableReadingTest, ArrivingInTheTableAfterSwitchingTheViewReadsTheCurrentRow)
@@ -192,6 +285,105 @@ TEST_F(ProcessTableReadingTest, ArrivingInTheTableAfterSwitchingTheViewReadsTheC
         // The row the keyboard arrived on shows.
         EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(table->currentIndex()).center()));
     }
+}
+
+TEST_F(ProcessTableReadingTest, AfterANewSearchTheKeyboardArrivesOnTheFirstRowAndItIsRead)
+{
+    ExtendedProcessView view(monitor, dialogs);
+    ASSERT_TRUE(showActive(view));
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+    QTableView* table = view.individualTable();
+    const int nameColumn = static_cast<ProcessTableModel*>(table->model())->columnOf(ProcessSortKey::name);
+    auto* search = view.findChild<QLineEdit*>(QStringLiteral("processes.search"));
+    ASSERT_TRUE(search);
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Down);
+
+    // Searches that share no process with the one before: the rows the
+    // keyboard was on all go.
+    for (const QString& text : { QStringLiteral("worker-1"), QStringLiteral("worker-2"), QStringLiteral("worker-33") }) {
+        SCOPED_TRACE(text.toStdString());
+        // The window the menu before left.
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        search->setFocus(Qt::TabFocusReason);
+        search->setText(text);
+        ASSERT_GT(table->model()->rowCount(), 0);
+        reader.clear();
+        table->setFocus(Qt::TabFocusReason);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        // The keyboard is on the first row, on its name, and readers hear it.
+        ASSERT_TRUE(table->currentIndex().isValid());
+        EXPECT_EQ(table->currentIndex().row(), 0);
+        EXPECT_EQ(table->currentIndex().column(), nameColumn);
+        EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+        QAccessibleInterface* told = toldCell(reader, table);
+        ASSERT_TRUE(told) << reader.describe().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rowRead(told), rowShown(table, 0));
+        // The Menu key opens the row's menu.
+        QTest::keyClick(table, Qt::Key_Menu);
+        auto* menu = view.findChild<QMenu*>(QStringLiteral("processes.rowMenu"));
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(menu->isVisible());
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The same in the combined table, where typing a name has moved the
+    // keyboard before.
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    search->setText(QStringLiteral("worker-1"));
+    view.model().setViewMode(ProcessViewMode::combined);
+    QTableView* groups = view.combinedTable();
+    ASSERT_TRUE(groups->isVisible());
+    groups->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(groups, QStringLiteral("worker-12"));
+    ASSERT_TRUE(groups->currentIndex().isValid());
+    for (const QString& text : { QStringLiteral("worker-2"), QStringLiteral("worker-33") }) {
+        SCOPED_TRACE(text.toStdString());
+        search->setFocus(Qt::TabFocusReason);
+        search->setText(text);
+        ASSERT_GT(groups->model()->rowCount(), 0);
+        reader.clear();
+        groups->setFocus(Qt::TabFocusReason);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(groups->currentIndex().isValid());
+        EXPECT_EQ(groups->currentIndex().row(), 0);
+        QAccessibleInterface* told = toldCell(reader, groups);
+        ASSERT_TRUE(told) << reader.describe().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rowRead(told), rowShown(groups, 0));
+    }
+    search->setText(QStringLiteral("worker-33"));
+    view.model().setViewMode(ProcessViewMode::individual);
+
+    // While the keyboard is in the table, its rows all go and others come.
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    table->setFocus(Qt::TabFocusReason);
+    const QList<ProcessDetail> all = processes;
+    processes.clear();
+    publish();
+    ASSERT_EQ(table->model()->rowCount(), 0);
+    ASSERT_FALSE(table->currentIndex().isValid());
+    reader.clear();
+    processes = all;
+    publish();
+    ASSERT_GT(table->model()->rowCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table->currentIndex().isValid(); }));
+    EXPECT_EQ(table->currentIndex().row(), 0);
+    QAccessibleInterface* told = toldCell(reader, table);
+    ASSERT_TRUE(told) << reader.describe().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rowRead(told), rowShown(table, 0));
+
+    // Return opens the row's page.
+    const qint64 first = table->currentIndex().data(ProcessTableModel::PidRole).toLongLong();
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_TRUE(view.detailPage());
+    EXPECT_EQ(view.model().selectedProcessID(), first);
 }
 
 } // namespace processtablereadingtest

@@ -641,6 +641,15 @@ TEST_F(ExtendedProcessViewTest, APageOpenedFromTheKeyboardIsAnnouncedByItsProces
     view->model().selectProcess(shownIds(table).last());
     ASSERT_TRUE(view->detailPage());
     EXPECT_EQ(QApplication::focusWidget(), search);
+
+    // A page another window asked for takes the keyboard as one opened from
+    // the table does: the user pressed a process there.
+    QTest::keyClick(back, Qt::Key_Space);
+    search->setFocus(Qt::TabFocusReason);
+    monitor.requestedProcessSelection = std::optional<QString>(QStringLiteral("editor"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->detailPage() != nullptr; }));
+    EXPECT_EQ(view->model().selectedProcess()->name, QStringLiteral("editor"));
+    EXPECT_EQ(QApplication::focusWidget(), back);
 }
 
 TEST_F(ExtendedProcessViewTest, TheSearchFieldsClearButtonIsNamed)
