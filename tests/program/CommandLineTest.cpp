@@ -72,12 +72,7 @@ TEST(CommandLine, AnArgumentThatIsNotTheProgramsNorQtsIsNamedAndLeftAside)
         program.m_process.setArguments(c.arguments);
         program.m_process.start();
         ASSERT_TRUE(program.m_process.waitForStarted(5000));
-        const QDeadlineTimer started(30000);
-        while (program.historyRows() < 1 && !started.hasExpired() && program.m_process.state() == QProcess::Running)
-            QThread::msleep(50);
-        EXPECT_GE(program.historyRows(), 1);
-        if (program.m_process.state() == QProcess::Running)
-            ::kill(static_cast<pid_t>(program.m_process.processId()), SIGTERM);
+        EXPECT_TRUE(program.keepsHistoryThenStops());
         ASSERT_TRUE(program.m_process.waitForFinished(30000));
         EXPECT_EQ(program.m_process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.m_process.exitCode(), 0);
@@ -100,12 +95,7 @@ TEST(CommandLine, QtsOwnOptionsStillWork)
                                      QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--open-center") });
     program.m_process.start();
     ASSERT_TRUE(program.m_process.waitForStarted(5000));
-    const QDeadlineTimer started(30000);
-    while (program.historyRows() < 1 && !started.hasExpired() && program.m_process.state() == QProcess::Running)
-        QThread::msleep(50);
-    EXPECT_GE(program.historyRows(), 1);
-    if (program.m_process.state() == QProcess::Running)
-        ::kill(static_cast<pid_t>(program.m_process.processId()), SIGTERM);
+    EXPECT_TRUE(program.keepsHistoryThenStops());
     ASSERT_TRUE(program.m_process.waitForFinished(30000));
     EXPECT_EQ(program.m_process.exitCode(), 0);
     // Only its own lines (it has no desktop services here); none turns an argument down.

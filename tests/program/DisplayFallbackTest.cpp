@@ -55,11 +55,7 @@ TEST(DisplayFallback, ADisplayThatCannotBeOpenedIsNamedAndNeverAborts)
         ASSERT_TRUE(program.m_process.waitForStarted(5000));
 
         if (c.runsOn) {
-            const QDeadlineTimer started(30000);
-            while (program.historyRows() < 1 && !started.hasExpired() && program.m_process.state() == QProcess::Running)
-                QThread::msleep(50);
-            ASSERT_GE(program.historyRows(), 1);
-            ::kill(static_cast<pid_t>(program.m_process.processId()), SIGTERM);
+            ASSERT_TRUE(program.keepsHistoryThenStops());
         }
         ASSERT_TRUE(program.m_process.waitForFinished(30000));
         EXPECT_EQ(program.m_process.exitStatus(), QProcess::NormalExit);
@@ -87,11 +83,7 @@ TEST(DisplayFallback, TheArgumentsLeftAsideAreNamedBeforeTheMissingDisplay)
     program.m_process.setArguments({ QStringLiteral("--bogus") });
     program.m_process.start();
     ASSERT_TRUE(program.m_process.waitForStarted(5000));
-    const QDeadlineTimer started(30000);
-    while (program.historyRows() < 1 && !started.hasExpired() && program.m_process.state() == QProcess::Running)
-        QThread::msleep(50);
-    ASSERT_GE(program.historyRows(), 1);
-    ::kill(static_cast<pid_t>(program.m_process.processId()), SIGTERM);
+    ASSERT_TRUE(program.keepsHistoryThenStops());
     ASSERT_TRUE(program.m_process.waitForFinished(30000));
     EXPECT_EQ(program.m_process.exitCode(), 0);
     EXPECT_EQ(QString::fromLocal8Bit(program.m_process.readAll()).toStdString(),

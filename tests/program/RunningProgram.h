@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <sqlite3.h>
+#include <sys/types.h>
 
 // The first row of a query's first column; empty when there is none.
 inline QString firstValue(const QString& path, const char* sql)
@@ -57,6 +61,20 @@ public:
         return QFile::exists(databasePath())
             ? firstValue(databasePath(), "SELECT COUNT(*) FROM metrics_history;").toInt()
             : 0;
+    }
+
+    // Waits (30 s at most) until it has stored a row of history, then asks it
+    // to stop, as a session's end does; false when it stopped or stored
+    // nothing first.
+    bool keepsHistoryThenStops()
+    {
+        const QDeadlineTimer started(30000);
+        while (historyRows() < 1 && !started.hasExpired() && m_process.state() == QProcess::Running)
+            QThread::msleep(50);
+        const bool kept = historyRows() >= 1;
+        if (m_process.state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+        return kept;
     }
 
     QTemporaryDir m_home;
