@@ -49,7 +49,7 @@ ProcessDetail process(qint64 id, const char* name, double cpu, double ram)
     return p;
 }
 
-class CenterAccessibilityTest : public centertest::CenterFixture {
+class CenterAccessibilityTest : public centertest::CenterWindowFixture {
 protected:
     CenterAccessibilityTest()
     {
@@ -64,12 +64,6 @@ protected:
         seed().incident(incident);
         seed().commit();
     }
-    ~CenterAccessibilityTest() override
-    {
-        if (center.window())
-            center.window()->close();
-        settle();
-    }
 
     CorvantaCenterView* show()
     {
@@ -78,10 +72,6 @@ protected:
         centertest::waitForSection(center.rootView()->detailView());
         return center.rootView();
     }
-
-    StandaloneWindowActivationCoordinator coordinator;
-    StandaloneWindowManager::Services windowServices { coordinator, settings(), m_settings.defaults };
-    CorvantaCenterWindowManager center { windowServices, services() };
 };
 
 TEST_F(CenterAccessibilityTest, SidebarGroupTitlesAreHeadingsOverSelectableRows)

@@ -26,19 +26,7 @@ namespace {
 
 using testsupport::ReaderListening;
 
-class DropDownChoiceTest : public centertest::CenterFixture {
-protected:
-    ~DropDownChoiceTest() override
-    {
-        if (center.window())
-            center.window()->close();
-        centertest::settle();
-    }
-
-    StandaloneWindowActivationCoordinator coordinator;
-    StandaloneWindowManager::Services windowServices { coordinator, settings(), m_settings.defaults };
-    CorvantaCenterWindowManager center { windowServices, services() };
-};
+class DropDownChoiceTest : public centertest::CenterWindowFixture {};
 
 // Moves the choice one entry on and back with the arrow keys, the list
 // closed, and checks that each new choice is said to the reader, which

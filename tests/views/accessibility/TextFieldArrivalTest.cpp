@@ -144,19 +144,7 @@ TEST(TextFieldArrivalTest, AFieldIsToldOfAsTheFocusBeforeItsCaretAndSelection)
     }
 }
 
-class TextFieldArrivalCenterTest : public centertest::CenterFixture {
-protected:
-    ~TextFieldArrivalCenterTest() override
-    {
-        if (center.window())
-            center.window()->close();
-        centertest::settle();
-    }
-
-    StandaloneWindowActivationCoordinator coordinator;
-    StandaloneWindowManager::Services windowServices { coordinator, settings(), m_settings.defaults };
-    CorvantaCenterWindowManager center { windowServices, services() };
-};
+class TextFieldArrivalCenterTest : public centertest::CenterWindowFixture {};
 
 // Each search field of the Center's sections, reached by Tab for the first
 // time in a view just made.

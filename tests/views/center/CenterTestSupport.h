@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/CorvantaCenterWindowManager.h"
 #include "app/SettingsFixture.h"
+#include "app/StandaloneWindowActivationCoordinator.h"
 #include "history/DatabaseManager.h"
 #include "monitoring/MonitorHarness.h"
 #include "monitoring/ProcessDetail.h"
@@ -81,6 +83,21 @@ protected:
     monitortest::MonitorHarness m_harness;
     SystemMonitor& monitor = m_harness.start(false);
     int weeklyReportsOpened = 0;
+};
+
+// The same with the Center's window, closed again at the end.
+class CenterWindowFixture : public CenterFixture {
+protected:
+    ~CenterWindowFixture() override
+    {
+        if (center.window())
+            center.window()->close();
+        settle();
+    }
+
+    StandaloneWindowActivationCoordinator coordinator;
+    StandaloneWindowManager::Services windowServices { coordinator, settings(), m_settings.defaults };
+    CorvantaCenterWindowManager center { windowServices, services() };
 };
 
 } // namespace centertest

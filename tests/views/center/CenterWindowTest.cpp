@@ -65,19 +65,7 @@ TEST(CorvantaCenterSection, RawValuesTitlesSymbolsAndGroups)
               (std::vector { CorvantaCenterSection::processes, CorvantaCenterSection::settings }));
 }
 
-class CenterWindowTest : public centertest::CenterFixture {
-protected:
-    ~CenterWindowTest() override
-    {
-        if (center.window())
-            center.window()->close();
-        settle();
-    }
-
-    StandaloneWindowActivationCoordinator coordinator;
-    StandaloneWindowManager::Services windowServices { coordinator, settings(), m_settings.defaults };
-    CorvantaCenterWindowManager center { windowServices, services() };
-};
+class CenterWindowTest : public centertest::CenterWindowFixture {};
 
 TEST_F(CenterWindowTest, OpensBringsForwardWithoutRebuildingAndKeepsTheSelectionWhenClosed)
 {
