@@ -266,6 +266,9 @@ bool StandaloneWindow::placeBeside(const QRect& obstacle)
 
 bool StandaloneWindow::event(QEvent* event)
 {
+    // Gone once handled: nothing of it may be read after.
+    if (event->type() == QEvent::DeferredDelete)
+        return QWidget::event(event);
     // Shown on a window of its own, before it can get the keyboard.
     if (event->type() == QEvent::Show)
         m_heldKeys.watch(windowHandle());
