@@ -10,10 +10,13 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTableView>
+#include <QValidator>
 
 #include <memory>
 #include <optional>
@@ -132,6 +135,186 @@ private:
             selection->select(chosen, QItemSelectionModel::ClearAndSelect);
         else
             selection->clear();
+    }
+};
+
+// A text field, as Qt's own interface for it, but with its text as one run
+// of the same attributes: Qt's answers an empty run at each offset, and a
+// reader that reads the text run by run then drops its last character.
+// A field that hides what is typed in it gives none of its text away.
+class LineEditAccessible final : public QAccessibleWidget,
+                                 public QAccessibleTextInterface,
+                                 public QAccessibleEditableTextInterface {
+public:
+    explicit LineEditAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text;
+        if (t == QAccessible::Value)
+            text = shown() ? field()->text() : QString();
+        else
+            text = QAccessibleWidget::text(t);
+        // Without a label, the hint it shows while empty names it; with
+        // one, the hint describes it.
+        const QString hint = field()->placeholderText();
+        if (text.isEmpty() && t == QAccessible::Name)
+            text = hint;
+        if (text.isEmpty() && t == QAccessible::Description && this->text(QAccessible::Name) != accessibleText(hint))
+            text = hint;
+        return t == QAccessible::Value ? text : accessibleText(text);
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        if (field()->isReadOnly() || !accepts(text))
+            return;
+        field()->setText(text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.readOnly = field()->isReadOnly();
+        state.passwordEdit = !shown();
+        state.selectableText = true;
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // QAccessibleTextInterface
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (!shown() || startOffset > endOffset)
+            return {};
+        return field()->text().mid(startOffset, endOffset - startOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override
+    {
+        if (!shown()) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        return QAccessibleTextInterface::textBeforeOffset(atCursor(offset), type, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override
+    {
+        if (!shown()) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        return QAccessibleTextInterface::textAfterOffset(atCursor(offset), type, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override
+    {
+        if (!shown()) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        return QAccessibleTextInterface::textAtOffset(atCursor(offset), type, startOffset, endOffset);
+    }
+    int characterCount() const override { return static_cast<int>(field()->text().size()); }
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !field()->hasSelectedText())
+            return;
+        *startOffset = field()->selectionStart();
+        *endOffset = field()->selectionEnd();
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            field()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            field()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+
+    QRect characterRect(int offset) const override
+    {
+        const QString shownText = field()->displayText();
+        if (offset < 0 || offset >= shownText.size())
+            return {};
+        // Measured from the caret, which is where the field has scrolled
+        // its text to.
+        const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QFontMetrics metrics(field()->font());
+        const int cursor = field()->cursorPosition();
+        const int x = caret.x() + metrics.horizontalAdvance(shownText.left(offset))
+            - metrics.horizontalAdvance(shownText.left(cursor));
+        const int width = metrics.horizontalAdvance(shownText.mid(offset, 1));
+        const QRect rect(x, caret.y(), width, caret.height());
+        return QRect(field()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint local = field()->mapFromGlobal(point);
+        if (!field()->rect().contains(local))
+            return -1;
+        return field()->cursorPositionAt(local);
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        field()->setCursorPosition(endIndex);
+        field()->setCursorPosition(startIndex);
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int startOffset, int endOffset) override
+    {
+        edit(QString(field()->text()).remove(startOffset, endOffset - startOffset));
+    }
+    void insertText(int offset, const QString& text) override { edit(QString(field()->text()).insert(offset, text)); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        edit(QString(field()->text()).replace(startOffset, endOffset - startOffset, text));
+    }
+
+private:
+    QLineEdit* field() const { return static_cast<QLineEdit*>(widget()); }
+    // Whether the field shows what is typed in it.
+    bool shown() const { return field()->echoMode() == QLineEdit::Normal; }
+    // Offset -2 is the caret.
+    int atCursor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+    bool accepts(QString text) const
+    {
+        const QValidator* validator = field()->validator();
+        int position = 0;
+        return !validator || validator->validate(text, position) == QValidator::Acceptable;
+    }
+    void edit(const QString& text)
+    {
+        if (!field()->isReadOnly() && accepts(text))
+            field()->setText(text);
     }
 };
 
@@ -355,6 +538,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Client);
     if (className == QLatin1String("QTableView") && widget->property(cellsFollowRowsProperty).toBool())
         return new RowFollowingTableAccessible(static_cast<QTableView*>(widget));
+    if (className == QLatin1String("QLineEdit"))
+        return new LineEditAccessible(static_cast<QLineEdit*>(widget));
     if (className == QLatin1String("QMessageBox"))
         return new MessageBoxAccessible(static_cast<QMessageBox*>(widget));
     // A window of one of our own widget classes made straight on QWidget.

@@ -13,6 +13,9 @@
 // - a segment of a segmented picker is a radio button labelled by the
 //   picker's accessible name.
 //
+// - a text field reads its whole text as one run (Qt's own interface
+//   answers an empty run, and a reader reading run by run drops the last
+//   character), and one that hides what is typed gives none of it away;
 // - a stack of pages is a plain container, not a layered pane;
 // - a table marked with keepCellsWithTheirRows keeps each cell with its row
 //   while the rows move, and each row's number while readers read it
