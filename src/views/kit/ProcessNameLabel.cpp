@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+
+#include <algorithm>
 #include <cmath>
 
 ProcessNameLabel::ProcessNameLabel(const QString& name, const QFont& font, ViewColor color, QWidget* parent)
@@ -40,7 +42,15 @@ QSize ProcessNameLabel::sizeHint() const
     const QFontMetricsF metrics(font());
     const QMargins m = contentsMargins();
     const int width = int(std::ceil(metrics.horizontalAdvance(ProcessNameText::oneLine(m_name))));
-    return { width + m.left() + m.right(), int(std::ceil(metrics.height())) + m.top() + m.bottom() };
+    // The marks that set the name off come from a fallback font whose line
+    // can be taller than the label's own: the line is as high as the text
+    // drawn, or its descenders are cut.
+    constexpr int kRoom = 1 << 20;
+    const int line = fontMetrics()
+                         .boundingRect(QRect(0, 0, kRoom, kRoom), Qt::TextSingleLine, ProcessNameText::isolated(m_name))
+                         .height();
+    const int height = std::max(int(std::ceil(metrics.height())), line);
+    return { width + m.left() + m.right(), height + m.top() + m.bottom() };
 }
 
 QSize ProcessNameLabel::minimumSizeHint() const

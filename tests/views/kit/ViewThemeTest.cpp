@@ -6,6 +6,7 @@
 #include <QAccessibleInterface>
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -113,4 +114,31 @@ TEST(ViewThemeTest, ReadersHearATipsWordsNotItsMarkup)
     EXPECT_FALSE(description(&name).contains(QStringLiteral("<qt>")));
     EXPECT_EQ(description(&name), QAccessible::queryAccessibleInterface(&name)->text(QAccessible::Name));
     EXPECT_TRUE(description(&name).contains(QStringLiteral("a<b>c")));
+}
+
+// A process name is drawn with the marks that set it off, which come from a
+// fallback font with a taller line: the label is as high as the line it
+// draws, so no descender is cut.
+TEST(ProcessNameLabelTest, ItsHeightHoldsTheWholeLineItDraws)
+{
+    ProcessNameLabel name(QStringLiteral("gypsy jig Qq"), ViewTheme::font(12, QFont::DemiBold));
+    const auto inkRows = [&name](const QSize& size) {
+        name.resize(size);
+        const QImage image = name.grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, 0);
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != background) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
+    };
+    const QSize hint = name.sizeHint();
+    const int roomy = inkRows(hint + QSize(20, 40));
+    ASSERT_GT(roomy, 0);
+    EXPECT_EQ(inkRows(hint), roomy);
 }
