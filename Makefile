@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Clones in other folders share the compiler cache.
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build program run test bench clean
+.PHONY: deps configure build program run test bench sanitize clean
 
 deps:
 	@bash scripts/install-deps
@@ -30,5 +30,18 @@ bench: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@bash scripts/bench $(BUILD_DIR)
 
+# The whole suite once more in a tree of its own, built with AddressSanitizer
+# and UndefinedBehaviorSanitizer: any report fails its test. Not part of CI
+# (it takes several times as long). Leaks are not looked for: Qt keeps
+# process-wide objects until exit.
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		"-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
+	@$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 900
+
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

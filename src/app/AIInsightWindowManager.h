@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StandaloneWindowManager.h"
+#include "views/insight/AIInsightViewModel.h"
 
 class SystemMonitor;
 class SelectedInsight;
@@ -9,8 +10,11 @@ class SelectedInsight;
 class AIInsightWindowManager final : public StandaloneWindowManager {
     Q_OBJECT
 public:
+    // The program's: the shared client and store, and the facts of this
+    // machine with the program's own Bluetooth monitor.
     static AIInsightWindowManager& shared();
-    explicit AIInsightWindowManager(Services services, QObject* parent = nullptr);
+    // Every window it builds works with these collaborators.
+    AIInsightWindowManager(Services services, AIInsightDependencies dependencies, QObject* parent = nullptr);
 
     // Builds the window for the request when none is open (placed on the
     // primary screen's usable area); an open window gets a new view for the
@@ -19,4 +23,6 @@ public:
 
 private:
     QWidget* makeRootView(SystemMonitor& monitor, const SelectedInsight& insight);
+
+    AIInsightDependencies m_dependencies;
 };

@@ -80,7 +80,21 @@ protected:
                                          CorvantaCenterServices { historyStore, *fixture.settings, fixture.defaults,
                                                                   AIQuotaStore::shared(), nullptr, {} } };
     ExtendedProcessWindowManager processes { services };
-    AIInsightWindowManager insight { services };
+    // The insight window on this test's machine: nothing of the program's own
+    // Bluetooth monitor, which would keep these settings past the test.
+    int insightFactsRead = 0;
+    AIInsightWindowManager insight { services, [this] {
+                                        AIInsightDependencies dependencies;
+                                        dependencies.quotaStore = &AIQuotaStore::shared();
+                                        dependencies.systemFacts = [this] {
+                                            ++insightFactsRead;
+                                            AIInsightPresenter::SystemContextFacts facts;
+                                            facts.cpuModel = QStringLiteral("Test CPU");
+                                            facts.systemName = QStringLiteral("TestOS");
+                                            return facts;
+                                        };
+                                        return dependencies;
+                                    }() };
     WeeklyReportWindowManager report { services };
     monitortest::MonitorHarness harness;
     SystemMonitor& monitor = harness.start(false);

@@ -105,6 +105,16 @@ TEST_F(WindowManagersTest, EachManagerOpensOneWindowBringsItForwardAndForgetsItO
     }
 }
 
+// The insight window asks its manager's collaborators for the machine's facts,
+// never the program's own monitors, which would outlive these settings.
+TEST_F(WindowManagersTest, TheInsightWindowWorksWithWhatItsManagerWasGiven)
+{
+    insight.show(monitor, SelectedInsight(InsightMetricType::systemDiagnosis(), std::nullopt,
+                                          InsightContextMode::live, std::nullopt));
+    ASSERT_NE(insight.window(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return insightFactsRead > 0; }, 10'000));
+}
+
 TEST_F(WindowManagersTest, OpenWindowsGetFreshViewsOrTheirFrameBack)
 {
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -12,13 +12,14 @@ constexpr int kMargin = 50;
 FocusInView::FocusInView(QScrollArea* area)
     : QObject(area)
     , m_area(area)
+    , m_viewport(area->viewport())
+    , m_content(area->widget())
 {
-    m_area->viewport()->installEventFilter(this);
-    if (QWidget* content = m_area->widget())
-        content->installEventFilter(this);
+    m_viewport->installEventFilter(this);
+    if (m_content)
+        m_content->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        const QWidget* content = m_area->widget();
-        if (now && content && content->isAncestorOf(now))
+        if (now && m_content && m_content->isAncestorOf(now))
             schedule();
     });
 }
@@ -29,8 +30,8 @@ bool FocusInView::eventFilter(QObject* watched, QEvent* event)
     // content's children move once the event has been delivered: the focus
     // is looked at after it.
     const auto type = event->type();
-    if ((watched == m_area->widget() && (type == QEvent::Resize || type == QEvent::LayoutRequest))
-        || (watched == m_area->viewport() && type == QEvent::Resize))
+    if ((watched == m_content && (type == QEvent::Resize || type == QEvent::LayoutRequest))
+        || (watched == m_viewport && type == QEvent::Resize))
         schedule();
     return QObject::eventFilter(watched, event);
 }
@@ -38,8 +39,7 @@ bool FocusInView::eventFilter(QObject* watched, QEvent* event)
 void FocusInView::schedule()
 {
     const QWidget* focus = QApplication::focusWidget();
-    const QWidget* content = m_area->widget();
-    if (m_pending || !focus || !content || !content->isAncestorOf(focus))
+    if (m_pending || !focus || !m_content || !m_content->isAncestorOf(focus))
         return;
     m_pending = true;
     QMetaObject::invokeMethod(this, &FocusInView::reveal, Qt::QueuedConnection);
@@ -49,13 +49,11 @@ void FocusInView::reveal()
 {
     m_pending = false;
     QWidget* focus = QApplication::focusWidget();
-    const QWidget* content = m_area->widget();
-    if (!focus || !content || !content->isAncestorOf(focus) || !focus->isVisible())
+    if (!focus || !m_content || !m_viewport || !m_content->isAncestorOf(focus) || !focus->isVisible())
         return;
     // Already whole in view: nothing moves.
-    const QWidget* viewport = m_area->viewport();
-    const QRect shown(focus->mapTo(viewport, QPoint(0, 0)), focus->size());
-    if (viewport->rect().contains(shown))
+    const QRect shown(focus->mapTo(m_viewport, QPoint(0, 0)), focus->size());
+    if (m_viewport->rect().contains(shown))
         return;
     m_area->ensureWidgetVisible(focus, kMargin, kMargin);
 }

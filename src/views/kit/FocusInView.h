@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QScrollArea;
+class QWidget;
 
 // Keeps the keyboard's widget whole in view inside a scroll area. Tab already
 // scrolls to the widget it arrives on; this does the same when the focus
@@ -23,6 +25,14 @@ private:
     void schedule();
     void reveal();
 
+    // The area and the two widgets it watches, as they were when it was made.
+    // This object is the area's child, so it is deleted during the area's own
+    // destruction: the filter and the focus handler run then too (children
+    // leave, the focus moves), when the area is no longer a scroll area. They
+    // never ask the area for its parts; only the queued reveal, which dies
+    // with this object, does.
     QScrollArea* m_area;
+    QPointer<QWidget> m_viewport;
+    QPointer<QWidget> m_content;
     bool m_pending = false;
 };
