@@ -207,9 +207,10 @@ protected:
     {
         // The keyboard walks rows: Home and End go to the first and the
         // last one, not to the ends of the row, and stay in the column.
+        using Table = ReadsCurrentItem<RowFollowingTableView>;
         if (action != MoveHome && action != MoveEnd)
-            return QTableView::moveCursor(action, modifiers);
-        const QModelIndex row = QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+            return Table::moveCursor(action, modifiers);
+        const QModelIndex row = Table::moveCursor(action, modifiers | Qt::ControlModifier);
         const QModelIndex current = currentIndex();
         return row.isValid() && current.isValid() ? row.siblingAtColumn(current.column()) : row;
     }
