@@ -3,11 +3,18 @@
 #include "views/kit/AccessibleAnnouncement.h"
 
 #include <QBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace IdentifiedRows {
+
+namespace {
+// Room left between a row brought into view and the area's edge.
+constexpr int kShownMargin = 20;
+} // namespace
 
 Placement place(const QList<qint64>& shown, int keyboard, const QList<qint64>& ids)
 {
@@ -97,6 +104,31 @@ void tellReplaced(QWidget* row)
 {
     if (row && row->hasFocus())
         AccessibleAnnouncement::announce(row, row->accessibleName());
+}
+
+void keepShown(QWidget* row)
+{
+    if (!row || !row->isVisible())
+        return;
+    QScrollArea* area = nullptr;
+    for (QWidget* up = row->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    if (!area)
+        return;
+    const auto whole = [row](const QScrollArea& in) {
+        const QWidget* viewport = in.viewport();
+        return viewport->rect().contains(QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()));
+    };
+    if (!whole(*area))
+        return;
+    // After the layout that moves the rows, which was asked for first.
+    QMetaObject::invokeMethod(
+        row,
+        [row, area = QPointer<QScrollArea>(area), whole] {
+            if (area && row->isVisible() && !whole(*area))
+                area->ensureWidgetVisible(row, 0, kShownMargin);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace IdentifiedRows

@@ -49,4 +49,10 @@ void order(QBoxLayout* layout, const QList<QWidget*>& widgets);
 // Tells readers what the keyboard's row shows now, where it has the keyboard.
 void tellReplaced(QWidget* row);
 
+// The keyboard's row, ordered into another place (order()) and not yet laid
+// out there: where it is shown whole in the scroll area around it, it stays
+// so in its new place (the area scrolls once the rows are laid out). A row
+// scrolled out of view is left there.
+void keepShown(QWidget* row);
+
 } // namespace IdentifiedRows

@@ -20,6 +20,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -529,6 +531,69 @@ TEST_F(CenterLiveSections, RowsMoveWithTheirProcessesAndStandInRankOrderForTabAn
     EXPECT_TRUE(shown(panel, "centerProcesses.waiting"));
     EXPECT_EQ(text(panel, "centerProcesses.waiting"), QStringLiteral("Waiting for process samples\u2026"));
     EXPECT_EQ(panel->findChildren<CenterProcessRow*>().size(), widgets);
+}
+
+// In a pane scrolled to show the keyboard's row, the row stays in view as
+// it moves with its process; a pane scrolled away from it stays where it is.
+TEST_F(CenterLiveSections, TheKeyboardsRowStaysInViewAsItMovesWithItsProcess)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(1100, 400);
+    QScrollArea area(&window);
+    area.setWidgetResizable(true);
+    auto* section = new CenterTopProcessesSection;
+    section->refresh(monitor);
+    area.setWidget(section);
+    area.setGeometry(0, 0, 1100, 400);
+    window.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    CenterProcessPanel* panel = section->memoryPanel();
+    QList<CenterProcessRow*> rows = panel->visibleRows();
+    ASSERT_EQ(rows.size(), 5);
+    // Room for the header and the first two rows of the section at its
+    // least height, which it keeps in a pane lower than that.
+    area.setGeometry(0, 0, 1100, 100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    area.setGeometry(0, 0, 1100, rows[1]->mapTo(section, QPoint(0, rows[1]->height())).y() + 8);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto whole = [&](const QWidget* row) {
+        return area.viewport()->rect().contains(QRect(row->mapTo(area.viewport(), QPoint(0, 0)), row->size()));
+    };
+    ASSERT_TRUE(whole(rows[0]));
+    ASSERT_FALSE(whole(rows[4]));
+    CenterProcessRow* keyboard = rows[0];
+    ASSERT_EQ(keyboard->row().pid, 2101);
+    keyboard->setFocus(Qt::TabFocusReason);
+    // Done once what the refresh left to do later is done.
+    const auto settled = [] {
+        bool done = false;
+        QMetaObject::invokeMethod(qApp, [&done] { done = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&done] { return done; });
+    };
+
+    // firefox-esr falls to the fifth place: the pane follows it.
+    setLeaders({ process(2202, QStringLiteral("cc1plus"), 24.8, 6.1), process(2606, QStringLiteral("thunderbird"), 1.5, 4.4),
+                 process(2303, QStringLiteral("<b>x</b>"), 12.4, 3.2), process(2404, QStringLiteral("Xorg"), 6.3, 1.5),
+                 process(2101, QStringLiteral("firefox-esr"), 31.25, 1.0) });
+    section->refresh(monitor);
+    ASSERT_EQ(panel->visibleRows().last(), keyboard);
+    const auto laidOut = [&] { return QTest::qWaitFor([&] { return keyboard->y() > panel->visibleRows()[1]->y(); }); };
+    ASSERT_TRUE(laidOut());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return whole(keyboard); }));
+    EXPECT_GT(area.verticalScrollBar()->value(), 0);
+
+    // Scrolled back to the top, away from it: it moves, and the pane stays.
+    area.verticalScrollBar()->setValue(0);
+    ASSERT_FALSE(whole(keyboard));
+    setLeaders({ process(2202, QStringLiteral("cc1plus"), 24.8, 6.1), process(2606, QStringLiteral("thunderbird"), 1.5, 4.4),
+                 process(2101, QStringLiteral("firefox-esr"), 31.25, 3.5), process(2303, QStringLiteral("<b>x</b>"), 12.4, 3.2),
+                 process(2404, QStringLiteral("Xorg"), 6.3, 1.5) });
+    section->refresh(monitor);
+    ASSERT_EQ(panel->visibleRows()[2], keyboard);
+    ASSERT_TRUE(laidOut());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(area.verticalScrollBar()->value(), 0);
 }
 
 TEST_F(CenterLiveSections, Pictures)

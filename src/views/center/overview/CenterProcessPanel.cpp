@@ -85,6 +85,8 @@ void CenterProcessPanel::setRows(const QList<CenterCardsPresenter::ProcessRow>& 
     m_shown = rows;
 
     IdentifiedRows::order(m_listLayout, QList<QWidget*>(m_rows.cbegin(), m_rows.cend()));
+    if (keyboard >= 0 && placed.widgetOfRow.indexOf(keyboard) != keyboard)
+        IdentifiedRows::keepShown(shown[keyboard]);
     // Tab goes from rank to rank, then to the link under them.
     for (qsizetype i = 1; i < m_rows.size(); ++i)
         QWidget::setTabOrder(m_rows[i - 1], m_rows[i]);
