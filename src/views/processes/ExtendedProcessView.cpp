@@ -678,7 +678,15 @@ void ExtendedProcessView::refreshRows()
         }
     } else {
         const int scroll = m_combined->verticalScrollBar()->value();
-        if (m_combinedModel->setGroups(m_model->groupedProcesses())) {
+        const bool moved = m_combinedModel->setGroups(m_model->groupedProcesses());
+        // A selected group whose count changed is selected as it is named now.
+        const QModelIndexList selected = m_combined->selectionModel()->selectedRows();
+        if (!selected.isEmpty() && m_model->selectedGroupName()) {
+            const QString id = selected.first().data(ProcessTableModel::IdRole).toString();
+            if (id != *m_model->selectedGroupName())
+                m_model->selectGroup(id);
+        }
+        if (moved) {
             m_combined->doItemsLayout(); // the scroll range of the new rows
             m_combined->verticalScrollBar()->setValue(scroll);
             m_syncing = false;

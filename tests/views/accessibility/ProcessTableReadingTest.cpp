@@ -465,6 +465,48 @@ TEST_F(ProcessTableReadingTest, WhenTheKeyboardsProcessEndsItLandsOnTheNextRowIt
     }
 }
 
+// A group whose count changes (one of its processes ended, another came)
+// is the same row: the keyboard and the selection stay on it, and readers
+// are told nothing new.
+TEST_F(ProcessTableReadingTest, TheKeyboardStaysOnAGroupWhoseCountChanges)
+{
+    for (int i = 0; i < 3; ++i)
+        processes.append(process(3000 + i, "sleep", 0.5, 0.1));
+    publish();
+    ExtendedProcessView view(monitor, dialogs);
+    ASSERT_TRUE(showActive(view));
+    ReaderListening reader;
+    view.model().setViewMode(ProcessViewMode::combined);
+    QTableView* table = view.combinedTable();
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_End);
+    QTest::keyClick(table, Qt::Key_Up);
+    QTest::keyClicks(table, QStringLiteral("sleep"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->currentIndex().data(ProcessTableModel::IdRole).toString(), QStringLiteral("sleep  \u00D73"));
+
+    for (const auto& [change, id] : { std::pair { -1, "sleep  \u00D72" }, std::pair { +2, "sleep  \u00D74" } }) {
+        SCOPED_TRACE(id);
+        reader.clear();
+        if (change < 0) {
+            processes.removeLast();
+        } else {
+            for (int i = 0; i < change; ++i)
+                processes.append(process(3100 + i, "sleep", 0.5, 0.1));
+        }
+        publish();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(table->currentIndex().data(ProcessTableModel::IdRole).toString(), QString::fromUtf8(id));
+        const QModelIndexList selected = table->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first().data(ProcessTableModel::IdRole).toString(), QString::fromUtf8(id));
+        EXPECT_EQ(view.model().selectedGroupName(), QString::fromUtf8(id));
+        EXPECT_EQ(toldCell(reader, table), nullptr) << reader.describe().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // Same-named processes sorted by name, while a short one of that name
 // starts and ends under the keyboard as it goes up them: every Up takes
 // the keyboard higher, and it reaches the top.
