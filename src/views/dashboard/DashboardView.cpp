@@ -22,6 +22,7 @@
 #include "views/kit/CardFrame.h"
 #include "views/kit/DashboardActionLabel.h"
 #include "views/kit/FocusRing.h"
+#include "views/kit/IdentifiedRows.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/MemoryStatView.h"
 #include "views/kit/MetricCard.h"
@@ -899,36 +900,54 @@ void DashboardView::updateProcessColumn(int column, const DashboardPresenter& p)
     if (rows == live.processModels[column])
         return;
     std::vector<ProcessRow*>& widgets = live.processRowWidgets[column];
+    // Each row widget keeps its process while that is listed, wherever it
+    // ranks now (IdentifiedRows): the keyboard stays with its process.
+    QList<qint64> shownIds;
+    for (const ProcessRow* widget : widgets)
+        shownIds.append(widget->pid());
+    QList<qint64> ids;
+    for (const ProcessRowModel& row : rows)
+        ids.append(row.process.id);
+    const QList<QWidget*> shown(widgets.cbegin(), widgets.cend());
+    const int keyboard = IdentifiedRows::keyboardsWidget(shown);
+    const IdentifiedRows::Placement placed = IdentifiedRows::place(shownIds, keyboard, ids);
+    QList<ProcessRow*> spare;
+    for (const int unused : placed.unused)
+        spare.append(widgets[static_cast<std::size_t>(unused)]);
+    std::vector<ProcessRow*> ordered;
     bool added = false;
-    // Rows stay in place and take their new process; only a change of count
-    // adds or removes some.
-    while (widgets.size() > rows.size()) {
-        delete widgets.back();
-        widgets.pop_back();
-    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ProcessRowModel& row = rows[i];
-        if (i < widgets.size()) {
-            ProcessRow* widget = widgets[i];
-            if (widget->rank() != row.rank || widget->pid() != row.process.id || widget->name() != row.process.name
-                || widget->usage() != row.usage)
-                widget->setProcess(row.rank, row.process.id, row.process.name, row.usage);
-            continue;
+        const int kept = placed.widgetOfRow[static_cast<qsizetype>(i)];
+        ProcessRow* widget = kept >= 0 ? widgets[static_cast<std::size_t>(kept)]
+                                       : (spare.isEmpty() ? nullptr : spare.takeFirst());
+        if (!widget) {
+            widget = new ProcessRow(row.rank, row.process.id, row.process.name, row.usage);
+            widget->setObjectName(QStringLiteral("dashboard.processRow"));
+            // Like every control of the popover, reached with Tab; a click
+            // leaves the focus where it is.
+            widget->setFocusPolicy(Qt::TabFocus);
+            connect(widget, &QAbstractButton::clicked, this, [this, column, widget] { openProcessRow(column, widget); });
+            live.processRows[column]->addWidget(widget);
+            added = true;
+        } else if (widget->rank() != row.rank || widget->pid() != row.process.id || widget->name() != row.process.name
+                   || widget->usage() != row.usage) {
+            widget->setProcess(row.rank, row.process.id, row.process.name, row.usage);
         }
-        auto* widget = new ProcessRow(row.rank, row.process.id, row.process.name, row.usage);
-        widget->setObjectName(QStringLiteral("dashboard.processRow"));
-        // Like every control of the popover, reached with Tab; a click
-        // leaves the focus where it is.
-        widget->setFocusPolicy(Qt::TabFocus);
-        connect(widget, &QAbstractButton::clicked, this, [this, column, i] { openProcessRow(column, i); });
-        live.processRows[column]->addWidget(widget);
-        widgets.push_back(widget);
-        added = true;
+        ordered.push_back(widget);
     }
+    // Only a change of count adds or removes some.
+    for (ProcessRow* widget : spare)
+        delete widget;
+    const bool moved = ordered != widgets;
+    widgets = std::move(ordered);
+    IdentifiedRows::order(live.processRows[column], QList<QWidget*>(widgets.cbegin(), widgets.cend()));
     live.processModels[column] = std::move(rows);
     fitProcessFigures();
-    if (added)
+    if (added || moved)
         orderFocusChain();
+    if (placed.keyboardsRowReplaced)
+        IdentifiedRows::tellReplaced(widgets[static_cast<std::size_t>(placed.widgetOfRow.indexOf(keyboard))]);
 }
 
 void DashboardView::fitProcessFigures()
@@ -1074,9 +1093,12 @@ void DashboardView::finishAnimations()
         fade->finish();
 }
 
-void DashboardView::openProcessRow(int column, std::size_t index)
+void DashboardView::openProcessRow(int column, const ProcessRow* widget)
 {
+    // The process the row shows now.
+    const std::vector<ProcessRow*>& widgets = m_live->processRowWidgets[column];
     const std::vector<ProcessRowModel>& rows = m_live->processModels[column];
+    const auto index = static_cast<std::size_t>(std::find(widgets.cbegin(), widgets.cend(), widget) - widgets.cbegin());
     if (index >= rows.size())
         return;
     // The popover stays open.

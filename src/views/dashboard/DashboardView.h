@@ -19,6 +19,7 @@ class BluetoothMonitor;
 class DashboardNavigator;
 class DashboardStatusStrip;
 class FocusRing;
+class ProcessRow;
 class DatabaseManager;
 class QBoxLayout;
 class QVBoxLayout;
@@ -116,7 +117,7 @@ private:
     void stopAlertProcess(const ProcessDetail& process, const DashboardAlert& alert);
     void dismissAlert(const DashboardAlert& alert);
     void openAlertDetail(const DashboardDestination& detail);
-    void openProcessRow(int column, std::size_t index);
+    void openProcessRow(int column, const ProcessRow* widget);
     void startAlertLeaving();
     void alertTransitionStep(double t);
     void alertTransitionFinished();

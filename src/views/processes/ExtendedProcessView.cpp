@@ -207,9 +207,10 @@ protected:
     {
         // The keyboard walks rows: Home and End go to the first and the
         // last one, not to the ends of the row, and stay in the column.
+        using Table = ReadsCurrentItem<RowFollowingTableView>;
         if (action != MoveHome && action != MoveEnd)
-            return QTableView::moveCursor(action, modifiers);
-        const QModelIndex row = QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+            return Table::moveCursor(action, modifiers);
+        const QModelIndex row = Table::moveCursor(action, modifiers | Qt::ControlModifier);
         const QModelIndex current = currentIndex();
         return row.isValid() && current.isValid() ? row.siblingAtColumn(current.column()) : row;
     }
@@ -677,7 +678,15 @@ void ExtendedProcessView::refreshRows()
         }
     } else {
         const int scroll = m_combined->verticalScrollBar()->value();
-        if (m_combinedModel->setGroups(m_model->groupedProcesses())) {
+        const bool moved = m_combinedModel->setGroups(m_model->groupedProcesses());
+        // A selected group whose count changed is selected as it is named now.
+        const QModelIndexList selected = m_combined->selectionModel()->selectedRows();
+        if (!selected.isEmpty() && m_model->selectedGroupName()) {
+            const QString id = selected.first().data(ProcessTableModel::IdRole).toString();
+            if (id != *m_model->selectedGroupName())
+                m_model->selectGroup(id);
+        }
+        if (moved) {
             m_combined->doItemsLayout(); // the scroll range of the new rows
             m_combined->verticalScrollBar()->setValue(scroll);
             m_syncing = false;

@@ -87,9 +87,11 @@ std::int64_t rowId(const ProcessDetail& row)
     return row.id;
 }
 
+// A group is followed by its members' name: the group whose count changes
+// (one of its processes ended, another came) is the same row.
 const QString& rowId(const ProcessGroup& row)
 {
-    return row.id();
+    return row.memberName;
 }
 
 } // namespace

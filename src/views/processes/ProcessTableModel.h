@@ -31,8 +31,9 @@ public:
 
     // Replaces the rows: rows that have gone are removed, new ones inserted
     // and the others moved to their new places, so that selection, current
-    // row and persistent indexes follow their rows. Answers whether the row
-    // identities or their order changed, or only their values.
+    // row and persistent indexes follow their rows. A process is followed by
+    // its identifier, a group by its members' name (its count may change).
+    // Answers whether the rows or their order changed, or only their values.
     bool setProcesses(QList<ProcessDetail> rows);
     bool setGroups(QList<ProcessGroup> rows);
     const QList<ProcessDetail>& processes() const { return m_processes; }

@@ -15,6 +15,7 @@
 #include "views/center/overview/CenterProcessPanel.h"
 #include "views/center/overview/CenterTopProcessesSection.h"
 #include "views/processes/ExtendedProcessView.h"
+#include "support/AccessibleEventLog.h"
 #include "support/ReaderListening.h"
 #include "views/center/overview/CenterIncidentRow.h"
 #include "views/center/overview/CenterProcessRow.h"
@@ -233,6 +234,64 @@ TEST_F(CenterAccessibilityTest, AProcessPageOpenedFromTheOverviewHoldsTheKeyboar
     ASSERT_EQ(root->shownSection(), CorvantaCenterSection::processes);
     EXPECT_EQ(QApplication::focusWidget(), root->detailView()->findChild<QWidget*>(QStringLiteral("processes.search")));
     QObject::disconnect(watch);
+}
+
+// The keyboard on a top process row stays with its process as the leaders
+// change places; where its process leaves the leaders, it stays in its
+// place and readers hear what the row holds now. A press opens the process
+// a reader last heard of.
+TEST_F(CenterAccessibilityTest, AKeyboardOnATopProcessRowStaysWithItsProcessAndAPressOpensWhatWasLastRead)
+{
+    CorvantaCenterView* root = show();
+    root->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root->window()));
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+    auto* overview = qobject_cast<CorvantaCenterOverviewView*>(root->detailView());
+    ASSERT_TRUE(overview);
+    CenterProcessPanel* panel = overview->topProcessesSection()->cpuPanel();
+    const auto publish = [&](const QList<ProcessDetail>& processes) {
+        monitor.allProcesses = processes;
+        monitor.topCPU = SystemMonitor::leaders(processes, &ProcessDetail::cpuUsage);
+        monitor.topRAM = SystemMonitor::leaders(processes, &ProcessDetail::ramUsage);
+        const auto shown = CenterCardsPresenter::processRows(monitor.topCPU, CenterCardsPresenter::ProcessMetric::cpu);
+        return QTest::qWaitFor([&] { return panel->rows() == shown; });
+    };
+    const auto keyboardsRow = [] { return qobject_cast<CenterProcessRow*>(QApplication::focusWidget()); };
+
+    QList<CenterProcessRow*> rows = panel->visibleRows();
+    ASSERT_EQ(rows.first()->row().name, "compiler");
+    rows.first()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(rows.first()->hasFocus());
+
+    // Another process takes the lead: the keyboard stays on "compiler",
+    // now second, and nothing is said.
+    ASSERT_TRUE(publish({ centertest::process(13, "ctest", 95, 1), centertest::process(11, "compiler", 80, 3),
+                          centertest::process(12, "browser", 10, 12) }));
+    ASSERT_TRUE(keyboardsRow());
+    EXPECT_EQ(keyboardsRow()->row().pid, 11);
+    EXPECT_EQ(keyboardsRow()->row().rank, "2");
+    EXPECT_EQ(panel->visibleRows().value(1), keyboardsRow());
+    EXPECT_TRUE(testsupport::shownAnnouncements(root->window()).isEmpty());
+
+    // "compiler" falls out of the first five: the keyboard stays second,
+    // and readers hear the row's new process once.
+    ASSERT_TRUE(publish({ centertest::process(13, "ctest", 95, 1), centertest::process(21, "linker", 50, 1),
+                          centertest::process(22, "indexer", 40, 1), centertest::process(23, "browser", 30, 1),
+                          centertest::process(24, "mailer", 20, 1), centertest::process(11, "compiler", 1, 3) }));
+    ASSERT_TRUE(keyboardsRow());
+    EXPECT_EQ(keyboardsRow()->row().rank, "2");
+    EXPECT_EQ(keyboardsRow()->row().pid, 21);
+    EXPECT_EQ(testsupport::shownAnnouncements(root->window()), QStringList { keyboardsRow()->accessibleName() });
+    EXPECT_EQ(keyboardsRow()->accessibleName(), QStringLiteral("2. linker, 50.0%"));
+
+    // A press opens the process the reader heard of last.
+    QTest::keyClick(keyboardsRow(), Qt::Key_Space);
+    settle();
+    centertest::waitForSection(root->detailView());
+    auto* processes = qobject_cast<ExtendedProcessView*>(root->detailView());
+    ASSERT_NE(processes, nullptr);
+    EXPECT_EQ(processes->model().selectedProcessID(), 21);
 }
 
 TEST_F(CenterAccessibilityTest, EverySectionsTextsAreSpoken)

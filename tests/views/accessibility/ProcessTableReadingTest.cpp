@@ -386,4 +386,179 @@ TEST_F(ProcessTableReadingTest, AfterANewSearchTheKeyboardArrivesOnTheFirstRowAn
     EXPECT_EQ(view.model().selectedProcessID(), first);
 }
 
+// When the process under the keyboard ends, the keyboard goes on to the
+// row next to it the way it was moving: down after Down, Page Down and
+// End, up after Up, Page Up and Home (the other way where there is no row
+// that way). Nothing opens or is chosen, readers hear the row it landed on
+// once, whole, and the next key moves on from there.
+TEST_F(ProcessTableReadingTest, WhenTheKeyboardsProcessEndsItLandsOnTheNextRowItsWayAndThatRowIsReadOnce)
+{
+    ExtendedProcessView view(monitor, dialogs);
+    ASSERT_TRUE(showActive(view));
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+    const struct {
+        const char* what;
+        ProcessViewMode mode;
+        QList<Qt::Key> keys;
+        int landing; // the row the keyboard lands on, from the ended one's place
+    } cases[] = {
+        { "Down", ProcessViewMode::individual, { Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down }, +1 },
+        { "Up", ProcessViewMode::individual, { Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up }, -1 },
+        { "Page Down", ProcessViewMode::individual, { Qt::Key_Home, Qt::Key_PageDown }, +1 },
+        { "Page Up", ProcessViewMode::individual, { Qt::Key_End, Qt::Key_PageUp }, -1 },
+        { "Home", ProcessViewMode::individual, { Qt::Key_Down, Qt::Key_Home }, +1 },
+        { "End", ProcessViewMode::individual, { Qt::Key_End }, -1 },
+        { "Up among groups", ProcessViewMode::combined,
+          { Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up }, -1 },
+        { "Down among groups", ProcessViewMode::combined, { Qt::Key_Home, Qt::Key_Down, Qt::Key_Down }, +1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.model().setViewMode(c.mode);
+        QTableView* table = c.mode == ProcessViewMode::individual ? view.individualTable() : view.combinedTable();
+        ASSERT_TRUE(table->isVisible());
+        table->setFocus(Qt::TabFocusReason);
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(table, key);
+        // What readers are told of the keys and the arrival.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QModelIndex current = table->currentIndex();
+        ASSERT_TRUE(current.isValid());
+        ASSERT_GE(current.row() + 2 * c.landing, 0);
+        const qint64 ending = current.data(ProcessTableModel::PidRole).toLongLong();
+        const qint64 landing = table->model()->index(current.row() + c.landing, 0).data(ProcessTableModel::PidRole).toLongLong();
+        const qint64 beyond =
+            table->model()->index(current.row() + 2 * c.landing, 0).data(ProcessTableModel::PidRole).toLongLong();
+
+        reader.clear();
+        processes.erase(std::remove_if(processes.begin(), processes.end(),
+                                       [ending](const ProcessDetail& p) { return p.id == ending; }),
+                        processes.end());
+        publish();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toldCell(reader, table) != nullptr; }))
+            << reader.describe().join(QLatin1Char('\n')).toStdString();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(table->currentIndex().data(ProcessTableModel::PidRole).toLongLong(), landing);
+        EXPECT_FALSE(view.detailPage());
+        EXPECT_FALSE(view.model().selectedProcessID());
+
+        // Readers hear of one row: the one the keyboard is on, whole.
+        const auto told = std::count_if(reader.events().cbegin(), reader.events().cend(), [table](const auto& event) {
+            return event.object == table
+                && (event.type == QAccessible::Focus || event.type == QAccessible::SelectionAdd
+                    || event.type == QAccessible::Selection);
+        });
+        EXPECT_EQ(told, 1) << reader.describe().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rowRead(toldCell(reader, table)), rowShown(table, table->currentIndex().row()));
+        if (c.mode == ProcessViewMode::individual) {
+            EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+        }
+
+        // The same key moves on from there.
+        QTest::keyClick(table, c.keys.last());
+        if (c.keys.last() == Qt::Key_Up || c.keys.last() == Qt::Key_Down) {
+            EXPECT_EQ(table->currentIndex().data(ProcessTableModel::PidRole).toLongLong(), beyond);
+        }
+    }
+}
+
+// A group whose count changes (one of its processes ended, another came)
+// is the same row: the keyboard and the selection stay on it, and readers
+// are told nothing new.
+TEST_F(ProcessTableReadingTest, TheKeyboardStaysOnAGroupWhoseCountChanges)
+{
+    for (int i = 0; i < 3; ++i)
+        processes.append(process(3000 + i, "sleep", 0.5, 0.1));
+    publish();
+    ExtendedProcessView view(monitor, dialogs);
+    ASSERT_TRUE(showActive(view));
+    ReaderListening reader;
+    view.model().setViewMode(ProcessViewMode::combined);
+    QTableView* table = view.combinedTable();
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_End);
+    QTest::keyClick(table, Qt::Key_Up);
+    QTest::keyClicks(table, QStringLiteral("sleep"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->currentIndex().data(ProcessTableModel::IdRole).toString(), QStringLiteral("sleep  \u00D73"));
+
+    for (const auto& [change, id] : { std::pair { -1, "sleep  \u00D72" }, std::pair { +2, "sleep  \u00D74" } }) {
+        SCOPED_TRACE(id);
+        reader.clear();
+        if (change < 0) {
+            processes.removeLast();
+        } else {
+            for (int i = 0; i < change; ++i)
+                processes.append(process(3100 + i, "sleep", 0.5, 0.1));
+        }
+        publish();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(table->currentIndex().data(ProcessTableModel::IdRole).toString(), QString::fromUtf8(id));
+        const QModelIndexList selected = table->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first().data(ProcessTableModel::IdRole).toString(), QString::fromUtf8(id));
+        EXPECT_EQ(view.model().selectedGroupName(), QString::fromUtf8(id));
+        EXPECT_EQ(toldCell(reader, table), nullptr) << reader.describe().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Same-named processes sorted by name, while a short one of that name
+// starts and ends under the keyboard as it goes up them: every Up takes
+// the keyboard higher, and it reaches the top.
+TEST_F(ProcessTableReadingTest, UpAndDownGoOnThroughSameNamedProcessesWhileShortOnesComeAndGo)
+{
+    processes.clear();
+    processes.append(process(400, "alpha", 0, 1));
+    for (int i = 0; i < 6; ++i)
+        processes.append(process(500 + i, "sleep", 0, 0.1));
+    for (int i = 0; i < 5; ++i)
+        processes.append(process(600 + i, QStringLiteral("zeta-%1").arg(i).toUtf8().constData(), 0, 1));
+    publish();
+    ExtendedProcessView view(monitor, dialogs);
+    ASSERT_TRUE(showActive(view));
+    ReaderListening reader;
+    view.model().clickColumn(ProcessSortKey::name);
+    QTableView* table = view.individualTable();
+    const auto pidAt = [table](int row) {
+        return table->model()->index(row, 0).data(ProcessTableModel::PidRole).toLongLong();
+    };
+    QList<qint64> listed;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        listed << pidAt(row);
+    ASSERT_EQ(listed.mid(0, 8), (QList<qint64> { 400, 500, 501, 502, 503, 504, 505, 600 }));
+    table->setFocus(Qt::TabFocusReason);
+
+    for (Qt::Key key : { Qt::Key_Up, Qt::Key_Down }) {
+        SCOPED_TRACE(key == Qt::Key_Up ? "Up" : "Down");
+        QTest::keyClick(table, key == Qt::Key_Up ? Qt::Key_End : Qt::Key_Home);
+        const int step = key == Qt::Key_Up ? -1 : 1;
+        int place = static_cast<int>(listed.indexOf(table->currentIndex().data(ProcessTableModel::PidRole).toLongLong()));
+        qint64 shortLived = 900;
+        for (int press = 0; press < 12 && place != (step < 0 ? 0 : listed.size() - 1); ++press) {
+            SCOPED_TRACE(press);
+            // A short "sleep" starts beside the others (after them: it has
+            // the highest number), the key is pressed, and it ends.
+            processes.append(process(shortLived++, "sleep", 0, 0.1));
+            publish();
+            QTest::keyClick(table, key);
+            processes.removeLast();
+            publish();
+            const qint64 now = table->currentIndex().data(ProcessTableModel::PidRole).toLongLong();
+            const int reached = static_cast<int>(listed.indexOf(now));
+            ASSERT_GE(reached, 0);
+            EXPECT_EQ(reached, place + step) << "the keyboard went from " << place << " to " << reached;
+            place = reached;
+            // Rows with one name and equal figures keep their order.
+            for (int row = 0; row < table->model()->rowCount(); ++row)
+                ASSERT_EQ(pidAt(row), listed[row]);
+        }
+        EXPECT_EQ(place, step < 0 ? 0 : listed.size() - 1);
+    }
+}
+
 } // namespace processtablereadingtest

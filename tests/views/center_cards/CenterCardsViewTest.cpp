@@ -20,6 +20,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -406,22 +408,27 @@ TEST_F(CenterLiveSections, ProcessNamesGetOneRoomInBothPanelsWhateverTheirShares
         EXPECT_EQ(row->nameRoom(), rows[0]->nameRoom()) << row->row().value.toStdString();
 }
 
-TEST_F(CenterLiveSections, RowsStandInRankOrderForTabAndReadersWhateverMoves)
+TEST_F(CenterLiveSections, RowsMoveWithTheirProcessesAndStandInRankOrderForTabAndReaders)
 {
     CenterTopProcessesSection section;
     section.refresh(monitor);
     place(section, 1100);
     CenterProcessPanel* panel = section.memoryPanel();
     auto* openAll = panel->findChild<CenterLinkButton*>(QStringLiteral("centerProcesses.openAll"));
-    const QList<CenterProcessRow*> ranks = panel->visibleRows();
-    ASSERT_EQ(ranks.size(), 5);
+    ASSERT_EQ(panel->visibleRows().size(), 5);
     const qsizetype widgets = panel->findChildren<CenterProcessRow*>().size();
+    const auto refresh = [&](const QList<ProcessDetail>& leaders) {
+        setLeaders(leaders);
+        section.refresh(monitor);
+        // Laid out anew.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
 
     // What Tab visits from the first row on, and what a reader finds under
     // the panel's rows, in order.
     const auto tabWalk = [&] {
         QStringList names;
-        for (QWidget* at = ranks[0]; names.size() < 6; at = at->nextInFocusChain()) {
+        for (QWidget* at = panel->visibleRows().first(); names.size() < 6; at = at->nextInFocusChain()) {
             if ((at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(&section))
                 names << (at == openAll ? QStringLiteral("link") : static_cast<CenterProcessRow*>(at)->row().rank);
         }
@@ -429,7 +436,7 @@ TEST_F(CenterLiveSections, RowsStandInRankOrderForTabAndReadersWhateverMoves)
     };
     const auto readOrder = [&] {
         QStringList names;
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(ranks[0]->parentWidget());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(panel->visibleRows().first()->parentWidget());
         for (int i = 0; list && i < list->childCount(); ++i)
             if (!list->child(i)->state().invisible)
                 names << list->child(i)->text(QAccessible::Name).section(QLatin1Char(' '), 0, 0);
@@ -438,24 +445,31 @@ TEST_F(CenterLiveSections, RowsStandInRankOrderForTabAndReadersWhateverMoves)
     const QStringList tabOrder { "1", "2", "3", "4", "5", "link" };
     const QStringList read { "1.", "2.", "3.", "4.", "5." };
 
-    // The ranking changes under a keyboard resting on the third row, and a
-    // newcomer comes in: every row stays reachable in rank order, and the
-    // keyboard stays on the third rank.
-    ranks[2]->setFocus(Qt::TabFocusReason);
-    const QList<QList<ProcessDetail>> rounds {
-        { process(2606, QStringLiteral("thunderbird"), 1.5, 14.4), process(2101, QStringLiteral("firefox-esr"), 31.25, 9.5),
-          process(2505, QStringLiteral("pipewire"), 2.1, 8.4), process(2202, QStringLiteral("cc1plus"), 24.8, 6.1),
-          process(2404, QStringLiteral("Xorg"), 6.3, 1.5) },
-        { process(2707, QStringLiteral("rustc"), 20.0, 22.0), process(2404, QStringLiteral("Xorg"), 6.3, 11.5),
-          process(2606, QStringLiteral("thunderbird"), 1.5, 4.4), process(2101, QStringLiteral("firefox-esr"), 31.25, 3.5),
-          process(2202, QStringLiteral("cc1plus"), 24.8, 0.1) },
+    // The ranking changes under a keyboard resting on thunderbird, third,
+    // and a newcomer comes in: the keyboard stays on thunderbird wherever
+    // it ranks, and every row stays reachable in rank order.
+    QList<CenterProcessRow*> ranks = panel->visibleRows();
+    CenterProcessRow* keyboard = ranks[2];
+    ASSERT_EQ(keyboard->row().pid, 2606);
+    keyboard->setFocus(Qt::TabFocusReason);
+    const struct {
+        QList<ProcessDetail> leaders;
+        int rank; // thunderbird's
+    } rounds[] = {
+        { { process(2606, QStringLiteral("thunderbird"), 1.5, 14.4), process(2101, QStringLiteral("firefox-esr"), 31.25, 9.5),
+            process(2505, QStringLiteral("pipewire"), 2.1, 8.4), process(2202, QStringLiteral("cc1plus"), 24.8, 6.1),
+            process(2404, QStringLiteral("Xorg"), 6.3, 1.5) },
+          1 },
+        { { process(2707, QStringLiteral("rustc"), 20.0, 22.0), process(2404, QStringLiteral("Xorg"), 6.3, 11.5),
+            process(2101, QStringLiteral("firefox-esr"), 31.25, 3.5), process(2202, QStringLiteral("cc1plus"), 24.8, 0.1),
+            process(2606, QStringLiteral("thunderbird"), 1.5, 0.05) },
+          5 },
     };
-    for (const QList<ProcessDetail>& leaders : rounds) {
-        SCOPED_TRACE(leaders.first().name.toStdString());
-        setLeaders(leaders);
-        section.refresh(monitor);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(panel->visibleRows(), ranks);
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.leaders.first().name.toStdString());
+        refresh(round.leaders);
+        ranks = panel->visibleRows();
+        ASSERT_EQ(ranks.size(), 5);
         EXPECT_EQ(panel->findChildren<CenterProcessRow*>().size(), widgets);
         for (qsizetype i = 0; i < ranks.size(); ++i) {
             EXPECT_EQ(ranks[i]->row().rank, QString::number(i + 1));
@@ -464,47 +478,122 @@ TEST_F(CenterLiveSections, RowsStandInRankOrderForTabAndReadersWhateverMoves)
                 EXPECT_LT(ranks[i - 1]->y(), ranks[i]->y());
             }
         }
+        EXPECT_EQ(section.focusWidget(), keyboard);
+        EXPECT_EQ(keyboard->row().pid, 2606);
+        EXPECT_EQ(ranks[round.rank - 1], keyboard);
         EXPECT_EQ(tabWalk(), tabOrder);
         EXPECT_EQ(readOrder(), read);
-        EXPECT_EQ(section.focusWidget(), ranks[2]);
-        QTest::keyClick(ranks[2], Qt::Key_Tab);
-        EXPECT_EQ(section.focusWidget(), ranks[3]);
-        QTest::keyClick(ranks[3], Qt::Key_Backtab);
-        EXPECT_EQ(section.focusWidget(), ranks[2]);
+        if (round.rank < 5) {
+            QTest::keyClick(keyboard, Qt::Key_Tab);
+            EXPECT_EQ(section.focusWidget(), ranks[round.rank]);
+            QTest::keyClick(ranks[round.rank], Qt::Key_Backtab);
+        } else {
+            QTest::keyClick(keyboard, Qt::Key_Backtab);
+            EXPECT_EQ(section.focusWidget(), ranks[round.rank - 2]);
+            QTest::keyClick(ranks[round.rank - 2], Qt::Key_Tab);
+        }
+        EXPECT_EQ(section.focusWidget(), keyboard);
     }
 
-    // A click chooses the process its row shows; a press whose process is
-    // replaced before it is let go chooses nothing.
+    // A click chooses the process its row shows. A press whose row moves
+    // from under the pointer with its process, or whose process is
+    // replaced, before it is let go, chooses nothing.
     QSignalSpy chosen(&section, &CenterTopProcessesSection::processChosen);
     clickAt(ranks[0], ranks[0]->rect().center());
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("rustc"));
-    QTest::mousePress(ranks[1], Qt::LeftButton, {}, ranks[1]->rect().center());
-    setLeaders(rounds[0]);
-    section.refresh(monitor);
-    QTest::mouseMove(ranks[1], ranks[1]->rect().center() + QPoint(1, 0));
-    QTest::mouseRelease(ranks[1], Qt::LeftButton, {}, ranks[1]->rect().center());
+    CenterProcessRow* pressed = ranks[1]; // Xorg, fourth in the first round
+    const QPoint pointer = pressed->mapToGlobal(pressed->rect().center());
+    QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->rect().center());
+    refresh(rounds[0].leaders);
+    ASSERT_EQ(pressed->row().pid, 2404);
+    ASSERT_NE(panel->visibleRows()[1], pressed);
+    QTest::mouseMove(pressed, pressed->mapFromGlobal(pointer) + QPoint(1, 0));
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFromGlobal(pointer));
     EXPECT_EQ(chosen.count(), 1);
+    ranks = panel->visibleRows();
     clickAt(ranks[1], ranks[1]->rect().center());
     ASSERT_EQ(chosen.count(), 2);
     EXPECT_EQ(chosen[1][0].toString(), QStringLiteral("firefox-esr"));
     // Also when the pointer left the row, the process was replaced, and the
     // pointer came back before letting go.
-    QTest::mousePress(ranks[1], Qt::LeftButton, {}, ranks[1]->rect().center());
-    QTest::mouseMove(ranks[1], QPoint(ranks[1]->width() / 2, -40));
-    setLeaders(rounds[1]);
-    section.refresh(monitor);
-    QTest::mouseMove(ranks[1], ranks[1]->rect().center());
-    QTest::mouseRelease(ranks[1], Qt::LeftButton, {}, ranks[1]->rect().center());
+    QTest::mousePress(ranks[2], Qt::LeftButton, {}, ranks[2]->rect().center());
+    QTest::mouseMove(ranks[2], QPoint(ranks[2]->width() / 2, -40));
+    refresh(rounds[1].leaders);
+    ASSERT_NE(ranks[2]->row().pid, 2505);
+    QTest::mouseMove(ranks[2], ranks[2]->rect().center());
+    QTest::mouseRelease(ranks[2], Qt::LeftButton, {}, ranks[2]->rect().center());
     EXPECT_EQ(chosen.count(), 2);
 
     // No leaders: the waiting text, and the rows stay for later.
-    setLeaders({});
-    section.refresh(monitor);
+    refresh({});
     EXPECT_TRUE(panel->visibleRows().isEmpty());
     EXPECT_TRUE(shown(panel, "centerProcesses.waiting"));
     EXPECT_EQ(text(panel, "centerProcesses.waiting"), QStringLiteral("Waiting for process samples\u2026"));
     EXPECT_EQ(panel->findChildren<CenterProcessRow*>().size(), widgets);
+}
+
+// In a pane scrolled to show the keyboard's row, the row stays in view as
+// it moves with its process; a pane scrolled away from it stays where it is.
+TEST_F(CenterLiveSections, TheKeyboardsRowStaysInViewAsItMovesWithItsProcess)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(1100, 400);
+    QScrollArea area(&window);
+    area.setWidgetResizable(true);
+    auto* section = new CenterTopProcessesSection;
+    section->refresh(monitor);
+    area.setWidget(section);
+    area.setGeometry(0, 0, 1100, 400);
+    window.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    CenterProcessPanel* panel = section->memoryPanel();
+    QList<CenterProcessRow*> rows = panel->visibleRows();
+    ASSERT_EQ(rows.size(), 5);
+    // Room for the header and the first two rows of the section at its
+    // least height, which it keeps in a pane lower than that.
+    area.setGeometry(0, 0, 1100, 100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    area.setGeometry(0, 0, 1100, rows[1]->mapTo(section, QPoint(0, rows[1]->height())).y() + 8);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto whole = [&](const QWidget* row) {
+        return area.viewport()->rect().contains(QRect(row->mapTo(area.viewport(), QPoint(0, 0)), row->size()));
+    };
+    ASSERT_TRUE(whole(rows[0]));
+    ASSERT_FALSE(whole(rows[4]));
+    CenterProcessRow* keyboard = rows[0];
+    ASSERT_EQ(keyboard->row().pid, 2101);
+    keyboard->setFocus(Qt::TabFocusReason);
+    // Done once what the refresh left to do later is done.
+    const auto settled = [] {
+        bool done = false;
+        QMetaObject::invokeMethod(qApp, [&done] { done = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&done] { return done; });
+    };
+
+    // firefox-esr falls to the fifth place: the pane follows it.
+    setLeaders({ process(2202, QStringLiteral("cc1plus"), 24.8, 6.1), process(2606, QStringLiteral("thunderbird"), 1.5, 4.4),
+                 process(2303, QStringLiteral("<b>x</b>"), 12.4, 3.2), process(2404, QStringLiteral("Xorg"), 6.3, 1.5),
+                 process(2101, QStringLiteral("firefox-esr"), 31.25, 1.0) });
+    section->refresh(monitor);
+    ASSERT_EQ(panel->visibleRows().last(), keyboard);
+    const auto laidOut = [&] { return QTest::qWaitFor([&] { return keyboard->y() > panel->visibleRows()[1]->y(); }); };
+    ASSERT_TRUE(laidOut());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return whole(keyboard); }));
+    EXPECT_GT(area.verticalScrollBar()->value(), 0);
+
+    // Scrolled back to the top, away from it: it moves, and the pane stays.
+    area.verticalScrollBar()->setValue(0);
+    ASSERT_FALSE(whole(keyboard));
+    setLeaders({ process(2202, QStringLiteral("cc1plus"), 24.8, 6.1), process(2606, QStringLiteral("thunderbird"), 1.5, 4.4),
+                 process(2101, QStringLiteral("firefox-esr"), 31.25, 3.5), process(2303, QStringLiteral("<b>x</b>"), 12.4, 3.2),
+                 process(2404, QStringLiteral("Xorg"), 6.3, 1.5) });
+    section->refresh(monitor);
+    ASSERT_EQ(panel->visibleRows()[2], keyboard);
+    ASSERT_TRUE(laidOut());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(area.verticalScrollBar()->value(), 0);
 }
 
 TEST_F(CenterLiveSections, Pictures)

@@ -12,6 +12,7 @@
 #include "monitoring/MonitorHarness.h"
 #include "monitoring/ProcessControl.h"
 #include "platform/ProcessSignaller.h"
+#include "support/AccessibleEventLog.h"
 #include "support/FakeClock.h"
 #include "support/ViewPictures.h"
 #include "views/dashboard/DashboardNavigator.h"
@@ -46,6 +47,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <set>
 
 // Apart from the other test files of the folder, which are compiled together with this one.
 namespace dashboardviewtest {
@@ -723,13 +725,18 @@ TEST_F(DashboardViewTest, ProcessRowsOpenTheirInsightAndShowOutsideNamesAsPlainT
     EXPECT_EQ(navigator.insights[1].type(), InsightMetricType::processCPU("<b>x</b>"));
     EXPECT_EQ(navigator.insights[1].contextMode(), InsightContextMode::live);
 
-    // A publication moves the processes through the same rows.
+    // A publication moves each row with its process: the same rows, in the
+    // new order; a click opens the process its row shows now.
     QList<ProcessDetail> top = monitor.topCPU;
     std::reverse(top.begin(), top.end());
     monitor.topCPU = top;
-    QCoreApplication::processEvents();
-    EXPECT_EQ(rows("dashboard.processCards.cpu"), cpuRows);
-    EXPECT_EQ(cpuRows[0]->name(), top.front().name);
+    const std::vector<ProcessRow*> reversed(cpuRows.rbegin(), cpuRows.rend());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows("dashboard.processCards.cpu") == reversed; }));
+    EXPECT_EQ(cpuRows[0]->name(), top.back().name);
+    EXPECT_EQ(cpuRows[0]->rank(), 5);
+    QTest::mouseClick(cpuRows[0], Qt::LeftButton, {}, cpuRows[0]->rect().center());
+    ASSERT_EQ(navigator.insights.size(), 3u);
+    EXPECT_EQ(navigator.insights[2].type(), InsightMetricType::processCPU(top.back().name));
 
     // The same name in an alert: the stop button's tip shows it literally.
     raiseCpuAlert(running(QStringLiteral("<b>x</b>")));
@@ -738,6 +745,64 @@ TEST_F(DashboardViewTest, ProcessRowsOpenTheirInsightAndShowOutsideNamesAsPlainT
     EXPECT_TRUE(find<SmartAlertBanner>("dashboard.alertBanner")->content().message.contains("<b>x</b>"));
     for (QLabel* label : view->findChildren<QLabel*>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
+// The keyboard on a top process row stays with its process wherever the
+// ranking moves it; where its process leaves the leaders, it stays in its
+// place, readers hear what the row shows now, and Return opens that.
+TEST_F(DashboardViewTest, AKeyboardOnATopProcessRowStaysWithItsProcessAndOpensWhatWasLastRead)
+{
+    testsupport::AccessibleEventLog reader;
+    makeView(DashboardStyle::detailed);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const std::vector<ProcessRow*> before = rows("dashboard.processCards.cpu");
+    ASSERT_EQ(before.size(), 5u);
+    ASSERT_EQ(before[0]->pid(), 2101);
+    before[0]->setFocus(Qt::TabFocusReason);
+    const auto keyboardsRow = [] { return qobject_cast<ProcessRow*>(QApplication::focusWidget()); };
+    QList<ProcessDetail> all = monitor.allProcesses;
+    const auto publish = [&] {
+        monitor.allProcesses = all;
+        monitor.topCPU = SystemMonitor::leaders(all, &ProcessDetail::cpuUsage);
+        monitor.topRAM = SystemMonitor::leaders(all, &ProcessDetail::ramUsage);
+        // Until the rows stand in their new order.
+        return QTest::qWaitFor([&] {
+            const std::vector<ProcessRow*> shown = rows("dashboard.processCards.cpu");
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                if (shown[i]->rank() != int(i) + 1 || shown[i]->pid() != monitor.topCPU.get()[qsizetype(i)].id)
+                    return false;
+            return true;
+        });
+    };
+
+    // cc1plus takes the lead: the keyboard stays on firefox-esr, second
+    // now, and Tab goes on from there in rank order.
+    all[1].cpuUsage = 50;
+    ASSERT_TRUE(publish());
+    ASSERT_TRUE(keyboardsRow());
+    EXPECT_EQ(keyboardsRow()->pid(), 2101);
+    EXPECT_EQ(keyboardsRow()->rank(), 2);
+    const std::vector<ProcessRow*> ranked = rows("dashboard.processCards.cpu");
+    EXPECT_EQ(ranked[1], keyboardsRow());
+    EXPECT_EQ(std::set<ProcessRow*>(ranked.begin(), ranked.end()), std::set<ProcessRow*>(before.begin(), before.end()));
+    EXPECT_EQ(ranked[1]->nextInFocusChain(), ranked[2]);
+    EXPECT_EQ(ranked[0]->nextInFocusChain(), ranked[1]);
+    EXPECT_TRUE(testsupport::shownAnnouncements(view.get()).isEmpty());
+
+    // firefox-esr leaves the leaders: the keyboard stays second, on the
+    // process now there, and readers hear it.
+    all[0].cpuUsage = 0;
+    ASSERT_TRUE(publish());
+    ASSERT_TRUE(keyboardsRow());
+    EXPECT_EQ(keyboardsRow()->rank(), 2);
+    EXPECT_EQ(keyboardsRow()->pid(), 2303);
+    EXPECT_EQ(rows("dashboard.processCards.cpu")[1], keyboardsRow());
+    EXPECT_EQ(testsupport::shownAnnouncements(view.get()), QStringList { keyboardsRow()->accessibleName() });
+
+    QTest::keyClick(keyboardsRow(), Qt::Key_Return);
+    ASSERT_EQ(navigator.insights.size(), 1u);
+    EXPECT_EQ(navigator.insights[0].type(), InsightMetricType::processCPU("<b>x</b>"));
 }
 
 TEST_F(DashboardViewTest, PicturesOfTheThreeStyles)

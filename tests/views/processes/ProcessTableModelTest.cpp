@@ -113,12 +113,16 @@ TEST(ProcessTableModelTest, SameRowsInTheSameOrderOnlyUpdateTheirCells)
     EXPECT_EQ(cells.count(), 1);
     EXPECT_EQ(first.row(), 0);
 
-    // The group's identity includes its count: a third "p1" is a new row.
+    // A third "p1" changes the group's identity, which includes its count,
+    // but it is the same row, followed by its members' name.
     all.append(process(5, "p1", 0.1, 1));
-    EXPECT_TRUE(model.setGroups(ProcessListModel::groupedProcesses(all, ProcessListModel::initialSortOrder(), QString())));
-    EXPECT_FALSE(first.isValid());
+    EXPECT_FALSE(model.setGroups(ProcessListModel::groupedProcesses(all, ProcessListModel::initialSortOrder(), QString())));
+    EXPECT_EQ(layouts.count(), 0);
+    EXPECT_EQ(cells.count(), 2);
+    EXPECT_EQ(first.row(), 0);
     EXPECT_EQ(model.rowOf(QStringLiteral("p1  \u00D72")), -1);
     EXPECT_EQ(model.rowOf(QStringLiteral("p1  \u00D73")), 0);
+    EXPECT_EQ(first.data(ProcessTableModel::IdRole).toString(), QStringLiteral("p1  \u00D73"));
 }
 
 // A name is one cell on one line: line breaks and tabs are shown as

@@ -3,6 +3,7 @@
 #include "views/center/CenterLinkButton.h"
 #include "views/center/overview/CenterProcessRow.h"
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/IdentifiedRows.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -55,19 +56,41 @@ void CenterProcessPanel::setRows(const QList<CenterCardsPresenter::ProcessRow>& 
 {
     if (rows == m_shown)
         return;
+
+    // Each row widget keeps its process while that is listed, wherever it
+    // ranks now.
+    const QList<CenterProcessRow*> shown = m_rows.mid(0, m_shown.size());
+    QList<qint64> shownIds;
+    for (const CenterProcessRow* row : shown)
+        shownIds.append(row->row().pid);
+    QList<qint64> ids;
+    for (const CenterCardsPresenter::ProcessRow& row : rows)
+        ids.append(row.pid);
+    const int keyboard = IdentifiedRows::keyboardsWidget(QList<QWidget*>(shown.cbegin(), shown.cend()));
+    const IdentifiedRows::Placement placed = IdentifiedRows::place(shownIds, keyboard, ids);
+    QList<CenterProcessRow*> spare;
+    for (const int unused : placed.unused)
+        spare.append(shown[unused]);
+    spare.append(m_rows.mid(m_shown.size()));
+    QList<CenterProcessRow*> ordered;
+    for (const int widget : placed.widgetOfRow) {
+        if (widget >= 0)
+            ordered.append(shown[widget]);
+        else if (!spare.isEmpty())
+            ordered.append(spare.takeFirst());
+        else
+            ordered.append(makeRow());
+    }
+    m_rows = ordered + spare;
     m_shown = rows;
 
-    while (m_rows.size() < rows.size()) {
-        auto* row = new CenterProcessRow;
-        connect(row, &QAbstractButton::clicked, this, [this, row] { Q_EMIT processChosen(row->row().name); });
-        m_listLayout->addWidget(row);
-        // Tab goes from rank to rank, then to the link under them: a row
-        // made after the link would otherwise come after it.
-        if (!m_rows.isEmpty())
-            QWidget::setTabOrder(m_rows.last(), row);
-        QWidget::setTabOrder(row, m_openAll);
-        m_rows.append(row);
-    }
+    IdentifiedRows::order(m_listLayout, QList<QWidget*>(m_rows.cbegin(), m_rows.cend()));
+    if (keyboard >= 0 && placed.widgetOfRow.indexOf(keyboard) != keyboard)
+        IdentifiedRows::keepShown(shown[keyboard]);
+    // Tab goes from rank to rank, then to the link under them.
+    for (qsizetype i = 1; i < m_rows.size(); ++i)
+        QWidget::setTabOrder(m_rows[i - 1], m_rows[i]);
+    QWidget::setTabOrder(m_rows.last(), m_openAll);
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (i < rows.size())
             m_rows[i]->setRow(rows[i]);
@@ -75,6 +98,17 @@ void CenterProcessPanel::setRows(const QList<CenterCardsPresenter::ProcessRow>& 
     }
     m_waiting->setVisible(rows.isEmpty());
     m_list->setVisible(!rows.isEmpty());
+    if (placed.keyboardsRowReplaced)
+        IdentifiedRows::tellReplaced(m_rows[placed.widgetOfRow.indexOf(keyboard)]);
+}
+
+CenterProcessRow* CenterProcessPanel::makeRow()
+{
+    auto* row = new CenterProcessRow;
+    // The process the row shows when it is pressed.
+    connect(row, &QAbstractButton::clicked, this, [this, row] { Q_EMIT processChosen(row->row().name); });
+    m_listLayout->addWidget(row);
+    return row;
 }
 
 QList<CenterProcessRow*> CenterProcessPanel::visibleRows() const

@@ -14,11 +14,13 @@ class TintedLabel;
 // the leaders as rows (or "Waiting for process samples…" while there are
 // none), a divider and "Open all processes".
 //
-// Each rank has its row, top to bottom, whichever process holds it: Tab and
-// readers follow the ranking however the leaders change places, and the
-// keyboard stays on its rank while the processes under it move. Rows are
-// only created when more leaders are shown than ever before, and nothing is
-// touched when the rows are the ones already shown.
+// A row stands for its process (IdentifiedRows): it moves with it as the
+// leaders change places, so the keyboard stays with the process it is on;
+// the keyboard's row whose process has left the leaders keeps its place and
+// takes the process now there, and readers hear it. Tab and readers go
+// through the rows in rank order. Rows are only created when more leaders
+// are shown than ever before, and nothing is touched when the rows are the
+// ones already shown.
 class CenterProcessPanel : public CenterPanel {
     Q_OBJECT
 public:
@@ -35,11 +37,13 @@ Q_SIGNALS:
     void openAllProcessesRequested();
 
 private:
+    CenterProcessRow* makeRow();
+
     QList<CenterCardsPresenter::ProcessRow> m_shown;
     TintedLabel* m_waiting;
     QWidget* m_list;
     QVBoxLayout* m_listLayout;
-    // Every row widget, one per rank, the shown ones first.
+    // Every row widget in rank order, the shown ones first.
     QList<CenterProcessRow*> m_rows;
     CenterLinkButton* m_openAll;
 };
