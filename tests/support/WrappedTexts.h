@@ -12,8 +12,8 @@
 
 namespace testsupport {
 
-// Whether a wrapping label shows its text on more lines than it has: it is
-// narrower than its text on one line.
+// Whether a wrapping label breaks its text onto more lines than the text
+// holds: it is narrower than its text on one line.
 inline bool wrapsItsLines(const QLabel* label)
 {
     return label->wordWrap() && !label->text().isEmpty()

@@ -30,7 +30,7 @@ QSize WrappingLabel::sizeHint() const
         return QLabel::sizeHint();
     const QMargins contents = contentsMargins();
     if (m_line.width < 0 || m_line.text != text() || m_line.font != font() || m_line.contents != contents
-        || m_line.margin != margin())
-        m_line = { text(), font(), contents, margin(), oneLineWidth(*this) };
+        || m_line.margin != margin() || m_line.indent != indent() || m_line.alignment != alignment())
+        m_line = { text(), font(), contents, margin(), indent(), alignment(), oneLineWidth(*this) };
     return { m_line.width, heightForWidth(m_line.width) };
 }

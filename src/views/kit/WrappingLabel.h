@@ -23,8 +23,9 @@ public:
     explicit WrappingLabel(QWidget* parent = nullptr);
     explicit WrappingLabel(const QString& text, QWidget* parent = nullptr);
 
-    // Wrapped: the text on one line (its widest line where it holds line
-    // breaks) and that line's height. Unwrapped: as a label measures it.
+    // Wrapped plain text: the text on one line (its widest line where it
+    // holds line breaks) and that line's height. Otherwise (unwrapped, or
+    // rich text) as a label measures it.
     QSize sizeHint() const override;
 
     // The width `label`'s text takes on one line, the widest of its own
@@ -37,6 +38,8 @@ private:
         QFont font;
         QMargins contents;
         int margin = 0;
+        int indent = 0;
+        Qt::Alignment alignment;
         int width = -1;
     };
     mutable Measured m_line;
