@@ -23,6 +23,7 @@
 #include "support/IncidentHistorySeed.h"
 #include "support/LayoutClashes.h"
 #include "support/TextCuts.h"
+#include "support/WrappedTexts.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -263,6 +264,7 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
         settle();
         expectWhole(window);
         expectContentInReach(window);
+        EXPECT_EQ(testsupport::textsWrappedWithRoomToSpare(window), QStringList());
         const QSize room = visible.marginsRemoved(margins(window)).size();
         if (c.size.isEmpty()) {
             EXPECT_EQ(window->geometry().marginsAdded(margins(window)), visible);
@@ -281,6 +283,9 @@ TEST_F(PlacedWindowsTest, EveryWindowLiesWholeOnTheVisibleFrameAtItsOwnSizeWhere
 
 TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
 {
+    // A busy network, so that the overview's chart shows rates of some length.
+    monitor.uploadSpeed = 12.5e6;
+    monitor.downloadSpeed = 103.4e6;
     // An incident, so that the incidents section shows its detail.
     {
         testsupport::IncidentHistorySeed seed(historyFolder.filePath(QStringLiteral("history.sqlite")));
@@ -333,6 +338,7 @@ TEST_F(PlacedWindowsTest, EverySectionOfTheCenterKeepsItsContentInReach)
         }
         expectWhole(window);
         expectContentInReach(window);
+        EXPECT_EQ(testsupport::textsWrappedWithRoomToSpare(window), QStringList());
         // An incident's chart names its series whole, however narrow the pane.
         if (const QWidget* card = window->findChild<QWidget*>(QStringLiteral("detail.resourceChartCard"))) {
             const QStringList shown = shownTexts(card);
@@ -382,6 +388,7 @@ TEST_F(PlacedWindowsTest, AProcessPageKeepsItsContentInReachInAllProcessesAndThe
         expectContentInReach(window);
         auto* scroll = view->detailPage()->findChild<QScrollArea*>(QStringLiteral("processInsight.scroll"));
         expectNoWiderThanItsPane(scroll);
+        EXPECT_EQ(testsupport::textsWrappedWithRoomToSpare(window), QStringList());
         const QList<CapsuleBadge*> badges = scroll->findChildren<CapsuleBadge*>(QStringLiteral("processInsight.badge"));
         EXPECT_GE(badges.size(), 3);
         // Across, within the page's edges (down, the page scrolls).

@@ -90,15 +90,22 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
 
 bool CorvantaCenterOverviewView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+    // Laid out again for a new pane width, and for a status of another
+    // length (or any other change of the header's own size).
+    if ((watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        || (watched == m_headerRow->parentWidget() && event->type() == QEvent::LayoutRequest))
         fitHeader();
     return QWidget::eventFilter(watched, event);
 }
 
 void CorvantaCenterOverviewView::fitHeader()
 {
+    // The status and Refresh stand beside the titles where all of them keep
+    // to one line there. Otherwise they go under the titles, which then have
+    // the header's whole width and wrap only where that is narrower than
+    // they are, as the status does.
     const int room = std::min(m_scroll->viewport()->width(), int(columnMaximumWidth)) - 2 * pagePadding;
-    const int beside = m_headerTexts->minimumSize().width() + m_headerRow->spacing()
+    const int beside = m_headerTexts->sizeHint().width() + m_headerRow->spacing()
         + m_headerControls->sizeHint().width();
     const auto direction = room >= beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_headerRow->direction() != direction)
@@ -123,9 +130,8 @@ QWidget* CorvantaCenterOverviewView::buildHeader()
     auto* subtitle = new TintedLabel(CenterOverviewPresenter::subtitle(RunningSystem::machineNoun()), 13,
                                      QFont::Normal, NamedColor::Secondary);
     subtitle->setObjectName(QStringLiteral("center.overview.subtitle"));
-    // On a narrow pane the title and the subtitle wrap: the status and the
-    // Refresh button beside them keep their room, and the page never grows
-    // wider than the pane that cannot scroll sideways.
+    // On a pane narrower than they are the title and the subtitle wrap, and
+    // the page never grows wider than the pane that cannot scroll sideways.
     title->setWordWrap(true);
     subtitle->setWordWrap(true);
     texts->addWidget(title);
@@ -141,6 +147,7 @@ QWidget* CorvantaCenterOverviewView::buildHeader()
     m_headerRow = row;
     m_headerTexts = texts;
     m_headerControls = controls;
+    header->installEventFilter(this);
 
     m_capsule = new CenterStatusCapsule;
     m_capsule->setObjectName(QStringLiteral("center.overview.status"));

@@ -1,6 +1,6 @@
 #include "views/history/HistoryStyle.h"
 
-#include <QLabel>
+#include "views/kit/WrappingLabel.h"
 
 namespace HistoryStyle {
 
@@ -18,7 +18,8 @@ void applyColor(QLabel* label, const ViewColor& color, bool dark)
 
 QLabel* label(const QString& text, const QFont& font, const ViewColor& color, QWidget* parent)
 {
-    auto* result = new QLabel(text, parent);
+    // Wrapped, on one line where it has the room.
+    auto* result = new WrappingLabel(text, parent);
     result->setTextFormat(Qt::PlainText);
     result->setFont(font);
     setLabelColor(result, color);

@@ -52,7 +52,7 @@ void ensureIncidentSymbols()
 
 TintedLabel::TintedLabel(const QString& text, double points, QFont::Weight weight, ViewColor color,
                          ViewTheme::FontDesign design, QWidget* parent)
-    : QLabel(parent), m_color(color)
+    : WrappingLabel(parent), m_color(color)
 {
     setTextFormat(Qt::PlainText);
     setText(text);
@@ -79,19 +79,6 @@ void TintedLabel::setWrapAnywhere(bool on)
     m_measured.clear();
     updateGeometry();
     update();
-}
-
-QSize TintedLabel::sizeHint() const
-{
-    if (!breaksAnywhere())
-        return QLabel::sizeHint();
-    const QMargins m = contentsMargins();
-    const QFontMetricsF metrics(font());
-    qreal widest = 0;
-    for (const QString& line : text().split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int width = static_cast<int>(std::ceil(widest)) + m.left() + m.right();
-    return { width, heightForWidth(width) };
 }
 
 QSize TintedLabel::minimumSizeHint() const

@@ -2,16 +2,18 @@
 
 #include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
+#include "views/kit/WrappingLabel.h"
 
 #include <QLabel>
 #include <vector>
 
 // A label of plain text in one of the view colours, at a size in points,
-// that follows the window's light or dark appearance.
+// that follows the window's light or dark appearance. Wrapped, it asks for
+// its text on one line and wraps only where it is given less (WrappingLabel).
 //
 //     auto* note = new TintedLabel(text, 10, QFont::Medium, NamedColor::Secondary);
 //     note->setWordWrap(true);
-class TintedLabel : public QLabel {
+class TintedLabel : public WrappingLabel {
     Q_OBJECT
 public:
     explicit TintedLabel(const QString& text = {}, double points = 13, QFont::Weight weight = QFont::Normal,
@@ -32,9 +34,7 @@ public:
     void setWrapAnywhere(bool on);
     bool wrapsAnywhere() const { return m_wrapAnywhere; }
 
-    // Broken anywhere, the label asks for its text on one line and makes do
-    // with a few letters' width.
-    QSize sizeHint() const override;
+    // Broken anywhere, the label makes do with a few letters' width.
     QSize minimumSizeHint() const override;
 
 protected:

@@ -1,6 +1,7 @@
 #include "views/insight/InsightWidgets.h"
 
 #include "views/kit/SymbolCatalog.h"
+#include "views/kit/WrappingLabel.h"
 #include "views/insight/AIInsightPresenter.h"
 
 #include "services/AnswerMarkdown.h"
@@ -45,12 +46,13 @@ void setButtonColor(QWidget* button, const ViewColor& color)
 
 QLabel* label(const QString& text, const QFont& font, const ViewColor& color, QWidget* parent, bool wrap)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new WrappingLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
     // A wrapped label keeps the height-for-width policy that word wrap
-    // gives it, so it is as tall as its text at the width it is drawn at.
+    // gives it, so it is as tall as its text at the width it is drawn at,
+    // and keeps to one line where it has the room.
     label->setWordWrap(wrap);
     setLabelColor(label, color);
     return label;

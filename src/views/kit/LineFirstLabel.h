@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QFontMetrics>
+#include "views/kit/WrappingLabel.h"
+
 #include <QLabel>
-#include <QMargins>
 #include <QSize>
 
 #include <utility>
 
 // A label that asks for its whole text on one line, and wraps it only where
-// it is given less room than that; its least width is its widest word.
+// it is given less room than that; its least width is its widest word. A
+// WrappingLabel does so once it is set to wrap; this one always wraps, and
+// answers its height for a width whatever size policy it is given.
 //
 // In a row that wraps (FlowRowLayout), give it, or the box holding it, the
 // horizontal policy MinimumExpanding: the row then keeps the whole line as
@@ -34,11 +36,7 @@ public:
     {
         // As the label measures an unwrapped text: the width of its lines,
         // its margins and its contents margins.
-        const QRect text = QFontMetrics(this->font())
-                               .boundingRect(QRect(0, 0, 20000, 20000), Qt::AlignLeft | Qt::TextExpandTabs,
-                                             this->text());
-        const QMargins contents = this->contentsMargins();
-        const int width = text.width() + 2 * this->margin() + contents.left() + contents.right();
+        const int width = WrappingLabel::oneLineWidth(*this);
         return { width, this->heightForWidth(width) };
     }
 };

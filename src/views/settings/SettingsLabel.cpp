@@ -6,7 +6,7 @@
 
 SettingsLabel::SettingsLabel(const QString& text, double pixels, QFont::Weight weight, NamedColor color,
                              QWidget* parent)
-    : QLabel(text, parent), m_color(color)
+    : WrappingLabel(text, parent), m_color(color)
 {
     setTextFormat(Qt::PlainText);
     setFont(SettingsStyle::font(pixels, weight));
@@ -15,7 +15,7 @@ SettingsLabel::SettingsLabel(const QString& text, double pixels, QFont::Weight w
 
 void SettingsLabel::changeEvent(QEvent* event)
 {
-    QLabel::changeEvent(event);
+    WrappingLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !m_applying)
         applyColor();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "common/NamedColor.h"
-
-#include <QLabel>
+#include "views/kit/WrappingLabel.h"
 
 // A plain-text label in one named colour, which follows the appearance of
-// its window when that changes.
-class SettingsLabel final : public QLabel {
+// its window when that changes. Wrapped, it keeps to one line where it has
+// the room (WrappingLabel).
+class SettingsLabel final : public WrappingLabel {
     Q_OBJECT
 public:
     SettingsLabel(const QString& text, double pixels, QFont::Weight weight, NamedColor color,

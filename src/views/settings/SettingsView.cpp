@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "services/AIQuotaStore.h"
 #include "settings/AppSettings.h"
+#include "views/kit/WrappingLabel.h"
 #include "views/settings/AISettingsView.h"
 #include "views/settings/AboutView.h"
 #include "views/settings/AdvancedSettingsView.h"
@@ -38,7 +39,7 @@ SettingsView::SettingsView(Services services, bool isEmbedded, QWidget* parent)
     , m_services(services)
     , m_isEmbedded(isEmbedded)
     , m_tabBar(new SettingsTabBar(this))
-    , m_saveProblem(new QLabel(this))
+    , m_saveProblem(new WrappingLabel(this))
     , m_pages(new QStackedWidget(this))
     , m_noPage(new QWidget)
 {

@@ -13,6 +13,7 @@
 #include "CenterTestSupport.h"
 #include "support/HandWrittenHistory.h"
 #include "support/TextCuts.h"
+#include "support/WrappedTexts.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -426,13 +427,18 @@ TEST_F(CenterOverviewViewTest, EveryCardLiesInThePaneAtNarrowAndWideWidths)
     EXPECT_GT(singleColumn, 0);
 }
 
-// On the pane of a screen 512 points wide (the sidebar at the width it
-// opens with, and at its widest) the overview keeps to the pane whatever its
-// status says: a long status wraps under the titles, the title shows whole,
-// the incident rows, a busy network's rates and the weekly health wrap, the
-// cards stand in one column and nothing scrolls sideways. On a wide pane the
-// status stands on the title's line and the cards take several columns.
-TEST_F(CenterOverviewViewTest, TheOverviewKeepsToANarrowPaneWhateverItsStatusSays)
+// On the Center's pane at a screen's width (1600 points, the window at its
+// own size; 1024; 512 with the sidebar at the width it opens with and at its
+// widest) the overview keeps to the pane whatever its status says, and a
+// text wraps only where its room is narrower than its line: the title and
+// subtitle keep to one line wherever the header holds them, with the status
+// and Refresh beside them where all of them keep to one line there and under
+// them otherwise; the status keeps to one line wherever the header holds it;
+// no text of the incident rows, the rates, the weekly health or the section
+// captions wraps with room to spare beside it. On the narrow panes the long
+// status wraps under the titles, the cards stand in one column and nothing
+// scrolls sideways; on the wide one the cards take several columns.
+TEST_F(CenterOverviewViewTest, TheOverviewKeepsToItsPaneAndWrapsTextsOnlyWhereTheirRoomIsNarrower)
 {
     seed().begin();
     for (int i = 0; i < 3; ++i)
@@ -451,6 +457,18 @@ TEST_F(CenterOverviewViewTest, TheOverviewKeepsToANarrowPaneWhateverItsStatusSay
         { "busy", 100, {} },
         { "busy process", 99, { process(11, "a-build-process-with-a-name-as-long-as-a-line", 95, 3) } },
     };
+    struct Pane {
+        const char* screen;
+        int width;
+        bool narrow;
+    };
+    const int window = 1280; // the Center's own width, which a 1600-point screen holds
+    const Pane panes[] = {
+        { "1600 points", window - CenterSidebar::idealColumnWidth - 1, false },
+        { "1024 points", 1024 - CenterSidebar::idealColumnWidth - 1, false },
+        { "512 points", 512 - CenterSidebar::idealColumnWidth - 1, true },
+        { "512 points, the sidebar at its widest", 512 - CenterSidebar::maximumColumnWidth - 1, true },
+    };
     auto view = makeView();
     view->show();
     waitLoaded(view->model());
@@ -458,10 +476,14 @@ TEST_F(CenterOverviewViewTest, TheOverviewKeepsToANarrowPaneWhateverItsStatusSay
     ASSERT_NE(scroll, nullptr);
     const QWidget* viewport = scroll->viewport();
     const QWidget* page = scroll->widget();
-    const QWidget* title = view->findChild<QWidget*>(QStringLiteral("center.overview.title"));
-    const QWidget* subtitle = view->findChild<QWidget*>(QStringLiteral("center.overview.subtitle"));
+    const QWidget* header = view->findChild<QWidget*>(QStringLiteral("center.overview.header"));
+    const auto* title = view->findChild<QLabel*>(QStringLiteral("center.overview.title"));
+    const auto* subtitle = view->findChild<QLabel*>(QStringLiteral("center.overview.subtitle"));
+    const QWidget* refresh = view->findChild<QWidget*>(QStringLiteral("center.overview.refresh"));
+    ASSERT_NE(header, nullptr);
     ASSERT_NE(title, nullptr);
     ASSERT_NE(subtitle, nullptr);
+    ASSERT_NE(refresh, nullptr);
     CenterStatusCapsule* status = view->statusCapsule();
     const auto& cards = view->metricCards();
     const auto at = [viewport](const QWidget* widget) { return QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()); };
@@ -475,9 +497,9 @@ TEST_F(CenterOverviewViewTest, TheOverviewKeepsToANarrowPaneWhateverItsStatusSay
         } else {
             ASSERT_GT(status->sizeHint().width(), 400) << status->sentence().toStdString();
         }
-        for (const int sidebar : { CenterSidebar::idealColumnWidth, CenterSidebar::maximumColumnWidth }) {
-            SCOPED_TRACE(sidebar);
-            view->resize(512 - sidebar - 1, 560);
+        for (const Pane& pane : panes) {
+            SCOPED_TRACE(pane.screen);
+            view->resize(pane.width, pane.narrow ? 560 : 820);
             QStringList cut;
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -487,25 +509,41 @@ TEST_F(CenterOverviewViewTest, TheOverviewKeepsToANarrowPaneWhateverItsStatusSay
             EXPECT_LE(page->width(), viewport->width());
             EXPECT_LE(page->minimumSizeHint().width(), viewport->width());
             EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
-            for (const QWidget* shown : { title, subtitle, static_cast<const QWidget*>(status) })
+            for (const QWidget* shown : { static_cast<const QWidget*>(title), static_cast<const QWidget*>(subtitle),
+                                          static_cast<const QWidget*>(status) })
                 EXPECT_TRUE(viewport->rect().contains(at(shown)))
                     << shown->objectName().toStdString() << " at " << testing::PrintToString(at(shown)) << " in "
                     << viewport->width();
-            // The status under the titles, as tall as its lines.
-            EXPECT_GE(at(status).top(), at(subtitle).bottom());
+            EXPECT_EQ(testsupport::textsWrappedWithRoomToSpare(page), QStringList());
+
+            // The titles on one line wherever the header holds them.
+            for (const QLabel* text : { title, subtitle })
+                EXPECT_EQ(testsupport::wrapsItsLines(text), WrappingLabel::oneLineWidth(*text) > header->width())
+                    << text->objectName().toStdString() << " " << text->width() << " wide in a header "
+                    << header->width() << " wide";
+            // The status as high as its lines, on one line wherever the
+            // header holds it.
             EXPECT_GE(status->height(), status->heightForWidth(status->width()));
-            EXPECT_EQ(cards[0]->x(), cards[1]->x());
+            if (status->sizeHint().width() <= header->width()) {
+                EXPECT_EQ(status->size(), status->sizeHint());
+            }
+            // Beside the titles where all of them keep to one line there;
+            // otherwise under them.
+            const int beside = std::max(WrappingLabel::oneLineWidth(*title), WrappingLabel::oneLineWidth(*subtitle)) + 18
+                + status->sizeHint().width() + 18 + refresh->sizeHint().width();
+            if (beside <= header->width()) {
+                EXPECT_LT(at(status).top(), at(subtitle).top());
+                EXPECT_GT(at(status).left(), at(title).right());
+                EXPECT_GT(at(refresh).left(), at(status).right());
+            } else {
+                EXPECT_GE(at(status).top(), at(subtitle).bottom());
+            }
+            if (pane.narrow) {
+                EXPECT_EQ(cards[0]->x(), cards[1]->x());
+            } else {
+                EXPECT_EQ(cards[0]->y(), cards[1]->y());
+            }
         }
-        view->resize(1065, 820);
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            return cards[0]->y() == cards[1]->y();
-        }, 2000));
-        // On the title's line, on one line of its own.
-        EXPECT_LT(at(status).top(), at(subtitle).top());
-        EXPECT_GT(at(status).left(), at(title).right());
-        EXPECT_EQ(status->size(), status->sizeHint());
-        EXPECT_EQ(testsupport::cutTexts(page), QStringList());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "support/TextInk.h"
 #include "common/ProcessNameText.h"
 #include "support/ViewPictures.h"
+#include "support/WrappedTexts.h"
 #include "platform/RunningSystem.h"
 #include "views/charts/ChartAxes.h"
 #include "views/charts/HoverRule.h"
@@ -1013,6 +1014,7 @@ TEST_F(HistoryViewTest, HeadersKeepTheirTitlesWholeAndTheirControlsApartAtEveryW
             }
             return clashes.isEmpty();
         }, 2000)) << clashes.join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(testsupport::textsWrappedWithRoomToSpare(page), QStringList());
         // Side by side where there is room for both on one line.
         const int oneLine = title->sizeHint().width() + picker->width() + 200;
         // Nothing of the page (a session's Export button) lies past the right

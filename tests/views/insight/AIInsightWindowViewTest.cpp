@@ -1,6 +1,7 @@
 #include "AIServiceFixture.h"
 #include "support/AccessibleEventLog.h"
 #include "support/ViewPictures.h"
+#include "support/WrappedTexts.h"
 #include "views/insight/AIInsightWindowView.h"
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AIQuotaMeterView.h"
@@ -571,6 +572,7 @@ TEST_F(AIInsightWindowViewTest, TheHeadersBadgesWrapWithinANarrowPage)
             return page->width() <= viewport->width();
         }, 2000));
         EXPECT_LE(page->minimumSizeHint().width(), viewport->width());
+        EXPECT_EQ(testsupport::textsWrappedWithRoomToSpare(page), QStringList());
         QSet<int> lines;
         for (qsizetype i = 0; i < badges.size(); ++i) {
             const QRect badge = at(badges[i]);

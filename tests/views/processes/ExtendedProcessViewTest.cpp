@@ -3,6 +3,7 @@
 #include "platform/ProcessSignaller.h"
 #include "support/TextCuts.h"
 #include "support/ViewPictures.h"
+#include "support/WrappedTexts.h"
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
@@ -480,6 +481,7 @@ TEST_F(ExtendedProcessViewTest, APagesBadgesAndTextsWrapWithinANarrowPage)
         }, 2000)) << cut.join(QStringLiteral("; ")).toStdString();
         EXPECT_LE(content->width(), viewport->width());
         EXPECT_LE(content->minimumSizeHint().width(), viewport->width());
+        EXPECT_EQ(testsupport::textsWrappedWithRoomToSpare(content), QStringList());
         QSet<int> lines;
         for (qsizetype i = 0; i < badges.size(); ++i) {
             const QRect badge = at(badges[i]);
