@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -224,13 +226,18 @@ TEST_F(OnPrivateBus, NoServerGivesTheFailureLinesWithoutWaiting)
     const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
     ASSERT_TRUE(answered);
 
+    // One line for each request, each naming its cause; the bus may answer
+    // them in any order.
     const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << out.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Notification authorisation error: "))) << out.toStdString();
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Failed to deliver notification: "))) << out.toStdString();
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Failed to deliver weekly report notification: ")))
-        << out.toStdString();
-    EXPECT_GT(lines[0].size(), QStringLiteral("Notification authorisation error: ").size());
+    for (const QString& prefix : { QStringLiteral("Notification authorisation error: "),
+                                   QStringLiteral("Failed to deliver notification: "),
+                                   QStringLiteral("Failed to deliver weekly report notification: ") }) {
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const QString& l) { return l.startsWith(prefix); });
+        ASSERT_NE(line, lines.end()) << prefix.toStdString() << " in " << out.toStdString();
+        EXPECT_GT(line->size(), prefix.size()) << out.toStdString();
+    }
     EXPECT_LT(timer.elapsed(), FreedesktopNotificationCenter::callTimeoutMilliseconds);
 }
 
