@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -221,6 +222,67 @@ TEST(DropDownTypingTest, ALetterChoosesTheNextEntryBeginningWithItAndSaysItOnce)
         }
     }
     QApplication::setKeyboardInputInterval(interval);
+}
+
+// Keys pressed one after another, back and forth, as a reader tries the
+// choices: each key that changes the choice shows a notification of its own,
+// named by the new choice, as the key is handled and in the order of the
+// keys, also where the same text was said two keys before and is still
+// shown. Readers pass over a notice when a like one from the same element
+// follows it, so no two keys share one notification. A key that changes
+// nothing says nothing.
+TEST(DropDownRepeatTest, EveryKeySaysItsOwnChoiceInOrderWhenTheSameTextComesAgain)
+{
+    struct Step {
+        Qt::Key key;
+        const char* said; // nullptr: the choice stays, nothing is said
+    };
+    const std::vector<Step> steps {
+        { Qt::Key_Down, "High (Every 1s)" }, { Qt::Key_Up, "Normal (Every 2s)" },
+        { Qt::Key_Down, "High (Every 1s)" }, { Qt::Key_Up, "Normal (Every 2s)" },
+        { Qt::Key_Down, "High (Every 1s)" }, { Qt::Key_Down, nullptr },
+        { Qt::Key_Home, "Low (Every 5s)" },  { Qt::Key_Up, nullptr },
+        { Qt::Key_End, "High (Every 1s)" },  { Qt::Key_Up, "Normal (Every 2s)" },
+    };
+    QWidget window;
+    auto* picker = new PopUpPicker(&window);
+    picker->setAccessibleName(QStringLiteral("Refresh Frequency"));
+    picker->addItems({ QStringLiteral("Low (Every 5s)"), QStringLiteral("Normal (Every 2s)"),
+                       QStringLiteral("High (Every 1s)") });
+    picker->setCurrentIndex(1);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    picker->setFocus(Qt::TabFocusReason);
+
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+    std::vector<const QObject*> notes;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        reader.clear();
+        QTest::keyClick(picker, step.key);
+        EXPECT_FALSE(picker->view()->isVisible());
+        QStringList shown;
+        for (const ReaderListening::Event& event : reader.events()) {
+            EXPECT_NE(event.type, QAccessible::Focus) << "the reader stays on the picker";
+            if (event.type != QAccessible::ObjectShow || !event.object)
+                continue;
+            QAccessibleInterface* element = QAccessible::queryAccessibleInterface(event.object);
+            if (!element || element->role() != QAccessible::Notification)
+                continue;
+            shown << event.name;
+            notes.push_back(event.object.data());
+        }
+        EXPECT_EQ(shown, step.said ? QStringList { QString::fromUtf8(step.said) } : QStringList {})
+            << reader.describe().join(QLatin1Char('\n')).toStdString();
+    }
+    // Eight changes, eight notifications, each an element of its own.
+    ASSERT_EQ(notes.size(), 8u);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        for (std::size_t j = i + 1; j < notes.size(); ++j)
+            EXPECT_NE(notes[i], notes[j]) << "changes " << i << " and " << j << " share a notification";
+    }
 }
 
 } // namespace
