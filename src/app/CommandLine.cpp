@@ -1,37 +1,48 @@
 #include "app/CommandLine.h"
 
+#include "common/Console.h"
+#include "common/NumberFormat.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace CommandLine {
 
 namespace {
 
+// The line names this many arguments and counts the others.
+constexpr qsizetype kNamedArguments = 5;
+// An argument is shown whole up to this many characters (an escape counting
+// as many as it has).
+constexpr qsizetype kLongestShown = 60;
+
 QString nameOf(const QString& program)
 {
+    // The program's own name is outside text too: anyone can start it through a link of any name.
     const QString name = QFileInfo(program).fileName();
-    return name.isEmpty() ? QStringLiteral("corvanta") : name;
+    return name.isEmpty() ? QStringLiteral("corvanta") : Console::escaped(name);
 }
 
-// An argument quoted on one line: its control characters written as escapes,
-// so that none of them breaks the line or reaches the terminal as a command.
+// An argument quoted on one line: what a terminal would act on written as
+// an escape (Console::escaped), so that nothing of it breaks the line, reaches
+// the terminal as a command or turns the rest of the line around. A long one
+// is cut after its first kLongestShown characters as shown.
 QString quoted(const QString& argument)
 {
-    QString text = QStringLiteral("'");
-    for (const QChar c : argument) {
-        const char16_t unit = c.unicode();
-        if (unit == u'\n')
-            text += QStringLiteral("\\n");
-        else if (unit == u'\t')
-            text += QStringLiteral("\\t");
-        else if (unit == u'\r')
-            text += QStringLiteral("\\r");
-        else if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0))
-            text += QStringLiteral("\\x") + QString::number(unit, 16).rightJustified(2, QLatin1Char('0'));
-        else
-            text += c;
+    QString shown;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, argument);
+    for (qsizetype from = 0, to = characters.toNextBoundary(); to > from; from = to, to = characters.toNextBoundary()) {
+        const QString piece = Console::escaped(QStringView(argument).mid(from, to - from));
+        if (shown.size() + piece.size() > kLongestShown) {
+            shown += QChar(0x2026);
+            break;
+        }
+        shown += piece;
     }
-    return text + QLatin1Char('\'');
+    return QLatin1Char('\'') + shown + QLatin1Char('\'');
 }
 
 } // namespace
@@ -94,11 +105,14 @@ QString leftAsideText(const QString& program, const QStringList& leftAside)
     if (leftAside.isEmpty())
         return {};
     QStringList named;
-    for (const QString& argument : leftAside)
-        named << quoted(argument);
-    return nameOf(program) + (leftAside.size() == 1 ? QStringLiteral(": ignoring unknown argument ")
-                                                    : QStringLiteral(": ignoring unknown arguments "))
+    for (qsizetype i = 0; i < std::min(leftAside.size(), kNamedArguments); ++i)
+        named << quoted(leftAside[i]);
+    QString text = nameOf(program)
+        + (leftAside.size() == 1 ? QStringLiteral(": ignoring unknown argument ") : QStringLiteral(": ignoring unknown arguments "))
         + named.join(QStringLiteral(", "));
+    if (leftAside.size() > kNamedArguments)
+        text += QStringLiteral(" and ") + NumberFormat::grouped(leftAside.size() - kNamedArguments) + QStringLiteral(" more");
+    return text;
 }
 
 } // namespace CommandLine

@@ -32,8 +32,10 @@ Reading read(const QStringList& arguments);
 
 // The help for a program started as `program` (its path, as on the command line).
 QString helpText(const QString& program);
-// The one line that names the arguments left aside, each on that line
-// whatever it holds; empty when nothing was left aside.
+// The one line that names the arguments left aside: the first five, each
+// quoted on that line whatever it holds (what a terminal would act on
+// escaped, a long one cut after 60 characters), then how many more there
+// were; empty when nothing was left aside.
 QString leftAsideText(const QString& program, const QStringList& leftAside);
 
 } // namespace CommandLine

@@ -30,4 +30,17 @@ QString counted(long long count, QStringView one, QStringView many)
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many).toString();
 }
 
+QString grouped(long long value)
+{
+    const QString digits = QString::number(value);
+    const qsizetype sign = value < 0 ? 1 : 0;
+    QString text = digits.left(sign);
+    for (qsizetype i = sign; i < digits.size(); ++i) {
+        if (i > sign && (digits.size() - i) % 3 == 0)
+            text += QLatin1Char(',');
+        text += digits[i];
+    }
+    return text;
+}
+
 } // namespace NumberFormat

@@ -20,4 +20,7 @@ QString fixedRoundedAway(double value, int decimals);
 // counted(1, u"sample", u"samples") is "1 sample", counted(0, ...) "0 samples".
 QString counted(long long count, QStringView one, QStringView many);
 
+// A whole number with its thousands set apart by commas: "9,995", "-1,234,567".
+QString grouped(long long value);
+
 } // namespace NumberFormat

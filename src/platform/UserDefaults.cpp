@@ -256,6 +256,7 @@ void UserDefaults::setAside()
     const QString aside = freeNameBeside(m_filePath, QStringLiteral("unreadable"));
     if (moveEntry(m_filePath, aside)) {
         m_setAsidePath = aside;
+        tellSetAside(m_filePath, aside, SetAside::unreadable);
     } else {
         // It cannot be moved aside: then it stays where it is, unwritten.
         m_keepsFileUntouched = true;
@@ -278,6 +279,21 @@ QString UserDefaults::moveOriginalAside(QString* original, QString* aside)
     *original = file;
     *aside = name;
     return {};
+}
+
+QString UserDefaults::setAsideLine(const QString& file, const QString& keptAs, SetAside why)
+{
+    const QString kept = Console::escaped(keptAs);
+    if (why == SetAside::partlyRead)
+        return QStringLiteral("Could not read all of the preferences file %1: it is kept as %2, and the defaults are used for what was left out.")
+            .arg(Console::escaped(file), kept);
+    return QStringLiteral("Could not read the preferences file %1: it is kept as %2, and the defaults are used.")
+        .arg(Console::escaped(file), kept);
+}
+
+void UserDefaults::tellSetAside(const QString& file, const QString& keptAs, SetAside why)
+{
+    Console::printErrorLine(setAsideLine(file, keptAs, why));
 }
 
 QString UserDefaults::setAsidePath() const
@@ -436,9 +452,10 @@ void UserDefaults::save()
                 problem = moveOriginalAside(&original, &aside);
             if (problem.isEmpty())
                 problem = writeWholeFile(m_filePath, bytes);
-            if (!aside.isEmpty() && problem.isEmpty())
+            if (!aside.isEmpty() && problem.isEmpty()) {
                 m_setAsidePath = aside;
-            else if (!aside.isEmpty())
+                tellSetAside(original, aside, SetAside::partlyRead);
+            } else if (!aside.isEmpty())
                 moveEntry(aside, original);
             if (problem.isEmpty())
                 m_keepsOriginal = false;

@@ -29,6 +29,7 @@
 // valid but absurd file costs no more than a sound one, and what the store
 // writes back holds only what it read. When the reader left anything out,
 // the file as it was is set aside just before the first write replaces it.
+// Whatever is set aside is told in one line on standard error (setAsideLine).
 //
 // A write that fails (a read-only file or folder, a full disk) leaves the
 // file as it was: it is only ever replaced by a complete one. The value is
@@ -70,6 +71,14 @@ public:
     // Where the file found at load was set aside, if it was: at load when it
     // could not be used, at the first write when the reader left part of it out.
     QString setAsidePath() const;
+    // Why a file was set aside: it could not be used at all (the store runs
+    // on its defaults), or the reader left part of it out (the defaults stand
+    // in for that part).
+    enum class SetAside { unreadable, partlyRead };
+    // The one line on standard error that tells a file was set aside: the
+    // file, where it is kept and that the defaults are used. Each file set
+    // aside is told once, when it is moved.
+    static QString setAsideLine(const QString& file, const QString& keptAs, SetAside why);
     // True when the file existed but could not be read: this run never writes it.
     bool keepsFileUntouched() const { return m_keepsFileUntouched; }
 
@@ -92,6 +101,7 @@ signals:
 private:
     void load();
     void setAside();
+    static void tellSetAside(const QString& file, const QString& keptAs, SetAside why);
     QString moveOriginalAside(QString* original, QString* aside);
     void store(const QString& key, const QVariant& value);
     void save();

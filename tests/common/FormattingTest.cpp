@@ -32,6 +32,19 @@ TEST(NumberFormat, CountsReadInTheSingularForOneOnly)
         EXPECT_EQ(NumberFormat::counted(c.count, u"sample", u"samples"), QString::fromLatin1(c.text)) << c.count;
 }
 
+TEST(NumberFormat, GroupedThousandsAreCommasWhateverTheLocale)
+{
+    CommaLocale locale; // a locale whose own grouping differs, when there is one
+    const struct {
+        long long value;
+        const char* text;
+    } cases[] = { { 0, "0" },          { 999, "999" },           { 1000, "1,000" },
+                  { 9995, "9,995" },   { 123456, "123,456" },    { 1234567, "1,234,567" },
+                  { -1000, "-1,000" }, { -999, "-999" },         { std::numeric_limits<long long>::min(), "-9,223,372,036,854,775,808" } };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberFormat::grouped(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
 TEST(NumberFormat, RoundingModes)
 {
     struct Case {

@@ -456,3 +456,14 @@ TEST(UserDefaults, FileLinkedToIsKeptAsideWhereItIsAndNotReplacedUnlessKept)
     EXPECT_EQ(reloaded.object(QStringLiteral("showRAM")), QVariant(false));
     EXPECT_FALSE(reloaded.contains(QStringLiteral("primaryMenuBarMetric")));
 }
+
+TEST(UserDefaults, TheLineThatTellsAFileWasSetAsideKeepsToOneLine)
+{
+    // The folder comes from the environment: whatever it holds, the line
+    // stays one line and turns nothing around.
+    EXPECT_EQ(UserDefaults::setAsideLine(QStringLiteral("/home/\u202Eu\n/defaults.json"),
+                                         QStringLiteral("/home/\u202Eu\n/defaults.json.unreadable-5"),
+                                         UserDefaults::SetAside::unreadable),
+              QStringLiteral("Could not read the preferences file /home/\\u202eu\\n/defaults.json: it is kept as "
+                             "/home/\\u202eu\\n/defaults.json.unreadable-5, and the defaults are used."));
+}

@@ -64,6 +64,10 @@ TEST(CommandLine, AnArgumentThatIsNotTheProgramsNorQtsIsNamedAndLeftAside)
         { { QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--open-center"),
             QStringLiteral("-x"), QStringLiteral("center") },
           "corvanta: ignoring unknown arguments '-x', 'center'\n" },
+        // Escaped, and the line kept short: the first five named, the others counted.
+        { { QStringLiteral("\u202Eevil"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+            QStringLiteral("6"), QStringLiteral("7") },
+          "corvanta: ignoring unknown arguments '\\u202eevil', '2', '3', '4', '5' and 2 more\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());

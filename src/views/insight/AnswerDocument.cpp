@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -20,6 +21,21 @@ namespace {
 // every list from 1). Private-use characters carry no meaning in an answer.
 const QChar kMarkOpen(0xE000);
 const QChar kMarkClose(0xE001);
+// Marks the first line of each fenced block, so that two blocks in a row
+// stay two (the reader gives every line of code the same format).
+const QChar kMarkCodeStart(0xE002);
+
+// The room between two blocks of any kind, as between two paragraphs: 12
+// points after a block, below the 4 points that follow each line.
+constexpr qreal kBlockSpacing = 12;
+constexpr qreal kLineSpacing = 4;
+constexpr qreal kGap = kBlockSpacing + kLineSpacing;
+// A table's lines are 1 point wide, collapsed into one between two cells.
+// The layout then keeps room for the table's own border besides the lines
+// it draws: 1 point above the top line and 2 below the bottom one.
+constexpr qreal kTableBorder = 1;
+constexpr qreal kTableRoomAbove = 1;
+constexpr qreal kTableRoomBelow = 2;
 
 // The end of the number of an ordered list item's first line, or -1.
 qsizetype orderedItemNumberEnd(QStringView line)
@@ -41,15 +57,48 @@ qsizetype orderedItemNumberEnd(QStringView line)
     return i;
 }
 
+// Where a fenced block's first line begins in `source` (after its
+// indentation; a blank first line at its end), or -1 when the block holds no line.
+qsizetype fenceContentStart(QStringView source, const AnswerMarkdown::Unit& fence)
+{
+    const qsizetype opening = source.indexOf(QLatin1Char('\n'), fence.begin);
+    if (opening < 0 || opening + 1 >= fence.end)
+        return -1;
+    const qsizetype first = opening + 1;
+    qsizetype lineEnd = source.indexOf(QLatin1Char('\n'), first);
+    if (lineEnd < 0 || lineEnd > fence.end)
+        lineEnd = fence.end;
+    // The closing fence right after the opening one: no line of code.
+    const QStringView line = source.mid(first, lineEnd - first).trimmed();
+    const QStringView opener = source.mid(fence.begin, opening - fence.begin).trimmed();
+    if (lineEnd == fence.end && line.size() >= 3 && line.startsWith(opener.left(3))
+        && std::all_of(line.begin(), line.end(), [&](QChar c) { return c == opener[0]; }))
+        return -1;
+    qsizetype at = first;
+    while (at < lineEnd && source[at].isSpace())
+        ++at;
+    return at;
+}
+
 QString markedSource(const QString& markdown)
 {
     QString source = markdown;
     source.remove(kMarkOpen);
     source.remove(kMarkClose);
+    source.remove(kMarkCodeStart);
     QString marked;
     marked.reserve(source.size() + source.size() / 16);
     qsizetype copied = 0;
     for (const AnswerMarkdown::Unit& unit : AnswerMarkdown::units(source)) {
+        if (unit.kind == AnswerMarkdown::Unit::Kind::fence) {
+            const qsizetype at = fenceContentStart(source, unit);
+            if (at < 0)
+                continue;
+            marked += QStringView(source).mid(copied, at - copied);
+            marked += kMarkCodeStart;
+            copied = at;
+            continue;
+        }
         if (unit.kind != AnswerMarkdown::Unit::Kind::line)
             continue;
         const QStringView line = QStringView(source).mid(unit.begin, unit.end - unit.begin);
@@ -168,7 +217,15 @@ void AnswerDocument::setAnswer(const QString& markdown)
     }
     QHash<QTextList*, int> starts;
     QList<int> pictures;
+    QSet<int> codeStarts; // block numbers
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+        // The first line of each fenced block.
+        for (qsizetype mark = block.text().indexOf(kMarkCodeStart); mark >= 0; mark = block.text().indexOf(kMarkCodeStart)) {
+            codeStarts.insert(block.blockNumber());
+            cursor.setPosition(block.position() + int(mark));
+            cursor.setPosition(block.position() + int(mark) + 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
         // The numbers marked in the source.
         for (qsizetype open = block.text().indexOf(kMarkOpen); open >= 0; open = block.text().indexOf(kMarkOpen)) {
             const QString text = block.text();
@@ -199,24 +256,39 @@ void AnswerDocument::setAnswer(const QString& markdown)
 
     // Spacing: 4 points between lines, 12 after each block; the lines of a
     // code block stay together, in a monospace font, and wrap like any other
-    // line rather than run past the edge.
+    // line rather than run past the edge. Between a table and what is around
+    // it the same room as between two paragraphs: the layout drops the
+    // margin of a block in front of a table and hides the empty block that
+    // always follows one, so the table's top margin and that empty block's
+    // bottom margin hold the room.
     QTextCharFormat code;
     code.setFont(monospaceFont(), QTextCharFormat::FontPropertiesAll);
     QTextCharFormat inlineCode;
     inlineCode.setFont(inlineCodeFont(defaultFont()), QTextCharFormat::FontPropertiesAll);
     QList<std::pair<int, int>> inlineCodeSpans;
+    QSet<int> afterTables; // positions of the empty blocks that follow tables
+    for (QTextFrame* frame : rootFrame()->childFrames()) {
+        if (qobject_cast<QTextTable*>(frame))
+            afterTables.insert(frame->lastPosition() + 1);
+    }
     bool nextIsCode = begin().isValid() && isCode(begin());
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
         const QTextBlock next = block.next();
         const bool blockIsCode = nextIsCode;
         nextIsCode = next.isValid() && isCode(next);
         QTextBlockFormat format = block.blockFormat();
-        format.setLineHeight(4, QTextBlockFormat::LineDistanceHeight);
+        format.setLineHeight(kLineSpacing, QTextBlockFormat::LineDistanceHeight);
         format.setTopMargin(0);
         format.setNonBreakableLines(false);
         const bool cell = inTable(block);
-        const bool joined = blockIsCode && nextIsCode;
-        format.setBottomMargin(cell || joined || !next.isValid() ? 0 : 12);
+        const bool joined = blockIsCode && nextIsCode && !codeStarts.contains(next.blockNumber());
+        const bool hiddenAfterTable = block.length() == 1 && afterTables.contains(block.position());
+        if (cell || joined || !next.isValid())
+            format.setBottomMargin(0);
+        else if (hiddenAfterTable)
+            format.setBottomMargin(kGap - kTableRoomBelow);
+        else
+            format.setBottomMargin(kBlockSpacing);
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
         if (blockIsCode) {
@@ -238,14 +310,23 @@ void AnswerDocument::setAnswer(const QString& markdown)
     for (QTextFrame* frame : rootFrame()->childFrames()) {
         if (auto* table = qobject_cast<QTextTable*>(frame)) {
             QTextTableFormat format = table->format();
-            format.setBorder(1);
+            format.setBorder(kTableBorder);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
             format.setBorderBrush(QColor(128, 128, 128, 110));
             format.setBorderCollapse(true);
             format.setCellSpacing(0);
             format.setCellPadding(6);
-            format.setTopMargin(0);
-            format.setBottomMargin(table->lastPosition() + 1 >= characterCount() - 1 ? 0 : 12);
+            // Nothing above the first table of the answer; under a block of
+            // text its last line's 4 points are there already; under another
+            // table the room that table keeps below its line is.
+            const QTextBlock previous = findBlock(table->firstPosition() - 1); // ends where the table begins
+            const bool underTable = previous.length() == 1 && afterTables.contains(previous.position());
+            const bool first = previous.position() == 0 && previous.length() == 1;
+            if (underTable)
+                format.setTopMargin(kGap - kTableRoomBelow - kTableRoomAbove);
+            else
+                format.setTopMargin(first ? 0 : kBlockSpacing - kTableRoomAbove);
+            format.setBottomMargin(0);
             table->setFormat(format);
         }
     }

@@ -6,9 +6,10 @@
 // An answer of the web service as one document, built from its markdown with
 // raw HTML left as text. It never loads anything it refers to: a picture is
 // drawn as its description. Every block is 14 points with 4 points between
-// lines and 12 points after it (lines of one code block stay together); a
-// fenced block is one block of monospace lines, a table a table, and a
-// numbered list shows the numbers its text gives, also a list that starts
+// lines and 12 points after it (lines of one code block stay together), and
+// a table stands as far from what is around it as one paragraph from the
+// next; a fenced block is one block of monospace lines, a table a table, and
+// a numbered list shows the numbers its text gives, also a list that starts
 // past 1. Underscores mark emphasis and strong text as asterisks do. Every
 // line wraps at the document's width, lines of code too.
 class AnswerDocument : public QTextDocument {

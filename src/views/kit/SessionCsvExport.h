@@ -40,7 +40,7 @@ public:
 //         });
 //
 // The dialog is titled "Export Session CSV", starts in startFolder(), suggests
-// suggestedFileName(name) and accepts only .csv files; the text is written as UTF-8 (no byte-order
+// suggestedFileName(name, startFolder()) and accepts only .csv files; the text is written as UTF-8 (no byte-order
 // mark) through QSaveFile, so a failed write leaves an existing file as it
 // was, and the failure comes back to the caller to show.
 namespace SessionCsvExport {
@@ -58,11 +58,17 @@ struct Result {
     QString error;
 };
 
-// The session's name with "/" replaced by "-", line breaks and tabs by
-// spaces, other control characters and the marks that set text's direction
-// left out, trimmed, "Corvanta Session" when that leaves nothing, and a
-// leading "." replaced by "_", followed by ".csv".
-QString suggestedFileName(const QString& sessionName);
+// The name the file question proposes: every character of it is read by the
+// question as part of the one name, whatever the session is called. The
+// session's name with "/" replaced by "-", a double quote by a typographic
+// one (“ opening, ” closing), line breaks and tabs by spaces, other
+// control characters and the marks that set text's direction left out,
+// trimmed, "Corvanta Session" when that leaves nothing, and a leading "." or
+// "~" replaced by "_", followed by ".csv"; cut between two characters so
+// that the whole name takes at most 248 bytes (the longest name a file of
+// 255 bytes can be written under, through a temporary one seven bytes longer). When `folder` holds a folder
+// of that name, " (2)", " (3)" ... comes before ".csv".
+QString suggestedFileName(const QString& sessionName, const QString& folder = {});
 
 // The folder the dialog starts in: the user's documents folder when it
 // exists, else the home folder; never the folder the program was started from.

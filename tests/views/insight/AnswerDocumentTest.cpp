@@ -2,14 +2,19 @@
 // their lines whatever the lines hold.
 #include "views/insight/AnswerDocument.h"
 
+#include "support/ViewPictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 
 #include <optional>
 
@@ -87,4 +92,130 @@ TEST(AnswerDocument, ListMarksSitAlikeOnLinesWithAndWithoutInlineCode)
             EXPECT_EQ(marks[i].height, marks[0].height);
         }
     }
+}
+
+namespace {
+
+QImage drawn(const QTextDocument& document, QColor background = Qt::transparent)
+{
+    QImage image(QSize(static_cast<int>(document.textWidth()), static_cast<int>(document.size().height()) + 1),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter painter(&image);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document.documentLayout()->draw(&painter, context);
+    return image;
+}
+
+// What a reader sees as one thing after another down the answer, with its
+// top and bottom: a block of text as its lines lay it out, a table as its
+// border is drawn. The empty blocks the layout hides beside a table are none.
+struct Piece {
+    QString what;
+    qreal top = 0;
+    qreal bottom = 0;
+};
+
+std::vector<Piece> pieces(const QTextDocument& document)
+{
+    const QImage image = drawn(document);
+    const auto inked = [&](int y) {
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 20)
+                return true;
+        return false;
+    };
+    std::vector<Piece> found;
+    QTextFrame* root = document.rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            // The table's border runs down its sides: one run of inked rows.
+            const QRectF firstCell = document.documentLayout()->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block());
+            int top = static_cast<int>(firstCell.center().y());
+            int bottom = top;
+            while (top > 0 && inked(top - 1))
+                --top;
+            while (bottom + 1 < image.height() && inked(bottom + 1))
+                ++bottom;
+            found.push_back({ QStringLiteral("table"), qreal(top), qreal(bottom + 1) });
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (block.length() == 1) {
+            auto next = it;
+            ++next;
+            const bool beforeTable = !next.atEnd() && qobject_cast<QTextTable*>(next.currentFrame());
+            const bool afterTable = !found.empty() && found.back().what == QLatin1String("table");
+            if (beforeTable || afterTable)
+                continue;
+        }
+        const QRectF box = document.documentLayout()->blockBoundingRect(block);
+        found.push_back({ block.text(), box.top(), box.bottom() });
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(AnswerDocument, BlocksOfEveryKindStandAsFarApartAsParagraphs)
+{
+    const struct {
+        const char* kind;
+        const char* markdown;
+    } kinds[] = {
+        { "paragraph", "A paragraph of text." },
+        { "code", "```\nlet load = 42;\n```" },
+        { "table", "| Process | CPU |\n|---|--:|\n| indexer | 38 % |" },
+        { "list", "- First item\n- Second item" },
+        { "numbered list", "1. First step\n2. Second step" },
+        { "heading", "## A heading" },
+        { "quote", "> A quoted line" },
+    };
+    const auto laidOut = [](const QString& markdown) {
+        auto document = std::make_unique<AnswerDocument>();
+        document->setAnswer(markdown);
+        document->setTextWidth(480);
+        return document;
+    };
+    // The room between two paragraphs is the measure.
+    const auto paragraphs = pieces(*laidOut(QStringLiteral("One paragraph.\n\nAnother paragraph.")));
+    ASSERT_EQ(paragraphs.size(), 2u);
+    const qreal gap = paragraphs[1].top - paragraphs[0].bottom;
+    EXPECT_GE(gap, 12);
+
+    for (const auto& first : kinds) {
+        for (const auto& second : kinds) {
+            const QString markdown = QString::fromUtf8(first.markdown) + QStringLiteral("\n\n") + QString::fromUtf8(second.markdown);
+            SCOPED_TRACE(std::string(first.kind) + " then " + second.kind);
+            const auto document = laidOut(markdown);
+            const std::vector<Piece> found = pieces(*document);
+            ASSERT_GE(found.size(), 2u);
+            std::string listed;
+            for (const Piece& piece : found)
+                listed += piece.what.toStdString() + " " + std::to_string(piece.top) + "-" + std::to_string(piece.bottom) + "; ";
+            for (std::size_t i = 1; i < found.size(); ++i)
+                EXPECT_NEAR(found[i].top - found[i - 1].bottom, gap, 0.5) << i << ": " << listed;
+            // Nothing under the last piece but its own lines.
+            EXPECT_LE(document->size().height() - found.back().bottom, 4.5) << listed;
+        }
+    }
+    // A code block followed by a table without a blank line between them, as
+    // answers often put it.
+    const auto adjoining = pieces(*laidOut(QStringLiteral("```\nx = 1\n```\n| Name | CPU |\n|---|---|\n| indexer | 38 % |")));
+    ASSERT_EQ(adjoining.size(), 2u);
+    EXPECT_NEAR(adjoining[1].top - adjoining[0].bottom, gap, 0.5);
+
+    // A picture to look at: every kind once, one after another.
+    QString everything;
+    for (const auto& kind : kinds)
+        everything += QString::fromUtf8(kind.markdown) + QStringLiteral("\n\n");
+    everything += QStringLiteral("| Second table | A |\n|---|---|\n| b | c |\n\n```\nfirst block\n```\n\n```\nsecond block\n```\n\nThe end.");
+    const auto document = laidOut(everything);
+    const QImage picture = drawn(*document, Qt::white);
+    QDir().mkpath(testsupport::picturesDir());
+    EXPECT_TRUE(picture.save(testsupport::picturesDir() + QStringLiteral("/insight-answer-blocks.png")));
+    const auto all = pieces(*document);
+    for (std::size_t i = 1; i < all.size(); ++i)
+        EXPECT_NEAR(all[i].top - all[i - 1].bottom, gap, 0.5) << all[i - 1].what.toStdString() << " then " << all[i].what.toStdString();
 }

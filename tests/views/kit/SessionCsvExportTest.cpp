@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,4 +239,138 @@ TEST(SessionCsvExportTest, TheQuestionStartsInTheDocumentsFolderElseHome)
     EXPECT_EQ(result->outcome, SessionCsvExport::Outcome::cancelled);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QDir::setCurrent(startedIn);
+}
+
+namespace {
+
+// Every hostile name of the table below, with what the question proposes for it.
+struct ProposedName {
+    const char* what;
+    QString session;
+    QString proposed;
+};
+
+std::vector<ProposedName> hostileNames()
+{
+    const auto repeated = [](const QString& piece, int times) { return piece.repeated(times); };
+    const QString combining = QStringLiteral("a") + QString(300, QChar(0x0301)); // one character of 601 bytes
+    return {
+        { "ordinary", QStringLiteral("Night shift"), QStringLiteral("Night shift.csv") },
+        // The question reads double quotes as a list of names.
+        { "quote", QStringLiteral("quote\"comma,x"), QStringLiteral("quote\u201Dcomma,x.csv") },
+        { "quoted word and a line break", QStringLiteral("weird, \"quoted\"\nname"),
+          QStringLiteral("weird, \u201Cquoted\u201D name.csv") },
+        { "quotes only", QStringLiteral("\"\""), QStringLiteral("\u201C\u201D.csv") },
+        { "quoted parts", QStringLiteral("\"a\" \"b\""), QStringLiteral("\u201Ca\u201D \u201Cb\u201D.csv") },
+        // A leading tilde names a home folder.
+        { "tilde", QStringLiteral("~"), QStringLiteral("_.csv") },
+        { "tilde and a user", QStringLiteral("~root"), QStringLiteral("_root.csv") },
+        { "tilde inside", QStringLiteral("a~b"), QStringLiteral("a~b.csv") },
+        { "wildcards", QStringLiteral("a*b?c[d]"), QStringLiteral("a*b?c[d].csv") },
+        { "dots", QStringLiteral(".."), QStringLiteral("_..csv") },
+        { "a path", QStringLiteral("a/../b"), QStringLiteral("a-..-b.csv") },
+        { "backslashes", QStringLiteral("\\\\server\\x"), QStringLiteral("\\\\server\\x.csv") },
+        { "a variable", QStringLiteral("$HOME"), QStringLiteral("$HOME.csv") },
+        { "spaces", QStringLiteral("   spaced   out   "), QStringLiteral("spaced   out.csv") },
+        { "direction marks", QStringLiteral("\u202Eevil\u2066 x\u2069\u200F"), QStringLiteral("evil x.csv") },
+        { "a lone surrogate", QStringLiteral("a") + QChar(0xDC00), QStringLiteral("a\uFFFD.csv") },
+        // The whole name takes at most 248 bytes, cut between characters: a file
+        // is written under a temporary name seven bytes longer.
+        { "long", repeated(QStringLiteral("a"), 300), repeated(QStringLiteral("a"), 244) + QStringLiteral(".csv") },
+        { "long, two bytes each", repeated(QStringLiteral("\u00E9"), 200),
+          repeated(QStringLiteral("\u00E9"), 122) + QStringLiteral(".csv") },
+        { "long, three bytes each", repeated(QStringLiteral("\u6F22"), 100),
+          repeated(QStringLiteral("\u6F22"), 81) + QStringLiteral(".csv") },
+        { "long, four bytes each", repeated(QString::fromUcs4(U"\U0001F600"), 80),
+          repeated(QString::fromUcs4(U"\U0001F600"), 61) + QStringLiteral(".csv") },
+        { "long, spaces at the cut", repeated(QStringLiteral("a"), 243) + QStringLiteral("   b"),
+          repeated(QStringLiteral("a"), 243) + QStringLiteral(".csv") },
+        { "one character longer than a name", combining, combining.left(122) + QStringLiteral(".csv") },
+        // A folder of that name is there (made by the test below).
+        { "the name of a folder", QStringLiteral("Taken"), QStringLiteral("Taken (3).csv") },
+    };
+}
+
+} // namespace
+
+TEST(SessionCsvExportTest, ProposedNamesKeepToOneNameOfAtMost248Bytes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Taken.csv")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Taken (2).csv")));
+    for (const ProposedName& name : hostileNames()) {
+        SCOPED_TRACE(name.what);
+        const QString proposed = SessionCsvExport::suggestedFileName(name.session, folder.path());
+        EXPECT_EQ(proposed, name.proposed);
+        EXPECT_LE(proposed.toUtf8().size(), 248);
+    }
+    // Without a folder to look in, and with an ordinary file of that name
+    // (the question asks before it replaces a file).
+    EXPECT_EQ(SessionCsvExport::suggestedFileName(QStringLiteral("Taken")), QStringLiteral("Taken.csv"));
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("Night shift.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(SessionCsvExport::suggestedFileName(QStringLiteral("Night shift"), folder.path()),
+              QStringLiteral("Night shift.csv"));
+}
+
+TEST(SessionCsvExportTest, TheFileQuestionSavesUnderExactlyTheNameItProposes)
+{
+    // The whole flow as a user takes it: the question opens in the home
+    // folder with the proposed name, Return accepts it, the file is written.
+    QTemporaryDir home;
+    ScopedEnv homeVariable("HOME", home.path().toUtf8());
+    ScopedEnv config("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Taken.csv")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Taken (2).csv")));
+    ASSERT_EQ(QDir(SessionCsvExport::startFolder()), QDir(home.path()));
+    const QStringList before = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QWidget window;
+    window.show();
+    QStringList written;
+    for (const ProposedName& name : hostileNames()) {
+        SCOPED_TRACE(name.what);
+        const QString text = QStringLiteral("Timestamp\n") + name.what;
+        std::optional<SessionCsvExport::Result> result;
+        SessionCsvExport::exportSession(&window, name.session, text,
+                                        [&](const SessionCsvExport::Result& r) { result = r; });
+        QFileDialog* dialog = nullptr;
+        for (auto* candidate : window.findChildren<QFileDialog*>())
+            if (candidate->isVisible())
+                dialog = candidate;
+        ASSERT_NE(dialog, nullptr);
+        // Qt's own question, whose name field is read as the dialog reads it.
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), name.proposed); // what the user sees
+        QTest::keyClick(field, Qt::Key_Return);
+        const bool answered = QTest::qWaitFor([&] { return result.has_value(); });
+        if (!answered) {
+            ADD_FAILURE() << "Return did not save (the question stayed open in " << dialog->directory().path().toStdString()
+                          << ")";
+            dialog->reject();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            continue;
+        }
+        EXPECT_EQ(result->outcome, SessionCsvExport::Outcome::saved) << result->error.toStdString();
+        EXPECT_EQ(result->path, QDir(home.path()).filePath(name.proposed));
+        EXPECT_EQ(contents(QDir(home.path()).filePath(name.proposed)), text.toUtf8());
+        written << name.proposed;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A file of the longest name is replaced as any other.
+    for (const QString& name : written) {
+        if (name.toUtf8().size() < 240)
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        const auto again = SessionCsvExport::saveExportedSessionCSV(QDir(home.path()).filePath(name), QStringLiteral("again"));
+        EXPECT_EQ(again.outcome, SessionCsvExport::Outcome::saved) << again.error.toStdString();
+        EXPECT_EQ(contents(QDir(home.path()).filePath(name)), QByteArray("again"));
+    }
+    // Nothing else was written or replaced.
+    QStringList expected = before + written;
+    expected.sort();
+    QStringList after = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    after.sort();
+    EXPECT_EQ(after, expected);
 }
