@@ -270,8 +270,12 @@ bool StandaloneWindow::event(QEvent* event)
     if (event->type() == QEvent::DeferredDelete)
         return QWidget::event(event);
     // Shown on a window of its own, before it can get the keyboard.
-    if (event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show) {
         m_heldKeys.watch(windowHandle());
+        // Its frame is judged again once the window manager shows it.
+        if (QWindow* window = windowHandle())
+            window->installEventFilter(this);
+    }
     const bool handled = QWidget::event(event);
     // A window of a fixed size is never maximised: the window manager could
     // not fit it to its work area, and would leave its frame where it puts a
@@ -284,27 +288,50 @@ bool StandaloneWindow::event(QEvent* event)
         m_placedMargins = {};
         setWindowState(windowState() & ~Qt::WindowMaximized);
     }
+    keepFramed();
+    return handled;
+}
+
+bool StandaloneWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt counts the window as exposed before its Expose is handed on.
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        keepFramed();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StandaloneWindow::keepFramed()
+{
     // Framed by the window manager, or given other decorations: the frame
     // is kept whole on the screen. A maximised or full-screen window is the
     // window manager's to place.
-    if (m_placement != Placement::none && isVisible() && windowHandle()
-        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && frameMargins() != m_placedMargins) {
-        if (m_placement == Placement::filled)
-            fillPrimaryScreen();
-        else if (m_placement == Placement::beside) {
-            const bool clear = placeBeside(m_obstacle);
-            // Framed, it lies where the user can move it: what was beside it
-            // then may be gone, and later decorations only keep it whole, at
-            // no more than the room it had beside it.
-            if (!frameMargins().isNull())
-                m_placement = Placement::fitted;
-            if (!clear)
-                emit couldNotKeepClear();
-        }
-        else
-            keepWhole();
+    if (m_placement == Placement::none || !isVisible() || !windowHandle()
+        || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) || frameMargins() == m_placedMargins)
+        return;
+    if (m_placement == Placement::filled) {
+        // Where the window lies plays no part: it covers the visible frame.
+        fillPrimaryScreen();
+        return;
     }
-    return handled;
+    // A window manager frames a new window before it shows it, and a busy
+    // one can leave the new frame at the screen's corner a while: the
+    // window's place then is its place inside that frame, not where it will
+    // be shown. A frame placed from where the window lies is judged once the
+    // window manager has shown it.
+    if (!windowHandle()->isExposed())
+        return;
+    if (m_placement == Placement::beside) {
+        const bool clear = placeBeside(m_obstacle);
+        // Framed, it lies where the user can move it: what was beside it
+        // then may be gone, and later decorations only keep it whole, at
+        // no more than the room it had beside it.
+        if (!frameMargins().isNull())
+            m_placement = Placement::fitted;
+        if (!clear)
+            emit couldNotKeepClear();
+    }
+    else
+        keepWhole();
 }
 
 void StandaloneWindow::bringForward()

@@ -81,6 +81,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -96,6 +97,9 @@ private:
     // Caps the root view's minimum size by the room of the last placement.
     void capRootView();
     void placeFrame(const QRect& frame, const QMargins& margins);
+    // Places the window again where the window manager framed it or changed
+    // its decorations since its last placement.
+    void keepFramed();
     // Hands the keyboard back to the window it came from, before this one
     // goes: the window manager then gives it to no other window on the way.
     void returnKeyboard();

@@ -49,6 +49,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <QtGui/private/qwindow_p.h>
 
 #include <functional>
 #include <optional>
@@ -791,4 +794,119 @@ TEST_F(PlacedWindowsTest, ADialogOpensCentredOverItsWindowAndMovesOnlyWhereItWou
     expectOpenedCentred(note, screen()->availableGeometry());
     note->close();
     settle();
+}
+
+namespace {
+
+// A window manager under load, as it frames a new window: the window is not
+// shown yet and lies inside its frame, which is still at the screen's corner.
+void framedAtTheScreensCorner(QWidget* widget, const QMargins& decorations)
+{
+    QWindow* window = widget->windowHandle();
+    // Not shown: the test platform has no window manager to hide it, and
+    // tells Qt its windows are shown whatever it is told.
+    QWindowPrivate::get(window)->exposed = false;
+    g_decorations = decorations;
+    const QRect inFrame(QPoint(decorations.left(), decorations.top()), widget->size());
+    QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+        window, QHighDpi::toNativeWindowGeometry(inFrame, window));
+}
+
+// Then it moves the frame where it places it, and shows the window there.
+void shownAt(QWidget* widget, const QRect& geometry)
+{
+    QWindow* window = widget->windowHandle();
+    QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+        window, QHighDpi::toNativeWindowGeometry(geometry, window));
+    QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, QRegion(QHighDpi::toNativeLocalRegion(QRegion(QRect(QPoint(0, 0), geometry.size())), window)));
+}
+
+} // namespace
+
+TEST_F(PlacedWindowsTest, AWindowFramedBeforeItIsShownIsJudgedWhereItIsShown)
+{
+    StandaloneWindow::setDecorationsSource(&testDecorations);
+    const auto restore = qScopeGuard([] { StandaloneWindow::setDecorationsSource(nullptr); });
+    const QRect visible = StandaloneWindow::visibleFrame();
+    const QMargins decorations(2, 22, 2, 2);
+    // Where the window manager shows the frame: where the program put the
+    // window (a whole frame stays there), or past the screen's lower edge
+    // (moved back onto it, as any frame that does not lie whole).
+    const struct Showing {
+        const char* where;
+        QPoint by;
+    } showings[] = { { "where it was put", QPoint(0, 0) }, { "past the lower edge", QPoint(0, visible.height()) } };
+    const auto expectJudgedWhereShown = [&](QWidget* widget) {
+        const QRect placed = widget->geometry();
+        for (const Showing& showing : showings) {
+            SCOPED_TRACE(showing.where);
+            framedAtTheScreensCorner(widget, decorations);
+            QEvent nudge(QEvent::User);
+            QCoreApplication::sendEvent(widget, &nudge);
+            // Not judged from inside a frame that is not where it will be.
+            EXPECT_EQ(widget->geometry().topLeft(), QPoint(decorations.left(), decorations.top()));
+            const QRect shown = placed.translated(showing.by);
+            shownAt(widget, shown);
+            EXPECT_EQ(widget->geometry(), WindowPlacement::fittedGeometry(shown, decorations, visible))
+                << "shown at " << testing::PrintToString(shown);
+            // The next showing counts its frame from none again.
+            g_decorations = {};
+            QCoreApplication::sendEvent(widget, &nudge);
+            widget->setGeometry(placed);
+        }
+    };
+
+    // The questions the program asks over a window.
+    g_decorations = {};
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Corvanta: a window"));
+    window.setGeometry(visible.left() + visible.width() / 3, visible.top() + visible.height() / 4,
+                       visible.width() * 2 / 3, visible.height() * 3 / 4);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const DialogQuestion& question : dialogQuestions()) {
+        SCOPED_TRACE(question.name);
+        g_decorations = {};
+        question.ask(&window);
+        QDialog* dialog = shownDialog(&window);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        settle();
+        expectJudgedWhereShown(dialog);
+        dialog->reject();
+        settle();
+    }
+
+    // The program's own windows: centred, and beside the dashboard.
+    g_decorations = {};
+    settingsWindows.showSettings(QStringLiteral("general"));
+    StandaloneWindow* settings = settingsWindows.window();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    {
+        SCOPED_TRACE("Settings, centred");
+        expectJudgedWhereShown(settings);
+    }
+    settings->close();
+    settle();
+    const QRect dashboard(visible.right() - 4 - 404, visible.top(), 404, visible.height() - 24);
+    if (settingsWindows.showSettings(QStringLiteral("general"), dashboard)) {
+        SCOPED_TRACE("Settings beside the dashboard");
+        settings = settingsWindows.window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        const QRect placed = settings->geometry();
+        framedAtTheScreensCorner(settings, decorations);
+        QEvent nudge(QEvent::User);
+        QCoreApplication::sendEvent(settings, &nudge);
+        EXPECT_EQ(settings->geometry().topLeft(), QPoint(decorations.left(), decorations.top()));
+        shownAt(settings, placed);
+        const QRect frame = settings->geometry().marginsAdded(decorations);
+        EXPECT_TRUE(visible.contains(frame)) << testing::PrintToString(frame);
+        EXPECT_FALSE(frame.intersects(dashboard)) << testing::PrintToString(frame);
+        // Not moved to the screen's corner on its way.
+        EXPECT_LT((settings->geometry().topLeft() - placed.topLeft()).manhattanLength(), 60);
+        settings->close();
+        settle();
+    }
 }

@@ -35,11 +35,15 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::Show) {
+        if (watched == m_window) {
             // The dialog's window is about to be mapped: the dialog has
             // handled its own Show by now, at its size and where Qt put it.
-            if (m_state == State::showing)
+            if (event->type() == QEvent::Show && m_state == State::showing)
                 placeShown();
+            // Shown by the window manager (Qt counts it as exposed before
+            // the event is handed on): where it lies now is where it is.
+            else if (event->type() == QEvent::Expose)
+                placeAgainWhereChanged();
             return false;
         }
         if (watched != m_dialog)
@@ -66,15 +70,7 @@ public:
         default:
             break;
         }
-        // Placed again when its size changed (a message box sizes itself as
-        // it is shown) or once the window manager framed it (no event of its
-        // own tells that); a move within the screen stays where it was put.
-        // Not before it was placed for its showing: a dialog is visible a
-        // little before its Show comes, and gets events then (a file dialog
-        // changes its cursor as its children are shown).
-        if (m_state == State::shown && m_dialog->isVisible()
-            && (m_dialog->size() != m_placedSize || margins() != m_placedMargins))
-            place();
+        placeAgainWhereChanged();
         return false;
     }
 
@@ -110,6 +106,23 @@ private:
         if (!screen)
             screen = QGuiApplication::primaryScreen();
         return screen ? screen->availableGeometry() : QRect();
+    }
+
+    // Placed again when its size changed (a message box sizes itself as it
+    // is shown) or once the window manager framed it (no event of its own
+    // tells that); a move within the screen stays where it was put. Not
+    // before it was placed for its showing: a dialog is visible a little
+    // before its Show comes, and gets events then (a file dialog changes its
+    // cursor as its children are shown). Nor before the window manager
+    // shows its window: it frames a new window first, and a busy one can
+    // leave the new frame at the screen's corner a while, where the dialog's
+    // place is its place inside that frame, not where it will be shown.
+    void placeAgainWhereChanged()
+    {
+        if (m_state != State::shown || !m_dialog->isVisible() || (m_window && !m_window->isExposed()))
+            return;
+        if (m_dialog->size() != m_placedSize || margins() != m_placedMargins)
+            place();
     }
 
     void placeShown()

@@ -17,7 +17,8 @@ class QWindow;
 // area is moved onto it, then capped to it, as every window of the program
 // is: once Qt has placed it for its showing, when it takes another size (a
 // message box sizes itself as it is shown) and once the window manager has
-// framed it; never below the dialog's least size.
+// framed it, judged where the window manager shows it; never below the
+// dialog's least size.
 //
 //     auto* dialog = new QFileDialog(window, title);
 //     DialogPlacement::keepOnScreen(dialog);
