@@ -635,7 +635,7 @@ void IncidentTimelineView::render()
     const auto group = m_model->selectedGroup(groups);
     if (!group) {
         m_detailPane->setCurrentWidget(m_detailPlaceholder);
-    } else if (m_model->samplesIncidentID() == group->id()) {
+    } else if (const auto samplesFor = m_model->samplesIncidentID(); samplesFor.has_value() && *samplesFor == group->id()) {
         m_detail->setContent(group->representative, *group, m_model->samples(),
                              m_reduceMotion ? m_reduceMotion() : ReducedMotion::preferred());
         m_detailPane->setCurrentWidget(m_detail);

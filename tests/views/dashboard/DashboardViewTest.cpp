@@ -14,6 +14,7 @@
 #include "platform/ProcessSignaller.h"
 #include "support/AccessibleEventLog.h"
 #include "support/FakeClock.h"
+#include "support/HeldAnimations.h"
 #include "support/ViewPictures.h"
 #include "views/dashboard/DashboardNavigator.h"
 #include "views/dashboard/DashboardStatusStrip.h"
@@ -122,6 +123,10 @@ ProcessDetail process(qint64 id, const QString& name, double cpu, double ram, st
 
 class DashboardViewTest : public ::testing::Test, protected DashboardServices {
 protected:
+    // Gauges, hover tints and the banner's leaving stay where a test looks at
+    // them until it jumps them to their end.
+    testsupport::HeldAnimations heldAnimations;
+
     DashboardViewTest()
     {
         ProcessSignaller::setShared(&signaller);
