@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Clones in other folders share the compiler cache.
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build program run test bench sanitize clean
+.PHONY: deps configure build program run test bench sanitize valgrind clean
 
 deps:
 	@bash scripts/install-deps
@@ -42,6 +42,14 @@ sanitize: deps
 		"-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# The test programs that show windows, run whole under valgrind's memcheck
+# with their tests' environments: any report or failed test fails. Not part
+# of CI (it takes tens of minutes). VALGRIND_PROGRAMS chooses others.
+VALGRIND_PROGRAMS ?= test_windows test_views_incidents test_views_center
+valgrind: build
+	@bash scripts/install-deps valgrind
+	@bash scripts/valgrind $(BUILD_DIR) $(VALGRIND_PROGRAMS)
 
 clean:
 	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
