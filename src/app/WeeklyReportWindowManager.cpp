@@ -49,7 +49,7 @@ void WeeklyReportWindowManager::show(const WeeklyReportEngine::MonitorState& mon
 
     // A request still running is superseded: its reply finds another
     // request pending and is dropped.
-    auto* watcher = new QFutureWatcher<WeeklyReport>(this);
+    auto* watcher = new QFutureWatcher<WeeklyReportReply>(this);
     if (m_pending)
         m_pending->deleteLater();
     m_pending = watcher;
@@ -60,12 +60,14 @@ void WeeklyReportWindowManager::show(const WeeklyReportEngine::MonitorState& mon
         m_pending = nullptr;
         // Closed meanwhile: nothing asks for the report any more.
         if (StandaloneWindow* open = window()) {
-            open->setRootView(new WeeklyReportView(watcher->result()));
+            const WeeklyReportReply reply = watcher->result();
+            open->setRootView(new WeeklyReportView(reply.report, reply.keeping));
             emit reportShown();
         }
     });
     DatabaseManager* store = &database();
     watcher->setFuture(QtConcurrent::run(m_pool ? m_pool : ViewLoadPool::shared(), [store, monitor] {
-        return WeeklyReportEngine::generate(monitor, *store);
+        WeeklyReport report = WeeklyReportEngine::generate(monitor, *store);
+        return WeeklyReportReply { std::move(report), store->historyKeeping() };
     }));
 }

@@ -2,6 +2,7 @@
 
 #include "alerts/WeeklyReportEngine.h"
 #include "app/StandaloneWindowManager.h"
+#include "views/kit/WeeklyReportReply.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
@@ -42,5 +43,5 @@ private:
 
     DatabaseManager* m_database = nullptr; // none: the shared store
     QThreadPool* m_pool = nullptr;         // none: the views' load pool
-    QPointer<QFutureWatcher<WeeklyReport>> m_pending;
+    QPointer<QFutureWatcher<WeeklyReportReply>> m_pending;
 };

@@ -129,7 +129,7 @@ void DatabaseManager::refreshIncidentEvidence(int64_t id, const QDateTime& from,
 void DatabaseManager::updateIncidentEvidence(int64_t id, const IncidentObservation& observation)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!writable())
         return;
     Statement update = keptStatement(mergeEvidenceSql().constData());
     if (!update)

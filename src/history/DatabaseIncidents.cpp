@@ -14,7 +14,7 @@ using namespace DatabaseValues;
 std::optional<int64_t> DatabaseManager::createIncident(const ActiveIncidentState& state, const QDateTime& detectedAt)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!writable())
         return std::nullopt;
     Statement insert(m_db,
                      "INSERT INTO performance_incidents\n"
@@ -37,7 +37,7 @@ std::optional<int64_t> DatabaseManager::createIncident(const ActiveIncidentState
 void DatabaseManager::updateIncidentClassification(int64_t id, IncidentKind kind, IncidentSeverity severity)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!writable())
         return;
     Statement update(m_db,
                      "UPDATE performance_incidents SET kind = ?, severity = MAX(severity, ?) "
@@ -53,7 +53,7 @@ void DatabaseManager::updateIncidentClassification(int64_t id, IncidentKind kind
 void DatabaseManager::setIncidentRecoveryStarted(int64_t id, const std::optional<QDateTime>& at)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!writable())
         return;
     Statement update(m_db,
                      "UPDATE performance_incidents SET recovery_started_at = ? WHERE id = ? AND ended_at IS NULL;");
@@ -70,7 +70,7 @@ void DatabaseManager::setIncidentRecoveryStarted(int64_t id, const std::optional
 void DatabaseManager::endIncident(int64_t id, const QDateTime& endedAt, bool recoveryConfirmed)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!writable())
         return;
     std::optional<int64_t> startedAt;
     {
@@ -166,7 +166,7 @@ void DatabaseManager::setIncidentsDismissed(const std::vector<int64_t>& ids, boo
         return;
 
     Lock lock(m_lock);
-    if (!m_db)
+    if (!writable())
         return;
     // Without the transaction the updates would land one by one, so a
     // dismissal that cannot begin one changes nothing.

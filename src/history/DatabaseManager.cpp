@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,9 +54,14 @@ DatabaseManager& DatabaseManager::shared()
 }
 
 DatabaseManager::DatabaseManager(const QString& databasePath)
+    : DatabaseManager(databasePath, {})
+{
+}
+
+DatabaseManager::DatabaseManager(const QString& databasePath, const ConnectionSetUp& setUp)
     : m_dbPath(databasePath)
 {
-    open();
+    open(setUp);
 }
 
 DatabaseManager::~DatabaseManager()
@@ -86,7 +92,52 @@ bool DatabaseManager::isOpen() const
     return m_db != nullptr;
 }
 
-void DatabaseManager::open()
+HistoryKeeping DatabaseManager::historyKeeping() const
+{
+    Lock lock(m_lock);
+    return m_keeping;
+}
+
+HistoryKeeping DatabaseManager::lastFailure() const
+{
+    const int code = sqlite3_extended_errcode(m_db);
+    const int systemError = sqlite3_system_errno(m_db);
+    HistoryKeeping failure { HistoryKeeping::obstacleOf(code, systemError),
+                             QString::fromUtf8(sqlite3_errmsg(m_db)) };
+    // "disk I/O error" alone does not say what went wrong.
+    const int primary = code & 0xff;
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && systemError != 0)
+        failure.message += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(systemError))
+            + QLatin1Char(')');
+    return failure;
+}
+
+void DatabaseManager::setKeeping(HistoryKeeping keeping)
+{
+    if (keeping.isKept()) {
+        m_toldNotKept = false;
+    } else if (!m_toldNotKept) {
+        m_toldNotKept = true;
+        // A connection the file allows only to read stays so for the run.
+        const bool passes = sqlite3_db_readonly(m_db, "main") != 1;
+        Console::printErrorLine(QStringLiteral("History cannot be kept in ") + Console::escaped(m_dbPath)
+                                + QStringLiteral(": ") + Console::escaped(keeping.message)
+                                + (passes ? QStringLiteral("; it is recorded as soon as it can be written.")
+                                          : QStringLiteral(".")));
+    }
+    m_keeping = std::move(keeping);
+}
+
+bool DatabaseManager::writable()
+{
+    if (!m_db)
+        return false;
+    if (!m_schemaWhole)
+        prepareSchema();
+    return m_schemaWhole;
+}
+
+void DatabaseManager::open(const ConnectionSetUp& setUp)
 {
     QDir().mkpath(QFileInfo(m_dbPath).absolutePath()); // a failure is decided by the open below
 
@@ -108,13 +159,17 @@ void DatabaseManager::open()
     }
     if (rc != SQLITE_OK) {
         Console::printLine(QStringLiteral("Error opening database at ") + m_dbPath);
+        // Told by the line above; the views say it too.
+        m_keeping = { HistoryKeeping::Obstacle::notOpened,
+                      QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) };
         sqlite3_close(db);
         return;
     }
     m_db = db;
+    if (setUp)
+        setUp(m_db);
 
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
     // In write-ahead mode a commit then needs no disk flush of its own; the
     // file stays consistent and a crash of the program loses nothing written.
     sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/HistoryKeeping.h"
 #include "history/RecordingSession.h"
 #include "history/SystemSnapshot.h"
 #include "incidents/ActiveIncidentState.h"
@@ -30,6 +31,12 @@ struct sqlite3_stmt;
 // from the main thread and from background threads never overlap. Without an
 // open database every call gives its empty result (absent, empty list, no
 // effect) and reports nothing.
+//
+// A schema that could not be made whole (a full disk at the first start, say)
+// is tried again by every write until it is, so history is kept from then on
+// without a restart; until then writes do nothing and reads answer empty.
+// That history cannot be kept is told once on standard error, until it is
+// kept again, and historyKeeping() says so to the views.
 //
 // The definitions are spread by concern over src/history/: DatabaseManager.cpp
 // (the connection), DatabaseSchema.cpp (tables, migrations, crash repair),
@@ -90,6 +97,10 @@ public:
     // schema and closes what an earlier run left open. Never fails outward:
     // when the file cannot be opened the instance runs without a database.
     explicit DatabaseManager(const QString& databasePath);
+    // Test hook: `setUp` is given the new connection before the schema is
+    // prepared (to set the limits of a disk that is full, say).
+    using ConnectionSetUp = std::function<void(sqlite3*)>;
+    DatabaseManager(const QString& databasePath, const ConnectionSetUp& setUp);
     ~DatabaseManager();
 
     DatabaseManager(const DatabaseManager&) = delete;
@@ -97,6 +108,10 @@ public:
 
     bool isOpen() const;
     QString databasePath() const { return m_dbPath; }
+    // Whether what the store is given is recorded, and if not, why: the file
+    // could not be opened, its tables could not be made, or the last metrics
+    // row could not be written for a reason that may pass (a full disk).
+    HistoryKeeping historyKeeping() const;
 
     // --- Metric history -------------------------------------------------
 
@@ -202,11 +217,22 @@ public:
     std::vector<TrendResult> detectTrends(int64_t shortWindow = 900, int64_t longWindow = 3600);
 
 private:
-    void open();
+    void open(const ConnectionSetUp& setUp);
     // Creates the tables, adds the columns older files lack and closes what
-    // a crash left open.
+    // a crash left open. A failure that may pass (a full disk, say) leaves
+    // the schema incomplete, to be tried again; any other (a file of an odd
+    // shape) is passed over, as it would fail again.
     void prepareSchema();
-    bool ensureColumn(const char* column, const char* definition, const char* table);
+    // SQLITE_OK when the table has the column or it was added, else the
+    // result of the failed step.
+    int ensureColumn(const char* column, const char* definition, const char* table);
+    // Whether a write may go ahead: the schema is whole, or is made whole now.
+    bool writable();
+    // What the connection's last failure means for the history.
+    HistoryKeeping lastFailure() const;
+    // Records whether history is kept; the first failure after it was kept
+    // is told on standard error.
+    void setKeeping(HistoryKeeping keeping);
     // Binds `boundValue` as ?1 and, when given, `secondValue` as ?2.
     std::vector<SystemSnapshot> readSnapshots(const char* countSql, const char* sql, int64_t boundValue,
                                               const StopCheck& stopped = {},
@@ -222,4 +248,8 @@ private:
     std::optional<QString> m_activeSessionName;
     std::optional<QDateTime> m_sessionStartTime;
     std::map<const char*, sqlite3_stmt*> m_keptStatements;
+    // Once whole, the schema is never looked at again in this run.
+    bool m_schemaWhole = false;
+    HistoryKeeping m_keeping;
+    bool m_toldNotKept = false;
 };

@@ -109,7 +109,7 @@ void DatabaseManager::insertSnapshot(double cpu, double ram, double diskFree, do
                                      uint64_t topRAMBytes, const QDateTime& timestamp)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!writable())
         return;
     Statement insert = keptStatement(kInsertSnapshot);
     if (!insert)
@@ -129,8 +129,15 @@ void DatabaseManager::insertSnapshot(double cpu, double ram, double diskFree, do
     insert.bindDouble(13, topCPUUsage);
     insert.bindText(14, topRAMProcess);
     insert.bindInt64(15, clampedBytes(topRAMBytes));
-    if (insert.step() != SQLITE_DONE)
+    if (insert.step() != SQLITE_DONE) {
         Console::printLine(QStringLiteral("Could not insert row."));
+        // A row a full disk refused: history is not kept until one is written.
+        const HistoryKeeping failure = lastFailure();
+        if (!failure.isKept())
+            setKeeping(failure);
+    } else if (!m_keeping.isKept()) {
+        setKeeping({});
+    }
 }
 
 std::vector<SystemSnapshot> DatabaseManager::readSnapshots(const char* countSql, const char* sql, int64_t boundValue,
@@ -333,7 +340,7 @@ std::optional<double> DatabaseManager::averageCPU(int64_t lastSeconds)
 void DatabaseManager::pruneOldRecords(int64_t olderThanSeconds)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!writable())
         return;
     const int64_t cutoff = nowSeconds() - olderThanSeconds;
     {

@@ -151,26 +151,50 @@ const QByteArray& repairIncidentsSql()
 
 void DatabaseManager::prepareSchema()
 {
+    // The first failure that a later attempt may overcome. Every statement
+    // still runs: a failure of the file's shape would come again and is
+    // passed over. A connection the file allows only to read stays so for
+    // the run: nothing is gained by trying again.
+    const bool readOnly = sqlite3_db_readonly(m_db, "main") == 1;
+    std::optional<HistoryKeeping> obstacle;
+    const auto note = [&](int result) {
+        if (result == SQLITE_OK || result == SQLITE_DONE || result == SQLITE_ROW || obstacle)
+            return;
+        HistoryKeeping failure = lastFailure();
+        if (!failure.isKept() && !(readOnly && failure.obstacle == HistoryKeeping::Obstacle::notWritable))
+            obstacle = std::move(failure);
+    };
+
+    // The write-ahead journal. An empty file takes it by writing its first
+    // page, which a full disk refuses: it is tried again with the tables.
+    sqlite3_exec(m_db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
+
     for (const char* sql : kSchema) {
         Statement statement(m_db, sql);
-        if (statement)
-            statement.step();
+        note(statement ? statement.step() : sqlite3_errcode(m_db));
     }
     for (const auto& migration : kColumnMigrations)
-        ensureColumn(migration.column, migration.definition, migration.table);
+        note(ensureColumn(migration.column, migration.definition, migration.table));
 
-    // What a crash left open is closed at the next start.
+    // What a crash left open is closed at the next start. A schema that is
+    // not whole yet has taken no write of this run, so only what an earlier
+    // run left is closed, also when this is tried again later.
     const int64_t now = nowSeconds();
     for (const QByteArray* repair : { &repairSessionsSql(), &repairIncidentsSql() }) {
         Statement statement(m_db, *repair);
         if (statement) {
             statement.bindInt64(1, now);
-            statement.step();
+            note(statement.step());
+        } else {
+            note(sqlite3_errcode(m_db));
         }
     }
+
+    m_schemaWhole = !obstacle;
+    setKeeping(obstacle.value_or(HistoryKeeping {}));
 }
 
-bool DatabaseManager::ensureColumn(const char* column, const char* definition, const char* table)
+int DatabaseManager::ensureColumn(const char* column, const char* definition, const char* table)
 {
     {
         // The table name comes from the fixed migration list only.
@@ -179,10 +203,10 @@ bool DatabaseManager::ensureColumn(const char* column, const char* definition, c
             while (info.step() == SQLITE_ROW) {
                 const auto name = info.columnText(1);
                 if (name && *name == QLatin1String(column))
-                    return false;
+                    return SQLITE_OK;
             }
         }
     }
     const QByteArray alter = QByteArray("ALTER TABLE ") + table + " ADD COLUMN " + column + ' ' + definition + ';';
-    return sqlite3_exec(m_db, alter.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(m_db, alter.constData(), nullptr, nullptr, nullptr);
 }

@@ -47,7 +47,7 @@ QString figureField(std::optional<double> value, int decimals)
 std::optional<int64_t> DatabaseManager::startSession(const QString& name)
 {
     Lock lock(m_lock);
-    if (!m_db || m_activeSessionId)
+    if (m_activeSessionId || !writable())
         return std::nullopt;
     Statement insert(m_db, "INSERT INTO sessions (name, started_at) VALUES (?, ?);");
     if (!insert)

@@ -3,6 +3,7 @@
 #include "app/WindowFrameAutosave.h"
 #include "platform/linux/LinuxStatusItem.h"
 #include "services/SelectedInsight.h"
+#include "support/DiskLimit.h"
 #include "views/kit/LoaderDots.h"
 #include "views/report/WeeklyReportPresenter.h"
 #include "views/report/WeeklyReportView.h"
@@ -17,10 +18,12 @@
 #include <QCoreApplication>
 #include <QFocusFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QWindow>
@@ -402,6 +405,29 @@ TEST_F(WindowManagersTest, WeeklyReportIsGeneratedOffTheMainThreadBehindTheLoadi
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.isGenerating(); }, 10'000));
     EXPECT_EQ(manager.window(), nullptr);
     EXPECT_EQ(shown.size(), 2);
+}
+
+// A store that keeps no history (a full disk at the first start): the
+// report's placeholder says so and why, rather than asking to come back.
+TEST_F(WindowManagersTest, WeeklyReportOfAStoreThatKeepsNoHistorySaysWhy)
+{
+    QTemporaryDir folder;
+    testsupport::DiskLimit disk;
+    const auto full = disk.openFull(folder.filePath(QStringLiteral("history.sqlite")));
+    QThreadPool pool; // its work ends before the store goes
+    WeeklyReportWindowManager manager(services, *full, &pool);
+    QSignalSpy shown(&manager, &WeeklyReportWindowManager::reportShown);
+    manager.show(WeeklyReportEngine::MonitorState {});
+    ASSERT_TRUE(shown.wait(10'000));
+    const auto text = [&manager](const char* name) {
+        auto* label = manager.window()->findChild<QLabel*>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("(missing)");
+    };
+    EXPECT_EQ(text("report.notEnoughDataTitle"), QStringLiteral("History is not being kept"));
+    EXPECT_EQ(text("report.notEnoughDataDetail"),
+              QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
+    manager.window()->close();
+    settle();
 }
 
 TEST_F(WindowManagersTest, APreferencesCommandAfterAboutTakesTheKeyboardToTheGeneralTab)

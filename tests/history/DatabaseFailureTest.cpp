@@ -1,7 +1,9 @@
 #include "HistoryTestSupport.h"
+#include "support/DiskLimit.h"
 
 #include <QFile>
 #include <atomic>
+#include <cerrno>
 #include <thread>
 #include <unistd.h>
 
@@ -47,7 +49,135 @@ void expectEmptyAnswers(DatabaseManager& store)
 
 } // namespace
 
-class DatabaseFailure : public StoreTest {};
+class DatabaseFailure : public StoreTest {
+protected:
+    std::string notKeptLine() const
+    {
+        return ("History cannot be kept in " + path()
+                + ": database or disk is full; it is recorded as soon as it can be written.\n").toStdString();
+    }
+};
+
+TEST_F(DatabaseFailure, AFullDiskAtTheFirstStartIsToldOnceAndHistoryIsKeptOnceThereIsRoom)
+{
+    testsupport::DiskLimit disk;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    m_store = std::make_unique<DatabaseManager>(path(), disk.setUp(1));
+    ASSERT_TRUE(store().isOpen());
+
+    // While the disk is full, writes keep nothing and say nothing more, and
+    // reads answer empty; only writes look at the tables again.
+    const int looksAtOpen = disk.columnLooks();
+    insertRow(kNow - 30, 10);
+    insertRow(kNow - 20, 15);
+    EXPECT_FALSE(store().startSession(QStringLiteral("while full")));
+    EXPECT_FALSE(store().createIncident({ QDateTime::fromSecsSinceEpoch(kNow - 30, Qt::UTC) },
+                                        QDateTime::fromSecsSinceEpoch(kNow - 20, Qt::UTC)));
+    store().pruneOldRecords();
+    const int looksAfterWrites = disk.columnLooks();
+    EXPECT_GT(looksAfterWrites, looksAtOpen);
+    EXPECT_TRUE(store().fetchHistory().empty());
+    EXPECT_TRUE(store().allSessions().empty());
+    EXPECT_TRUE(store().fetchIncidents().empty());
+    EXPECT_FALSE(store().weeklyStats(604800));
+    EXPECT_EQ(disk.columnLooks(), looksAfterWrites);
+    EXPECT_EQ(store().historyKeeping(),
+              (HistoryKeeping { HistoryKeeping::Obstacle::diskFull, QStringLiteral("database or disk is full") }));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), notKeptLine());
+
+    // Room again: the next write makes the tables and its row is kept, by
+    // the same store.
+    disk.makeRoom();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    insertRow(kNow - 10, 20);
+    EXPECT_TRUE(store().historyKeeping().isKept());
+    {
+        RawDatabase raw(path());
+        EXPECT_EQ(raw.column("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid;"),
+                  (QStringList { "metrics_history", "sessions", "session_samples", "performance_incidents",
+                                 "idx_metrics_ts", "idx_samples_session", "idx_incidents_started" }));
+    }
+    const auto history = store().fetchHistory();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].cpuUsage, 20);
+    const auto session = store().startSession(QStringLiteral("after"));
+    ASSERT_TRUE(session);
+    store().insertSessionSample(1, 2, 3, 4, 5, 6, MemoryPressureLevel::normal, {}, {}, 0);
+    store().stopSession();
+    EXPECT_EQ(store().fetchSessionSamples(*session).size(), 1u);
+    EXPECT_TRUE(store().createIncident({ QDateTime::fromSecsSinceEpoch(kNow - 10, Qt::UTC) },
+                                       QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC)));
+
+    // Whole now: no later write looks at the tables again.
+    const int looksWhole = disk.columnLooks();
+    insertRow(kNow, 30);
+    store().pruneOldRecords();
+    EXPECT_EQ(disk.columnLooks(), looksWhole);
+    EXPECT_EQ(store().fetchHistory().size(), 2u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(DatabaseFailure, ADiskThatFillsWhileRunningIsToldOnceUntilRowsAreKeptAgain)
+{
+    testsupport::DiskLimit disk;
+    m_store = std::make_unique<DatabaseManager>(path(), disk.setUp(1'000'000));
+    insertRow(kNow - 500, 1);
+    ASSERT_TRUE(store().historyKeeping().isKept());
+
+    for (int episode = 0; episode < 2; ++episode) {
+        SCOPED_TRACE(episode);
+        disk.fill();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        // A page takes a few dozen rows: some fit, then each is refused.
+        for (int i = 0; i < 200; ++i)
+            insertRow(kNow - 400 + i, 2);
+        const std::string refused = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(QByteArray::fromStdString(refused).startsWith("Could not insert row.\n"))
+            << "no row was refused";
+        EXPECT_EQ(QByteArray::fromStdString(refused).replace("Could not insert row.\n", ""), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), notKeptLine());
+        EXPECT_EQ(store().historyKeeping().obstacle, HistoryKeeping::Obstacle::diskFull);
+
+        disk.makeRoom();
+        const size_t before = store().fetchHistory(3600).size();
+        testing::internal::CaptureStdout();
+        insertRow(kNow - 100, 3);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(store().fetchHistory(3600).size(), before + 1);
+        EXPECT_TRUE(store().historyKeeping().isKept());
+    }
+}
+
+// What a failed call means for the history: the system's word decides a
+// failing write of the disk; a failure of the file's shape is no obstacle.
+TEST(HistoryKeepingObstacle, FollowsTheCodeAndTheSystemsError)
+{
+    using O = HistoryKeeping::Obstacle;
+    const struct {
+        int code;
+        int systemError;
+        O obstacle;
+    } cases[] = {
+        { SQLITE_FULL, 0, O::diskFull },
+        { SQLITE_IOERR_WRITE, ENOSPC, O::diskFull },
+        { SQLITE_IOERR_SHMSIZE, EDQUOT, O::diskFull },
+        { SQLITE_CANTOPEN, EROFS, O::notWritable },
+        { SQLITE_IOERR_FSYNC, EIO, O::diskError },
+        { SQLITE_READONLY, 0, O::notWritable },
+        { SQLITE_BUSY, 0, O::inUse },
+        { SQLITE_LOCKED_SHAREDCACHE, 0, O::inUse },
+        { SQLITE_ERROR, ENOSPC, O::none }, // "no such table", "duplicate column name"
+        { SQLITE_CONSTRAINT_TRIGGER, 0, O::none },
+        { SQLITE_CORRUPT, 0, O::none },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HistoryKeeping::obstacleOf(c.code, c.systemError), c.obstacle) << c.code << " " << c.systemError;
+}
 
 TEST_F(DatabaseFailure, UnopenablePathRunsWithoutHistory)
 {
@@ -57,6 +187,7 @@ TEST_F(DatabaseFailure, UnopenablePathRunsWithoutHistory)
     DatabaseManager store(unopenable);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), ("Error opening database at " + unopenable + "\n").toStdString());
     EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(store.historyKeeping().obstacle, HistoryKeeping::Obstacle::notOpened);
     expectEmptyAnswers(store);
 }
 
@@ -129,9 +260,15 @@ TEST_F(DatabaseFailure, ReadOnlyFileKeepsItsHistoryReadable)
     EXPECT_EQ(*store().averageCPU(3600), 15);
 
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     insertRow(kNow, 30);
+    insertRow(kNow + 10, 40);
     EXPECT_FALSE(store().startSession(QStringLiteral("x")));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not insert row.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not insert row.\nCould not insert row.\n");
+    // A file that may only be read stays so for the run: no promise of later.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              ("History cannot be kept in " + path() + ": attempt to write a readonly database.\n").toStdString());
+    EXPECT_EQ(store().historyKeeping().obstacle, HistoryKeeping::Obstacle::notWritable);
     EXPECT_EQ(store().fetchHistory().size(), 2u);
     closeStore();
     EXPECT_EQ(readFile(path()), before);

@@ -63,14 +63,16 @@ void CenterOverviewModel::reloadLocalSummary(const MonitorState& monitor)
         finishedOne();
     });
 
-    auto* report = new QFutureWatcher<WeeklyReport>(this);
+    auto* report = new QFutureWatcher<WeeklyReportReply>(this);
     m_pendingReport = report;
     connect(report, &QFutureWatcherBase::finished, this, [this, report] {
         report->deleteLater();
         if (report != m_pendingReport)
             return;
         m_pendingReport = nullptr;
-        m_weeklyReport = report->result();
+        WeeklyReportReply reply = report->result();
+        m_weeklyReport = std::move(reply.report);
+        m_keeping = std::move(reply.keeping);
         emit weeklyReportLoaded();
         finishedOne();
     });
@@ -79,7 +81,8 @@ void CenterOverviewModel::reloadLocalSummary(const MonitorState& monitor)
     // before it starts on the week's aggregates.
     incidents->setFuture(QtConcurrent::run(m_pool, [database] { return loadIncidents(*database); }));
     report->setFuture(QtConcurrent::run(m_pool, [database, monitor, source = m_reportSource] {
-        return source(*database, monitor);
+        WeeklyReport made = source(*database, monitor);
+        return WeeklyReportReply { std::move(made), database->historyKeeping() };
     }));
 }
 

@@ -2,7 +2,9 @@
 
 #include "alerts/WeeklyReport.h"
 #include "alerts/WeeklyReportEngine.h"
+#include "history/HistoryKeeping.h"
 #include "incidents/PerformanceIncident.h"
+#include "views/kit/WeeklyReportReply.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -49,6 +51,8 @@ public:
     // As last loaded: none until the store has answered the first time.
     const std::optional<std::vector<PerformanceIncident>>& incidents() const { return m_incidents; }
     const std::optional<WeeklyReport>& weeklyReport() const { return m_weeklyReport; }
+    // Whether the store kept history, asked with the last report.
+    const HistoryKeeping& historyKeeping() const { return m_keeping; }
     bool isLoadingIncidents() const { return m_pendingIncidents != nullptr; }
     bool isLoadingWeeklyReport() const { return m_pendingReport != nullptr; }
     bool isLoading() const { return isLoadingIncidents() || isLoadingWeeklyReport(); }
@@ -71,7 +75,8 @@ private:
     ReportSource m_reportSource;
     std::optional<std::vector<PerformanceIncident>> m_incidents;
     std::optional<WeeklyReport> m_weeklyReport;
+    HistoryKeeping m_keeping;
     QPointer<QFutureWatcher<std::vector<PerformanceIncident>>> m_pendingIncidents;
-    QPointer<QFutureWatcher<WeeklyReport>> m_pendingReport;
+    QPointer<QFutureWatcher<WeeklyReportReply>> m_pendingReport;
     int m_reloads = 0;
 };

@@ -54,7 +54,7 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
             m_recentIncidents->setIncidents(*incidents);
     });
     connect(m_model, &CenterOverviewModel::weeklyReportLoaded, this,
-            [this] { m_weeklyHealth->setReport(m_model->weeklyReport()); });
+            [this] { m_weeklyHealth->setReport(m_model->weeklyReport(), m_model->historyKeeping()); });
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("center.overview.scroll"));

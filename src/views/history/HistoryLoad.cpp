@@ -31,6 +31,7 @@ HistoryLoader historyLoader(DatabaseManager& database)
             result.plotted = std::move(outline.picked);
             result.plottedIndices = std::move(outline.pickedPositions);
         }
+        result.keeping = database.historyKeeping();
         // Trends always describe the live history, also while a session is shown.
         if (stop())
             return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/DatabaseManager.h"
+#include "history/HistoryKeeping.h"
 #include "history/RecordingSession.h"
 #include "history/SystemSnapshot.h"
 #include "views/history/TimeRange.h"
@@ -29,6 +30,8 @@ struct HistoryLoadResult {
     std::vector<int64_t> rowIds;           // live mode: the id of every row
     std::vector<DatabaseManager::TrendResult> trends;
     std::vector<RecordingSession> sessions; // newest first
+    // Whether the store keeps history, asked after the rows.
+    HistoryKeeping keeping;
 };
 
 struct HistoryLoader {

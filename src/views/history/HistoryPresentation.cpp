@@ -6,6 +6,7 @@
 #include "common/ProcessNameText.h"
 #include "monitoring/MemoryPressureLevel.h"
 #include "views/kit/AccessibleText.h"
+#include "views/kit/HistoryKeepingText.h"
 #include "views/kit/LocaleDates.h"
 
 #include <QLocale>
@@ -397,8 +398,10 @@ QString bannerDetail(const RecordingSession& session)
     return session.durationString() + QStringLiteral(" • ") + sampleCountText(session.sampleCount);
 }
 
-QString emptyStateText()
+QString emptyStateText(const HistoryKeeping& keeping)
 {
+    if (!keeping.isKept())
+        return HistoryKeepingText::notice(keeping);
     return QStringLiteral("Not enough historical data collected yet.\nCheck back in a few minutes.");
 }
 

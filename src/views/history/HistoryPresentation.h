@@ -2,6 +2,7 @@
 
 #include "common/NamedColor.h"
 #include "history/DatabaseManager.h"
+#include "history/HistoryKeeping.h"
 #include "history/RecordingSession.h"
 #include "history/SystemSnapshot.h"
 #include "views/charts/DateAxisFormat.h"
@@ -113,7 +114,8 @@ QString sessionRowAccessibleText(const RecordingSession& session, const QLocale&
 QString bannerTitle(const RecordingSession& session);  // "Viewing: <name>"
 QString bannerDetail(const RecordingSession& session); // "<duration> • <n> samples"
 
-// The empty state's two lines.
-QString emptyStateText();
+// The empty state's two lines: that history is not being kept and why, while
+// the store keeps none; else that there is not enough of it yet.
+QString emptyStateText(const HistoryKeeping& keeping = {});
 
 } // namespace HistoryPresentation

@@ -143,11 +143,12 @@ HistoryView::HistoryView(Services services, QWidget* parent)
     connect(m_emptyBanner, &SessionBanner::backToLive, &m_model, &HistoryViewModel::backToLive);
     empty->addWidget(m_emptyBanner);
     empty->addStretch(1);
-    QLabel* emptyText = HistoryStyle::label(HistoryPresentation::emptyStateText(), ViewTheme::font(11),
-                                            NamedColor::Secondary);
-    emptyText->setObjectName(QStringLiteral("history.emptyText"));
-    emptyText->setAlignment(Qt::AlignCenter);
-    empty->addWidget(emptyText);
+    m_emptyText = HistoryStyle::label(HistoryPresentation::emptyStateText(), ViewTheme::font(11),
+                                      NamedColor::Secondary);
+    m_emptyText->setObjectName(QStringLiteral("history.emptyText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
+    empty->addWidget(m_emptyText);
     empty->addStretch(1);
     m_pages->addWidget(m_emptyPage);
 
@@ -378,6 +379,7 @@ void HistoryView::contentChanged()
     // banner that goes at once.
     pageBanner->setVisible(session.has_value());
     if (empty) {
+        m_emptyText->setText(HistoryPresentation::emptyStateText(m_model.historyKeeping()));
         m_pages->setCurrentWidget(m_emptyPage);
     } else {
         for (HistoryChart* chart : m_charts)

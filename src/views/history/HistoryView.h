@@ -76,6 +76,7 @@ private:
     QWidget* m_emptyPage = nullptr;
     QScrollArea* m_scroll = nullptr;
     SessionBanner* m_emptyBanner = nullptr;
+    QLabel* m_emptyText = nullptr;
     SessionBanner* m_banner = nullptr;
     HistoryPanel* m_trendsCard = nullptr;
     HistorySectionHeader* m_trendsHeader = nullptr;

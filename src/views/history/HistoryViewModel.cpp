@@ -99,6 +99,7 @@ void HistoryViewModel::apply(HistoryLoadResult result)
     m_plottedIndices = std::move(result.plottedIndices);
     m_trends = std::move(result.trends);
     m_sessions = std::move(result.sessions);
+    m_keeping = std::move(result.keeping);
     m_span = HistoryPresentation::dataSpanSeconds(m_timestamps);
     m_timesInOrder = std::is_sorted(m_timestamps.begin(), m_timestamps.end());
     m_hasLoaded = true;

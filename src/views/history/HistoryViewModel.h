@@ -48,6 +48,8 @@ public:
     const std::vector<RecordingSession>& sessions() const { return m_sessions; }
     bool showSessions() const { return m_showSessions; }
     const std::optional<RecordingSession>& selectedSession() const { return m_selectedSession; }
+    // Whether the store kept history, as of the last load.
+    const HistoryKeeping& historyKeeping() const { return m_keeping; }
     // A load is on its way.
     bool isLoading() const { return m_pending != nullptr; }
     // At least one load has arrived.
@@ -115,6 +117,7 @@ private:
     std::vector<RecordingSession> m_sessions;
     bool m_showSessions = true;
     std::optional<RecordingSession> m_selectedSession;
+    HistoryKeeping m_keeping;
     bool m_hasLoaded = false;
     int64_t m_span = 0;
     bool m_timesInOrder = true;

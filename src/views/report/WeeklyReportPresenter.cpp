@@ -3,6 +3,7 @@
 #include "common/NumberFormat.h"
 #include "platform/RunningSystem.h"
 #include "views/incidents/DisplayDates.h"
+#include "views/kit/HistoryKeepingText.h"
 #include "views/kit/LocaleDates.h"
 
 #include <algorithm>
@@ -124,15 +125,16 @@ QString footer(const WeeklyReport& report)
         + QStringLiteral(" \u00B7 refreshes weekly \u00B7 computed entirely on your ") + RunningSystem::machineNoun();
 }
 
-QString notEnoughDataTitle()
+QString notEnoughDataTitle(const HistoryKeeping& keeping)
 {
-    return QStringLiteral("Not enough history yet");
+    return HistoryKeepingText::titleOr(keeping, QStringLiteral("Not enough history yet"));
 }
 
-QString notEnoughDataDetail()
+QString notEnoughDataDetail(const HistoryKeeping& keeping)
 {
-    return QStringLiteral("Corvanta needs a bit more time collecting metrics before it can summarize your week. Check "
-                          "back after leaving it running for a while.");
+    return HistoryKeepingText::explanationOr(
+        keeping, QStringLiteral("Corvanta needs a bit more time collecting metrics before it can summarize your week. "
+                                "Check back after leaving it running for a while."));
 }
 
 } // namespace WeeklyReportPresenter

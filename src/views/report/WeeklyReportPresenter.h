@@ -2,6 +2,7 @@
 
 #include "alerts/WeeklyReport.h"
 #include "common/NamedColor.h"
+#include "history/HistoryKeeping.h"
 
 #include <QList>
 #include <QString>
@@ -54,7 +55,9 @@ QString spokenSummary(const WeeklyReport& report);
 // "Generated Dec 14, 2026, 9:41 PM · refreshes weekly · computed entirely on your computer".
 QString footer(const WeeklyReport& report);
 
-QString notEnoughDataTitle();
-QString notEnoughDataDetail();
+// "Not enough history yet" and to come back later; while the store keeps no
+// history, that it is not being kept and why.
+QString notEnoughDataTitle(const HistoryKeeping& keeping = {});
+QString notEnoughDataDetail(const HistoryKeeping& keeping = {});
 
 } // namespace WeeklyReportPresenter

@@ -108,7 +108,7 @@ void ScoreRing::paintEvent(QPaintEvent*)
                QStringLiteral("/ 100"));
 }
 
-WeeklyReportView::WeeklyReportView(WeeklyReport report, QWidget* parent)
+WeeklyReportView::WeeklyReportView(WeeklyReport report, const HistoryKeeping& keeping, QWidget* parent)
     : QScrollArea(parent), m_report(std::move(report))
 {
     ensureIncidentSymbols();
@@ -159,9 +159,11 @@ WeeklyReportView::WeeklyReportView(WeeklyReport report, QWidget* parent)
         column->setSpacing(12);
         column->addWidget(new SymbolView(QStringLiteral("hourglass"), 32, ViewColor(NamedColor::Secondary, 0.6)), 0,
                           Qt::AlignHCenter);
-        auto* heading = new TintedLabel(notEnoughDataTitle(), 16, QFont::Bold);
+        auto* heading = new TintedLabel(notEnoughDataTitle(keeping), 16, QFont::Bold);
+        heading->setObjectName(QStringLiteral("report.notEnoughDataTitle"));
         column->addWidget(heading, 0, Qt::AlignHCenter);
-        auto* detail = new TintedLabel(notEnoughDataDetail(), 13, QFont::Normal, NamedColor::Secondary);
+        auto* detail = new TintedLabel(notEnoughDataDetail(keeping), 13, QFont::Normal, NamedColor::Secondary);
+        detail->setObjectName(QStringLiteral("report.notEnoughDataDetail"));
         detail->setWordWrap(true);
         detail->setAlignment(Qt::AlignHCenter);
         column->addWidget(detail);

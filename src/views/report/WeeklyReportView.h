@@ -2,17 +2,19 @@
 
 #include "views/kit/AccessibleElement.h"
 #include "alerts/WeeklyReport.h"
+#include "history/HistoryKeeping.h"
 
 #include <QScrollArea>
 
 // The weekly report page: the health score in its ring beside the title,
 // headline and period; then the stat cards, the insights most severe first
-// and when the report was made; or, with too little history, a placeholder.
-// Read-only: it shows the report it was made with and nothing else.
+// and when the report was made; or, with too little history, a placeholder
+// (which says why no history is kept while the store keeps none). Read-only:
+// it shows the report it was made with and nothing else.
 class WeeklyReportView final : public QScrollArea {
     Q_OBJECT
 public:
-    explicit WeeklyReportView(WeeklyReport report, QWidget* parent = nullptr);
+    explicit WeeklyReportView(WeeklyReport report, const HistoryKeeping& keeping = {}, QWidget* parent = nullptr);
 
     const WeeklyReport& report() const { return m_report; }
 

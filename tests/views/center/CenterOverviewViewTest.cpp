@@ -11,6 +11,7 @@
 #include "views/kit/ShrinkToFitLabel.h"
 
 #include "CenterTestSupport.h"
+#include "support/DiskLimit.h"
 #include "support/HandWrittenHistory.h"
 #include "support/TextCuts.h"
 #include "support/WrappedTexts.h"
@@ -81,6 +82,32 @@ TEST_F(CenterOverviewViewTest, LoadsTheNewestHundredIncidentsWithoutTheDismissed
     EXPECT_EQ(view->model().incidents()->size(), 97u);
     ASSERT_TRUE(view->model().weeklyReport());
     EXPECT_FALSE(view->model().weeklyReport()->hasSufficientData());
+}
+
+// A store that keeps no history (a full disk at the first start): the weekly
+// health card says so and why, rather than that it needs minutes of history,
+// until a write has made the store's tables and the next load comes.
+TEST_F(CenterOverviewViewTest, WeeklyHealthSaysHistoryIsNotKeptUntilItIsKept)
+{
+    testsupport::DiskLimit disk;
+    m_store = disk.openFull(m_folder.filePath(QStringLiteral("full.sqlite")));
+    auto view = makeView();
+    view->show();
+    waitLoaded(view->model());
+    auto* header = view->weeklyHealthCard()->findChild<CenterSectionHeader*>(QStringLiteral("centerHealth.header"));
+    auto* detail = view->weeklyHealthCard()->findChild<QLabel*>(QStringLiteral("centerHealth.detail"));
+    ASSERT_TRUE(header && detail);
+    EXPECT_EQ(header->subtitle(), QStringLiteral("History is not being kept"));
+    EXPECT_EQ(detail->text(), QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
+    EXPECT_TRUE(detail->isVisibleTo(view.get()));
+
+    disk.makeRoom();
+    store().insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {}, {},
+                           0, {}, 0, QDateTime::fromSecsSinceEpoch(kNow - 60, Qt::UTC));
+    view->reloadLocalSummary();
+    waitLoaded(view->model());
+    EXPECT_EQ(header->subtitle(), QStringLiteral("Building a trustworthy baseline"));
+    EXPECT_TRUE(detail->text().startsWith(QStringLiteral("Corvanta needs a few minutes of history")));
 }
 
 TEST_F(CenterOverviewViewTest, RecentIncidentsAreThoseThatStartedUpToNow)

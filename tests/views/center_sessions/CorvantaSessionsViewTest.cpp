@@ -1,4 +1,5 @@
 #include "SessionsFixture.h"
+#include "support/DiskLimit.h"
 #include "support/HandWrittenHistory.h"
 #include "views/charts/PointMarks.h"
 #include "common/PlausibleValue.h"
@@ -156,6 +157,36 @@ TEST_F(CorvantaSessionsViewTest, WithoutSessionsTheHeaderStaysOverTheEmptyState)
     EXPECT_EQ(page("sessions.content")->objectName(), QStringLiteral("sessions.emptyState"));
     EXPECT_EQ(text(&view, "sessions.emptyTitle"), QStringLiteral("No sessions recorded yet"));
     EXPECT_TRUE(child(&view, "sessions.refreshButton")->isVisible());
+}
+
+// A store that keeps no history (a full disk at the first start) records no
+// session either: the empty state says so and why, rather than how to record
+// one, until a write has made its tables and the next reload comes.
+TEST(CorvantaSessionsViewFullDisk, SaysHistoryIsNotKeptRatherThanHowToRecordUntilItIsKept)
+{
+    QTemporaryDir folder;
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kStart, Qt::UTC) };
+    testsupport::DiskLimit disk;
+    const auto store = disk.openFull(folder.filePath(QStringLiteral("history.sqlite")));
+    DatabaseManager& database = *store;
+    QThreadPool pool; // its loads end before the store goes
+    CorvantaSessionsView view(CorvantaSessionsView::Services { database, &pool });
+    view.resize(1000, 700);
+    view.show();
+    view.model().waitForLoad();
+    EXPECT_EQ(child<QStackedWidget>(&view, "sessions.content")->currentWidget()->objectName(),
+              QStringLiteral("sessions.emptyState"));
+    EXPECT_EQ(text(&view, "sessions.emptyTitle"), QStringLiteral("History is not being kept"));
+    EXPECT_EQ(text(&view, "sessions.emptyBody"),
+              QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
+
+    disk.makeRoom();
+    database.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {},
+                            {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(kStart, Qt::UTC));
+    view.model().reload();
+    view.model().waitForLoad();
+    EXPECT_EQ(text(&view, "sessions.emptyTitle"), QStringLiteral("No sessions recorded yet"));
+    EXPECT_TRUE(text(&view, "sessions.emptyBody").startsWith(QStringLiteral("Open the detailed menu-bar dashboard")));
 }
 
 TEST_F(CorvantaSessionsViewTest, ShowsTheLoadingLookUntilTheStoreHasAnswered)

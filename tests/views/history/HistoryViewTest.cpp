@@ -1,4 +1,5 @@
 #include "SeededHistory.h"
+#include "support/DiskLimit.h"
 #include "support/HandWrittenHistory.h"
 #include "support/ChartPictures.h"
 #include "support/LayoutClashes.h"
@@ -492,6 +493,38 @@ TEST(HistoryViewEmpty, AStoreWithoutHistoryShowsTheEmptyTextAlone)
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
     EXPECT_FALSE(view.findChild<SessionBanner*>(QStringLiteral("history.sessionBanner"))->isVisibleTo(&view));
     EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisibleTo(&view));
+}
+
+// A store that cannot make its tables (a full disk at the first start) keeps
+// no history: the empty state says so and why, rather than asking to come
+// back later, until a write has made them and the next load comes.
+TEST(HistoryViewEmpty, AStoreThatKeepsNoHistorySaysSoAndWhyUntilItKeepsItAgain)
+{
+    QTemporaryDir folder;
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    testsupport::DiskLimit disk;
+    const auto store = disk.openFull(folder.filePath(QStringLiteral("history.sqlite")));
+    DatabaseManager& database = *store;
+    HistoryView view(HistoryView::Services { database });
+    view.resize(800, 650);
+    view.show();
+    view.model().waitForLoad();
+    auto* pages = view.findChild<QStackedWidget*>(QStringLiteral("history.content"));
+    auto* text = view.findChild<QLabel*>(QStringLiteral("history.emptyText"));
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
+    EXPECT_TRUE(text->isVisibleTo(&view));
+    EXPECT_EQ(text->text(), QStringLiteral("History is not being kept.\n"
+                                           "The disk is full. Recording starts by itself as soon as there is room."));
+
+    // Room again: the sampling's next row (older than the hour on view) makes
+    // the tables.
+    disk.makeRoom();
+    database.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {},
+                            {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(kNow - 7200, Qt::UTC));
+    view.model().refresh();
+    view.model().waitForLoad();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
+    EXPECT_EQ(text->text(), QStringLiteral("Not enough historical data collected yet.\nCheck back in a few minutes."));
 }
 
 TEST(HistoryViewImpossibleRows, FiguresThatCannotBeRealAreGapsNotScale)

@@ -2,6 +2,7 @@
 
 #include "common/NumberFormat.h"
 #include "platform/RunningSystem.h"
+#include "views/kit/HistoryKeepingText.h"
 #include "views/incidents/DisplayDates.h"
 
 #include <algorithm>
@@ -13,18 +14,22 @@ namespace {
 const QString kDash = QStringLiteral("\u2014");
 }
 
-QString healthSubtitle(const std::optional<WeeklyReport>& report)
+QString healthSubtitle(const std::optional<WeeklyReport>& report, const HistoryKeeping& keeping)
 {
     if (report && report->hasSufficientData())
         return QStringLiteral("Based on locally stored history");
-    return QStringLiteral("Building a trustworthy baseline");
+    // Before the first load it is not known whether history is kept.
+    return HistoryKeepingText::titleOr(report ? keeping : HistoryKeeping {},
+                                       QStringLiteral("Building a trustworthy baseline"));
 }
 
-QString healthDetail(const WeeklyReport& report)
+QString healthDetail(const WeeklyReport& report, const HistoryKeeping& keeping)
 {
     if (!report.hasSufficientData())
-        return QStringLiteral("Corvanta needs a few minutes of history before scoring this ")
-            + RunningSystem::machineNoun() + QLatin1Char('.');
+        return HistoryKeepingText::explanationOr(keeping,
+                                                 QStringLiteral("Corvanta needs a few minutes of history before "
+                                                                "scoring this ")
+                                                     + RunningSystem::machineNoun() + QLatin1Char('.'));
     const QString days = std::isfinite(report.daysOfData) ? NumberFormat::fixed(report.daysOfData, 1) : kDash;
     return NumberFormat::integer(report.sampleCount) + QStringLiteral(" samples across ") + days
         + QStringLiteral(" days");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/WeeklyReport.h"
+#include "history/HistoryKeeping.h"
 #include "incidents/PerformanceIncident.h"
 #include "monitoring/ProcessDetail.h"
 #include "monitoring/SystemMonitor.h"
@@ -20,13 +21,14 @@ namespace CenterCardsPresenter {
 // (The score's band colour and arc share are the weekly report's own:
 // WeeklyReportPresenter::scoreColor and scoreFraction.)
 
-// "Based on locally stored history" with enough samples, else (also before
+// "Based on locally stored history" with enough samples; without them, that
+// history is not being kept while the store keeps none, else (also before
 // the first load) "Building a trustworthy baseline".
-QString healthSubtitle(const std::optional<WeeklyReport>& report);
-// "<n> samples across <d.d> days" with enough samples, else the sentence
-// that the machine needs more history, naming the machine as the running
-// system does.
-QString healthDetail(const WeeklyReport& report);
+QString healthSubtitle(const std::optional<WeeklyReport>& report, const HistoryKeeping& keeping = {});
+// "<n> samples across <d.d> days" with enough samples; without them, why no
+// history is kept while the store keeps none, else the sentence that the
+// machine needs more history, naming the machine as the running system does.
+QString healthDetail(const WeeklyReport& report, const HistoryKeeping& keeping = {});
 
 // --- Recent incidents --------------------------------------------------
 

@@ -65,15 +65,15 @@ CenterWeeklyHealthCard::CenterWeeklyHealthCard(QWidget* parent)
     connect(m_openReport, &QAbstractButton::clicked, this, &CenterWeeklyHealthCard::openFullReportRequested);
 }
 
-void CenterWeeklyHealthCard::setReport(const std::optional<WeeklyReport>& report)
+void CenterWeeklyHealthCard::setReport(const std::optional<WeeklyReport>& report, const HistoryKeeping& keeping)
 {
     m_report = report;
-    m_header->setSubtitle(CenterCardsPresenter::healthSubtitle(report));
+    m_header->setSubtitle(CenterCardsPresenter::healthSubtitle(report, keeping));
     m_loading->setVisible(!report);
     m_content->setVisible(report.has_value());
     if (!report)
         return;
     m_ring->setScore(report->healthScore);
     m_headline->setText(report->headline);
-    m_detail->setText(CenterCardsPresenter::healthDetail(*report));
+    m_detail->setText(CenterCardsPresenter::healthDetail(*report, keeping));
 }

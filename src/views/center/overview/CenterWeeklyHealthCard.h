@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/WeeklyReport.h"
+#include "history/HistoryKeeping.h"
 #include "views/center/CenterPanel.h"
 
 #include <optional>
@@ -21,8 +22,9 @@ class CenterWeeklyHealthCard : public CenterPanel {
 public:
     explicit CenterWeeklyHealthCard(QWidget* parent = nullptr);
 
-    // None: before the overview's first load has finished.
-    void setReport(const std::optional<WeeklyReport>& report);
+    // None: before the overview's first load has finished. `keeping`: whether
+    // the store kept history when the report was made.
+    void setReport(const std::optional<WeeklyReport>& report, const HistoryKeeping& keeping = {});
     const std::optional<WeeklyReport>& report() const { return m_report; }
 
 Q_SIGNALS:

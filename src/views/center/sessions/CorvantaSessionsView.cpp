@@ -129,11 +129,19 @@ public:
         setWordWrap(true);
         setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         setMaximumWidth(width);
-        // A column's layout asks for the height at the column's width: at
-        // least the lines of the widest text.
-        setMinimumHeight(heightForWidth(width));
+        fitHeight();
+    }
+    void setColumnText(const QString& text)
+    {
+        setText(text);
+        fitHeight();
     }
     QSize sizeHint() const override { return { maximumWidth(), heightForWidth(maximumWidth()) }; }
+
+private:
+    // A column's layout asks for the height at the column's width: at least
+    // the lines of the widest text.
+    void fitHeight() { setMinimumHeight(heightForWidth(maximumWidth())); }
 };
 
 // A title centred in its column, on one line where the column holds it.
@@ -289,12 +297,12 @@ QWidget* CorvantaSessionsView::buildEmptyState()
     layout->addStretch(1);
     auto* symbol = new SymbolView(QStringLiteral("record.circle"), 42, NamedColor::Purple);
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto* title = centredTitle(SessionsPresentation::emptyTitle(), 18);
-    title->setObjectName(QStringLiteral("sessions.emptyTitle"));
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    auto* body = new ColumnText(SessionsPresentation::emptyBody(), 12, NamedColor::Secondary, 440);
-    body->setObjectName(QStringLiteral("sessions.emptyBody"));
-    layout->addWidget(body, 0, Qt::AlignHCenter);
+    m_emptyTitle = centredTitle(SessionsPresentation::emptyTitle(), 18);
+    m_emptyTitle->setObjectName(QStringLiteral("sessions.emptyTitle"));
+    layout->addWidget(m_emptyTitle, 0, Qt::AlignHCenter);
+    m_emptyBody = new ColumnText(SessionsPresentation::emptyBody(), 12, NamedColor::Secondary, 440);
+    m_emptyBody->setObjectName(QStringLiteral("sessions.emptyBody"));
+    layout->addWidget(m_emptyBody, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return page;
 }
@@ -506,6 +514,10 @@ void CorvantaSessionsView::sessionsChanged()
     // No count and no empty state before the store has answered.
     const bool loaded = m_model.hasLoaded();
     m_count->setText(loaded ? SessionsPresentation::sessionCountText(sessions.size()) : QString());
+    if (loaded && sessions.empty()) {
+        m_emptyTitle->setText(SessionsPresentation::emptyTitle(m_model.historyKeeping()));
+        static_cast<ColumnText*>(m_emptyBody)->setColumnText(SessionsPresentation::emptyBody(m_model.historyKeeping()));
+    }
     m_content->setCurrentWidget(!loaded ? m_loading
                                         : sessions.empty() ? m_emptyState
                                                            : static_cast<QWidget*>(m_split));

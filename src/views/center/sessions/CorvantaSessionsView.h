@@ -67,6 +67,8 @@ private:
     TintedLabel* m_count = nullptr;
     QStackedWidget* m_content = nullptr;
     QWidget* m_emptyState = nullptr;
+    TintedLabel* m_emptyTitle = nullptr;
+    TintedLabel* m_emptyBody = nullptr;
     // Until the first reload arrives: no count, no empty state, the loading look.
     QWidget* m_loading = nullptr;
     LoaderDots* m_loadingDots = nullptr;

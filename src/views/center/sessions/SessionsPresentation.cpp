@@ -4,6 +4,7 @@
 #include "common/PlausibleValue.h"
 #include "common/ProcessNameText.h"
 #include "settings/NetworkSpeedFormatter.h"
+#include "views/kit/HistoryKeepingText.h"
 #include "views/kit/LocaleDates.h"
 
 #include <algorithm>
@@ -57,11 +58,15 @@ std::optional<RecordingSession> sessionWithId(const std::vector<RecordingSession
 
 QString title() { return QStringLiteral("Recorded Sessions"); }
 QString subtitle() { return QStringLiteral("Focused captures for reproducing and comparing performance problems"); }
-QString emptyTitle() { return QStringLiteral("No sessions recorded yet"); }
-QString emptyBody()
+QString emptyTitle(const HistoryKeeping& keeping)
 {
-    return QStringLiteral("Open the detailed menu-bar dashboard, give the session an optional name, and press Record "
-                          "when you want to capture a problem.");
+    return HistoryKeepingText::titleOr(keeping, QStringLiteral("No sessions recorded yet"));
+}
+QString emptyBody(const HistoryKeeping& keeping)
+{
+    return HistoryKeepingText::explanationOr(
+        keeping, QStringLiteral("Open the detailed menu-bar dashboard, give the session an optional name, and press "
+                                "Record when you want to capture a problem."));
 }
 QString listSectionTitle() { return QStringLiteral("Session history"); }
 QString placeholderTitle() { return QStringLiteral("Select a recorded session"); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/NamedColor.h"
+#include "history/HistoryKeeping.h"
 #include "history/RecordingSession.h"
 #include "history/SystemSnapshot.h"
 #include "monitoring/MemoryPressureLevel.h"
@@ -34,8 +35,10 @@ std::optional<RecordingSession> sessionWithId(const std::vector<RecordingSession
 
 QString title();          // "Recorded Sessions"
 QString subtitle();
-QString emptyTitle();     // "No sessions recorded yet"
-QString emptyBody();
+// "No sessions recorded yet" and how to record one; while the store keeps no
+// history, that it is not being kept and why.
+QString emptyTitle(const HistoryKeeping& keeping = {});
+QString emptyBody(const HistoryKeeping& keeping = {});
 QString listSectionTitle(); // "Session history"
 QString placeholderTitle(); // "Select a recorded session"
 QString placeholderBody();

@@ -15,6 +15,7 @@ SessionsSource SessionsSource::of(DatabaseManager& database)
     source.samples = [&database](int64_t sessionId, const Stopped& stopped) {
         return database.fetchSessionSamples(sessionId, stopped);
     };
+    source.keeping = [&database] { return database.historyKeeping(); };
     return source;
 }
 
@@ -71,6 +72,8 @@ void SessionsViewModel::reload()
             if (stopped())
                 return result;
             result.sessions = source.allSessions();
+            if (source.keeping)
+                result.keeping = source.keeping();
             result.selectedId = SessionsPresentation::keptSelection(result.sessions, current);
             if (result.selectedId && !stopped())
                 result.samples = source.samples(*result.selectedId, stopped);
@@ -81,6 +84,7 @@ void SessionsViewModel::reload()
 void SessionsViewModel::applyReload(ReloadResult result)
 {
     m_sessions = std::move(result.sessions);
+    m_keeping = std::move(result.keeping);
     m_hasLoaded = true;
     Q_EMIT sessionsChanged();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/HistoryKeeping.h"
 #include "history/RecordingSession.h"
 #include "history/SystemSnapshot.h"
 #include "views/kit/LoadStop.h"
@@ -22,6 +23,8 @@ struct SessionsSource {
     using Stopped = std::function<bool()>;
     std::function<std::vector<RecordingSession>()> allSessions;
     std::function<std::vector<SystemSnapshot>(int64_t sessionId, const Stopped& stopped)> samples;
+    // Whether the store keeps history (kept when unset).
+    std::function<HistoryKeeping()> keeping;
 
     // Reads the given store (which must outlive every load).
     static SessionsSource of(DatabaseManager& database);
@@ -55,6 +58,8 @@ public:
     bool isReloading() const { return m_reload != nullptr; }
     // At least one reload has arrived.
     bool hasLoaded() const { return m_hasLoaded; }
+    // Whether the store kept history, as of the last reload.
+    const HistoryKeeping& historyKeeping() const { return m_keeping; }
     // The chosen session has samples to export (also while it is still being recorded).
     bool canExport() const { return selectedSession().has_value() && !m_samples.empty(); }
 
@@ -78,6 +83,7 @@ private:
         std::vector<RecordingSession> sessions;
         std::optional<int64_t> selectedId;
         std::vector<SystemSnapshot> samples;
+        HistoryKeeping keeping;
     };
 
     void applyReload(ReloadResult result);
@@ -100,4 +106,5 @@ private:
     std::vector<SystemSnapshot> m_samples;
     bool m_samplesLoaded = true;
     bool m_hasLoaded = false;
+    HistoryKeeping m_keeping;
 };

@@ -1,0 +1,28 @@
+#include "history/HistoryKeeping.h"
+
+#include <cerrno>
+#include <sqlite3.h>
+
+HistoryKeeping::Obstacle HistoryKeeping::obstacleOf(int extendedCode, int systemError)
+{
+    switch (extendedCode & 0xff) {
+    case SQLITE_FULL:
+        return Obstacle::diskFull;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        // A failed write of the disk itself: what the system said decides.
+        if (systemError == ENOSPC || systemError == EDQUOT)
+            return Obstacle::diskFull;
+        if (systemError == EACCES || systemError == EPERM || systemError == EROFS)
+            return Obstacle::notWritable;
+        return Obstacle::diskError;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return Obstacle::notWritable;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Obstacle::inUse;
+    default:
+        return Obstacle::none;
+    }
+}

@@ -1,0 +1,64 @@
+#include "views/kit/HistoryKeepingText.h"
+
+namespace HistoryKeepingText {
+
+namespace {
+
+using Obstacle = HistoryKeeping::Obstacle;
+
+// Why, and when the store's next attempts will succeed by themselves (none
+// where they cannot).
+struct Words {
+    const char* reason;
+    const char* outlook;
+};
+
+Words wordsFor(Obstacle obstacle)
+{
+    switch (obstacle) {
+    case Obstacle::notOpened:
+        return { "Its file could not be opened.", "Corvanta tries again at its next start." };
+    case Obstacle::diskFull:
+        return { "The disk is full.", "Recording starts by itself as soon as there is room." };
+    case Obstacle::notWritable:
+        return { "Its file cannot be written.", nullptr };
+    case Obstacle::inUse:
+        return { "Another program is holding its file.", "Recording starts by itself once the file is free." };
+    case Obstacle::diskError:
+        return { "The disk reports errors.", "Recording starts by itself once the disk can be written again." };
+    case Obstacle::none:
+        break;
+    }
+    return { "", nullptr };
+}
+
+} // namespace
+
+QString title()
+{
+    return QStringLiteral("History is not being kept");
+}
+
+QString explanation(const HistoryKeeping& keeping)
+{
+    const Words words = wordsFor(keeping.obstacle);
+    const QString reason = QString::fromUtf8(words.reason);
+    return words.outlook ? reason + QLatin1Char(' ') + QString::fromUtf8(words.outlook) : reason;
+}
+
+QString notice(const HistoryKeeping& keeping)
+{
+    return title() + QStringLiteral(".\n") + explanation(keeping);
+}
+
+QString titleOr(const HistoryKeeping& keeping, const QString& whileKept)
+{
+    return keeping.isKept() ? whileKept : title();
+}
+
+QString explanationOr(const HistoryKeeping& keeping, const QString& whileKept)
+{
+    return keeping.isKept() ? whileKept : explanation(keeping);
+}
+
+} // namespace HistoryKeepingText
