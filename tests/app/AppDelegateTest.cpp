@@ -21,6 +21,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/AppSettings.h"
 #include "support/Fixtures.h"
+#include "support/WindowKeys.h"
 #include "app/AIInsightWindowManager.h"
 #include "app/AppAppearance.h"
 #include "app/HistoryWindowManager.h"
@@ -681,7 +682,7 @@ TEST_F(AppDelegateTest, EveryWayToTheSettingsPlacesThemAsTheGearDoes)
               ASSERT_NE(gear, nullptr);
               gear->click();
           } },
-        { "Ctrl+,", [&] { QTest::keyClick(popover->windowHandle(), Qt::Key_Comma, Qt::ControlModifier); } },
+        { "Ctrl+,", [&] { testsupport::keyClickThroughWindow(popover->windowHandle(), Qt::Key_Comma, Qt::ControlModifier); } },
         { "Preferences...", [&] { actions[10]->trigger(); } },
         { "About Corvanta", [&] { actions[0]->trigger(); } },
     };
@@ -746,7 +747,7 @@ TEST_F(AppDelegateTest, MenuShortcutsWorkFromAnyWindowOfTheProgram)
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         QSignalSpy triggered(actions[c.action], &QAction::triggered);
-        QTest::keyClick(window->windowHandle(), c.keys.key(), c.keys.keyboardModifiers());
+        testsupport::keyClickThroughWindow(window->windowHandle(), c.keys.key(), c.keys.keyboardModifiers());
         EXPECT_EQ(triggered.count(), 1);
     }
     EXPECT_NE(CorvantaCenterWindowManager::shared().window(), nullptr);

@@ -4,6 +4,7 @@
 #include "platform/linux/LinuxStatusItem.h"
 #include "services/SelectedInsight.h"
 #include "support/DiskLimit.h"
+#include "support/WindowKeys.h"
 #include "views/kit/LoaderDots.h"
 #include "views/report/WeeklyReportPresenter.h"
 #include "views/report/WeeklyReportView.h"
@@ -293,7 +294,7 @@ TEST_F(WindowManagersTest, TheCloseShortcutClosesEveryWindow)
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         // Through the window system, as a key press reaches the window.
-        QTest::keyClick(window->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+        testsupport::keyClickThroughWindow(window->windowHandle(), Qt::Key_W, Qt::ControlModifier);
         settle();
         EXPECT_EQ(window, nullptr);
         EXPECT_EQ(c.manager->window(), nullptr);
