@@ -265,6 +265,46 @@ TEST(CenterRecentIncidentsCard, FiveIncidentsShowTheThreeNewestAndEveryClickLead
     EXPECT_EQ(card.visibleRows()[0]->row().id, 3);
 }
 
+// Whether an incident's status stands beside its label or under it follows
+// from the row's width alone: from a narrow card to a wide one, a row keeps
+// its height and its status its line whichever status the incident has come
+// to by the next load, so the rows of a card stand alike.
+TEST(CenterIncidentRow, TheStatusKeepsItsLineWhicheverItIs)
+{
+    const CenterCardsPresenter::IncidentStatus statuses[] = {
+        { QStringLiteral("Active"), NamedColor::Orange },
+        { QStringLiteral("Monitoring ended"), NamedColor::Secondary },
+        { QStringLiteral("Recovered"), NamedColor::Green },
+    };
+    CenterCardsPresenter::IncidentRow model { 7, QStringLiteral("cpu"), NamedColor::Red, QStringLiteral("Sustained CPU load"),
+                                              QStringLiteral("Today at 09:41"), statuses[0], {} };
+    CenterIncidentRow row;
+    row.setRow(model);
+    place(row, 300);
+    const QWidget* label = child<QWidget>(&row, "centerIncidents.rowLabel");
+    const QWidget* status = child<QWidget>(&row, "centerIncidents.rowStatus");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(status, nullptr);
+    for (int width = 140; width <= 560; width += 10) {
+        SCOPED_TRACE(width);
+        std::optional<std::pair<bool, int>> first;
+        for (const auto& shown : statuses) {
+            SCOPED_TRACE(shown.word.toStdString());
+            model.status = shown;
+            row.setRow(model);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            row.resize(width, row.heightForWidth(width));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const int labelBottom = label->mapTo(&row, QPoint(0, label->height())).y();
+            const std::pair<bool, int> now { status->mapTo(&row, QPoint(0, 0)).y() < labelBottom, row.height() };
+            if (!first)
+                first = now;
+            EXPECT_EQ(now, *first);
+            EXPECT_LE(status->mapTo(&row, QPoint(status->width(), 0)).x(), row.width());
+        }
+    }
+}
+
 TEST(CenterRecentIncidentsCard, AFocusedRowShowsItsRingAndOpensOnReturnAndSpace)
 {
     CenterRecentIncidentsCard card;
