@@ -6,8 +6,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,8 +15,11 @@ constexpr qreal kDot = 8;
 constexpr qreal kGap = 8;
 constexpr qreal kPadH = 12;
 constexpr qreal kPadV = 7;
-// The least room of the sentence: narrower, it takes more lines.
+// The least room of the sentence beside other things: narrower, it takes
+// more lines.
 constexpr qreal kLeastTextWidth = 120;
+// Where the sentence starts, past the padding and the dot.
+constexpr qreal kTextLeft = kPadH + kDot + kGap;
 
 QFont sentenceFont()
 {
@@ -25,30 +28,7 @@ QFont sentenceFont()
 
 qreal lineHeight()
 {
-    return std::max<qreal>(kDot, QFontMetricsF(sentenceFont()).height());
-}
-
-// Breaks the sentence into lines `width` wide, at word boundaries where it
-// can (a long process name anywhere), and answers their height.
-qreal layOut(QTextLayout& layout, const QString& text, qreal width, Qt::LayoutDirection direction)
-{
-    layout.setText(text);
-    layout.setFont(sentenceFont());
-    QTextOption option(Qt::AlignLeft);
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    const qreal height = QFontMetricsF(sentenceFont()).height();
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max<qreal>(1, width));
-        line.setPosition(QPointF(0, y));
-        y += height;
-    }
-    layout.endLayout();
-    return std::max<qreal>(y, height);
+    return QFontMetricsF(sentenceFont()).height();
 }
 } // namespace
 
@@ -65,29 +45,67 @@ void CenterStatusCapsule::setStatus(const QString& sentence, NamedColor color)
 {
     if (sentence == m_sentence && color == m_color)
         return;
-    const bool resized = sentence != m_sentence;
+    const bool changed = sentence != m_sentence;
     m_sentence = sentence;
     m_color = color;
     setAccessibleName(sentence);
     ViewTheme::setPlainToolTip(this, sentence);
-    if (resized) {
-        m_heightForWidth = { -1, 0 };
-        updateGeometry();
-    }
+    if (changed)
+        sentenceChanged();
     update();
+}
+
+void CenterStatusCapsule::setMaximumLines(int lines)
+{
+    lines = std::max(1, lines);
+    if (lines == m_maximumLines)
+        return;
+    m_maximumLines = lines;
+    sentenceChanged();
+}
+
+void CenterStatusCapsule::sentenceChanged()
+{
+    m_fitWidth = -1;
+    updateGeometry();
+    update();
+}
+
+int CenterStatusCapsule::heightOfLines(int lines)
+{
+    return int(std::ceil(kPadV * 2 + std::max<qreal>(kDot, lineHeight() * std::max(1, lines))));
+}
+
+int CenterStatusCapsule::leastWidth()
+{
+    return int(std::ceil(kTextLeft + kLeastTextWidth + kPadH));
+}
+
+const ShrinkToFitLabel::Fit& CenterStatusCapsule::linesAt(int width) const
+{
+    if (m_fitWidth != width) {
+        m_fit = ShrinkToFitLabel::fit(m_sentence, sentenceFont(), std::max<qreal>(1, width - kTextLeft - kPadH),
+                                      m_maximumLines, 1.0);
+        m_fitWidth = width;
+    }
+    return m_fit;
+}
+
+ShrinkToFitLabel::Fit CenterStatusCapsule::shownLines() const
+{
+    return linesAt(width());
 }
 
 QSize CenterStatusCapsule::sizeHint() const
 {
-    const QFontMetricsF metrics(sentenceFont());
-    const qreal width = kPadH * 2 + kDot + kGap + metrics.horizontalAdvance(m_sentence);
-    return QSize(int(std::ceil(width)) + 1, int(std::ceil(kPadV * 2 + lineHeight())));
+    const qreal width = kTextLeft + QFontMetricsF(sentenceFont()).horizontalAdvance(m_sentence) + kPadH;
+    return { int(std::ceil(width)) + 1, heightOfLines(1) };
 }
 
 QSize CenterStatusCapsule::minimumSizeHint() const
 {
     const QSize full = sizeHint();
-    return { std::min(full.width(), int(std::ceil(kPadH * 2 + kDot + kGap + kLeastTextWidth))), full.height() };
+    return { std::min(full.width(), leastWidth()), full.height() };
 }
 
 bool CenterStatusCapsule::hasHeightForWidth() const
@@ -97,26 +115,14 @@ bool CenterStatusCapsule::hasHeightForWidth() const
 
 int CenterStatusCapsule::heightForWidth(int width) const
 {
-    if (m_heightForWidth.first != width) {
-        QTextLayout layout;
-        const qreal text = layOut(layout, m_sentence, width - textLeft() - kPadH, layoutDirection());
-        m_heightForWidth = { width, int(std::ceil(kPadV * 2 + std::max(text, lineHeight()))) };
-    }
-    return m_heightForWidth.second;
-}
-
-qreal CenterStatusCapsule::textLeft()
-{
-    return kPadH + kDot + kGap;
+    return heightOfLines(int(linesAt(width).lines.size()));
 }
 
 void CenterStatusCapsule::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
-        m_heightForWidth = { -1, 0 };
-        updateGeometry();
-    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+        sentenceChanged();
 }
 
 void CenterStatusCapsule::paintEvent(QPaintEvent*)
@@ -124,25 +130,35 @@ void CenterStatusCapsule::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = ViewTheme::isDark(this);
-    const QRectF box = rect();
+    const ShrinkToFitLabel::Fit& fit = linesAt(width());
+    // As high as its lines, in the middle of a taller place: one line looks
+    // like a capsule of one line wherever it stands.
+    const qreal height = std::min<qreal>(this->height(), heightOfLines(int(fit.lines.size())));
+    const QRectF box(0, (this->height() - height) / 2, width(), height);
     // Rounded as a capsule on one line; on more, its ends keep that radius.
-    const qreal radius = std::min(box.height(), kPadV * 2 + lineHeight()) / 2;
+    const qreal radius = std::min<qreal>(box.height(), heightOfLines(1)) / 2;
     QPainterPath capsule;
     capsule.addRoundedRect(box, radius, radius);
     p.fillPath(capsule, ViewTheme::color(m_color, dark, tintOpacity));
 
-    // The sentence is broken at the width it is drawn at; the dot stands
-    // beside its first line.
-    QTextLayout layout;
-    const qreal textHeight = layOut(layout, m_sentence, box.width() - textLeft() - kPadH, layoutDirection());
-    const qreal top = std::max<qreal>(0, (box.height() - textHeight) / 2);
-    const qreal firstLine = QFontMetricsF(sentenceFont()).height();
-    const QRectF dot(kPadH, top + (firstLine - kDot) / 2, kDot, kDot);
+    // The dot stands beside the first line.
+    const qreal line = lineHeight();
+    const qreal top = box.top() + (box.height() - line * fit.lines.size()) / 2;
     p.setPen(Qt::NoPen);
     p.setBrush(ViewTheme::color(m_color, dark));
-    p.drawEllipse(dot);
+    p.drawEllipse(QRectF(kPadH, top + (line - kDot) / 2, kDot, kDot));
 
     p.setPen(ViewTheme::color(NamedColor::Primary, dark));
-    p.setClipRect(box.adjusted(textLeft(), 0, -kPadH + 1, 0));
-    layout.draw(&p, QPointF(textLeft(), top));
+    p.setFont(sentenceFont());
+    p.setLayoutDirection(layoutDirection());
+    const QRectF text = box.adjusted(kTextLeft, 0, -kPadH, 0);
+    p.setClipRect(text.adjusted(0, 0, 1, 0));
+    // Each line on its own baseline, so that a character drawn from a taller
+    // fallback font (the marks that set a name off) moves no line.
+    const QFontMetricsF metrics(sentenceFont());
+    for (int i = 0; i < fit.lines.size(); ++i) {
+        const qreal x = layoutDirection() == Qt::RightToLeft ? text.right() - metrics.horizontalAdvance(fit.lines[i])
+                                                              : text.left();
+        p.drawText(QPointF(x, top + i * line + metrics.ascent()), fit.lines[i]);
+    }
 }

@@ -19,7 +19,6 @@
 #include "views/kit/WindowNavigator.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/AdaptiveGridLayout.h"
-#include "views/kit/FlowRowLayout.h"
 #include "views/kit/VisualEffectView.h"
 
 #include <QAction>
@@ -34,6 +33,20 @@
 namespace {
 
 constexpr int kGridMaximum = 260;
+// The status's lines under the titles, and the room the header keeps for
+// them whatever the sentence.
+constexpr int kStatusLinesUnder = 2;
+// Between the status and a Refresh under it.
+constexpr int kControlsSpacingDown = 8;
+
+// Aligns `widget` in `layout`, leaving the layout be where it is aligned so
+// already: setting it lays the header out again, which fits it again.
+void align(QBoxLayout* layout, QWidget* widget, Qt::Alignment alignment)
+{
+    const int index = layout->indexOf(widget);
+    if (index >= 0 && layout->itemAt(index)->alignment() != alignment)
+        layout->setAlignment(widget, alignment);
+}
 
 } // namespace
 
@@ -72,16 +85,18 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
     auto* pageLayout = new QHBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(0);
-    // The column keeps at most its width and stands in the middle.
-    pageLayout->addStretch(1);
-    pageLayout->addWidget(buildColumn(), 1000);
-    pageLayout->addStretch(1);
+    // The column keeps at most its width and stands in the middle; up to
+    // that, it takes the pane's whole width, which the header is laid out
+    // for.
+    pageLayout->addStretch();
+    pageLayout->addWidget(buildColumn(), 1);
+    pageLayout->addStretch();
     m_scroll->setWidget(page);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
-    // The page lays itself out for the width the pane shows, not for the
+    // The header lays itself out for the width the pane shows, not for the
     // width its widest row would take.
     m_scroll->viewport()->installEventFilter(this);
 
@@ -90,8 +105,8 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
 
 bool CorvantaCenterOverviewView::eventFilter(QObject* watched, QEvent* event)
 {
-    // Laid out again for a new pane width, and for a status of another
-    // length (or any other change of the header's own size).
+    // Laid out again for a new pane width, and for titles or a Refresh of
+    // another size (a font change).
     if ((watched == m_scroll->viewport() && event->type() == QEvent::Resize)
         || (watched == m_headerRow->parentWidget() && event->type() == QEvent::LayoutRequest))
         fitHeader();
@@ -100,16 +115,67 @@ bool CorvantaCenterOverviewView::eventFilter(QObject* watched, QEvent* event)
 
 void CorvantaCenterOverviewView::fitHeader()
 {
-    // The status and Refresh stand beside the titles where all of them keep
-    // to one line there. Otherwise they go under the titles, which then have
-    // the header's whole width and wrap only where that is narrower than
-    // they are, as the status does.
+    // Where everything goes follows from the header's width and its fixed
+    // texts, never from the status sentence, which changes with every
+    // publication: the sentence wraps, and is cut past its lines, within
+    // the place it is given, and the header keeps its height whatever it
+    // says.
+    //
+    // The status and Refresh stand beside the titles where the titles keep
+    // to one line and the status has at least its least width there; it
+    // takes what is left, as many lines as the titles are high. Otherwise
+    // they go under the titles, which then have the header's whole width
+    // and wrap only where that is narrower than they are; the status has
+    // two lines there, and Refresh goes under it where the two do not fit
+    // side by side at the status's least width.
+    //
+    // The header's width for the pane's: the width of the pane (the page's
+    // column at most), less the page's padding. Its own width would not do:
+    // a header laid out for a wider pane keeps that as its least width.
     const int room = std::min(m_scroll->viewport()->width(), int(columnMaximumWidth)) - 2 * pagePadding;
-    const int beside = m_headerTexts->sizeHint().width() + m_headerRow->spacing()
-        + m_headerControls->sizeHint().width();
-    const auto direction = room >= beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    const int across = m_headerRow->spacing();
+    const QSize titles = m_headerTexts->sizeHint();
+    const QSize refresh = m_refresh->sizeHint();
+    const int least = CenterStatusCapsule::leastWidth();
+    const bool beside = room >= titles.width() + across + least + across + refresh.width();
+    const bool refreshBeside = beside || room >= least + across + refresh.width();
+
+    int lines = kStatusLinesUnder;
+    if (beside) {
+        lines = 1;
+        while (CenterStatusCapsule::heightOfLines(lines + 1) <= titles.height())
+            ++lines;
+    }
+    int statusRoom = room;
+    if (refreshBeside)
+        statusRoom -= across + refresh.width();
+    if (beside)
+        statusRoom -= titles.width() + across;
+    const int statusHeight = CenterStatusCapsule::heightOfLines(lines);
+    const int controlsHeight = refreshBeside ? std::max(statusHeight, refresh.height())
+                                             : statusHeight + kControlsSpacingDown + refresh.height();
+
+    const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_headerRow->direction() != direction)
         m_headerRow->setDirection(direction);
+    // Beside, the status and Refresh keep to the middle of the titles' height
+    // at the header's end; under, to the top of their room at its start, so
+    // that a one-line status stands where a longer one begins.
+    const Qt::Alignment controlsAt = beside ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop;
+    align(m_headerRow, m_headerControlsBox, controlsAt);
+    const auto controlsDirection = refreshBeside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_headerControls->direction() != controlsDirection) {
+        m_headerControls->setDirection(controlsDirection);
+        m_headerControls->setSpacing(refreshBeside ? across : kControlsSpacingDown);
+    }
+    const Qt::Alignment itemsAt = Qt::AlignLeft | (beside ? Qt::AlignVCenter : Qt::AlignTop);
+    align(m_headerControls, m_capsule, itemsAt);
+    align(m_headerControls, m_refresh, itemsAt);
+    m_capsule->setMaximumLines(lines);
+    if (m_capsule->maximumWidth() != std::max(0, statusRoom))
+        m_capsule->setMaximumWidth(std::max(0, statusRoom));
+    if (m_headerControlsBox->minimumHeight() != controlsHeight || m_headerControlsBox->maximumHeight() != controlsHeight)
+        m_headerControlsBox->setFixedHeight(controlsHeight);
 }
 
 CorvantaCenterOverviewView::~CorvantaCenterOverviewView() = default;
@@ -138,15 +204,19 @@ QWidget* CorvantaCenterOverviewView::buildHeader()
     texts->addWidget(subtitle);
     row->addLayout(texts);
     row->addStretch(1);
-    // The status and Refresh: under the titles, Refresh goes under the
-    // status where the two do not fit side by side.
+    // The status and Refresh: side by side, or Refresh under the status;
+    // fitHeader() places them.
     auto* controlsBox = new QWidget;
-    auto* controls = new FlowRowLayout(18, 8, controlsBox);
+    controlsBox->setObjectName(QStringLiteral("center.overview.controls"));
+    controlsBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto* controls = new QBoxLayout(QBoxLayout::LeftToRight, controlsBox);
     controls->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(controlsBox, 0, Qt::AlignVCenter);
+    controls->setSpacing(row->spacing());
+    row->addWidget(controlsBox, 0, Qt::AlignRight | Qt::AlignVCenter);
     m_headerRow = row;
     m_headerTexts = texts;
     m_headerControls = controls;
+    m_headerControlsBox = controlsBox;
     header->installEventFilter(this);
 
     m_capsule = new CenterStatusCapsule;

@@ -66,7 +66,8 @@ protected:
 private:
     QWidget* buildHeader();
     // The header's status and Refresh stand beside the titles, or under them
-    // where the pane has no room for both on one line.
+    // where the pane has no room for the titles on one line and the status
+    // at its least width beside them; the sentence never decides.
     void fitHeader();
     QWidget* buildColumn();
     void follow();
@@ -83,7 +84,8 @@ private:
     QPushButton* m_refresh = nullptr;
     QBoxLayout* m_headerRow = nullptr;
     QLayout* m_headerTexts = nullptr;
-    QLayout* m_headerControls = nullptr;
+    QBoxLayout* m_headerControls = nullptr;
+    QWidget* m_headerControlsBox = nullptr;
     std::array<CenterMetricCard*, 6> m_cards {};
     CenterActivitySection* m_activity = nullptr;
     CenterWeeklyHealthCard* m_weeklyHealth = nullptr;

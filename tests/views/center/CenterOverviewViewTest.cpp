@@ -23,6 +23,9 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QLabel>
+#include <QTextDocumentFragment>
+
+#include <optional>
 
 namespace {
 
@@ -34,6 +37,15 @@ protected:
     {
         auto view = std::make_unique<CorvantaCenterOverviewView>(monitor, navigation, services());
         view->resize(1065, 820);
+        return view;
+    }
+
+    // The overview shown, with its first load back.
+    std::unique_ptr<CorvantaCenterOverviewView> shownView()
+    {
+        auto view = makeView();
+        view->show();
+        waitLoaded(view->model());
         return view;
     }
 
@@ -123,9 +135,7 @@ TEST_F(CenterOverviewViewTest, RecentIncidentsAreThoseThatStartedUpToNow)
         ids.push_back(incident.id);
     EXPECT_EQ(ids, (std::vector<std::int64_t> { justNow, earlier }));
 
-    auto view = makeView();
-    view->show();
-    waitLoaded(view->model());
+    auto view = shownView();
     EXPECT_EQ(view->recentIncidentsCard()->visibleRows().size(), 2);
 
     clock.advance(30 * 86'400);
@@ -145,9 +155,7 @@ TEST_F(CenterOverviewViewTest, RecentIncidentsLeaveOutThoseOfAnUnknownKindSeveri
         ids.push_back(incident.id);
     EXPECT_EQ(ids, std::vector<std::int64_t> { testsupport::HandWrittenHistory::kShownIncident });
 
-    auto view = makeView();
-    view->show();
-    waitLoaded(view->model());
+    auto view = shownView();
     EXPECT_EQ(view->recentIncidentsCard()->visibleRows().size(), 1);
 }
 
@@ -287,9 +295,7 @@ TEST_F(CenterOverviewViewTest, RefreshAndCtrlRLoadAgainWithAFreshReport)
 
 TEST_F(CenterOverviewViewTest, LiveCardsFollowEachPublicationWhileShown)
 {
-    auto view = makeView();
-    view->show();
-    waitLoaded(view->model());
+    auto view = shownView();
     const auto& cards = view->metricCards();
     EXPECT_EQ(cards[0]->model().color, NamedColor::Blue);
     EXPECT_EQ(view->statusCapsule()->color(), NamedColor::Green);
@@ -317,9 +323,7 @@ TEST_F(CenterOverviewViewTest, LiveCardsFollowEachPublicationWhileShown)
 
 TEST_F(CenterOverviewViewTest, SectionSwitchesApplyAtOnceWithoutAReload)
 {
-    auto view = makeView();
-    view->show();
-    waitLoaded(view->model());
+    auto view = shownView();
     auto visible = [&](const char* name) {
         auto* widget = view->findChild<QWidget*>(QString::fromLatin1(name));
         return widget && widget->isVisibleTo(view.get());
@@ -372,9 +376,7 @@ TEST_F(CenterOverviewViewTest, EveryCardShowsItsTextsWholeAtNarrowAndWideWidths)
     for (const char* locale : { "en_US", "de_DE", "fr_FR" }) {
         SCOPED_TRACE(locale);
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        auto view = makeView();
-        view->show();
-        waitLoaded(view->model());
+        auto view = shownView();
         const QWidget* page = view->findChild<QWidget*>(QStringLiteral("center.overview.page"));
         ASSERT_NE(page, nullptr);
         CenterMetricCard* cpu = view->metricCards()[0];
@@ -410,9 +412,7 @@ TEST_F(CenterOverviewViewTest, EveryCardShowsItsTextsWholeAtNarrowAndWideWidths)
 // the pane's right edge.
 TEST_F(CenterOverviewViewTest, EveryCardLiesInThePaneAtNarrowAndWideWidths)
 {
-    auto view = makeView();
-    view->show();
-    waitLoaded(view->model());
+    auto view = shownView();
     auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("center.overview.scroll"));
     ASSERT_NE(scroll, nullptr);
     const QWidget* viewport = scroll->viewport();
@@ -459,8 +459,9 @@ TEST_F(CenterOverviewViewTest, EveryCardLiesInThePaneAtNarrowAndWideWidths)
 // widest) the overview keeps to the pane whatever its status says, and a
 // text wraps only where its room is narrower than its line: the title and
 // subtitle keep to one line wherever the header holds them, with the status
-// and Refresh beside them where all of them keep to one line there and under
-// them otherwise; the status keeps to one line wherever the header holds it;
+// and Refresh beside them where the header holds the titles on one line and
+// the status at its least width there, and under them otherwise; the status
+// keeps to one line wherever its room holds it;
 // no text of the incident rows, the rates, the weekly health or the section
 // captions wraps with room to spare beside it. On the narrow panes the long
 // status wraps under the titles, the cards stand in one column and nothing
@@ -496,9 +497,7 @@ TEST_F(CenterOverviewViewTest, TheOverviewKeepsToItsPaneAndWrapsTextsOnlyWhereTh
         { "512 points", 512 - CenterSidebar::idealColumnWidth - 1, true },
         { "512 points, the sidebar at its widest", 512 - CenterSidebar::maximumColumnWidth - 1, true },
     };
-    auto view = makeView();
-    view->show();
-    waitLoaded(view->model());
+    auto view = shownView();
     auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("center.overview.scroll"));
     ASSERT_NE(scroll, nullptr);
     const QWidget* viewport = scroll->viewport();
@@ -548,16 +547,17 @@ TEST_F(CenterOverviewViewTest, TheOverviewKeepsToItsPaneAndWrapsTextsOnlyWhereTh
                 EXPECT_EQ(testsupport::wrapsItsLines(text), WrappingLabel::oneLineWidth(*text) > header->width())
                     << text->objectName().toStdString() << " " << text->width() << " wide in a header "
                     << header->width() << " wide";
-            // The status as high as its lines, on one line wherever the
-            // header holds it.
+            // The status as high as its lines, on one line wherever its
+            // room (between the titles or the header's edge and Refresh,
+            // less the gaps to them) holds it.
             EXPECT_GE(status->height(), status->heightForWidth(status->width()));
-            if (status->sizeHint().width() <= header->width()) {
+            if (status->sizeHint().width() + 2 * 18 <= testsupport::roomAcross(page, status).width()) {
                 EXPECT_EQ(status->size(), status->sizeHint());
             }
-            // Beside the titles where all of them keep to one line there;
-            // otherwise under them.
+            // Beside the titles where the titles keep to one line there,
+            // with the status at its least width; otherwise under them.
             const int beside = std::max(WrappingLabel::oneLineWidth(*title), WrappingLabel::oneLineWidth(*subtitle)) + 18
-                + status->sizeHint().width() + 18 + refresh->sizeHint().width();
+                + CenterStatusCapsule::leastWidth() + 18 + refresh->sizeHint().width();
             if (beside <= header->width()) {
                 EXPECT_LT(at(status).top(), at(subtitle).top());
                 EXPECT_GT(at(status).left(), at(title).right());
@@ -574,12 +574,176 @@ TEST_F(CenterOverviewViewTest, TheOverviewKeepsToItsPaneAndWrapsTextsOnlyWhereTh
     }
 }
 
+// While the overview is shown, its status sentence changes: calm (a few
+// words), then about the busiest process, short, 70 and 120 letters long,
+// and short again. At each pane
+// width (the Center's own window on a 1600-point screen, that window
+// maximised, a 1024-point screen, a 512-point one) the status and Refresh
+// stay beside the titles or under them whatever the sentence, the header
+// keeps its height and the metric cards their place, the status keeps to
+// the pane, with its whole sentence in its tool tip and for readers, and a
+// sentence longer than the status's lines is cut with an ellipsis. The
+// subtitle keeps to one line wherever the header holds it, and once laid
+// out, the header rests.
+TEST_F(CenterOverviewViewTest, TheHeaderKeepsItsPlaceAndHeightWhateverTheStatusSays)
+{
+    struct Pane {
+        const char* screen;
+        int width;
+        const char* place; // where the status stands: "beside" or "under" the titles
+    };
+    const Pane panes[] = {
+        { "the Center's own window", 1280 - CenterSidebar::idealColumnWidth - 1, "beside" },
+        { "maximised on 1600 points", 1600 - CenterSidebar::idealColumnWidth - 1, "beside" },
+        { "1024 points", 1024 - CenterSidebar::idealColumnWidth - 1, nullptr },
+        { "512 points", 512 - CenterSidebar::idealColumnWidth - 1, "under" },
+    };
+    // The busiest process, its name padded until the sentence has as many
+    // letters as asked (the marks that set the name off are none); none
+    // while the computer is calm.
+    const auto shown = [](QString text) {
+        return text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    };
+    const auto letters = [&](const QString& text) { return int(shown(text).size()); };
+    struct Leader {
+        const char* name;
+        double cpu;
+        int length;
+    };
+    const Leader leaders[] = {
+        { nullptr, 0, 0 },
+        { "tesseract", 132.8, 0 },
+        { "memcheck-amd64-linux", 99.1, 70 },
+        { "a-build-process-with a name", 97.3, 120 },
+        { "tesseract", 132.8, 0 },
+    };
+    QList<QList<ProcessDetail>> tops;
+    QStringList sentences;
+    for (const Leader& leader : leaders) {
+        monitor.cpuUsage = leader.name ? 99 : 5;
+        monitor.topCPU = QList<ProcessDetail>();
+        if (!leader.name) {
+            tops << QList<ProcessDetail>();
+            sentences << CenterOverviewState::read(monitor).statusSentence;
+            continue;
+        }
+        ProcessDetail top = process(11, leader.name, leader.cpu, 3);
+        for (;;) {
+            monitor.topCPU = QList<ProcessDetail> { top };
+            const QString sentence = CenterOverviewState::read(monitor).statusSentence;
+            if (letters(sentence) >= leader.length)
+                break;
+            top.name += top.name.size() % 9 == 8 ? QLatin1Char(' ') : QLatin1Char('x');
+        }
+        tops << monitor.topCPU.get();
+        sentences << CenterOverviewState::read(monitor).statusSentence;
+    }
+    ASSERT_EQ(letters(sentences[2]), 70);
+    ASSERT_EQ(letters(sentences[3]), 120);
+
+    auto view = shownView();
+    auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("center.overview.scroll"));
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* viewport = scroll->viewport();
+    const QWidget* header = view->findChild<QWidget*>(QStringLiteral("center.overview.header"));
+    const QWidget* metrics = view->findChild<QWidget*>(QStringLiteral("center.overview.metrics"));
+    const auto* subtitle = view->findChild<QLabel*>(QStringLiteral("center.overview.subtitle"));
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(metrics, nullptr);
+    ASSERT_NE(subtitle, nullptr);
+    const CenterStatusCapsule* status = view->statusCapsule();
+    const QPushButton* refresh = view->refreshButton();
+    const auto at = [viewport](const QWidget* widget) { return QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()); };
+    struct Placed {
+        QString place;
+        int headerHeight;
+        int metricsTop;
+        bool operator==(const Placed&) const = default;
+    };
+    const auto placed = [&] {
+        const QString place = at(status).top() < at(subtitle).top() ? QStringLiteral("beside")
+            : at(status).top() >= at(subtitle).bottom()              ? QStringLiteral("under")
+                                                                     : QStringLiteral("between");
+        return Placed { place, header->height(), at(metrics).top() };
+    };
+    // The layout requests the header gets: once laid out, it asks for none.
+    struct LayoutRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+            return false;
+        }
+    } requests;
+    const_cast<QWidget*>(header)->installEventFilter(&requests);
+    const auto plainTip = [](const QString& tip) {
+        return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+    };
+
+    for (const Pane& pane : panes) {
+        SCOPED_TRACE(pane.screen);
+        view->resize(pane.width, 820);
+        std::optional<Placed> first;
+        for (int i = 0; i < sentences.size(); ++i) {
+            SCOPED_TRACE(sentences[i].toStdString());
+            monitor.cpuUsage = tops[i].isEmpty() ? 5 : 99;
+            monitor.topCPU = tops[i];
+            // Laid out for the sentence: the same place two looks running.
+            std::optional<Placed> last;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                const Placed now = placed();
+                const bool steady = status->sentence() == sentences[i] && last == now;
+                last = now;
+                return steady;
+            }, 5000));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            requests.count = 0;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_EQ(requests.count, 0) << "the header is laid out again and again";
+            const Placed now = placed();
+            if (!first) {
+                first = now;
+                if (pane.place != nullptr) {
+                    EXPECT_EQ(now.place, QLatin1String(pane.place));
+                }
+            }
+            EXPECT_EQ(now.place, first->place);
+            EXPECT_EQ(now.headerHeight, first->headerHeight);
+            EXPECT_EQ(now.metricsTop, first->metricsTop);
+
+            for (const QWidget* shown : { static_cast<const QWidget*>(status), static_cast<const QWidget*>(refresh) })
+                EXPECT_TRUE(viewport->rect().contains(at(shown)))
+                    << shown->objectName().toStdString() << " at " << testing::PrintToString(at(shown)) << " in "
+                    << viewport->width();
+            EXPECT_EQ(plainTip(status->toolTip()), sentences[i]);
+            EXPECT_EQ(status->accessibleName(), sentences[i]);
+            // The sentence shown in the lines it has, whole or cut at their end.
+            const ShrinkToFitLabel::Fit lines = status->shownLines();
+            EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+            if (lines.truncated) {
+                EXPECT_TRUE(shown(lines.lines.last()).endsWith(QChar(0x2026)))
+                    << lines.lines.join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(int(lines.lines.size()), status->maximumLines());
+            } else {
+                EXPECT_EQ(lines.lines.join(QString()), sentences[i]);
+            }
+            EXPECT_EQ(testsupport::wrapsItsLines(subtitle), WrappingLabel::oneLineWidth(*subtitle) > header->width())
+                << subtitle->width() << " wide in a header " << header->width() << " wide";
+        }
+    }
+}
+
 // The status takes one line where it has room for its sentence; narrower,
 // the sentence wraps (a name without spaces anywhere) and the capsule grows
-// down by whole lines, never wider than it is given.
+// down by whole lines, never wider than it is given; past its line limit,
+// the last line is cut with an ellipsis and the capsule keeps the height of
+// its limit, whatever the sentence.
 TEST(CenterStatusCapsuleLayout, ASentenceWiderThanTheCapsuleWrapsOntoMoreLines)
 {
     CenterStatusCapsule capsule;
+    capsule.setMaximumLines(10);
     capsule.setStatus(QStringLiteral("CPU usage is high at 100%. Your computer is working hard."), NamedColor::Orange);
     const QSize line = capsule.sizeHint();
     EXPECT_TRUE(capsule.hasHeightForWidth());
@@ -590,6 +754,22 @@ TEST(CenterStatusCapsuleLayout, ASentenceWiderThanTheCapsuleWrapsOntoMoreLines)
     EXPECT_GT(capsule.heightForWidth(capsule.minimumSizeHint().width()), two);
     capsule.setStatus(QStringLiteral("a-build-process-with-a-name-as-long-as-a-line is using 99% CPU."), NamedColor::Red);
     EXPECT_GT(capsule.heightForWidth(capsule.minimumSizeHint().width()), line.height());
+
+    const QString longest = QStringLiteral("a-build-process-with-a-name-as-long-as-a-line is using 99% CPU, keeping "
+                                           "your computer busy while it builds the whole of its system again.");
+    capsule.setStatus(longest, NamedColor::Red);
+    capsule.setMaximumLines(2);
+    capsule.resize(CenterStatusCapsule::leastWidth(), capsule.heightForWidth(CenterStatusCapsule::leastWidth()));
+    EXPECT_EQ(capsule.height(), CenterStatusCapsule::heightOfLines(2));
+    ShrinkToFitLabel::Fit shown = capsule.shownLines();
+    ASSERT_EQ(shown.lines.size(), 2);
+    EXPECT_TRUE(shown.truncated);
+    EXPECT_TRUE(shown.lines.last().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(longest.startsWith(shown.lines.first()));
+    EXPECT_EQ(capsule.toolTip(), longest);
+    EXPECT_EQ(capsule.accessibleName(), longest);
+    capsule.setMaximumLines(3);
+    EXPECT_EQ(capsule.heightForWidth(capsule.width()), CenterStatusCapsule::heightOfLines(3));
     // A short status keeps its own width.
     capsule.setStatus(QStringLiteral("All good"), NamedColor::Green);
     EXPECT_LT(capsule.minimumSizeHint().width(), 160);

@@ -2,11 +2,13 @@
 // rows that stand in rank order across refreshes, and the pictures.
 #include "CenterCardsSamples.h"
 #include "monitoring/MonitorHarness.h"
+#include "settings/NetworkSpeedFormatter.h"
 #include "support/ViewPictures.h"
 #include "views/center/CenterChartCard.h"
 #include "views/center/CenterLinkButton.h"
 #include "views/center/CenterSectionHeader.h"
 #include "views/center/overview/CenterActivitySection.h"
+#include "views/center/overview/CenterCardsPresenter.h"
 #include "views/center/overview/CenterIncidentRow.h"
 #include "views/center/overview/CenterProcessPanel.h"
 #include "views/center/overview/CenterProcessRow.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -262,6 +265,46 @@ TEST(CenterRecentIncidentsCard, FiveIncidentsShowTheThreeNewestAndEveryClickLead
     EXPECT_EQ(card.visibleRows()[0]->row().id, 3);
 }
 
+// Whether an incident's status stands beside its label or under it follows
+// from the row's width alone: from a narrow card to a wide one, a row keeps
+// its height and its status its line whichever status the incident has come
+// to by the next load, so the rows of a card stand alike.
+TEST(CenterIncidentRow, TheStatusKeepsItsLineWhicheverItIs)
+{
+    const CenterCardsPresenter::IncidentStatus statuses[] = {
+        { QStringLiteral("Active"), NamedColor::Orange },
+        { QStringLiteral("Monitoring ended"), NamedColor::Secondary },
+        { QStringLiteral("Recovered"), NamedColor::Green },
+    };
+    CenterCardsPresenter::IncidentRow model { 7, QStringLiteral("cpu"), NamedColor::Red, QStringLiteral("Sustained CPU load"),
+                                              QStringLiteral("Today at 09:41"), statuses[0], {} };
+    CenterIncidentRow row;
+    row.setRow(model);
+    place(row, 300);
+    const QWidget* label = child<QWidget>(&row, "centerIncidents.rowLabel");
+    const QWidget* status = child<QWidget>(&row, "centerIncidents.rowStatus");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(status, nullptr);
+    for (int width = 140; width <= 560; width += 10) {
+        SCOPED_TRACE(width);
+        std::optional<std::pair<bool, int>> first;
+        for (const auto& shown : statuses) {
+            SCOPED_TRACE(shown.word.toStdString());
+            model.status = shown;
+            row.setRow(model);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            row.resize(width, row.heightForWidth(width));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const int labelBottom = label->mapTo(&row, QPoint(0, label->height())).y();
+            const std::pair<bool, int> now { status->mapTo(&row, QPoint(0, 0)).y() < labelBottom, row.height() };
+            if (!first)
+                first = now;
+            EXPECT_EQ(now, *first);
+            EXPECT_LE(status->mapTo(&row, QPoint(status->width(), 0)).x(), row.width());
+        }
+    }
+}
+
 TEST(CenterRecentIncidentsCard, AFocusedRowShowsItsRingAndOpensOnReturnAndSpace)
 {
     CenterRecentIncidentsCard card;
@@ -353,6 +396,62 @@ TEST_F(CenterLiveSections, ActivityChartsTakeTheHistoriesTheirScalesAndTheCurren
     monitor.networkHistory = QList<SystemMonitor::NetworkSample> {};
     section.refresh(monitor);
     EXPECT_EQ(section.networkChart()->maxScale(), 1.0);
+}
+
+// The network rates change with every publication; where they stand follows
+// from the card's width alone. From the narrowest pane to a wide one, the
+// rates keep to their line (beside the title or under it) and the cards and
+// the section their heights whether they read nothing, a busy link's rates
+// or the long figures of a fixed unit; they keep within their card, cut
+// where their room is narrower, their whole text in the tool tip and for
+// readers.
+TEST_F(CenterLiveSections, TheRatesKeepTheirLineAndTheCardsTheirHeightWhateverTheyRead)
+{
+    const QStringList rates {
+        CenterCardsPresenter::networkTrailing(NetworkSpeedFormatter::string(0, NetworkFormat::auto_),
+                                              NetworkSpeedFormatter::string(0, NetworkFormat::auto_)),
+        CenterCardsPresenter::networkTrailing(NetworkSpeedFormatter::string(52'340, NetworkFormat::auto_),
+                                              NetworkSpeedFormatter::string(98'760'000, NetworkFormat::auto_)),
+        CenterCardsPresenter::networkTrailing(NetworkSpeedFormatter::string(12'500'000, NetworkFormat::KBps),
+                                              NetworkSpeedFormatter::string(118'000'000, NetworkFormat::kbps)),
+    };
+    CenterActivitySection section;
+    section.refresh(monitor);
+    place(section, 1100);
+    CenterChartCard* card = section.networkCard();
+    const QWidget* title = child<QWidget>(card, "centerChartCard.title");
+    const QWidget* figure = child<QWidget>(card, "centerChartCard.trailing");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(figure, nullptr);
+    for (int width = CenterCardsPresenter::kCardColumnMinimum; width <= 1100; width += 15) {
+        SCOPED_TRACE(width);
+        section.resize(width, section.heightForWidth(width));
+        struct Placed {
+            bool beside;
+            int cardHeight;
+            int sectionHeight;
+        };
+        std::optional<Placed> first;
+        for (const QString& rate : rates) {
+            SCOPED_TRACE(rate.toStdString());
+            card->setTrailing(rate);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            section.resize(width, section.heightForWidth(width));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const Placed now { figure->y() < title->geometry().bottom(), card->height(), section.height() };
+            if (!first)
+                first = now;
+            EXPECT_EQ(now.beside, first->beside);
+            EXPECT_EQ(now.cardHeight, first->cardHeight);
+            EXPECT_EQ(now.sectionHeight, first->sectionHeight);
+            const QRect inCard(figure->mapTo(card, QPoint(0, 0)), figure->size());
+            EXPECT_TRUE(card->rect().contains(inCard)) << testing::PrintToString(inCard) << " in " << card->width();
+            EXPECT_EQ(figure->toolTip(), rate);
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(figure));
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->text(QAccessible::Name), rate);
+        }
+    }
 }
 
 TEST_F(CenterLiveSections, ProcessPanelsShowFiveLeadersAndAskForTheChosenOne)

@@ -22,6 +22,10 @@ CenterActivitySection::CenterActivitySection(QWidget* parent)
     m_header->setObjectName(QStringLiteral("centerActivity.header"));
     m_cpuCard->setObjectName(QStringLiteral("centerActivity.cpu"));
     m_networkCard->setObjectName(QStringLiteral("centerActivity.network"));
+    // Each value keeps the room of its widest usual reading beside its title.
+    m_cpuCard->setTrailingRoom(QStringLiteral("100%"));
+    m_networkCard->setTrailingRoom(
+        CenterCardsPresenter::networkTrailing(QStringLiteral("99.9 MB/s"), QStringLiteral("99.9 MB/s")));
     // As tall as its cards take, in one row or two.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 

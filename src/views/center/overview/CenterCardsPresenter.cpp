@@ -42,13 +42,21 @@ QString incidentsSubtitle(qsizetype count)
     return NumberFormat::counted(count, u"visible record", u"visible records");
 }
 
+QList<IncidentStatus> incidentStatuses()
+{
+    return { { QStringLiteral("Active"), NamedColor::Orange },
+             { QStringLiteral("Monitoring ended"), NamedColor::Secondary },
+             { QStringLiteral("Recovered"), NamedColor::Green } };
+}
+
 IncidentStatus incidentStatus(const PerformanceIncident& incident)
 {
+    const QList<IncidentStatus> statuses = incidentStatuses();
     if (incident.isActive())
-        return { QStringLiteral("Active"), NamedColor::Orange };
+        return statuses[0];
     if (incident.wasInterrupted())
-        return { QStringLiteral("Monitoring ended"), NamedColor::Secondary };
-    return { QStringLiteral("Recovered"), NamedColor::Green };
+        return statuses[1];
+    return statuses[2];
 }
 
 NamedColor incidentSymbolColor(IncidentSeverity severity)

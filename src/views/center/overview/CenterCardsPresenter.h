@@ -52,6 +52,8 @@ QString incidentsSubtitle(qsizetype count);
 // Active (also while recovering) → "Active" orange; ended without a
 // confirmed recovery → "Monitoring ended" secondary; else "Recovered" green.
 IncidentStatus incidentStatus(const PerformanceIncident& incident);
+// The three above, in that order.
+QList<IncidentStatus> incidentStatuses();
 // Red for critical incidents, orange otherwise.
 NamedColor incidentSymbolColor(IncidentSeverity severity);
 

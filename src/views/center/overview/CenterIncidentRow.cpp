@@ -3,10 +3,13 @@
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/FlowRowLayout.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // The least width of the label and start beside the status.
@@ -51,7 +54,13 @@ CenterIncidentRow::CenterIncidentRow(QWidget* parent)
     texts->addWidget(m_startedAt);
 
     // The status at the row's end, or under the texts on a row too narrow
-    // for both.
+    // for both. It keeps the room of its longest word, so that where it
+    // stands follows from the row's width, alike for every row and status.
+    const QFontMetrics metrics(m_status->font());
+    int widest = 0;
+    for (const CenterCardsPresenter::IncidentStatus& status : CenterCardsPresenter::incidentStatuses())
+        widest = std::max({ widest, metrics.horizontalAdvance(status.word), metrics.boundingRect(status.word).width() });
+    m_status->setMinimumWidth(widest + 1);
     auto* middle = new FlowRowLayout(10, 2);
     middle->setContentsMargins(0, 0, 0, 0);
     middle->addWidget(textsBox);
