@@ -1,5 +1,6 @@
 #include "views/kit/MessageBoxFit.h"
 
+#include "common/ProcessNameText.h"
 #include "views/kit/DialogPlacement.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace MessageBoxFit {
@@ -20,32 +20,10 @@ namespace {
 // The widest a text column grows before its lines wrap.
 constexpr int kColumnLimit = 460;
 
-// `text` with a zero-width space between the letters of each word wider
-// than `width`: a label wrapping at words breaks such a word where its
-// line ends.
-QString breakableWords(const QString& text, const QFontMetrics& metrics, int width)
+// The longest run of letters the column holds in `metrics`' widest letters.
+int longestRun(const QFontMetrics& metrics, int width)
 {
-    QString shown;
-    shown.reserve(text.size());
-    QTextBoundaryFinder words(QTextBoundaryFinder::Line, text);
-    qsizetype start = 0;
-    for (qsizetype end = words.toNextBoundary(); end != -1; end = words.toNextBoundary()) {
-        const QString word = text.mid(start, end - start);
-        start = end;
-        if (metrics.horizontalAdvance(word) <= width) {
-            shown += word;
-            continue;
-        }
-        QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word);
-        qsizetype from = 0;
-        for (qsizetype to = letters.toNextBoundary(); to != -1; to = letters.toNextBoundary()) {
-            if (from > 0)
-                shown += QChar(0x200B);
-            shown += word.mid(from, to - from);
-            from = to;
-        }
-    }
-    return shown;
+    return std::max(8, width / std::max(1, metrics.horizontalAdvance(QLatin1Char('W'))));
 }
 
 } // namespace
@@ -88,11 +66,12 @@ void apply(QMessageBox* box)
     titleFont.setBold(true);
     const QFontMetrics titleMetrics(titleFont);
     const int limit = std::min(kColumnLimit, screenRoom);
-    const QString text = breakableWords(box->text(), QFontMetrics(label->font()), limit);
+    const QString text = ProcessNameText::breakable(box->text(), longestRun(QFontMetrics(label->font()), limit));
     if (text != box->text())
         box->setText(text);
     if (detail && !box->informativeText().isEmpty()) {
-        const QString informative = breakableWords(box->informativeText(), QFontMetrics(detail->font()), limit);
+        const QString informative
+            = ProcessNameText::breakable(box->informativeText(), longestRun(QFontMetrics(detail->font()), limit));
         if (informative != box->informativeText())
             box->setInformativeText(informative);
     }

@@ -16,6 +16,7 @@
 #include "views/center/overview/CenterWeeklyHealthCard.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/SparklineView.h"
+#include "common/ProcessNameText.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -445,7 +446,7 @@ TEST_F(CenterLiveSections, LongProcessNamesKeepToTheirRowsAndAreWholeInTheToolTi
                 EXPECT_EQ(help.isAccepted(), row->nameIsCut());
                 if (row->nameIsCut()) {
                     ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
-                    EXPECT_EQ(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), name);
+                    EXPECT_EQ(ProcessNameText::forReaders(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText()), name);
                 }
             }
         }

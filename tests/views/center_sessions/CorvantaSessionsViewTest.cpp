@@ -563,7 +563,7 @@ TEST_F(CorvantaSessionsViewTest, LongStoredTextsKeepTheDetailToItsPane)
             auto* header = child<ProcessNameLabel>(&view, "sessions.detailName");
             ASSERT_TRUE(header);
             EXPECT_EQ(QAccessible::queryAccessibleInterface(header)->text(QAccessible::Name), name);
-            EXPECT_EQ(QTextDocumentFragment::fromHtml(header->toolTip()).toPlainText(), name);
+            EXPECT_EQ(ProcessNameText::forReaders(QTextDocumentFragment::fromHtml(header->toolTip()).toPlainText()), name);
             EXPECT_EQ(header->isElided(), name != plain);
 
             dialog.answer = folder.filePath(QStringLiteral("missing/") + QString(240, QLatin1Char('F'))

@@ -664,7 +664,7 @@ TEST_F(TimelineView, DetailFitsItsPaneWhateverTheProcessNames)
             EXPECT_TRUE(row->text().startsWith(QChar(0x2068)) && row->text().endsWith(QChar(0x2069))) << where;
             QTextDocument tip;
             tip.setHtml(row->toolTip());
-            EXPECT_EQ(tip.toPlainText(), ProcessNameText::oneLine(row->name())) << where;
+            EXPECT_EQ(ProcessNameText::forReaders(tip.toPlainText()), ProcessNameText::oneLine(row->name())) << where;
             if (row->name() == longName) {
                 EXPECT_TRUE(row->isElided()) << where;
                 EXPECT_TRUE(row->text().startsWith(QChar(0x2068) + QStringLiteral("bu"))) << where;
@@ -750,7 +750,7 @@ TEST_F(TimelineView, DetailKeepsToItsPaneWithLongStoredTexts)
             ASSERT_FALSE(rows.isEmpty());
             for (const ProcessNameLabel* row : rows) {
                 EXPECT_TRUE(row->isElided());
-                EXPECT_EQ(QTextDocumentFragment::fromHtml(row->toolTip()).toPlainText(), process);
+                EXPECT_EQ(ProcessNameText::forReaders(QTextDocumentFragment::fromHtml(row->toolTip()).toPlainText()), process);
                 EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<ProcessNameLabel*>(row))->text(QAccessible::Name),
                           process);
             }

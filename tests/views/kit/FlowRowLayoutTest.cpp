@@ -1,5 +1,6 @@
 #include "views/kit/FlowRowLayout.h"
 
+#include "common/ProcessNameText.h"
 #include "views/kit/CapsuleBadge.h"
 
 #include <QApplication>
@@ -177,7 +178,7 @@ TEST(FlowRowLayoutTest, ABadgeAtMostItsNaturalWidthNarrowsAndIsWholeInItsToolTip
         QHelpEvent help(QEvent::ToolTip, at, badge->mapToGlobal(at));
         QApplication::sendEvent(badge, &help);
         ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
-        EXPECT_EQ(QToolTip::text(), spec.text + QStringLiteral("\nProcess Owner"));
+        EXPECT_EQ(ProcessNameText::forReaders(QToolTip::text()), spec.text + QStringLiteral("\nProcess Owner"));
     }
     QToolTip::hideText();
     spec.text = QStringLiteral("Jo Doe");

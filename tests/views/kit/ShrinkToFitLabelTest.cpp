@@ -1,5 +1,7 @@
 #include "views/kit/ShrinkToFitLabel.h"
 
+#include "common/ProcessNameText.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -198,7 +200,8 @@ TEST(ShrinkToFitTest, ACutTextIsWholeInItsToolTip)
         label.resize(200, 40);
         label.show();
         ASSERT_TRUE(label.currentFit().truncated);
-        EXPECT_EQ(label.toolTip(), name);
+        EXPECT_EQ(ProcessNameText::forReaders(label.toolTip()), ProcessNameText::forReaders(name));
+        EXPECT_TRUE(label.toolTip().contains(QChar(0x200B))); // the long word breaks in the tip
         // Readers have it whole in its name; they are told it once more
         // without the marks that set the name off.
         EXPECT_EQ(label.accessibleDescription(), name.mid(0, 11) + QString(300, QLatin1Char('L')));
@@ -208,7 +211,8 @@ TEST(ShrinkToFitTest, ACutTextIsWholeInItsToolTip)
         EXPECT_TRUE(label.accessibleDescription().isEmpty());
         label.setText(QStringLiteral("<b>") + name);
         label.resize(200, 40);
-        EXPECT_EQ(QTextDocumentFragment::fromHtml(label.toolTip()).toPlainText(), QStringLiteral("<b>") + name);
+        EXPECT_EQ(ProcessNameText::forReaders(QTextDocumentFragment::fromHtml(label.toolTip()).toPlainText()),
+                  ProcessNameText::forReaders(QStringLiteral("<b>") + name));
         label.setText(QStringLiteral("Short"));
         EXPECT_TRUE(label.toolTip().isEmpty());
     }

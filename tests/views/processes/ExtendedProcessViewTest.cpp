@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -551,6 +552,20 @@ TEST_F(ExtendedProcessViewTest, LongProcessAndOwnerNamesKeepToThePane)
             publish(processes);
             for (const char* mode : { "processes.mode.Combined", "processes.mode.Individual" })
                 EXPECT_EQ(reach(mode), shortReach[mode]) << mode;
+            // The row's menu stays narrower than the screen: a long name is
+            // cut in its items, whole in their tool tips and for readers.
+            std::unique_ptr<QMenu> menu(view->rowMenu(static_cast<int>(shownIds(view->individualTable()).indexOf(301))));
+            ASSERT_TRUE(menu);
+            EXPECT_LE(menu->sizeHint().width(), 600);
+            EXPECT_EQ(menu->toolTipsVisible(), c.process.size() > 100);
+            QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu.get());
+            ASSERT_TRUE(items && items->childCount() == 2);
+            EXPECT_EQ(items->child(0)->text(QAccessible::Name), QStringLiteral("Quit ") + c.process);
+            EXPECT_EQ(items->child(1)->text(QAccessible::Name), QStringLiteral("Force Quit ") + c.process);
+            if (menu->toolTipsVisible())
+                for (QAction* action : menu->actions())
+                    EXPECT_EQ(accessibleText(QTextDocumentFragment::fromHtml(action->toolTip()).toPlainText()), c.process);
+            menu.reset();
 
             server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } }));
             ProcessInsightViewModel::Dependencies deps;
@@ -592,7 +607,7 @@ TEST_F(ExtendedProcessViewTest, LongProcessAndOwnerNamesKeepToThePane)
                 QHelpEvent help(QEvent::ToolTip, at, owner->mapToGlobal(at));
                 QApplication::sendEvent(owner, &help);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, 2000));
-                EXPECT_TRUE(QToolTip::text().startsWith(c.owner + QLatin1Char('\n'))) << QToolTip::text().toStdString();
+                EXPECT_TRUE(accessibleText(QToolTip::text()).startsWith(c.owner + QLatin1Char('\n'))) << QToolTip::text().toStdString();
                 QToolTip::hideText();
             }
         }
