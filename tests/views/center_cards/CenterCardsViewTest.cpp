@@ -17,6 +17,7 @@
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/SparklineView.h"
 #include "common/ProcessNameText.h"
+#include "support/LongNames.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -418,10 +419,7 @@ TEST_F(CenterLiveSections, ProcessNamesGetOneRoomInBothPanelsWhateverTheirShares
 // shown whole has no tip.
 TEST_F(CenterLiveSections, LongProcessNamesKeepToTheirRowsAndAreWholeInTheToolTip)
 {
-    QString spaced;
-    while (spaced.size() < 250)
-        spaced += QStringLiteral("build worker ");
-    spaced.truncate(250);
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("build worker "), 250);
     const QString oneWord(250, QLatin1Char('P'));
     setLeaders({ process(2101, oneWord, 60.0, 9.5), process(2202, spaced, 40.0, 8.1),
                  process(2303, QStringLiteral("cc1plus"), 20.0, 3.2) });

@@ -19,6 +19,7 @@
 #include "views/kit/LoaderDots.h"
 #include "views/kit/ProcessNameLabel.h"
 #include "views/kit/SessionCsvExport.h"
+#include "support/LongNames.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -516,10 +517,7 @@ TEST_F(CorvantaSessionsViewTest, TextsAreShownWholeWithLongNamesAtNarrowAndWideW
 // file's name, breaks where the pane ends. A short name is shown whole.
 TEST_F(CorvantaSessionsViewTest, LongStoredTextsKeepTheDetailToItsPane)
 {
-    QString spaced;
-    while (spaced.size() < 300)
-        spaced += QStringLiteral("Overnight build ");
-    spaced.truncate(300);
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("Overnight build "), 300);
     const QString oneWord(300, QLatin1Char('L'));
     const QString plain = QStringLiteral("Night run");
     for (const QString& name : { spaced, oneWord }) {

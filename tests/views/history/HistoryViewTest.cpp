@@ -25,6 +25,7 @@
 #include "views/kit/LoaderDots.h"
 #include "views/kit/SessionCsvExport.h"
 #include "views/kit/ShrinkToFitLabel.h"
+#include "support/LongNames.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -1044,10 +1045,7 @@ TEST(HistoryLongNames, KeepToTheViewWithTheWholeNameInTheToolTipAndForReaders)
     const QString path = folder.filePath(QStringLiteral("history.sqlite"));
     testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
     DatabaseManager database(path);
-    QString spaced;
-    while (spaced.size() < 300)
-        spaced += QStringLiteral("Overnight build ");
-    spaced.truncate(300);
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("Overnight build "), 300);
     const QString oneWord(300, QLatin1Char('L'));
     const QString plain = QStringLiteral("Night run");
     {

@@ -21,6 +21,7 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/ProcessNameLabel.h"
+#include "support/LongNames.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -708,10 +709,7 @@ TEST_F(TimelineView, DetailFitsItsPaneWhateverTheProcessNames)
 // its tool tip and for readers.
 TEST_F(TimelineView, DetailKeepsToItsPaneWithLongStoredTexts)
 {
-    QString spaced;
-    while (spaced.size() < 300)
-        spaced += QStringLiteral("Serious heat ");
-    spaced.truncate(300);
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("Serious heat "), 300);
     const QString oneWord(300, QLatin1Char('T'));
     std::map<std::int64_t, QString> named;
     std::int64_t start = kNow - 7200;

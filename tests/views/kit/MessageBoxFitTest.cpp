@@ -3,6 +3,7 @@
 #include "common/ProcessNameText.h"
 #include "views/kit/MessageBoxFit.h"
 #include "views/processes/ProcessDialogs.h"
+#include "support/LongNames.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -98,10 +99,7 @@ TEST(MessageBoxFitTest, TextsThatQuoteALongNameWrapInsideTheColumn)
     QWidget parent;
     parent.resize(600, 400);
     parent.show();
-    QString spaced;
-    while (spaced.size() < 300)
-        spaced += QStringLiteral("Build worker ");
-    spaced.truncate(300);
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("Build worker "), 300);
     for (const QString& name : { QString(300, QLatin1Char('L')), spaced }) {
         const QString quoted = ProcessNameText::isolated(name);
         const struct {

@@ -13,6 +13,7 @@
 #include "views/processes/ExtendedProcessView.h"
 #include "views/processes/ProcessDialogs.h"
 #include "views/processes/ProcessTableModel.h"
+#include "support/LongNames.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -518,10 +519,7 @@ TEST_F(ExtendedProcessViewTest, LongProcessAndOwnerNamesKeepToThePane)
     FakePs ps;
     ChildProcess::setShared(&ps);
     const auto restore = qScopeGuard([] { ChildProcess::setShared(nullptr); });
-    QString spaced;
-    while (spaced.size() < 300)
-        spaced += QStringLiteral("Build worker ");
-    spaced.truncate(300);
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("Build worker "), 300);
     const struct {
         QString process;
         QString owner;
