@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QList>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@ namespace {
 constexpr char16_t kFirstStrongIsolate = 0x2068;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
 constexpr char16_t kLeftToRightMark = 0x200E;
+constexpr char16_t kZeroWidthSpace = 0x200B;
 
 bool isBidiFormatting(char32_t c)
 {
@@ -82,7 +84,34 @@ QString toolTipOf(const QString& shown)
 {
     // Always as rich text with the text escaped: a plain tool tip is taken
     // for markup as soon as it looks like some.
-    return shown.isEmpty() ? QString() : QStringLiteral("<qt>") + shown.toHtmlEscaped() + QStringLiteral("</qt>");
+    return shown.isEmpty() ? QString()
+                           : QStringLiteral("<qt>") + breakable(shown).toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
+QString breakable(const QString& text, int longest)
+{
+    if (text.size() <= longest)
+        return text;
+    QString shown;
+    QTextBoundaryFinder runs(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = runs.toNextBoundary(); end != -1; end = runs.toNextBoundary()) {
+        const QString run = text.mid(start, end - start);
+        start = end;
+        if (run.size() <= longest) {
+            shown += run;
+            continue;
+        }
+        QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, run);
+        qsizetype from = 0;
+        for (qsizetype to = letters.toNextBoundary(); to != -1; to = letters.toNextBoundary()) {
+            if (from > 0 && !run.at(from).isSpace()) // the run ends with the spaces after it
+                shown += QChar(kZeroWidthSpace);
+            shown += run.mid(from, to - from);
+            from = to;
+        }
+    }
+    return shown;
 }
 
 QString elided(const QString& name, const QFontMetricsF& metrics, qreal width)
@@ -102,13 +131,12 @@ QString sentence(const QString& text)
 
 QString forReaders(const QString& shown)
 {
-    if (!shown.contains(QChar(kFirstStrongIsolate)) && !shown.contains(QChar(kPopDirectionalIsolate))
-        && !shown.contains(QChar(kLeftToRightMark)))
+    const char16_t marks[] = { kFirstStrongIsolate, kPopDirectionalIsolate, kLeftToRightMark, kZeroWidthSpace };
+    if (std::none_of(std::begin(marks), std::end(marks), [&shown](char16_t mark) { return shown.contains(QChar(mark)); }))
         return shown;
     QString read = shown;
-    read.remove(QChar(kFirstStrongIsolate));
-    read.remove(QChar(kPopDirectionalIsolate));
-    read.remove(QChar(kLeftToRightMark));
+    for (const char16_t mark : marks)
+        read.remove(QChar(mark));
     return read;
 }
 

@@ -33,11 +33,18 @@ bool isDirectionFormatting(char32_t c);
 QString isolated(const QString& name);
 
 // The whole one-line name as a tool tip, shown as plain text whatever it
-// holds (markup, entities).
+// holds (markup, entities), breakable where it is longer than a line.
 QString toolTip(const QString& name);
 // The same for a text that already shows names as names (built with the
 // functions here).
 QString toolTipOf(const QString& shown);
+
+// `text` with a zero-width space between the characters of every run of
+// more than `longest` characters that has no place to break (a long name
+// without spaces, a long word of a name): a wrapping tool tip or label then
+// breaks it where its line ends instead of running past its edge. Readers
+// never hear these (forReaders() and the views' accessibleText() drop them).
+QString breakable(const QString& text, int longest = 32);
 
 // The one-line name, isolated, cut in the middle to fit `width` with the
 // given font: it keeps its beginning and its end.
@@ -60,7 +67,8 @@ QString sentence(const QString& text);
 
 // A text that shows names as names (built with the functions here) as
 // screen readers get it: the names alone, without the isolates that set
-// them off on screen, nor the mark that sets a sentence's direction (some
+// them off on screen, the places breakable() gave them, nor the mark that
+// sets a sentence's direction (some
 // speech engines and braille displays present them). Views hand readers their texts through the kit's accessibleText(),
 // which drops these and the other layout marks.
 QString forReaders(const QString& shown);

@@ -75,9 +75,30 @@ TEST(ProcessNameText, ToolTipShowsTheWholeNameAsWritten)
         ASSERT_TRUE(Qt::mightBeRichText(tip)) << name.toStdString();
         QTextDocument document;
         document.setHtml(tip);
-        EXPECT_EQ(document.toPlainText(), shown) << name.toStdString();
+        EXPECT_EQ(ProcessNameText::forReaders(document.toPlainText()), shown) << name.toStdString();
     }
     EXPECT_TRUE(ProcessNameText::toolTip({}).isEmpty());
+}
+
+// A run of letters longer than a line gets a place to break after each
+// letter, which readers never hear; words and names that a line holds are
+// left as they are.
+TEST(ProcessNameText, ALongRunGetsPlacesToBreakBetweenItsLetters)
+{
+    const QChar zw(0x200B);
+    EXPECT_EQ(ProcessNameText::breakable(QStringLiteral("firefox-esr")), QStringLiteral("firefox-esr"));
+    const QString words = QStringLiteral("Overnight build of the whole tree, with tests and benchmarks");
+    EXPECT_EQ(ProcessNameText::breakable(words), words);
+    const QString run(40, QLatin1Char('w'));
+    const QString broken = ProcessNameText::breakable(QStringLiteral("Quit ") + run + QStringLiteral(" now"));
+    EXPECT_EQ(broken.count(zw), 39);
+    EXPECT_TRUE(broken.startsWith(QStringLiteral("Quit w") + zw));
+    EXPECT_TRUE(broken.endsWith(QStringLiteral("w") + zw + QStringLiteral("w now")));
+    EXPECT_EQ(ProcessNameText::forReaders(broken), QStringLiteral("Quit ") + run + QStringLiteral(" now"));
+    // A letter and its accent stay together.
+    const QString accented = QString(20, QLatin1Char('e')) + QStringLiteral("é") + QString(20, QLatin1Char('e'));
+    EXPECT_TRUE(ProcessNameText::breakable(accented).contains(QStringLiteral("é") + zw));
+    EXPECT_FALSE(ProcessNameText::breakable(accented).contains(zw + QStringLiteral("́")));
 }
 
 // An isolated name keeps a figure written after it where the sentence puts

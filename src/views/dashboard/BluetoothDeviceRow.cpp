@@ -50,6 +50,11 @@ struct BluetoothDeviceRow::Device final : public QWidget, public AccessibleEleme
             level->setFont(levelFont());
             level->setColor(item.batteryColor);
         }
+        // The device's tip, with the whole name and the level, is the one
+        // shown over its texts.
+        for (QWidget* text : { static_cast<QWidget*>(name), static_cast<QWidget*>(level) })
+            if (text)
+                text->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
     // The symbol and the level with the spacing between them.

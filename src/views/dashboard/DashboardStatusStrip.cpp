@@ -6,8 +6,10 @@
 #include "views/kit/ShrinkToFitLabel.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace {
 
@@ -62,6 +64,16 @@ void DashboardStatusStrip::setMessage(const QString& message)
     m_message->setText(message);
     setAccessibleName(message);
     updateGeometry();
+}
+
+bool DashboardStatusStrip::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && m_message->currentFit().truncated) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           ViewTheme::plainToolTip(m_message->text() + QLatin1Char('\n') + toolTip()), this);
+        return true;
+    }
+    return ContentButton::event(event);
 }
 
 QString DashboardStatusStrip::message() const

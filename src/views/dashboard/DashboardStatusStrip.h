@@ -6,7 +6,9 @@ class ShrinkToFitLabel;
 
 // The status strip under the dashboard's header: an info tile, one sentence
 // about the system (two lines at most) and a chevron, on a light blue
-// rounded rectangle. The whole row is the button, named by its sentence.
+// rounded rectangle. The whole row is the button, named by its sentence;
+// where the sentence is cut, its tool tip shows it whole over what a press
+// does.
 class DashboardStatusStrip final : public ContentButton {
     Q_OBJECT
 public:
@@ -20,6 +22,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -14,6 +14,7 @@
 #include "views/history/SessionBanner.h"
 #include "views/history/SessionRow.h"
 #include "views/history/TrendCard.h"
+#include "views/incidents/TintedLabel.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/SegmentedStyle.h"
 #include "views/kit/FocusInView.h"
@@ -115,9 +116,12 @@ HistoryView::HistoryView(Services services, QWidget* parent)
     root->setSpacing(20);
     root->addWidget(buildHeader());
 
-    m_exportMessage = HistoryStyle::label(QString(), ViewTheme::font(11), NamedColor::Red);
+    // The message quotes the file's name, which can be one word longer than
+    // the window is wide: it breaks anywhere.
+    auto* exportMessage = new TintedLabel(QString(), 11, QFont::Normal, NamedColor::Red);
+    exportMessage->setWrapAnywhere(true);
+    m_exportMessage = exportMessage;
     m_exportMessage->setObjectName(QStringLiteral("history.exportMessage"));
-    m_exportMessage->setWordWrap(true);
     m_exportMessage->setContentsMargins(kMargin, 0, kMargin, 0);
     m_exportMessage->hide();
     root->addWidget(m_exportMessage);

@@ -3,7 +3,7 @@
 #include "views/history/HistoryPresentation.h"
 #include "views/history/HistoryStyle.h"
 #include "views/kit/AccessibleElement.h"
-#include "views/kit/AccessibleText.h"
+#include "views/kit/ShrinkToFitLabel.h"
 #include "views/kit/StandardAccessibility.h"
 
 #include <QHBoxLayout>
@@ -37,8 +37,12 @@ SessionBanner::SessionBanner(QWidget* parent)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = HistoryStyle::label(QString(), ViewTheme::font(12, QFont::DemiBold), NamedColor::Primary);
+    m_title = new ShrinkToFitLabel;
     m_title->setObjectName(QStringLiteral("sessionBanner.title"));
+    m_title->setFont(ViewTheme::font(12, QFont::DemiBold));
+    m_title->setColor(NamedColor::Primary);
+    m_title->setMaximumLines(2);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     texts->addWidget(m_title);
     m_detail = HistoryStyle::label(QString(), ViewTheme::font(10), NamedColor::Secondary);
     m_detail->setObjectName(QStringLiteral("sessionBanner.detail"));
@@ -58,8 +62,8 @@ SessionBanner::SessionBanner(QWidget* parent)
 
 void SessionBanner::setSession(const RecordingSession& session)
 {
+    // Readers get the name alone, without the marks that set it off.
     m_title->setText(HistoryPresentation::bannerTitle(session));
-    AccessibleElements::setName(m_title, ::accessibleText(m_title->text())); // the name alone, for readers
     m_detail->setText(HistoryPresentation::bannerDetail(session));
 }
 

@@ -6,9 +6,11 @@
 
 class QLabel;
 class QPushButton;
+class ShrinkToFitLabel;
 
 // The banner over a session on view: its name, duration and sample count,
-// and "Back to Live". Readers take it for a notice: it appears when a
+// and "Back to Live". A name longer than the banner's room goes on to a
+// second line and is cut there; the tool tip and readers have it whole. Readers take it for a notice: it appears when a
 // session is chosen, and its texts are read as it does.
 class SessionBanner final : public HistoryPanel, public AccessibleElement {
     Q_OBJECT
@@ -32,7 +34,7 @@ signals:
     void backToLive();
 
 private:
-    QLabel* m_title;
+    ShrinkToFitLabel* m_title;
     QLabel* m_detail;
     QPushButton* m_back;
 };

@@ -307,6 +307,8 @@ void AIInsightWindowView::refreshBadges()
         auto* widget = new CapsuleBadge(spec, m_badges);
         widget->setObjectName(QStringLiteral("aiInsight.badge"));
         widget->setToolTip(badge.text.toHtmlEscaped());
+        // Cut rather than wider than the page.
+        widget->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         m_badgeRow->addWidget(widget);
     }
     const auto style = AIInsightPresenter::subjectStyle(insight.type().kind());

@@ -4,7 +4,10 @@
 #include "views/kit/SymbolCatalog.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +59,8 @@ void CapsuleBadge::paint(QPainter& p, const QRectF& rect, const Spec& spec, bool
 
     const QColor foreground = spec.color.resolve(dark);
     const QSizeF content = sizeFor(spec) - QSizeF(2 * spec.paddingH, 2 * spec.paddingV);
-    qreal x = rect.center().x() - content.width() / 2;
+    // Centred; from the leading padding on where the text is cut.
+    qreal x = std::max(rect.center().x() - content.width() / 2, rect.left() + spec.paddingH);
     const qreal cy = rect.center().y();
     p.setClipRect(rect);
     if (!spec.symbol.isEmpty()) {
@@ -109,6 +113,30 @@ QSize CapsuleBadge::sizeHint() const
 {
     const QSizeF s = sizeFor(m_spec);
     return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+}
+
+QSize CapsuleBadge::minimumSizeHint() const
+{
+    Spec least = m_spec;
+    if (!least.text.isEmpty())
+        least.text = least.text.left(1) + QChar(0x2026);
+    const QSizeF s = sizeFor(least);
+    return QSize(std::min(int(std::ceil(s.width())), sizeHint().width()), sizeHint().height());
+}
+
+bool CapsuleBadge::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && isCut() && !m_spec.text.isEmpty()) {
+        // The whole text, with the tip of the badge's own under it.
+        QString words = m_spec.text;
+        const QString tip = toolTip();
+        const QString help = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        if (!help.isEmpty() && help != words)
+            words += QLatin1Char('\n') + help;
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ViewTheme::plainToolTip(words), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CapsuleBadge::paintEvent(QPaintEvent*)

@@ -25,6 +25,11 @@ class QPainter;
 //     badge->setSpec(spec);
 //
 // Pieces that paint themselves use CapsuleBadge::sizeFor() and paint().
+//
+// Given less width than its text needs (a layout may narrow it where its
+// horizontal size policy lets it, as QSizePolicy::Maximum does), it cuts the
+// text with an ellipsis, and its tool tip shows the whole text over the tip
+// it was given.
 class CapsuleBadge : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
@@ -52,10 +57,15 @@ public:
     void setText(const QString& text);
 
     QSize sizeHint() const override;
+    // The symbol and a letter or two of the text.
+    QSize minimumSizeHint() const override;
+    // Whether the text is drawn cut.
+    bool isCut() const { return width() < sizeHint().width(); }
 
     QString accessibleText() const override { return m_spec.text; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

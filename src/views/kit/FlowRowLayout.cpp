@@ -15,6 +15,14 @@ bool grows(const QLayoutItem* item)
     return false;
 }
 
+// A widget whose natural width is its most (QSizePolicy::Maximum): it may
+// be narrower, as a text that is cut with an ellipsis.
+bool mayNarrow(const QLayoutItem* item)
+{
+    const QWidget* widget = item->widget();
+    return widget && widget->sizePolicy().horizontalPolicy() == QSizePolicy::Maximum;
+}
+
 int heightAt(const QLayoutItem* item, int width)
 {
     const int h = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
@@ -37,13 +45,13 @@ void FlowRowLayout::setItemAlignment(Qt::Alignment alignment)
 QSize FlowRowLayout::minimumSize() const
 {
     // Every item may have a line of its own. An item keeps its natural
-    // width, unless it grows or wraps: a wrapping text narrows down to its
-    // own least width and takes more lines.
+    // width, unless it grows, wraps or may be narrower: a wrapping text
+    // narrows down to its own least width and takes more lines.
     QSize least(0, 0);
     for (const QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        const bool narrows = grows(item) || item->hasHeightForWidth();
+        const bool narrows = grows(item) || item->hasHeightForWidth() || mayNarrow(item);
         const int w = narrows ? item->minimumSize().width() : item->sizeHint().width();
         least = least.expandedTo(QSize(std::max(w, item->minimumSize().width()), item->minimumSize().height()));
     }

@@ -8,8 +8,9 @@
 // of its own when less than its least width is left there. An item wider than
 // a whole line is given the line's width (a wrapped label then wraps,
 // an eliding one elides). The row's least width is that of its widest item
-// at its natural width, or at its least width for one that grows or trades
-// height for width (a wrapping text). Lines are `spacing` apart; items on a line are
+// at its natural width, or at its least width for one that grows, trades
+// height for width (a wrapping text) or has the horizontal policy
+// QSizePolicy::Maximum (a text cut with an ellipsis). Lines are `spacing` apart; items on a line are
 // aligned by `itemAlignment` (top or vertical centre).
 //
 //     auto* row = new FlowRowLayout(10, 8, actions);   // across, down

@@ -1,5 +1,6 @@
 #include "views/kit/MessageBoxFit.h"
 
+#include "common/ProcessNameText.h"
 #include "views/kit/DialogPlacement.h"
 
 #include <QApplication>
@@ -18,6 +19,12 @@ namespace {
 
 // The widest a text column grows before its lines wrap.
 constexpr int kColumnLimit = 460;
+
+// The longest run of letters the column holds in `metrics`' widest letters.
+int longestRun(const QFontMetrics& metrics, int width)
+{
+    return std::max(8, width / std::max(1, metrics.horizontalAdvance(QLatin1Char('W'))));
+}
 
 } // namespace
 
@@ -59,6 +66,15 @@ void apply(QMessageBox* box)
     titleFont.setBold(true);
     const QFontMetrics titleMetrics(titleFont);
     const int limit = std::min(kColumnLimit, screenRoom);
+    const QString text = ProcessNameText::breakable(box->text(), longestRun(QFontMetrics(label->font()), limit));
+    if (text != box->text())
+        box->setText(text);
+    if (detail && !box->informativeText().isEmpty()) {
+        const QString informative
+            = ProcessNameText::breakable(box->informativeText(), longestRun(QFontMetrics(detail->font()), limit));
+        if (informative != box->informativeText())
+            box->setInformativeText(informative);
+    }
     // The box sets its own fixed size from its layout's minimum each time it
     // is shown, and wraps its main text itself when that is long: the
     // detail's minimum is what widens it, else the main text's when only

@@ -31,7 +31,10 @@ int columnWidth(const QStringList& texts, const QFontMetrics& textMetrics, const
 
 // Fits the box to its current texts, keeps it whole on its screen
 // (DialogPlacement), and gives it the application's name as its window
-// title when it has none.
+// title when it has none. A word of its texts wider than the column (a long
+// process name) is given places to break between its letters, so that it
+// wraps inside the column instead of widening the box; readers never hear
+// those places (AccessibleText).
 void apply(QMessageBox* box);
 
 } // namespace MessageBoxFit

@@ -55,10 +55,15 @@ QString ProcessRow::accessibilityLabel(int rank, const QString& name, const QStr
 QString ProcessRow::toolTipText(const QString& name)
 {
     // The name on a line of its own, never broken (a tip wraps its lines
-    // at a width of its own choosing, hyphens included). The tip begins with
-    // the name and keeps the interface's direction whatever its script.
-    return QStringLiteral("<qt><p style=\"white-space:pre\">")
-        + ProcessNameText::sentence(ProcessNameText::isolated(name)).toHtmlEscaped()
+    // at a width of its own choosing, hyphens included), unless it is
+    // longer than a tip's line: then it wraps, broken anywhere, and stays
+    // on the screen. The tip begins with the name and keeps the interface's
+    // direction whatever its script.
+    constexpr qsizetype kLongestLine = 64;
+    const QString line = ProcessNameText::oneLine(name);
+    const bool holds = line.size() <= kLongestLine;
+    return (holds ? QStringLiteral("<qt><p style=\"white-space:pre\">") : QStringLiteral("<qt><p>"))
+        + ProcessNameText::sentence(ProcessNameText::isolated(holds ? line : ProcessNameText::breakable(line))).toHtmlEscaped()
         + QStringLiteral("<br>") + kHint.toHtmlEscaped() + QStringLiteral("</p></qt>");
 }
 

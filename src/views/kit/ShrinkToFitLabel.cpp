@@ -186,6 +186,20 @@ void ShrinkToFitLabel::textChanged()
     if (m_maximumLines > 1 || sizeHint() != before)
         updateGeometry();
     update();
+    tipWhereCut();
+}
+
+void ShrinkToFitLabel::tipWhereCut()
+{
+    // A tip of the label's own stays.
+    if (!toolTip().isEmpty() && toolTip() != m_cutTip)
+        return;
+    const bool cut = !m_text.isEmpty() && currentFit().truncated;
+    const QString tip = cut ? ViewTheme::plainToolTip(m_text) : QString();
+    if (tip == m_cutTip && toolTip() == tip)
+        return;
+    m_cutTip = tip;
+    ViewTheme::setToolTip(this, tip, cut ? m_text : QString());
 }
 
 ShrinkToFitLabel::Fit ShrinkToFitLabel::currentFit() const
@@ -258,6 +272,7 @@ void ShrinkToFitLabel::resizeEvent(QResizeEvent* event)
 {
     m_fitValid = false;
     QWidget::resizeEvent(event);
+    tipWhereCut();
 }
 
 void ShrinkToFitLabel::paintEvent(QPaintEvent*)

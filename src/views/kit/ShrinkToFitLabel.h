@@ -21,7 +21,9 @@
 //
 // ShrinkToFitLabel::fit() is the pure decision, for tests and for pieces that
 // paint text themselves. Assistive technologies read it as static text
-// named by its whole text, whatever part of it is drawn.
+// named by its whole text, whatever part of it is drawn; while the text is
+// cut, its tool tip shows it whole (a tool tip given to the label otherwise
+// is left as it is).
 class ShrinkToFitLabel : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
@@ -82,6 +84,8 @@ private:
     static Fit fitMeasured(const QString& text, const QFont& font, qreal width, int maximumLines,
                            double minimumScale, Qt::TextElideMode elideMode, qreal textWidth);
     void textChanged();
+    // The whole text as the tool tip while it is cut, none while it is not.
+    void tipWhereCut();
 
     QString m_text;
     ViewColor m_color { NamedColor::Primary };
@@ -95,4 +99,5 @@ private:
     mutable QSize m_sizeHint; // invalid until asked
     mutable qreal m_textWidth = -1; // of the text on one line, measured with the size hint
     mutable std::pair<int, int> m_heightForWidth { -1, 0 }; // the last width asked and its height
+    QString m_cutTip; // the tool tip tipWhereCut() gave, empty when none
 };

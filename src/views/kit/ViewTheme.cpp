@@ -1,5 +1,6 @@
 #include "views/kit/ViewTheme.h"
 
+#include "common/ProcessNameText.h"
 #include "views/kit/AccessibleText.h"
 
 #include <QApplication>
@@ -74,9 +75,11 @@ QFont font(double points, QFont::Weight weight, FontDesign design)
 
 QString plainToolTip(const QString& text)
 {
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<qt>") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))
+    // A word longer than a tip's line breaks where the line ends.
+    const QString shown = ProcessNameText::breakable(text);
+    if (!Qt::mightBeRichText(shown))
+        return shown;
+    return QStringLiteral("<qt>") + shown.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))
         + QStringLiteral("</qt>");
 }
 

@@ -76,7 +76,8 @@ QFont font(double points, QFont::Weight weight = QFont::Normal, FontDesign desig
 
 // A tool tip that shows outside text as the characters it is: text that Qt
 // would read as markup is escaped (and marked as rich text), other text is
-// kept as it is.
+// kept as it is; a word longer than a tip's line may break anywhere
+// (ProcessNameText::breakable).
 QString plainToolTip(const QString& text);
 // Gives the widget that tool tip. Readers take a widget's tool tip as its
 // description and would read escaped text out tag by tag: where the tip is

@@ -217,7 +217,8 @@ void ExtendedInsightView::refreshBadges(const ProcessDetail& process)
         } else {
             auto* badge = new CapsuleBadge(badgeSpec(badges[i]), m_badges);
             badge->setObjectName(QStringLiteral("processInsight.badge"));
-            badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            // An owner's name longer than the page is wide is cut.
+            badge->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
             m_badgeRow->addWidget(badge);
             existing.append(badge);
         }

@@ -1,5 +1,7 @@
 #include "views/processes/ExtendedProcessView.h"
 
+#include "common/ProcessNameText.h"
+
 #include "monitoring/SystemMonitor.h"
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AccessibleElement.h"
@@ -29,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFontMetricsF>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
@@ -355,16 +359,54 @@ private:
 };
 
 // The row menu. An item's text is what readers get: the process named
-// alone. On screen the item sets the name off from the words around it.
+// alone. On screen the item sets the name off from the words around it, and
+// cuts a name longer than a menu's line in its middle; its tool tip then
+// shows the name whole.
 class RowMenu final : public QMenu {
 public:
     using QMenu::QMenu;
 
-    // Gives the item the label `shown`, which sets a name off.
-    static void show(QAction* item, const QString& shown)
+    // Gives the item the label `shown`, which sets `name` off.
+    void label(QAction* item, const QString& shown, const QString& name)
     {
         item->setText(literalMnemonicText(accessibleText(shown)));
-        item->setProperty(kShown, literalMnemonicText(shown));
+        const QScreen* at = screen();
+        const int room = std::min(kLongestName, at ? at->availableGeometry().width() / 2 : kLongestName);
+        const QString whole = ProcessNameText::isolated(name);
+        const QString cut = ProcessNameText::elided(name, QFontMetricsF(font()), room);
+        QString drawn = shown;
+        drawn.replace(whole, cut);
+        item->setProperty(kShown, literalMnemonicText(drawn));
+        if (cut != whole) {
+            item->setToolTip(ViewTheme::plainToolTip(ProcessNameText::oneLine(name)));
+            setToolTipsVisible(true);
+        }
+    }
+
+    // As wide as the items it draws: their texts, which readers get, hold
+    // long names whole.
+    QSize sizeHint() const override
+    {
+        QSize size = QMenu::sizeHint();
+        const QFontMetrics metrics(font());
+        int widest = 0;
+        for (QAction* action : actions()) {
+            if (!action->isVisible() || action->isSeparator())
+                continue;
+            QStyleOptionMenuItem option;
+            initStyleOption(&option, action);
+            const QSize text = metrics.size(Qt::TextShowMnemonic, option.text);
+            widest = std::max(widest, style()->sizeFromContents(QStyle::CT_MenuItem, &option, text, this).width());
+        }
+        QStyleOption frame;
+        frame.initFrom(this);
+        const QMargins margins = contentsMargins();
+        const int around = style()->sizeFromContents(QStyle::CT_Menu, &frame, QSize(0, 0), this).width()
+            + 2 * (style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, this)
+                   + style()->pixelMetric(QStyle::PM_MenuHMargin, nullptr, this))
+            + margins.left() + margins.right();
+        size.setWidth(std::min(size.width(), widest + around));
+        return size;
     }
 
 protected:
@@ -377,6 +419,8 @@ protected:
 
 private:
     static constexpr const char* kShown = "corvantaShownText";
+    // The widest a name is drawn in an item, in pixels.
+    static constexpr int kLongestName = 420;
 };
 
 ProcessSortKey keyOf(const ProcessTableModel* model, int section)
@@ -644,10 +688,10 @@ QMenu* ExtendedProcessView::rowMenu(int row)
     if (!entries->refusal) {
         // The labels show the name on one line: a tab in it would start the
         // item's shortcut column.
-        RowMenu::show(menu->addAction(QString(), this, [this, pid] { m_model->chooseQuit(pid, false); }),
-                      entries->quitLabel());
-        RowMenu::show(menu->addAction(QString(), this, [this, pid] { m_model->chooseQuit(pid, true); }),
-                      entries->forceQuitLabel());
+        menu->label(menu->addAction(QString(), this, [this, pid] { m_model->chooseQuit(pid, false); }),
+                   entries->quitLabel(), entries->name);
+        menu->label(menu->addAction(QString(), this, [this, pid] { m_model->chooseQuit(pid, true); }),
+                   entries->forceQuitLabel(), entries->name);
     } else {
         menu->addAction(literalMnemonicText(entries->refusalLabel()))->setEnabled(false);
         menu->addAction(ExtendedProcessViewModel::RowMenu::explanationLabel(), this,

@@ -18,14 +18,19 @@
 #include "views/center/overview/CenterWeeklyHealthCard.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/SparklineView.h"
+#include "common/ProcessNameText.h"
+#include "support/LongNames.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -505,6 +510,45 @@ TEST_F(CenterLiveSections, ProcessNamesGetOneRoomInBothPanelsWhateverTheirShares
         row->repaint();
     for (const CenterProcessRow* row : rows)
         EXPECT_EQ(row->nameRoom(), rows[0]->nameRoom()) << row->row().value.toStdString();
+}
+
+// Leaders named at length, with spaces or as one word, keep the panels to
+// the section's width, narrow or wide; a name cut in its row is whole in the
+// tool tip that shows as the pointer rests on it, and for readers; a name
+// shown whole has no tip.
+TEST_F(CenterLiveSections, LongProcessNamesKeepToTheirRowsAndAreWholeInTheToolTip)
+{
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("build worker "), 250);
+    const QString oneWord(250, QLatin1Char('P'));
+    setLeaders({ process(2101, oneWord, 60.0, 9.5), process(2202, spaced, 40.0, 8.1),
+                 process(2303, QStringLiteral("cc1plus"), 20.0, 3.2) });
+    for (const int width : { 520, 1100 }) {
+        SCOPED_TRACE(width);
+        CenterTopProcessesSection section;
+        section.refresh(monitor);
+        place(section, width);
+        EXPECT_LE(section.minimumSizeHint().width(), width);
+        for (CenterProcessPanel* panel : { section.cpuPanel(), section.memoryPanel() }) {
+            EXPECT_LE(panel->mapTo(&section, QPoint(panel->width(), 0)).x(), width);
+            for (CenterProcessRow* row : panel->visibleRows()) {
+                row->repaint();
+                const QString name = row->row().name;
+                SCOPED_TRACE(name.left(12).toStdString());
+                EXPECT_TRUE(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).contains(name));
+                EXPECT_EQ(row->nameIsCut(), name.size() > 100);
+                const QPoint at(row->width() / 2, row->height() / 2);
+                QHelpEvent help(QEvent::ToolTip, at, row->mapToGlobal(at));
+                QApplication::sendEvent(row, &help);
+                // A row that shows no tip leaves the question to what holds it.
+                EXPECT_EQ(help.isAccepted(), row->nameIsCut());
+                if (row->nameIsCut()) {
+                    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+                    EXPECT_EQ(ProcessNameText::forReaders(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText()), name);
+                }
+            }
+        }
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(CenterLiveSections, RowsMoveWithTheirProcessesAndStandInRankOrderForTabAndReaders)

@@ -20,6 +20,7 @@
 #include "views/kit/LoaderDots.h"
 #include "views/kit/ProcessNameLabel.h"
 #include "views/kit/SessionCsvExport.h"
+#include "support/LongNames.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -29,12 +30,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QSemaphore>
 #include <QSet>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QThreadPool>
 #include <cmath>
@@ -535,6 +538,74 @@ TEST_F(CorvantaSessionsViewTest, TextsAreShownWholeWithLongNamesAtNarrowAndWideW
                 cut << testsupport::cutTexts(row);
             return cut.isEmpty();
         }, 2000)) << cut.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+// A session, its top process and its thermal state named at length, with
+// spaces or as one word, keep the detail to its pane, narrow or wide:
+// nothing scrolls sideways, Export lies in view, and the name is whole in
+// the tool tip and for readers; a failed export's line, which quotes the
+// file's name, breaks where the pane ends. A short name is shown whole.
+TEST_F(CorvantaSessionsViewTest, LongStoredTextsKeepTheDetailToItsPane)
+{
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("Overnight build "), 300);
+    const QString oneWord(300, QLatin1Char('L'));
+    const QString plain = QStringLiteral("Night run");
+    for (const QString& name : { spaced, oneWord }) {
+        std::vector<Sample> samples = samplesOfCPU({ 10, 20, 30 });
+        for (Sample& s : samples) {
+            s.topProcess = name.left(250);
+            s.thermal = name;
+        }
+        store.record(name, samples);
+    }
+    store.record(plain, samplesOfCPU({ 10, 20 }));
+    open();
+    auto* scroll = child<QScrollArea>(&view, "sessions.detailScroll");
+    ASSERT_TRUE(scroll);
+    QTemporaryDir folder;
+    for (const QString& name : { oneWord, spaced, plain }) {
+        for (const int width : { 760, 1300 }) {
+            SCOPED_TRACE((name.left(12) + QStringLiteral("… at ") + QString::number(width)).toStdString());
+            view.resize(width, 760);
+            choose(name);
+            QWidget* viewport = scroll->viewport();
+            const auto inView = [viewport](const QWidget* widget) {
+                return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+            };
+            // Within the pane's width, wherever the pane is scrolled to.
+            const auto across = [viewport](const QWidget* widget) {
+                const int left = widget->mapTo(viewport, QPoint(0, 0)).x();
+                return left >= 0 && left + widget->width() <= viewport->width();
+            };
+            auto* exportButton = child<QPushButton>(&view, "sessions.exportButton");
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                return view.width() == width && scroll->horizontalScrollBar()->maximum() == 0 && inView(exportButton);
+            }, 2000)) << "view " << view.width() << " wide, detail " << scroll->widget()->minimumSizeHint().width()
+                      << " at least in " << viewport->width() << ", scrolls " << scroll->horizontalScrollBar()->maximum();
+            for (const char* evidence : { "sessions.evidenceTopProcess", "sessions.evidenceThermal" }) {
+                auto* line = child<QLabel>(&view, evidence);
+                EXPECT_TRUE(across(line)) << evidence;
+            }
+
+            auto* header = child<ProcessNameLabel>(&view, "sessions.detailName");
+            ASSERT_TRUE(header);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(header)->text(QAccessible::Name), name);
+            EXPECT_EQ(ProcessNameText::forReaders(QTextDocumentFragment::fromHtml(header->toolTip()).toPlainText()), name);
+            EXPECT_EQ(header->isElided(), name != plain);
+
+            dialog.answer = folder.filePath(QStringLiteral("missing/") + QString(240, QLatin1Char('F'))
+                                            + QStringLiteral(".csv"));
+            QTest::mouseClick(exportButton, Qt::LeftButton);
+            ASSERT_FALSE(view.exportMessage().isEmpty());
+            auto* message = child<QLabel>(&view, "sessions.exportMessage");
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                return scroll->horizontalScrollBar()->maximum() == 0 && across(message);
+            }, 2000)) << "message " << message->width() << " wide in " << viewport->width();
+            EXPECT_EQ(testsupport::cutTexts(scroll->widget()), QStringList());
+        }
     }
 }
 

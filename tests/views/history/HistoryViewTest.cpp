@@ -3,6 +3,7 @@
 #include "support/HandWrittenHistory.h"
 #include "support/ChartPictures.h"
 #include "support/LayoutClashes.h"
+#include "support/TextCuts.h"
 #include "support/TextInk.h"
 #include "common/ProcessNameText.h"
 #include "support/ViewPictures.h"
@@ -21,8 +22,11 @@
 #include "views/history/SessionBanner.h"
 #include "views/history/SessionRow.h"
 #include "views/history/TrendCard.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/SessionCsvExport.h"
+#include "views/kit/ShrinkToFitLabel.h"
+#include "support/LongNames.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -1059,6 +1063,89 @@ TEST_F(HistoryViewTest, HeadersKeepTheirTitlesWholeAndTheirControlsApartAtEveryW
         const auto middle = [header](QWidget* widget) { return widget->mapTo(header, widget->rect().center()).y(); };
         if (width >= oneLine) {
             EXPECT_NEAR(middle(title), middle(picker), 2);
+        }
+    }
+}
+
+// A session named at length, with spaces or as one word, keeps to the view
+// at a narrow and a wide pane: nothing scrolls sideways, Back to Live lies
+// in view, and the banner's tool tip and readers have the name whole; so
+// does the line that says its export failed. A short name stays on one
+// line, whole, without a tip.
+TEST(HistoryLongNames, KeepToTheViewWithTheWholeNameInTheToolTipAndForReaders)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    DatabaseManager database(path);
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("Overnight build "), 300);
+    const QString oneWord(300, QLatin1Char('L'));
+    const QString plain = QStringLiteral("Night run");
+    {
+        historyseed::Connection raw(path);
+        raw.seedHistory(kNow - 7200, kNow + historyseed::kStep);
+        raw.addSession(plain, kNow - 6000, kNow - 5800, 30);
+        raw.addSession(spaced, kNow - 5000, kNow - 4800, 30);
+        raw.addSession(oneWord, kNow - 4000, kNow - 3800, 30);
+    }
+    AnsweringSaveDialog dialog;
+    HistoryView view(HistoryView::Services { database, nullptr, &dialog });
+    view.resize(1200, 900);
+    view.show();
+    view.model().waitForLoad();
+    ASSERT_EQ(view.model().sessions().size(), 3u);
+    auto* scroll = child<QScrollArea>(&view, "history.scroll");
+    ASSERT_TRUE(scroll);
+
+    for (const QString& name : { oneWord, spaced, plain }) {
+        for (const int width : { 620, 1200 }) {
+            SCOPED_TRACE((name.left(12) + QStringLiteral("… at ") + QString::number(width)).toStdString());
+            view.resize(width, 900);
+            for (const RecordingSession& session : view.model().sessions())
+                if (session.name == name)
+                    view.model().selectSession(session);
+            view.model().waitForLoad();
+            auto* banner = child<SessionBanner>(&view, "history.sessionBanner");
+            ASSERT_TRUE(banner);
+            QWidget* viewport = scroll->viewport();
+            const auto backInView = [&] {
+                const QWidget* back = banner->backButton();
+                return viewport->rect().contains(QRect(back->mapTo(viewport, QPoint(0, 0)), back->size()));
+            };
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                return view.width() == width && scroll->horizontalScrollBar()->maximum() == 0 && backInView();
+            }, 2000)) << "view " << view.width() << " wide, page " << scroll->widget()->minimumSizeHint().width()
+                      << " at least, scrolls " << scroll->horizontalScrollBar()->maximum();
+
+            auto* title = child<ShrinkToFitLabel>(banner, "sessionBanner.title");
+            ASSERT_TRUE(title);
+            const QString whole = QStringLiteral("Viewing: ") + name;
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name), whole);
+            if (name == plain) {
+                EXPECT_EQ(title->currentFit().lines.size(), 1);
+                EXPECT_FALSE(title->currentFit().truncated);
+                EXPECT_TRUE(title->toolTip().isEmpty());
+            } else {
+                EXPECT_TRUE(title->currentFit().truncated);
+                EXPECT_EQ(accessibleText(title->toolTip()), whole);
+            }
+
+            // A failed export quotes the file's name, up to the longest a
+            // file may have: the line breaks where the view ends.
+            for (SessionRow* row : view.findChildren<SessionRow*>())
+                if (row->session().name == name && row->exportButton()) {
+                    dialog.answer = folder.filePath(QStringLiteral("missing/") + QString(240, QLatin1Char('F'))
+                                                    + QStringLiteral(".csv"));
+                    QTest::mouseClick(row->exportButton(), Qt::LeftButton);
+                }
+            ASSERT_FALSE(view.exportMessage().isEmpty());
+            auto* message = child<QLabel>(&view, "history.exportMessage");
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                return view.width() == width && message->width() <= width;
+            }, 2000)) << "view " << view.width() << " wide, message " << message->width();
+            EXPECT_TRUE(testsupport::cutTexts(message->parentWidget()).filter(QStringLiteral("exportMessage")).isEmpty());
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "monitoring/SystemInfo.h"
 #include "support/AccessibleEventLog.h"
 #include "support/ChartPictures.h"
+#include "support/TextCuts.h"
 #include "support/ViewPictures.h"
 #include "support/WheelTurn.h"
 #include "views/charts/ChartView.h"
@@ -20,6 +21,7 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/ProcessNameLabel.h"
+#include "support/LongNames.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -39,6 +41,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -662,7 +665,7 @@ TEST_F(TimelineView, DetailFitsItsPaneWhateverTheProcessNames)
             EXPECT_TRUE(row->text().startsWith(QChar(0x2068)) && row->text().endsWith(QChar(0x2069))) << where;
             QTextDocument tip;
             tip.setHtml(row->toolTip());
-            EXPECT_EQ(tip.toPlainText(), ProcessNameText::oneLine(row->name())) << where;
+            EXPECT_EQ(ProcessNameText::forReaders(tip.toPlainText()), ProcessNameText::oneLine(row->name())) << where;
             if (row->name() == longName) {
                 EXPECT_TRUE(row->isElided()) << where;
                 EXPECT_TRUE(row->text().startsWith(QChar(0x2068) + QStringLiteral("bu"))) << where;
@@ -698,6 +701,59 @@ TEST_F(TimelineView, DetailFitsItsPaneWhateverTheProcessNames)
     EXPECT_EQ(badge->spec().text, "Confirming recovery");
     const auto* titles = narrow.findChild<QWidget*>(QStringLiteral("detail.titleRow"));
     EXPECT_GT(badge->mapTo(titles, QPoint(0, 0)).y(), 0) << "the badge goes under the titles when they cannot share a line";
+}
+
+// A process and a thermal state stored at length, with spaces or as one
+// word, keep the detail to its pane, wide or narrow: the page never scrolls
+// sideways, nothing is cut, and a process name cut in its row is whole in
+// its tool tip and for readers.
+TEST_F(TimelineView, DetailKeepsToItsPaneWithLongStoredTexts)
+{
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("Serious heat "), 300);
+    const QString oneWord(300, QLatin1Char('T'));
+    std::map<std::int64_t, QString> named;
+    std::int64_t start = kNow - 7200;
+    for (const QString& text : { oneWord, spaced }) {
+        const QString process = text.left(250);
+        const auto id = seed().incident({ .startedAt = start, .endedAt = start + 600, .kind = "combined", .severity = 2,
+                                          .topCPUProcess = process, .topCPUUsage = 97, .topRAMProcess = process,
+                                          .topRAMBytes = 3'000'000'000, .peakCPU = 97, .peakMemoryPressure = 81,
+                                          .worstMemoryPressureState = 3, .worstThermalState = text });
+        seed().begin();
+        for (std::int64_t t = start - 120; t <= start + 720; t += 10)
+            seed().sample({ .timestamp = t, .cpu = 90, .memoryPressure = 80, .download = 50'000, .thermalState = text,
+                            .topCPUProcess = process, .topCPUUsage = 90, .topRAMProcess = process,
+                            .topRAMBytes = 2'000'000'000 });
+        seed().commit();
+        named[id] = process;
+        start += 3600;
+    }
+    auto& view = open();
+    view.setMinimumSize(0, 0);
+    for (const auto& [id, process] : named) {
+        for (const QSize size : { QSize(1120, 760), QSize(620, 480) }) {
+            SCOPED_TRACE((process.left(12) + QStringLiteral("… at ") + QString::number(size.width())).toStdString());
+            view.resize(size);
+            view.viewModel().setSelectedIncidentID(id);
+            settle();
+            IncidentDetailView* detail = view.detailView();
+            ASSERT_TRUE(detail->isVisible());
+            // The new texts' lines reach the page through a few layouts.
+            QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                return testsupport::cutTexts(detail->widget()).isEmpty();
+            }, 2000);
+            expectFitsItsPane(*detail, "detail");
+            const auto rows = detail->findChildren<ProcessNameLabel*>(QStringLiteral("detail.processName"));
+            ASSERT_FALSE(rows.isEmpty());
+            for (const ProcessNameLabel* row : rows) {
+                EXPECT_TRUE(row->isElided());
+                EXPECT_EQ(ProcessNameText::forReaders(QTextDocumentFragment::fromHtml(row->toolTip()).toPlainText()), process);
+                EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<ProcessNameLabel*>(row))->text(QAccessible::Name),
+                          process);
+            }
+        }
+    }
 }
 
 // Choosing one incident after another leaves the detail's charts showing

@@ -1,6 +1,13 @@
 #include "views/kit/FlowRowLayout.h"
 
+#include "common/ProcessNameText.h"
+#include "views/kit/CapsuleBadge.h"
+
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QTest>
+#include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -140,4 +147,44 @@ TEST(FlowRowLayoutTest, AWrappingTextNarrowsTheRowDownToItsLeastWidth)
     EXPECT_GE(text->height(), text->heightForWidth(text->width()));
     EXPECT_GT(text->height(), text->fontMetrics().height());
     EXPECT_EQ(host.pieces[1]->geometry().top(), text->geometry().bottom() + 1 + 6);
+}
+
+// A badge of outside text (an owner's name) at most its natural width:
+// the row's least width is the badge's least, a few letters, and on a
+// narrower line it takes the line's width and cuts its text, whose whole
+// the tool tip shows over the badge's own tip. With room it is whole.
+TEST(FlowRowLayoutTest, ABadgeAtMostItsNaturalWidthNarrowsAndIsWholeInItsToolTip)
+{
+    Host host;
+    CapsuleBadge::Spec spec;
+    spec.symbol = QStringLiteral("person.crop.circle");
+    spec.text = QString(300, QLatin1Char('O'));
+    spec.font = ViewTheme::font(13, QFont::DemiBold);
+    auto* badge = new CapsuleBadge(spec);
+    badge->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    badge->setToolTip(QStringLiteral("Process Owner"));
+    host.add(piece(100, 30));
+    host.add(badge);
+    const int least = host.row->minimumSize().width();
+    EXPECT_EQ(least, std::max(100, badge->minimumSizeHint().width()));
+    EXPECT_LT(badge->minimumSizeHint().width(), 120);
+    for (const int width : { least, 400 }) {
+        SCOPED_TRACE(width);
+        host.layOut(width);
+        EXPECT_EQ(host.row->lineCount(), 2);
+        EXPECT_EQ(badge->width(), width);
+        EXPECT_TRUE(badge->isCut());
+        const QPoint at(badge->width() / 2, badge->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, at, badge->mapToGlobal(at));
+        QApplication::sendEvent(badge, &help);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+        EXPECT_EQ(ProcessNameText::forReaders(QToolTip::text()), spec.text + QStringLiteral("\nProcess Owner"));
+    }
+    QToolTip::hideText();
+    spec.text = QStringLiteral("Jo Doe");
+    badge->setSpec(spec);
+    host.layOut(400);
+    EXPECT_EQ(host.row->lineCount(), 1);
+    EXPECT_FALSE(badge->isCut());
+    EXPECT_EQ(badge->width(), badge->sizeHint().width());
 }

@@ -1,8 +1,11 @@
 // Question and notice boxes are as wide as their texts and titles ask,
 // within a limit, instead of wrapping at their longest word.
+#include "common/ProcessNameText.h"
 #include "views/kit/MessageBoxFit.h"
 #include "views/processes/ProcessDialogs.h"
+#include "support/LongNames.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -85,4 +88,54 @@ TEST(MessageBoxFitTest, ANoticeShowsItsMessageOnOneLineAndItsWholeTitle)
     EXPECT_GE(detail->heightForWidth(detail->width()), 3 * detail->heightForWidth(100000)) << "a long line is wrapped";
     box->done(0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A question or notice that quotes a long process name, with spaces or as
+// one word, keeps to its column: the box is no wider than for a long
+// sentence, every line of its texts is shown, and readers hear the texts
+// as they are, without the places the box gave the name to break.
+TEST(MessageBoxFitTest, TextsThatQuoteALongNameWrapInsideTheColumn)
+{
+    QWidget parent;
+    parent.resize(600, 400);
+    parent.show();
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("Build worker "), 300);
+    for (const QString& name : { QString(300, QLatin1Char('L')), spaced }) {
+        const QString quoted = ProcessNameText::isolated(name);
+        const struct {
+            const char* what;
+            QString title;
+            QString message;
+            bool question;
+        } cases[] = {
+            { "quit", QStringLiteral("Quit ") + quoted + QLatin1Char('?'),
+              quoted + QStringLiteral(" will be asked to quit. Save your work in it first if you have not already."), true },
+            { "force quit", QStringLiteral("Force quit ") + quoted + QLatin1Char('?'),
+              quoted + QStringLiteral(" will be stopped immediately and will not get a chance to save."), true },
+            { "notice", QStringLiteral("Nothing was quit"), quoted + QStringLiteral(" is no longer running as process 2101."),
+              false },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + name.left(12).toStdString());
+            if (c.question)
+                ProcessDialogs::standard().confirm(&parent, { c.title, c.message, QStringLiteral("Quit") }, [](bool) {});
+            else
+                ProcessDialogs::standard().notify(&parent, c.title, c.message, [] {});
+            auto* box = parent.findChild<QMessageBox*>();
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            EXPECT_LE(box->width(), 700);
+            for (const char* part : { "qt_msgbox_label", "qt_msgbox_informativelabel" }) {
+                auto* label = box->findChild<QLabel*>(QLatin1String(part));
+                ASSERT_NE(label, nullptr) << part;
+                EXPECT_LE(label->mapTo(box, QPoint(label->width(), 0)).x(), box->width()) << part;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << part << " is cut";
+            }
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+            EXPECT_EQ(read->text(QAccessible::Value), ProcessNameText::forReaders(ProcessNameText::sentence(c.title)));
+            EXPECT_EQ(read->text(QAccessible::Help), ProcessNameText::forReaders(ProcessNameText::sentence(c.message)));
+            box->done(0);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }

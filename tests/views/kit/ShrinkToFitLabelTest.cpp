@@ -1,10 +1,13 @@
 #include "views/kit/ShrinkToFitLabel.h"
 
+#include "common/ProcessNameText.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -180,4 +183,44 @@ TEST(ShrinkToFitTest, LayoutFollowsTheRoomTheTextWants)
     EXPECT_GT(lines.heightForWidth(120), one);
     lines.setText(QStringLiteral("Short"));
     EXPECT_EQ(lines.heightForWidth(120), one);
+}
+
+// A text cut to its room shows itself whole in its tool tip, on one line or
+// two, as its room narrows and widens; whole again, it has none. A tip the
+// label was given of its own stays whatever its text.
+TEST(ShrinkToFitTest, ACutTextIsWholeInItsToolTip)
+{
+    const QString name = QStringLiteral("Recording: \u2068") + QString(300, QLatin1Char('L')) + QStringLiteral("\u2069");
+    for (const int lines : { 1, 2 }) {
+        SCOPED_TRACE(lines);
+        ShrinkToFitLabel label(name);
+        label.setFont(valueFont());
+        label.setMaximumLines(lines);
+        label.setAttribute(Qt::WA_DontShowOnScreen);
+        label.resize(200, 40);
+        label.show();
+        ASSERT_TRUE(label.currentFit().truncated);
+        EXPECT_EQ(ProcessNameText::forReaders(label.toolTip()), ProcessNameText::forReaders(name));
+        EXPECT_TRUE(label.toolTip().contains(QChar(0x200B))); // the long word breaks in the tip
+        // Readers have it whole in its name; they are told it once more
+        // without the marks that set the name off.
+        EXPECT_EQ(label.accessibleDescription(), name.mid(0, 11) + QString(300, QLatin1Char('L')));
+        label.resize(int(widthOf(name)) + 4, 40);
+        EXPECT_FALSE(label.currentFit().truncated);
+        EXPECT_TRUE(label.toolTip().isEmpty());
+        EXPECT_TRUE(label.accessibleDescription().isEmpty());
+        label.setText(QStringLiteral("<b>") + name);
+        label.resize(200, 40);
+        EXPECT_EQ(ProcessNameText::forReaders(QTextDocumentFragment::fromHtml(label.toolTip()).toPlainText()),
+                  ProcessNameText::forReaders(QStringLiteral("<b>") + name));
+        label.setText(QStringLiteral("Short"));
+        EXPECT_TRUE(label.toolTip().isEmpty());
+    }
+    ShrinkToFitLabel own(name);
+    own.setToolTip(QStringLiteral("Its own"));
+    own.setAttribute(Qt::WA_DontShowOnScreen);
+    own.resize(100, 20);
+    own.show();
+    own.setText(name + name);
+    EXPECT_EQ(own.toolTip(), QStringLiteral("Its own"));
 }

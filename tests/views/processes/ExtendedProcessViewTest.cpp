@@ -13,11 +13,13 @@
 #include "views/processes/ExtendedProcessView.h"
 #include "views/processes/ProcessDialogs.h"
 #include "views/processes/ProcessTableModel.h"
+#include "support/LongNames.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,10 +32,13 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 using testsupport::LocalHttpServer;
 using testsupport::ScriptedResponse;
@@ -502,6 +507,109 @@ TEST_F(ExtendedProcessViewTest, APagesBadgesAndTextsWrapWithinANarrowPage)
         }
     }
     ChildProcess::setShared(nullptr);
+}
+
+// A process and its owner named at length, with spaces or as one word,
+// keep All Processes and the process's page to the pane, narrow or wide:
+// the tables scroll sideways no further than they do for short names, the
+// page not at all, and every badge lies in view; a cut owner is whole in
+// its tool tip and for readers. Short names are shown whole.
+TEST_F(ExtendedProcessViewTest, LongProcessAndOwnerNamesKeepToThePane)
+{
+    FakePs ps;
+    ChildProcess::setShared(&ps);
+    const auto restore = qScopeGuard([] { ChildProcess::setShared(nullptr); });
+    const QString spaced = testsupport::repeatedTo(QStringLiteral("Build worker "), 300);
+    const struct {
+        QString process;
+        QString owner;
+    } cases[] = {
+        { QString(250, QLatin1Char('P')), QString(300, QLatin1Char('O')) },
+        { spaced.left(250), spaced },
+        { QStringLiteral("compiler"), QStringLiteral("Jo Doe") },
+    };
+    for (const auto& c : cases) {
+        for (const int width : { 620, 1000 }) {
+            SCOPED_TRACE((c.process.left(12) + QStringLiteral("… at ") + QString::number(width)).toStdString());
+            // How far each table scrolls sideways with short names only.
+            monitor.allProcesses = sample();
+            auto view = make();
+            view->setMinimumSize(0, 0);
+            view->resize(width, 600);
+            const auto reach = [&view](const char* mode) {
+                QTest::mouseClick(view->findChild<QPushButton*>(QString::fromLatin1(mode)), Qt::LeftButton);
+                QCoreApplication::processEvents();
+                QTableView* table = view->combinedTable()->isVisible() ? view->combinedTable() : view->individualTable();
+                return table->horizontalScrollBar()->maximum();
+            };
+            std::map<std::string, int> shortReach;
+            for (const char* mode : { "processes.mode.Combined", "processes.mode.Individual" })
+                shortReach[mode] = reach(mode);
+            QList<ProcessDetail> processes = sample();
+            processes[1].name = c.process;
+            publish(processes);
+            for (const char* mode : { "processes.mode.Combined", "processes.mode.Individual" })
+                EXPECT_EQ(reach(mode), shortReach[mode]) << mode;
+            // The row's menu stays narrower than the screen: a long name is
+            // cut in its items, whole in their tool tips and for readers.
+            std::unique_ptr<QMenu> menu(view->rowMenu(static_cast<int>(shownIds(view->individualTable()).indexOf(301))));
+            ASSERT_TRUE(menu);
+            EXPECT_LE(menu->sizeHint().width(), 600);
+            EXPECT_EQ(menu->toolTipsVisible(), c.process.size() > 100);
+            QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu.get());
+            ASSERT_TRUE(items && items->childCount() == 2);
+            EXPECT_EQ(items->child(0)->text(QAccessible::Name), QStringLiteral("Quit ") + c.process);
+            EXPECT_EQ(items->child(1)->text(QAccessible::Name), QStringLiteral("Force Quit ") + c.process);
+            if (menu->toolTipsVisible())
+                for (QAction* action : menu->actions())
+                    EXPECT_EQ(accessibleText(QTextDocumentFragment::fromHtml(action->toolTip()).toPlainText()), c.process);
+            menu.reset();
+
+            server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } }));
+            ProcessInsightViewModel::Dependencies deps;
+            deps.explainer = explainer.get();
+            deps.ownerQuery.loginName = [] { return QStringLiteral("me"); };
+            deps.ownerQuery.fullName = [owner = c.owner] { return owner; };
+            deps.ownerQuery.accountName = [](uint) { return std::optional<QString>(QStringLiteral("me")); };
+            ExtendedInsightView page(monitor, 301, SelectedInsight(InsightMetricType::processCPU(c.process), "38.2%",
+                                                                    InsightContextMode::live, std::nullopt),
+                                     deps);
+            page.resize(width, 700);
+            page.show();
+            ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page.findChild<QWidget*>(QStringLiteral("processInsight.error")); }));
+            auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("processInsight.scroll"));
+            ASSERT_NE(scroll, nullptr);
+            const QWidget* viewport = scroll->viewport();
+            const auto inView = [viewport](const QWidget* widget) {
+                return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+            };
+            CapsuleBadge* owner = nullptr;
+            for (CapsuleBadge* badge : page.findChildren<CapsuleBadge*>(QStringLiteral("processInsight.badge")))
+                if (badge->spec().text == c.owner)
+                    owner = badge;
+            ASSERT_TRUE(owner);
+            const auto* name = page.findChild<QLabel*>(QStringLiteral("processInsight.name"));
+            ASSERT_TRUE(name);
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                return scroll->horizontalScrollBar()->maximum() == 0 && inView(owner) && inView(name);
+            }, 2000)) << "page " << scroll->widget()->minimumSizeHint().width() << " at least in "
+                      << viewport->width() << ", owner " << owner->width() << " wide";
+            for (CapsuleBadge* badge : page.findChildren<CapsuleBadge*>(QStringLiteral("processInsight.badge")))
+                EXPECT_TRUE(inView(badge)) << badge->spec().text.left(12).toStdString();
+            EXPECT_EQ(testsupport::cutTexts(scroll->widget()), QStringList());
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(owner)->text(QAccessible::Name), c.owner);
+            EXPECT_EQ(owner->isCut(), c.owner.size() > 100);
+            if (owner->isCut()) {
+                const QPoint at(owner->width() / 2, owner->height() / 2);
+                QHelpEvent help(QEvent::ToolTip, at, owner->mapToGlobal(at));
+                QApplication::sendEvent(owner, &help);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, 2000));
+                EXPECT_TRUE(accessibleText(QToolTip::text()).startsWith(c.owner + QLatin1Char('\n'))) << QToolTip::text().toStdString();
+                QToolTip::hideText();
+            }
+        }
+    }
 }
 
 TEST_F(ExtendedProcessViewTest, Pictures)

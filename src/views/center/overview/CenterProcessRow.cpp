@@ -5,8 +5,10 @@
 #include "views/kit/SymbolCatalog.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -62,6 +64,29 @@ void CenterProcessRow::mouseMoveEvent(QMouseEvent* event)
     if (m_pressVoided)
         return;
     QAbstractButton::mouseMoveEvent(event);
+}
+
+bool CenterProcessRow::nameIsCut() const
+{
+    return QFontMetricsF(nameFont()).horizontalAdvance(ProcessNameText::oneLine(m_row.name)) > m_nameRoom;
+}
+
+bool CenterProcessRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // Asked for when the pointer rests: the name whole where it is cut.
+        // No tool tip of its own, else readers would take it as the row's
+        // description and hear the name twice.
+        if (nameIsCut()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ProcessNameText::toolTip(m_row.name),
+                               this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QAbstractButton::event(event);
 }
 
 QSize CenterProcessRow::sizeHint() const

@@ -390,9 +390,10 @@ QWidget* CorvantaSessionsView::buildDetail()
     header->addWidget(m_export);
     stack->addWidget(headerBox);
 
+    // It quotes the file's name, which may be one long word: broken anywhere.
     m_exportMessage = new TintedLabel(QString(), 11, QFont::Normal, NamedColor::Red);
     m_exportMessage->setObjectName(QStringLiteral("sessions.exportMessage"));
-    m_exportMessage->setWordWrap(true);
+    m_exportMessage->setWrapAnywhere(true);
     m_exportMessage->hide();
     stack->addWidget(m_exportMessage);
 
@@ -465,9 +466,11 @@ QWidget* CorvantaSessionsView::buildDetail()
         m_evidenceSymbols[i] = new SymbolView(QString(), 11, NamedColor::Primary);
         m_evidenceSymbols[i]->setBoxWidth(16);
         line->addWidget(m_evidenceSymbols[i], 0, Qt::AlignTop);
+        // A stored process name or thermal state may be one word wider than
+        // the pane: broken anywhere.
         m_evidence[i] = new TintedLabel(QString(), 11);
         m_evidence[i]->setObjectName(QLatin1String(evidenceNames[i]));
-        m_evidence[i]->setWordWrap(true);
+        m_evidence[i]->setWrapAnywhere(true);
         line->addWidget(m_evidence[i], 1);
         evidence->contentLayout()->addLayout(line);
     }
