@@ -3,6 +3,7 @@
 #include "common/NumberFormat.h"
 #include "platform/RunningSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -35,6 +36,15 @@ QString subtitle()
 QString resultCountText(qint64 groups)
 {
     return NumberFormat::counted(groups, u"result", u"results");
+}
+
+QStringList widestResultCounts(qint64 most)
+{
+    const qsizetype digits = QString::number(std::max<qint64>(most, 1)).size();
+    QStringList counts;
+    for (char digit = '1'; digit <= '9'; ++digit)
+        counts.append(resultCountText(QString(digits, QLatin1Char(digit)).toLongLong()));
+    return counts;
 }
 
 QString resultCountText(bool loaded, qint64 groups)

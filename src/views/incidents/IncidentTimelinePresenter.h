@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The incident timeline's decisions that do not depend on one incident: the
@@ -28,6 +29,9 @@ QString subtitle();
 // "1 result", otherwise "N results"; empty until the store has answered.
 QString resultCountText(qint64 groups);
 QString resultCountText(bool loaded, qint64 groups);
+// The count's widest forms for up to `most` groups (one per digit, as many
+// digits as `most` has): the room it keeps whatever it says.
+QStringList widestResultCounts(qint64 most);
 
 // The snooze phrase for the remaining seconds, rounded up to whole seconds:
 // "for less than a minute", "for 12m", "for 1h", "for 2h 5m". Not finite or

@@ -243,8 +243,20 @@ QWidget* IncidentTimelineView::buildHeader()
     titles->addWidget(subtitleLabel);
     titleRow->addLayout(titles, 1);
     row->addWidget(titleBox);
+    // The count keeps the room of its widest form for as many groups as the
+    // view lists, whatever it says, so that searching and filtering never
+    // move it, the controls or what lies below from their lines.
     m_resultCount = new TintedLabel({}, 11, QFont::Medium, NamedColor::Secondary);
     m_resultCount->setObjectName(QStringLiteral("timeline.resultCount"));
+    m_resultCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    {
+        const QFontMetrics metrics(m_resultCount->font());
+        int room = 0;
+        for (const QString& count : widestResultCounts(IncidentTimelineViewModel::fetchLimit))
+            room = std::max(room, metrics.horizontalAdvance(count));
+        const QMargins margins = m_resultCount->contentsMargins();
+        m_resultCount->setFixedWidth(room + 2 * m_resultCount->margin() + margins.left() + margins.right());
+    }
     row->addWidget(m_resultCount);
 
     m_alertControls = new QToolButton;
@@ -653,6 +665,19 @@ void IncidentTimelineView::renderSettings()
     const bool snoozed = m_settings.performanceAlertsAreSnoozed();
     m_alertControls->setText(alertControlsLabel(snoozed));
     m_alertControls->setIcon(tintedIcon(this, alertControlsSymbol(snoozed)));
+    {
+        // As wide with either label, so that snoozing moves nothing.
+        // Measured as the button measures its label.
+        const QFontMetrics metrics(m_alertControls->font());
+        const auto width = [&metrics](bool snoozedLabel) {
+            return metrics.size(Qt::TextShowMnemonic, alertControlsLabel(snoozedLabel)).width();
+        };
+        const int current = width(snoozed);
+        const int widest = std::max(width(false), width(true));
+        const int least = m_alertControls->sizeHint().width() + widest - current;
+        if (m_alertControls->minimumWidth() != least)
+            m_alertControls->setMinimumWidth(least);
+    }
     m_refresh->setIcon(tintedIcon(this, QStringLiteral("arrow.clockwise")));
     {
         // A plain button whose text is in the accent colour.

@@ -6,6 +6,8 @@
 #include "monitoring/SystemInfo.h"
 #include "monitoring/SystemMonitor.h"
 #include "platform/RunningSystem.h"
+#include "platform/ThermalStateSource.h"
+#include "views/processes/ProcessInsightPresenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +55,7 @@ QString headerTitle(const SelectedInsight& insight)
     return subjectStyle(insight.type().kind()).title;
 }
 
-QList<Badge> headerBadges(const SelectedInsight& insight, const SystemMonitor& monitor)
+QList<Badge> headerBadges(const SelectedInsight& insight, const SystemMonitor& monitor, int logicalCores)
 {
     using Kind = InsightMetricType::Kind;
     const InsightMetricType& type = insight.type();
@@ -61,16 +63,22 @@ QList<Badge> headerBadges(const SelectedInsight& insight, const SystemMonitor& m
         QList<Badge> badges;
         const double cpu = monitor.cpuUsage.get();
         badges.append({ QStringLiteral("cpu"), QStringLiteral("CPU: ") + whole(cpu) + QLatin1Char('%'),
-                        cpu > 50 ? NamedColor::Red : NamedColor::Secondary });
+                        cpu > 50 ? NamedColor::Red : NamedColor::Secondary, { QStringLiteral("CPU: 100%") } });
+        // The memory in use as a share or as an amount: up to "100%", or
+        // three figures and a decimal of megabytes or gigabytes.
+        QStringList ram { QStringLiteral("RAM: 100%") };
+        for (const double unit : { 1048576.0, 1073741824.0 })
+            ram.append(QStringLiteral("RAM: ") + SystemMonitor::formatBytes(999.4 * unit));
         badges.append({ QStringLiteral("memorychip"), QStringLiteral("RAM: ") + monitor.formattedRAM(),
-                        NamedColor::Secondary });
+                        NamedColor::Secondary, ram });
         if (const auto battery = monitor.batteryPercentage.get())
             badges.append({ QStringLiteral("battery.100"), QStringLiteral("BAT: ") + QString::number(*battery) + QLatin1Char('%'),
-                            NamedColor::Secondary });
+                            NamedColor::Secondary, { QStringLiteral("BAT: 100%") } });
         return badges;
     }
 
     std::optional<QString> value;
+    QStringList room;
     if (insight.contextMode() == InsightContextMode::historicalSnapshot) {
         value = insight.displayString() ? insight.displayString() : insight.usageString();
     } else {
@@ -80,19 +88,33 @@ QList<Badge> headerBadges(const SelectedInsight& insight, const SystemMonitor& m
                 value = process->cpuUsageString();
             else
                 value = insight.usageString();
+            // The request's own text stands in while the process is not
+            // listed: the room holds either.
+            room = { ProcessInsightPresenter::widestShare(logicalCores), insight.usageString().value_or(QString()) };
             break;
         case Kind::processRAM:
             if (const ProcessDetail* process = firstNamed(monitor.allProcesses.get(), type.name()))
                 value = process->ramUsageString();
             else
                 value = insight.usageString();
+            room = { QStringLiteral("100.0%"), insight.usageString().value_or(QString()) };
             break;
         case Kind::processIdentity: value = insight.usageString(); break;
-        case Kind::systemMemoryPressure:
-            value = RunningSystem::name() + QStringLiteral(": ") + MemoryPressureLevels::label(monitor.memoryPressureLevel.get())
-                + QStringLiteral(" \u00B7 estimate: ") + whole(monitor.memoryPressurePercentage.get()) + QLatin1Char('%');
+        case Kind::systemMemoryPressure: {
+            const auto text = [](MemoryPressureLevel level, const QString& percent) {
+                return RunningSystem::name() + QStringLiteral(": ") + MemoryPressureLevels::label(level)
+                    + QStringLiteral(" \u00B7 estimate: ") + percent + QLatin1Char('%');
+            };
+            value = text(monitor.memoryPressureLevel.get(), whole(monitor.memoryPressurePercentage.get()));
+            for (const MemoryPressureLevel level : MemoryPressureLevels::allCases)
+                room.append(text(level, QStringLiteral("100")));
             break;
-        case Kind::systemThermal: value = monitor.thermalState.get(); break;
+        }
+        case Kind::systemThermal:
+            value = monitor.thermalState.get();
+            for (int state = ThermalStates::nominal; state <= ThermalStates::critical + 1; ++state)
+                room.append(ThermalStates::text(state));
+            break;
         case Kind::systemBattery:
             if (type.percentage())
                 value = QString::number(*type.percentage()) + QLatin1Char('%');
@@ -104,7 +126,8 @@ QList<Badge> headerBadges(const SelectedInsight& insight, const SystemMonitor& m
     }
     if (!value)
         return {};
-    return { Badge { QStringLiteral("waveform.path.ecg"), *value, NamedColor::Secondary } };
+    room.removeAll(QString());
+    return { Badge { QStringLiteral("waveform.path.ecg"), *value, NamedColor::Secondary, room } };
 }
 
 bool showsManageProcess(const SelectedInsight& insight)

@@ -2,6 +2,7 @@
 
 #include "common/NamedColor.h"
 #include "monitoring/BluetoothDevice.h"
+#include "monitoring/SystemInfo.h"
 #include "services/AIQuota.h"
 #include "services/SelectedInsight.h"
 
@@ -30,10 +31,15 @@ struct Badge {
     QString symbol;
     QString text;
     NamedColor color;
+    // Texts whose widest the badge keeps the width of, whatever its value
+    // says: the widest forms of a live figure; none for a text that stays.
+    QStringList room;
     bool operator==(const Badge&) const = default;
 };
-// The header's badges for the request and the monitor's current values.
-QList<Badge> headerBadges(const SelectedInsight& insight, const SystemMonitor& monitor);
+// The header's badges for the request and the monitor's current values; a
+// process's CPU share reaches 100 % for each of the machine's `logicalCores`.
+QList<Badge> headerBadges(const SelectedInsight& insight, const SystemMonitor& monitor,
+                          int logicalCores = SystemInfo::shared().logicalCores);
 // Only a live request about one process's CPU or memory offers "Manage Process".
 bool showsManageProcess(const SelectedInsight& insight);
 

@@ -284,7 +284,9 @@ void AIInsightWindowView::refreshBadges()
             spec.text = badges[i].text;
             spec.color = badges[i].color;
             spec.fill = ViewColor(badges[i].color).withOpacity(0.1);
+            spec.room = badges[i].room;
             existing[i]->setSpec(spec);
+            ViewTheme::setPlainToolTip(existing[i], badges[i].text);
         }
         return;
     }
@@ -304,9 +306,12 @@ void AIInsightWindowView::refreshBadges()
         spec.paddingV = 4;
         spec.spacing = 4;
         spec.cornerRadius = 6;
+        // A live figure keeps its room whatever it says, so that the row's
+        // lines follow the page's width alone.
+        spec.room = badge.room;
         auto* widget = new CapsuleBadge(spec, m_badges);
         widget->setObjectName(QStringLiteral("aiInsight.badge"));
-        widget->setToolTip(badge.text.toHtmlEscaped());
+        ViewTheme::setPlainToolTip(widget, badge.text);
         // Cut rather than wider than the page.
         widget->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         m_badgeRow->addWidget(widget);

@@ -24,26 +24,42 @@ double symbolSize(const CapsuleBadge::Spec& spec)
     return spec.symbolPoints > 0 ? spec.symbolPoints : pointsOf(spec.font);
 }
 
-} // namespace
-
-QSizeF CapsuleBadge::sizeFor(const Spec& spec)
+// The size with `text` as the badge's text.
+QSizeF sizeWith(const CapsuleBadge::Spec& spec, const QString& text)
 {
     const QFontMetricsF metrics(spec.font);
     qreal width = 0;
     qreal height = 0;
     const bool hasSymbol = !spec.symbol.isEmpty();
-    const bool hasText = !spec.text.isEmpty();
+    const bool hasText = !text.isEmpty();
     if (hasSymbol) {
         width += symbolSize(spec);
         height = symbolSize(spec);
     }
     if (hasText) {
-        width += metrics.horizontalAdvance(spec.text);
+        width += metrics.horizontalAdvance(text);
         height = std::max(height, metrics.height());
     }
     if (hasSymbol && hasText)
         width += spec.spacing;
     return QSizeF(width + 2 * spec.paddingH, height + 2 * spec.paddingV);
+}
+
+} // namespace
+
+QSizeF CapsuleBadge::sizeFor(const Spec& spec)
+{
+    QSizeF size = sizeWith(spec, spec.text);
+    if (spec.room.isEmpty())
+        return size;
+    // The widest sample's width; the height holds the text as well.
+    qreal width = 0;
+    for (const QString& sample : spec.room) {
+        const QSizeF room = sizeWith(spec, sample);
+        width = std::max(width, room.width());
+        size.setHeight(std::max(size.height(), room.height()));
+    }
+    return QSizeF(width, size.height());
 }
 
 void CapsuleBadge::paint(QPainter& p, const QRectF& rect, const Spec& spec, bool dark)
@@ -58,9 +74,11 @@ void CapsuleBadge::paint(QPainter& p, const QRectF& rect, const Spec& spec, bool
     p.drawRoundedRect(rect, radius, radius);
 
     const QColor foreground = spec.color.resolve(dark);
-    const QSizeF content = sizeFor(spec) - QSizeF(2 * spec.paddingH, 2 * spec.paddingV);
-    // Centred; from the leading padding on where the text is cut.
-    qreal x = std::max(rect.center().x() - content.width() / 2, rect.left() + spec.paddingH);
+    // The content in the middle; at the leading edge where it keeps a room
+    // (so a figure starts where it did), and where it has not its width.
+    const QSizeF content = sizeWith(spec, spec.text) - QSizeF(2 * spec.paddingH, 2 * spec.paddingV);
+    const bool leading = !spec.room.isEmpty() || content.width() > rect.width() - 2 * spec.paddingH;
+    qreal x = leading ? rect.left() + spec.paddingH : rect.center().x() - content.width() / 2;
     const qreal cy = rect.center().y();
     p.setClipRect(rect);
     if (!spec.symbol.isEmpty()) {
@@ -94,8 +112,11 @@ CapsuleBadge::CapsuleBadge(const Spec& spec, QWidget* parent) : CapsuleBadge(par
 void CapsuleBadge::setSpec(const Spec& spec)
 {
     const bool renamed = spec.text != m_spec.text;
+    const QSize before = sizeHint();
     m_spec = spec;
-    updateGeometry();
+    // A badge that keeps its room asks for no new layout as its text changes.
+    if (sizeHint() != before)
+        updateGeometry();
     update();
     if (renamed)
         AccessibleElements::textChanged(this);
@@ -103,8 +124,10 @@ void CapsuleBadge::setSpec(const Spec& spec)
 
 void CapsuleBadge::setText(const QString& text)
 {
+    const QSize before = sizeHint();
     m_spec.text = text;
-    updateGeometry();
+    if (sizeHint() != before)
+        updateGeometry();
     update();
     AccessibleElements::textChanged(this);
 }
@@ -117,23 +140,42 @@ QSize CapsuleBadge::sizeHint() const
 
 QSize CapsuleBadge::minimumSizeHint() const
 {
+    // The symbol and a letter of the text: a layout may narrow a badge whose
+    // size policy lets it (QSizePolicy::Maximum), and the text is then cut.
     Spec least = m_spec;
+    least.room.clear();
     if (!least.text.isEmpty())
         least.text = least.text.left(1) + QChar(0x2026);
     const QSizeF s = sizeFor(least);
     return QSize(std::min(int(std::ceil(s.width())), sizeHint().width()), sizeHint().height());
 }
 
+QRectF CapsuleBadge::drawnRect() const
+{
+    const QSizeF s = sizeFor(m_spec);
+    // Centred at its natural size when given more room.
+    QRectF r(QPointF(0, 0), QSizeF(std::min<qreal>(s.width(), width()), std::min<qreal>(s.height(), height())));
+    r.moveCenter(QRectF(rect()).center());
+    return r;
+}
+
+bool CapsuleBadge::isCut() const
+{
+    if (m_spec.text.isEmpty())
+        return false;
+    // As paint() has it: the text cut where it runs past the padding.
+    const QSizeF whole = sizeWith(m_spec, m_spec.text);
+    return whole.width() > drawnRect().width() + 0.5;
+}
+
 bool CapsuleBadge::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && isCut() && !m_spec.text.isEmpty()) {
-        // The whole text, with the tip of the badge's own under it.
-        QString words = m_spec.text;
+    if (event->type() == QEvent::ToolTip && isCut()) {
+        // The whole text, with the badge's own tip under it.
         const QString tip = toolTip();
-        const QString help = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
-        if (!help.isEmpty() && help != words)
-            words += QLatin1Char('\n') + help;
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ViewTheme::plainToolTip(words), this);
+        const QString plain = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        const QString shown = plain.isEmpty() || plain == m_spec.text ? m_spec.text : m_spec.text + QLatin1Char('\n') + plain;
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ViewTheme::plainToolTip(shown), this);
         return true;
     }
     return QWidget::event(event);
@@ -142,9 +184,5 @@ bool CapsuleBadge::event(QEvent* event)
 void CapsuleBadge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QSizeF s = sizeFor(m_spec);
-    // Centred at its natural size when given more room.
-    QRectF r(QPointF(0, 0), QSizeF(std::min<qreal>(s.width(), width()), std::min<qreal>(s.height(), height())));
-    r.moveCenter(QRectF(rect()).center());
-    paint(p, r, m_spec, ViewTheme::isDark(this));
+    paint(p, drawnRect(), m_spec, ViewTheme::isDark(this));
 }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -24,12 +25,20 @@ class QPainter;
 //     spec.cornerRadius = 4;                     // none: a capsule
 //     badge->setSpec(spec);
 //
-// Pieces that paint themselves use CapsuleBadge::sizeFor() and paint().
+// A badge whose text changes (a live figure) keeps the room of a sample text,
+// its widest realistic form, so that what stands beside and below it never
+// follows the figure:
 //
-// Given less width than its text needs (a layout may narrow it where its
-// horizontal size policy lets it, as QSizePolicy::Maximum does), it cuts the
-// text with an ellipsis, and its tool tip shows the whole text over the tip
-// it was given.
+//     spec.text = QStringLiteral("CPU: 7.5%");
+//     spec.room = { QStringLiteral("CPU: 999.9%") };   // as wide as this, whatever it says
+//
+// It then fills that width, its content at its leading edge; a longer text is
+// cut with an ellipsis. A badge given less than its width cuts its text too
+// (a layout may narrow it where its horizontal size policy lets it, as
+// QSizePolicy::Maximum does). A cut badge shows its whole text in its tool
+// tip (over a tip of its own) and gives it whole to readers.
+//
+// Pieces that paint themselves use CapsuleBadge::sizeFor() and paint().
 class CapsuleBadge : public QWidget, public AccessibleElement {
     Q_OBJECT
 public:
@@ -44,6 +53,7 @@ public:
         qreal paddingH = 8, paddingV = 4;
         qreal spacing = 4;                  // between symbol and text
         std::optional<qreal> cornerRadius;  // none: capsule (half the height)
+        QStringList room;                   // texts the badge keeps the width of the widest of; none: its own text's
     };
 
     static QSizeF sizeFor(const Spec& spec);
@@ -57,17 +67,20 @@ public:
     void setText(const QString& text);
 
     QSize sizeHint() const override;
-    // The symbol and a letter or two of the text.
-    QSize minimumSizeHint() const override;
-    // Whether the text is drawn cut.
-    bool isCut() const { return width() < sizeHint().width(); }
 
     QString accessibleText() const override { return m_spec.text; }
+    // The symbol and a letter of the text.
+    QSize minimumSizeHint() const override;
+    // Whether the text is cut at the badge's width.
+    bool isCut() const;
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the badge is drawn within the widget.
+    QRectF drawnRect() const;
+
     Spec m_spec;
 };

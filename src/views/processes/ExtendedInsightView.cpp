@@ -71,6 +71,7 @@ CapsuleBadge::Spec badgeSpec(const ProcessInsightPresenter::Badge& badge)
     spec.paddingV = 6;
     spec.spacing = 6;
     spec.cornerRadius = 8;
+    spec.room = badge.room;
     return spec;
 }
 
@@ -207,6 +208,9 @@ void ExtendedInsightView::refresh()
 
 void ExtendedInsightView::refreshBadges(const ProcessDetail& process)
 {
+    // Each badge keeps its room whatever it says, and an unshown one keeps
+    // its room too: the row's lines, and so all below it, follow the page's
+    // width alone.
     const auto badges = ProcessInsightPresenter::badges(process, m_model->owner(), m_model->uptime());
     QList<CapsuleBadge*> existing = m_badges->findChildren<CapsuleBadge*>(QString(), Qt::FindDirectChildrenOnly);
     while (existing.size() > badges.size())
@@ -217,11 +221,15 @@ void ExtendedInsightView::refreshBadges(const ProcessDetail& process)
         } else {
             auto* badge = new CapsuleBadge(badgeSpec(badges[i]), m_badges);
             badge->setObjectName(QStringLiteral("processInsight.badge"));
-            // An owner's name longer than the page is wide is cut.
-            badge->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+            // An owner's name longer than the page is wide is cut; an
+            // unshown badge keeps its room.
+            QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+            policy.setRetainSizeWhenHidden(true);
+            badge->setSizePolicy(policy);
             m_badgeRow->addWidget(badge);
             existing.append(badge);
         }
+        existing[i]->setVisible(badges[i].shown);
         existing[i]->setToolTip(badges[i].tooltip.toHtmlEscaped());
     }
 }

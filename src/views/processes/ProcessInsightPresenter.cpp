@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace ProcessInsightPresenter {
 
 NamedColor tileColor(const ProcessDetail& process)
@@ -43,22 +45,30 @@ NamedColor shareColor(double percent)
     return NamedColor::Secondary;
 }
 
-QList<Badge> badges(const ProcessDetail& process, const std::optional<QString>& owner,
-                    const std::optional<QString>& uptime)
+QString widestShare(int logicalCores)
 {
-    QList<Badge> result {
+    const int digits = std::max(3, int(QString::number(std::max(1, logicalCores) * 100LL).size()));
+    return QString(digits, QLatin1Char('9')) + QStringLiteral(".9%");
+}
+
+QList<Badge> badges(const ProcessDetail& process, const std::optional<QString>& owner,
+                    const std::optional<QString>& uptime, int logicalCores)
+{
+    const QString share = widestShare(logicalCores);
+    return {
         { QStringLiteral("number.square"), QStringLiteral("PID: ") + QString::number(process.id), NamedColor::Secondary,
-          QStringLiteral("Process Identifier") },
+          QStringLiteral("Process Identifier"), { QStringLiteral("PID: 9999999") } },
         { QStringLiteral("cpu"), QStringLiteral("CPU: ") + process.cpuUsageString(), shareColor(process.cpuUsage),
-          QStringLiteral("Current CPU usage") },
+          QStringLiteral("Current CPU usage"), { QStringLiteral("CPU: ") + share } },
         { QStringLiteral("memorychip"), QStringLiteral("RAM: ") + process.ramUsageString(),
-          shareColor(process.ramUsage), QStringLiteral("Current RAM footprint") },
+          shareColor(process.ramUsage), QStringLiteral("Current RAM footprint"), { QStringLiteral("RAM: 100.0%") } },
+        // A login name or a full name of middling length; a longer one is cut.
+        { QStringLiteral("person.crop.circle"), owner.value_or(QString()), NamedColor::Secondary,
+          QStringLiteral("Process Owner"), { QStringLiteral("Nnnnnnnnnnn") }, owner.has_value() },
+        // The tool's longest form for under 100 days.
+        { QStringLiteral("clock"), uptime.value_or(QString()), NamedColor::Secondary, QStringLiteral("Elapsed uptime"),
+          { QStringLiteral("99-23:59:59") }, uptime.has_value() },
     };
-    if (owner)
-        result.append({ QStringLiteral("person.crop.circle"), *owner, NamedColor::Secondary, QStringLiteral("Process Owner") });
-    if (uptime)
-        result.append({ QStringLiteral("clock"), *uptime, NamedColor::Secondary, QStringLiteral("Elapsed uptime") });
-    return result;
 }
 
 MachineFacts currentMachineFacts()

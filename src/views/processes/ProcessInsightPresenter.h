@@ -2,10 +2,12 @@
 
 #include "common/NamedColor.h"
 #include "monitoring/ProcessDetail.h"
+#include "monitoring/SystemInfo.h"
 
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class SystemMonitor;
@@ -21,15 +23,25 @@ QString initials(const QString& name);
 // Red above 50 %, orange above 20 %, secondary otherwise.
 NamedColor shareColor(double percent);
 
+// A badge keeps the room of its widest realistic text (`room`), whatever it
+// says, so that the row stands alike as the figures change. The owner and
+// the elapsed time keep their room, unshown, until the owner query answers.
 struct Badge {
     QString symbol;
     QString text;
     NamedColor color;
     QString tooltip;
+    QStringList room;
+    bool shown = true;
     bool operator==(const Badge&) const = default;
 };
+// Identifier, CPU, RAM, owner and elapsed time, in that order; a process's CPU
+// share reaches 100 % for each of the machine's `logicalCores`.
 QList<Badge> badges(const ProcessDetail& process, const std::optional<QString>& owner,
-                    const std::optional<QString>& uptime);
+                    const std::optional<QString>& uptime, int logicalCores = SystemInfo::shared().logicalCores);
+// The widest share of `logicalCores` (at least one) at one decimal: "999.9%"
+// up to 9 cores, "9999.9%" from 10.
+QString widestShare(int logicalCores);
 
 struct InfoCell {
     QString symbol;

@@ -6,6 +6,7 @@
 #include "monitoring/SystemInfo.h"
 #include "support/AccessibleEventLog.h"
 #include "support/ChartPictures.h"
+#include "support/SettledPlaces.h"
 #include "support/TextCuts.h"
 #include "support/ViewPictures.h"
 #include "support/WheelTurn.h"
@@ -1481,6 +1482,65 @@ TEST_F(TimelineView, OnAScreenFarSmallerThanItsLeastSizeTheHeaderAndFiltersKeepT
     const QRect search = rectOf(find("timeline.search"));
     EXPECT_EQ(search.height(), 30);
     EXPECT_LE(search.bottom(), rectOf(find("timeline.filterBar")).bottom());
+}
+
+// The count follows every keystroke of a search, and the alert controls
+// read "Snoozed" while alerts are snoozed: at any width the count and the
+// controls keep their places, so the header keeps its height and the filter
+// bar below its place, and nothing lies past the pane.
+TEST_F(TimelineView, TheHeaderKeepsItsLinesWhateverTheCountAndTheControlsSay)
+{
+    for (int i = 1; i <= 12; ++i) {
+        const QString name = QStringLiteral("tool-%1").arg(i, 2, 10, QLatin1Char('0'));
+        seed().incident({ .startedAt = kNow - i * 8 * kHour, .endedAt = kNow - i * 8 * kHour + 300, .kind = "cpu",
+                          .severity = 2, .topCPUProcess = name, .topCPUUsage = 90 });
+    }
+    IncidentTimelineView& view = open();
+    view.setMinimumSize(0, 0);
+    struct Step {
+        const char* search;
+        bool snoozed;
+        const char* count;
+    };
+    const Step steps[] = {
+        { "", false, "12 results" },   { "tool-07", false, "1 result" }, { "nothing", false, "0 results" },
+        { "tool-1", true, "3 results" }, { "", true, "12 results" },     { "tool-07", false, "1 result" },
+    };
+    auto* search = find<QLineEdit>("timeline.searchField");
+    QLabel* count = find<QLabel>("timeline.resultCount");
+    const QList<const QWidget*> watched { find("timeline.header"), find("timeline.filterBar"), count,
+                                          find("timeline.alertControls"), find("timeline.refreshButton") };
+    for (const int width : { 512, 760, 1120 }) {
+        SCOPED_TRACE(width);
+        view.resize(width, 700);
+        std::optional<QList<QRect>> first;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.search);
+            // As typed: the whole search replaced.
+            search->selectAll();
+            QTest::keyClick(search, Qt::Key_Delete);
+            QTest::keyClicks(search, QString::fromLatin1(step.search));
+            if (step.snoozed)
+                m_settings.settings->snoozePerformanceAlerts(3600);
+            else
+                m_settings.settings->resumePerformanceAlerts();
+            settle();
+            const auto places = testsupport::settledPlaces(&view, watched, [&] {
+                return count->text() == QLatin1String(step.count)
+                    && find<QToolButton>("timeline.alertControls")->text() == (step.snoozed ? "Snoozed" : "Controls");
+            });
+            ASSERT_TRUE(places.has_value()) << count->text().toStdString();
+            for (qsizetype i = 2; i < places->size(); ++i)
+                EXPECT_TRUE(view.rect().contains(places->at(i))) << watched[i]->objectName().toStdString();
+            // The filter bar's top, whatever its own height (Reset comes
+            // with a search).
+            QList<QRect> placed = *places;
+            placed[1].setHeight(0);
+            if (!first)
+                first = placed;
+            EXPECT_EQ(placed, *first) << "header, filter bar, count, controls, Refresh";
+        }
+    }
 }
 
 TEST_F(TimelineView, InAShortNarrowPaneTheListAndTheDetailKeepRoomAndThePageScrollsToThem)

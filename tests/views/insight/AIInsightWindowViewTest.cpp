@@ -1,5 +1,6 @@
 #include "AIServiceFixture.h"
 #include "support/AccessibleEventLog.h"
+#include "support/SettledPlaces.h"
 #include "support/ViewPictures.h"
 #include "support/WrappedTexts.h"
 #include "views/insight/AIInsightWindowView.h"
@@ -590,6 +591,75 @@ TEST_F(AIInsightWindowViewTest, TheHeadersBadgesWrapWithinANarrowPage)
         if (width == 1000) {
             EXPECT_EQ(lines.size(), 1);
             EXPECT_GT(at(title).left(), at(tile).right());
+        }
+    }
+}
+
+// The header's live figures change with every publication: at any width the
+// badges and Manage Process keep their places, so the header keeps its
+// height and the content below its place, and nothing lies past the page.
+TEST_F(AIInsightWindowViewTest, TheContentBelowTheBadgesStaysPutAsTheFiguresChange)
+{
+    struct Figures {
+        double cpu;
+        double ram; // bytes in use
+    };
+    struct Subject {
+        const char* what;
+        SelectedInsight insight;
+        QList<Figures> figures;
+    };
+    const double gigabyte = 1073741824.0;
+    const Subject subjects[] = {
+        { "the whole system", live(InsightMetricType::systemDiagnosis(), std::nullopt),
+          { { 3, 0 }, { 100, 999.4 * gigabyte }, { 47, 0.5 * gigabyte } } },
+        { "a process's CPU", live(InsightMetricType::processCPU("compiler")), { { 0, 0 }, { 812.4, 0 }, { 38.2, 0 } } },
+    };
+    monitor.batteryPercentage = std::optional<int>(76);
+    monitor.ramTotal = 1024 * gigabyte;
+    monitor.ramWired = 0.0;
+    monitor.ramCompressed = 0.0;
+    for (const Subject& subject : subjects) {
+        SCOPED_TRACE(subject.what);
+        server.enqueue(ScriptedResponse::json(200, answer("Busy.", "It is indexing.")));
+        auto view = make(subject.insight);
+        view->setMinimumSize(0, 0);
+        view->show();
+        ASSERT_TRUE(settle(*view));
+        auto* scroll = find<QScrollArea>(*view, "aiInsight.scroll");
+        ASSERT_NE(scroll, nullptr);
+        const QWidget* viewport = scroll->viewport();
+        const QWidget* header = find(*view, "aiInsight.header");
+        const QWidget* content = find(*view, "aiInsight.content");
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(content, nullptr);
+        QList<const QWidget*> watched { header, content };
+        const QList<CapsuleBadge*> badges = view->findChildren<CapsuleBadge*>(QStringLiteral("aiInsight.badge"));
+        ASSERT_FALSE(badges.isEmpty());
+        for (const CapsuleBadge* badge : badges)
+            watched.append(badge);
+        if (QWidget* manage = find(*view, "aiInsight.manageProcess"); manage && !manage->isHidden())
+            watched.append(manage);
+        for (const int width : { 320, 508, 1000 }) {
+            SCOPED_TRACE(width);
+            view->resize(width, 700);
+            std::optional<QList<QRect>> first;
+            for (const Figures& f : subject.figures) {
+                SCOPED_TRACE(f.cpu);
+                monitor.cpuUsage = f.cpu;
+                monitor.ramActive = f.ram;
+                QList<ProcessDetail> processes { monitortest::process(301, "compiler", f.cpu, 2) };
+                monitor.allProcesses = processes;
+                const QString expected = AIInsightPresenter::headerBadges(subject.insight, monitor).first().text;
+                const auto places = testsupport::settledPlaces(viewport, watched,
+                                                               [&] { return badges.first()->spec().text == expected; });
+                ASSERT_TRUE(places.has_value());
+                for (qsizetype i = 2; i < places->size(); ++i)
+                    EXPECT_TRUE(viewport->rect().contains(places->at(i))) << watched[i]->objectName().toStdString();
+                if (!first)
+                    first = places;
+                EXPECT_EQ(*places, *first) << "header, content, badges";
+            }
         }
     }
 }

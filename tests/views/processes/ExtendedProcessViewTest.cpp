@@ -1,6 +1,7 @@
 #include "../insight/AIServiceFixture.h"
 #include "platform/ChildProcess.h"
 #include "platform/ProcessSignaller.h"
+#include "support/SettledPlaces.h"
 #include "support/TextCuts.h"
 #include "support/ViewPictures.h"
 #include "support/WrappedTexts.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QHelpEvent>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QToolButton>
@@ -610,6 +612,74 @@ TEST_F(ExtendedProcessViewTest, LongProcessAndOwnerNamesKeepToThePane)
             }
         }
     }
+}
+
+// The badges' figures change with every publication, from a calm process's
+// to a busy one's on many cores: at any width the badges keep their places,
+// so the header keeps its height and the card below its place, and no badge
+// lies past the page. A figure wider than its badge's room is cut, its whole
+// text in the tool tip and for readers.
+TEST_F(ExtendedProcessViewTest, ThePageBelowTheBadgesStaysPutAsTheFiguresChange)
+{
+    FakePs ps;
+    ChildProcess::setShared(&ps);
+    server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } }));
+    ProcessInsightViewModel::Dependencies deps;
+    deps.explainer = explainer.get();
+    ExtendedInsightView page(monitor, 301, SelectedInsight(InsightMetricType::processCPU("compiler"), "38.2%",
+                                                            InsightContextMode::live, std::nullopt),
+                             deps);
+    page.resize(1000, 700);
+    page.show();
+    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page.findChild<QWidget*>(QStringLiteral("processInsight.error")); }));
+    auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("processInsight.scroll"));
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* viewport = scroll->viewport();
+    const QWidget* header = page.findChild<QWidget*>(QStringLiteral("processInsight.header"));
+    const QWidget* card = page.findChild<QWidget*>(QStringLiteral("processInsight.card"));
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(card, nullptr);
+    const QList<CapsuleBadge*> badges = page.findChildren<CapsuleBadge*>(QStringLiteral("processInsight.badge"));
+    ASSERT_EQ(badges.size(), 5);
+    QList<const QWidget*> watched { header, card };
+    for (const CapsuleBadge* badge : badges)
+        watched.append(badge);
+
+    struct Figures {
+        double cpu;
+        double ram;
+    };
+    const Figures figures[] = { { 0.3, 0.1 }, { 812.4, 99.9 }, { 38.2, 10.5 }, { 123456.7, 100 } };
+    for (const int width : { 340, 512, 1000 }) {
+        SCOPED_TRACE(width);
+        page.resize(width, 700);
+        std::optional<QList<QRect>> first;
+        for (const Figures& f : figures) {
+            SCOPED_TRACE(f.cpu);
+            QList<ProcessDetail> processes = sample();
+            processes[1].cpuUsage = f.cpu;
+            processes[1].ramUsage = f.ram;
+            monitor.allProcesses = processes;
+            const QString cpu = QStringLiteral("CPU: ") + processes[1].cpuUsageString();
+            const auto places = testsupport::settledPlaces(viewport, watched, [&] { return badges[1]->spec().text == cpu; });
+            ASSERT_TRUE(places.has_value());
+            for (qsizetype i = 0; i < badges.size(); ++i)
+                EXPECT_TRUE(viewport->rect().contains(places->at(2 + i))) << badges[i]->spec().text.toStdString();
+            if (!first)
+                first = places;
+            EXPECT_EQ(*places, *first) << "header, card, badges";
+            // Cut only past its room; whole for readers and in the tool tip.
+            EXPECT_EQ(badges[1]->isCut(), f.cpu > 10000);
+            EXPECT_EQ(badges[1]->accessibleText(), cpu);
+            if (badges[1]->isCut()) {
+                QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), badges[1]->mapToGlobal(QPoint(4, 4)));
+                QCoreApplication::sendEvent(badges[1], &help);
+                EXPECT_EQ(QToolTip::text(), cpu + QStringLiteral("\nCurrent CPU usage"));
+                QToolTip::hideText();
+            }
+        }
+    }
+    ChildProcess::setShared(nullptr);
 }
 
 TEST_F(ExtendedProcessViewTest, Pictures)

@@ -24,15 +24,23 @@ TEST(ProcessInsightPresenterTest, TileAndBadgesFollowTheSharesWithStrictThreshol
                             Share { 20.1, NamedColor::Orange }, Share { 20, NamedColor::Secondary } })
         EXPECT_EQ(shareColor(s.percent), s.color) << s.percent;
 
-    const QList<Badge> bare = badges(process(412, "editor", 50, 20.5), std::nullopt, std::nullopt);
-    ASSERT_EQ(bare.size(), 3);
-    EXPECT_EQ(bare[0], (Badge { "number.square", "PID: 412", NamedColor::Secondary, "Process Identifier" }));
-    EXPECT_EQ(bare[1], (Badge { "cpu", "CPU: 50.0%", NamedColor::Orange, "Current CPU usage" }));
-    EXPECT_EQ(bare[2], (Badge { "memorychip", "RAM: 20.5%", NamedColor::Orange, "Current RAM footprint" }));
-    const QList<Badge> full = badges(process(412, "editor", 1, 1), QStringLiteral("root"), QStringLiteral("01:02:03"));
+    // Each badge keeps the room of its widest realistic text; the owner and
+    // the elapsed time keep theirs, unshown, until they are known.
+    const QList<Badge> bare = badges(process(412, "editor", 50, 20.5), std::nullopt, std::nullopt, 8);
+    ASSERT_EQ(bare.size(), 5);
+    EXPECT_EQ(bare[0], (Badge { "number.square", "PID: 412", NamedColor::Secondary, "Process Identifier", { "PID: 9999999" } }));
+    EXPECT_EQ(bare[1], (Badge { "cpu", "CPU: 50.0%", NamedColor::Orange, "Current CPU usage", { "CPU: 999.9%" } }));
+    EXPECT_EQ(bare[2], (Badge { "memorychip", "RAM: 20.5%", NamedColor::Orange, "Current RAM footprint", { "RAM: 100.0%" } }));
+    EXPECT_FALSE(bare[3].shown);
+    EXPECT_FALSE(bare[4].shown);
+    const QList<Badge> full = badges(process(412, "editor", 1, 1), QStringLiteral("root"), QStringLiteral("01:02:03"), 16);
     ASSERT_EQ(full.size(), 5);
-    EXPECT_EQ(full[3], (Badge { "person.crop.circle", "root", NamedColor::Secondary, "Process Owner" }));
-    EXPECT_EQ(full[4], (Badge { "clock", "01:02:03", NamedColor::Secondary, "Elapsed uptime" }));
+    EXPECT_EQ(full[1].room, QStringList { "CPU: 9999.9%" }); // 16 cores reach 1600 %
+    EXPECT_EQ(full[3], (Badge { "person.crop.circle", "root", NamedColor::Secondary, "Process Owner", bare[3].room }));
+    EXPECT_EQ(full[4], (Badge { "clock", "01:02:03", NamedColor::Secondary, "Elapsed uptime", { "99-23:59:59" } }));
+    EXPECT_EQ(widestShare(1), QStringLiteral("999.9%"));
+    EXPECT_EQ(widestShare(9), QStringLiteral("999.9%"));
+    EXPECT_EQ(widestShare(10), QStringLiteral("9999.9%"));
 }
 
 TEST(ProcessInsightPresenterTest, SystemInformationLeavesOutWhatIsNotKnown)
