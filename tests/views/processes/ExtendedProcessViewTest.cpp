@@ -132,6 +132,24 @@ protected:
         return view;
     }
 
+    // A process's page (pid 301) whose explanation is refused at once, the
+    // allowance being used up, shown at `size` once its error is there.
+    std::unique_ptr<ExtendedInsightView> pageWithItsExplanationRefused(QSize size,
+                                                                       ProcessInsightViewModel::Dependencies deps = {},
+                                                                       const QString& name = QStringLiteral("compiler"))
+    {
+        server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } }));
+        deps.explainer = explainer.get();
+        auto page = std::make_unique<ExtendedInsightView>(
+            monitor, 301, SelectedInsight(InsightMetricType::processCPU(name), "38.2%", InsightContextMode::live, std::nullopt),
+            deps);
+        page->resize(size);
+        page->show();
+        EXPECT_TRUE(LocalHttpServer::waitUntil(
+            [&page] { return page->findChild<QWidget*>(QStringLiteral("processInsight.error")); }));
+        return page;
+    }
+
     static QList<qint64> shownIds(QTableView* table)
     {
         QList<qint64> ids;
@@ -457,15 +475,8 @@ TEST_F(ExtendedProcessViewTest, APagesBadgesAndTextsWrapWithinANarrowPage)
     QList<ProcessDetail> processes = sample();
     processes[1].name = QStringLiteral("compiler-front-end-with-a-long-name");
     monitor.allProcesses = processes;
-    server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } }));
-    ProcessInsightViewModel::Dependencies deps;
-    deps.explainer = explainer.get();
-    ExtendedInsightView page(monitor, 301, SelectedInsight(InsightMetricType::processCPU("compiler"), "38.2%",
-                                                            InsightContextMode::live, std::nullopt),
-                             deps);
-    page.resize(261, 600);
-    page.show();
-    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page.findChild<QWidget*>(QStringLiteral("processInsight.error")); }));
+    const auto shown = pageWithItsExplanationRefused(QSize(261, 600));
+    ExtendedInsightView& page = *shown;
     auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("processInsight.scroll"));
     ASSERT_NE(scroll, nullptr);
     const QWidget* viewport = scroll->viewport();
@@ -567,18 +578,12 @@ TEST_F(ExtendedProcessViewTest, LongProcessAndOwnerNamesKeepToThePane)
                     EXPECT_EQ(accessibleText(QTextDocumentFragment::fromHtml(action->toolTip()).toPlainText()), c.process);
             menu.reset();
 
-            server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } }));
             ProcessInsightViewModel::Dependencies deps;
-            deps.explainer = explainer.get();
             deps.ownerQuery.loginName = [] { return QStringLiteral("me"); };
             deps.ownerQuery.fullName = [owner = c.owner] { return owner; };
             deps.ownerQuery.accountName = [](uint) { return std::optional<QString>(QStringLiteral("me")); };
-            ExtendedInsightView page(monitor, 301, SelectedInsight(InsightMetricType::processCPU(c.process), "38.2%",
-                                                                    InsightContextMode::live, std::nullopt),
-                                     deps);
-            page.resize(width, 700);
-            page.show();
-            ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page.findChild<QWidget*>(QStringLiteral("processInsight.error")); }));
+            const auto shown = pageWithItsExplanationRefused(QSize(width, 700), deps, c.process);
+            ExtendedInsightView& page = *shown;
             auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("processInsight.scroll"));
             ASSERT_NE(scroll, nullptr);
             const QWidget* viewport = scroll->viewport();
@@ -623,15 +628,8 @@ TEST_F(ExtendedProcessViewTest, ThePageBelowTheBadgesStaysPutAsTheFiguresChange)
 {
     FakePs ps;
     ChildProcess::setShared(&ps);
-    server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } }));
-    ProcessInsightViewModel::Dependencies deps;
-    deps.explainer = explainer.get();
-    ExtendedInsightView page(monitor, 301, SelectedInsight(InsightMetricType::processCPU("compiler"), "38.2%",
-                                                            InsightContextMode::live, std::nullopt),
-                             deps);
-    page.resize(1000, 700);
-    page.show();
-    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return page.findChild<QWidget*>(QStringLiteral("processInsight.error")); }));
+    const auto shown = pageWithItsExplanationRefused(QSize(1000, 700));
+    ExtendedInsightView& page = *shown;
     auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("processInsight.scroll"));
     ASSERT_NE(scroll, nullptr);
     const QWidget* viewport = scroll->viewport();
