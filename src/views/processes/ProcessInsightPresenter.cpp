@@ -55,6 +55,7 @@ QList<Badge> badges(const ProcessDetail& process, const std::optional<QString>& 
                     const std::optional<QString>& uptime, int logicalCores)
 {
     const QString share = widestShare(logicalCores);
+    const QString middlingName = QStringLiteral("Nnnnnnnnnnn");
     return {
         { QStringLiteral("number.square"), QStringLiteral("PID: ") + QString::number(process.id), NamedColor::Secondary,
           QStringLiteral("Process Identifier"), { QStringLiteral("PID: 9999999") } },
@@ -62,9 +63,12 @@ QList<Badge> badges(const ProcessDetail& process, const std::optional<QString>& 
           QStringLiteral("Current CPU usage"), { QStringLiteral("CPU: ") + share } },
         { QStringLiteral("memorychip"), QStringLiteral("RAM: ") + process.ramUsageString(),
           shareColor(process.ramUsage), QStringLiteral("Current RAM footprint"), { QStringLiteral("RAM: 100.0%") } },
-        // A login name or a full name of middling length; a longer one is cut.
+        // Until the query answers, the room of a middling name; then the
+        // owner's own, which does not change again (a page narrower than it
+        // cuts it).
         { QStringLiteral("person.crop.circle"), owner.value_or(QString()), NamedColor::Secondary,
-          QStringLiteral("Process Owner"), { QStringLiteral("Nnnnnnnnnnn") }, owner.has_value() },
+          QStringLiteral("Process Owner"), owner ? QStringList { middlingName, *owner } : QStringList { middlingName },
+          owner.has_value() },
         // The tool's longest form for under 100 days.
         { QStringLiteral("clock"), uptime.value_or(QString()), NamedColor::Secondary, QStringLiteral("Elapsed uptime"),
           { QStringLiteral("99-23:59:59") }, uptime.has_value() },

@@ -36,7 +36,11 @@ TEST(ProcessInsightPresenterTest, TileAndBadgesFollowTheSharesWithStrictThreshol
     const QList<Badge> full = badges(process(412, "editor", 1, 1), QStringLiteral("root"), QStringLiteral("01:02:03"), 16);
     ASSERT_EQ(full.size(), 5);
     EXPECT_EQ(full[1].room, QStringList { "CPU: 9999.9%" }); // 16 cores reach 1600 %
-    EXPECT_EQ(full[3], (Badge { "person.crop.circle", "root", NamedColor::Secondary, "Process Owner", bare[3].room }));
+    // Known, the owner keeps the room of a middling name or its own, the wider.
+    EXPECT_EQ(bare[3].room, QStringList { "Nnnnnnnnnnn" });
+    EXPECT_EQ(full[3], (Badge { "person.crop.circle", "root", NamedColor::Secondary, "Process Owner", { "Nnnnnnnnnnn", "root" } }));
+    const QList<Badge> named = badges(process(412, "editor", 1, 1), QStringLiteral("Christopher Robinson"), std::nullopt, 8);
+    EXPECT_EQ(named[3].room, (QStringList { "Nnnnnnnnnnn", "Christopher Robinson" }));
     EXPECT_EQ(full[4], (Badge { "clock", "01:02:03", NamedColor::Secondary, "Elapsed uptime", { "99-23:59:59" } }));
     EXPECT_EQ(widestShare(1), QStringLiteral("999.9%"));
     EXPECT_EQ(widestShare(9), QStringLiteral("999.9%"));
