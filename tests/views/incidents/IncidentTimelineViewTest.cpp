@@ -740,10 +740,10 @@ TEST_F(TimelineView, DetailKeepsToItsPaneWithLongStoredTexts)
             IncidentDetailView* detail = view.detailView();
             ASSERT_TRUE(detail->isVisible());
             // The new texts' lines reach the page through a few layouts.
-            QTest::qWaitFor([&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 return testsupport::cutTexts(detail->widget()).isEmpty();
-            }, 2000);
+            }, 5000)) << testsupport::cutTexts(detail->widget()).join(QLatin1Char('|')).left(200).toStdString();
             expectFitsItsPane(*detail, "detail");
             const auto rows = detail->findChildren<ProcessNameLabel*>(QStringLiteral("detail.processName"));
             ASSERT_FALSE(rows.isEmpty());

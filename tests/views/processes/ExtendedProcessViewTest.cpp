@@ -573,9 +573,10 @@ TEST_F(ExtendedProcessViewTest, LongProcessAndOwnerNamesKeepToThePane)
             ASSERT_TRUE(items && items->childCount() == 2);
             EXPECT_EQ(items->child(0)->text(QAccessible::Name), QStringLiteral("Quit ") + c.process);
             EXPECT_EQ(items->child(1)->text(QAccessible::Name), QStringLiteral("Force Quit ") + c.process);
-            if (menu->toolTipsVisible())
+            if (menu->toolTipsVisible()) {
                 for (QAction* action : menu->actions())
                     EXPECT_EQ(accessibleText(QTextDocumentFragment::fromHtml(action->toolTip()).toPlainText()), c.process);
+            }
             menu.reset();
 
             ProcessInsightViewModel::Dependencies deps;
