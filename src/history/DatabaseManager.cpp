@@ -125,7 +125,10 @@ void DatabaseManager::setKeeping(HistoryKeeping keeping)
                                 + (passes ? QStringLiteral("; it is recorded as soon as it can be written.")
                                           : QStringLiteral(".")));
     }
+    if (keeping == m_keeping)
+        return;
     m_keeping = std::move(keeping);
+    Q_EMIT m_keepingNotifier->changed(m_keeping);
 }
 
 bool DatabaseManager::writable()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryKeeping.h"
+#include "history/HistoryKeepingNotifier.h"
 #include "history/RecordingSession.h"
 #include "history/SystemSnapshot.h"
 #include "incidents/ActiveIncidentState.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -112,6 +114,8 @@ public:
     // could not be opened, its tables could not be made, or the last metrics
     // row could not be written for a reason that may pass (a full disk).
     HistoryKeeping historyKeeping() const;
+    // Tells each change of historyKeeping() after the store was opened.
+    HistoryKeepingNotifier* keepingNotifier() const { return m_keepingNotifier.get(); }
 
     // --- Metric history -------------------------------------------------
 
@@ -252,4 +256,5 @@ private:
     bool m_schemaWhole = false;
     HistoryKeeping m_keeping;
     bool m_toldNotKept = false;
+    std::unique_ptr<HistoryKeepingNotifier> m_keepingNotifier = std::make_unique<HistoryKeepingNotifier>();
 };

@@ -70,4 +70,16 @@ QStringList shownAnnouncements(QWidget* window)
     return said;
 }
 
+QString heardOnArrival(QWidget* widget)
+{
+    QAccessibleInterface* element = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    if (!element)
+        return {};
+    QStringList said;
+    for (const QAccessible::Text part : { QAccessible::Name, QAccessible::Description })
+        if (const QString text = element->text(part); !text.isEmpty())
+            said << text;
+    return said.join(QLatin1Char(' '));
+}
+
 } // namespace testsupport

@@ -26,6 +26,10 @@ namespace testsupport {
 // active.)
 QStringList shownAnnouncements(QWidget* window);
 
+// What a reader says of `widget` as the keyboard arrives on it, less its
+// role: its accessible name, then its description.
+QString heardOnArrival(QWidget* widget);
+
 class AccessibleEventLog {
 public:
     struct Event {

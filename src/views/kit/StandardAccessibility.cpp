@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QValidator>
 
@@ -503,6 +504,28 @@ public:
     }
 };
 
+// A stack of pages: a plain container of the page shown alone. The pages
+// hidden under it are not on screen, and readers get none of them.
+class StackAccessible final : public QAccessibleWidget {
+public:
+    explicit StackAccessible(QStackedWidget* stack) : QAccessibleWidget(stack, QAccessible::Client) { }
+
+    int childCount() const override { return shown() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        QWidget* page = shown();
+        return index == 0 && page ? QAccessible::queryAccessibleInterface(page) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        QWidget* page = shown();
+        return page && child && child->object() == page ? 0 : -1;
+    }
+
+private:
+    QWidget* shown() const { return static_cast<QStackedWidget*>(widget())->currentWidget(); }
+};
+
 // Whether the widget's class is one of ours whose nearest Qt class is
 // QWidget itself (not a dialog, a main window or any other Qt widget).
 bool isOwnPlainWidget(const QWidget* widget)
@@ -535,7 +558,7 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
     // A stack of pages is layout: readers hear the page shown, not a
     // "layered pane" around it each time the focus enters it.
     if (className == QLatin1String("QStackedWidget"))
-        return new QAccessibleWidget(widget, QAccessible::Client);
+        return new StackAccessible(static_cast<QStackedWidget*>(widget));
     if (className == QLatin1String("QTableView") && widget->property(cellsFollowRowsProperty).toBool())
         return new RowFollowingTableAccessible(static_cast<QTableView*>(widget));
     if (className == QLatin1String("QLineEdit"))

@@ -1,0 +1,114 @@
+#include "views/kit/PageMessage.h"
+
+#include "views/kit/AccessibleAnnouncement.h"
+#include "views/kit/AccessibleText.h"
+#include "views/kit/StandardAccessibility.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QWidget>
+
+PageMessage::PageMessage(QWidget* page, QWidget* firstStop) : QObject(page), m_page(page)
+{
+    page->installEventFilter(this);
+    setFirstStop(firstStop);
+}
+
+QString PageMessage::sentences(const QStringList& texts)
+{
+    QString joined;
+    for (const QString& shown : texts) {
+        QString sentence = accessibleText(shown).simplified();
+        if (sentence.isEmpty())
+            continue;
+        if (!sentence.back().isPunct())
+            sentence += QLatin1Char('.');
+        if (!joined.isEmpty())
+            joined += QLatin1Char(' ');
+        joined += sentence;
+    }
+    return joined;
+}
+
+void PageMessage::setFirstStop(QWidget* stop)
+{
+    if (m_stop == stop)
+        return;
+    if (m_stop)
+        m_stop->setAccessibleDescription(m_stopDescription);
+    m_stop = stop;
+    m_stopDescription = stop ? stop->accessibleDescription() : QString();
+    describeStop();
+}
+
+void PageMessage::setStopDescription(const QString& description)
+{
+    m_stopDescription = description;
+    describeStop();
+}
+
+void PageMessage::setTexts(const QStringList& texts)
+{
+    const QString text = sentences(texts);
+    if (text == m_text)
+        return;
+    m_text = text;
+    describeStop();
+    announceIfHere();
+}
+
+void PageMessage::describeStop()
+{
+    if (!m_stop)
+        return;
+    QString description = m_stopDescription;
+    if (!m_text.isEmpty())
+        description += (description.isEmpty() ? QString() : QStringLiteral(" ")) + m_text;
+    if (m_stop->accessibleDescription() != description)
+        m_stop->setAccessibleDescription(description);
+}
+
+void PageMessage::announceIfHere()
+{
+    if (m_text.isEmpty()) {
+        m_told.clear();
+        return;
+    }
+    if (!m_page || !m_page->isVisible() || m_text == m_told || !StandardAccessibility::isReaderConnected())
+        return;
+    m_told = m_text;
+    AccessibleAnnouncement::announce(m_page, m_text);
+}
+
+void PageMessage::announceOnArrival()
+{
+    m_arrivalPending = false;
+    if (!m_page || !m_page->isVisible() || m_text.isEmpty())
+        return;
+    // A page that took the keyboard as it came is read from where the
+    // keyboard is: its stop says the message.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == m_page || m_page->isAncestorOf(focus))) {
+        m_told = m_text;
+        return;
+    }
+    announceIfHere();
+}
+
+bool PageMessage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_page) {
+        if (event->type() == QEvent::Show && !static_cast<QShowEvent*>(event)->spontaneous()
+            && !m_arrivalPending && StandardAccessibility::isReaderConnected()) {
+            // After what readers are told of the arrival itself (the row of
+            // a sidebar chosen, the keyboard given to the page).
+            m_arrivalPending = true;
+            QMetaObject::invokeMethod(this, &PageMessage::announceOnArrival, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::Hide && !static_cast<QHideEvent*>(event)->spontaneous()) {
+            m_told.clear();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
