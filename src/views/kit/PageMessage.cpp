@@ -63,7 +63,9 @@ void PageMessage::describeStop()
 {
     if (!m_stop)
         return;
-    QString description = m_stopDescription;
+    // Readers take a widget's tool tip for its description where it has none
+    // of its own: the message comes after that one.
+    QString description = m_stopDescription.isEmpty() && !m_text.isEmpty() ? m_stop->toolTip() : m_stopDescription;
     if (!m_text.isEmpty())
         description += (description.isEmpty() ? QString() : QStringLiteral(" ")) + m_text;
     if (m_stop->accessibleDescription() != description)

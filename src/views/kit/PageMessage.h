@@ -11,7 +11,8 @@ class QWidget;
 // found, history not kept, a load that failed), made heard as it is seen.
 //
 // - The page's first keyboard stop carries the message in its accessible
-//   description, after the description of its own, so that readers say it
+//   description, after the description of its own (or its tool tip, which
+//   readers take for it where it has none), so that readers say it
 //   with the stop as the keyboard arrives there.
 // - Readers are told the message at once (an announcement) where it appears
 //   or changes while the page is shown, and where the page comes with it

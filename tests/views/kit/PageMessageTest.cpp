@@ -57,6 +57,15 @@ TEST(PageMessageTest, TheFirstStopSaysTheMessageAfterItsOwnDescription)
     reading->setFirstStop(search);
     EXPECT_EQ(heardOnArrival(search), QStringLiteral("Search Nothing found."));
     EXPECT_EQ(heardOnArrival(refresh), QStringLiteral("Refresh Reloads the list."));
+
+    // A stop described by its tool tip alone keeps it before the message.
+    auto* export_ = new QPushButton(QStringLiteral("Export"));
+    export_->setToolTip(QStringLiteral("Export CSV (Ctrl+E)"));
+    column->addWidget(export_);
+    reading->setFirstStop(export_);
+    EXPECT_EQ(heardOnArrival(export_), QStringLiteral("Export Export CSV (Ctrl+E) Nothing found."));
+    reading->setTexts({});
+    EXPECT_EQ(heardOnArrival(export_), QStringLiteral("Export Export CSV (Ctrl+E)"));
 }
 
 TEST(PageMessageTest, AMessageIsToldWhereItComesOrChangesWhileTheKeyboardIsElsewhere)
