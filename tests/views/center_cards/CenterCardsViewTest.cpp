@@ -266,9 +266,9 @@ TEST(CenterCardsReading, ACardsMessageGoesWithItsLinkAndIsToldAsItComes)
     for (const HistoryKeeping& keeping : { HistoryKeeping {}, full }) {
         health->setReport(report(12, 0.02, 91, QStringLiteral("Your computer had a calm week")), keeping);
         const QString message = healthText("subtitle") + QStringLiteral(". ") + healthText("centerHealth.detail");
-        EXPECT_TRUE(message.startsWith(keeping.isKept() ? QStringLiteral("Building a trustworthy baseline. Corvanta")
-                                                        : QStringLiteral("History is not being kept. The disk is full.")))
-            << message.toStdString();
+        const QString opening = keeping.isKept() ? QStringLiteral("Building a trustworthy baseline. Corvanta")
+                                                 : QStringLiteral("History is not being kept. The disk is full.");
+        EXPECT_TRUE(message.startsWith(opening)) << message.toStdString();
         EXPECT_EQ(testsupport::heardOnArrival(openReport), QStringLiteral("Open full report ") + message);
         told << message;
         EXPECT_EQ(testsupport::shownAnnouncements(&window), told);

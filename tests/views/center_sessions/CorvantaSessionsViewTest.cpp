@@ -214,13 +214,18 @@ TEST_F(CorvantaSessionsViewTest, TheDetailsStopSaysWhatStandsInForItsContent)
     ASSERT_TRUE(child(&view, "sessions.noSamples")->isVisible());
     EXPECT_EQ(heard(), QStringLiteral("Session details No samples were stored for this session."));
 
-    // A failed export: its line first, as it stands over the figures.
+    // A failed export: its line first, as it stands over the figures; and
+    // told at once, as it comes under the button pressed.
     choose(QStringLiteral("Night run"));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    testsupport::AccessibleEventLog reader;
     QTemporaryDir folder;
     dialog.answer = folder.filePath(QStringLiteral("missing/folder/night.csv"));
     QTest::mouseClick(child<QPushButton>(&view, "sessions.exportButton"), Qt::LeftButton);
     ASSERT_FALSE(view.exportMessage().isEmpty());
     EXPECT_EQ(heard(), QStringLiteral("Session details ") + PageMessage::sentences({ view.exportMessage() }));
+    EXPECT_EQ(testsupport::shownAnnouncements(&view), QStringList { view.exportMessage() });
     dialog.answer.clear();
     QTest::mouseClick(child<QPushButton>(&view, "sessions.exportButton"), Qt::LeftButton);
     ASSERT_TRUE(view.exportMessage().isEmpty());
@@ -266,7 +271,8 @@ TEST(CorvantaSessionsViewFullDisk, SaysHistoryIsNotKeptRatherThanHowToRecordUnti
         [&] { return text(&view, "sessions.emptyTitle") == QStringLiteral("No sessions recorded yet"); }, 10'000));
     view.model().waitForLoad();
     EXPECT_TRUE(text(&view, "sessions.emptyBody").startsWith(QStringLiteral("Open the detailed menu-bar dashboard")));
-    EXPECT_TRUE(heard().endsWith(QStringLiteral(" 0 sessions. No sessions recorded yet. ") + text(&view, "sessions.emptyBody")))
+    EXPECT_TRUE(
+        heard().endsWith(QStringLiteral(" 0 sessions. No sessions recorded yet. ") + text(&view, "sessions.emptyBody")))
         << heard().toStdString();
 
     // Full again: a page takes a few dozen rows, then each is refused.
