@@ -3,6 +3,7 @@
 #include "app/WindowFrameAutosave.h"
 #include "platform/linux/LinuxStatusItem.h"
 #include "services/SelectedInsight.h"
+#include "support/AccessibleEventLog.h"
 #include "support/DiskLimit.h"
 #include "support/WindowKeys.h"
 #include "views/kit/LoaderDots.h"
@@ -427,6 +428,13 @@ TEST_F(WindowManagersTest, WeeklyReportOfAStoreThatKeepsNoHistorySaysWhy)
     EXPECT_EQ(text("report.notEnoughDataTitle"), QStringLiteral("History is not being kept"));
     EXPECT_EQ(text("report.notEnoughDataDetail"),
               QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
+    // And a reader hears it with the page, after its header.
+    auto* page = qobject_cast<WeeklyReportView*>(manager.window()->rootView());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(testsupport::heardOnArrival(page).endsWith(
+        QStringLiteral(" of data. History is not being kept. The disk is full. Recording starts by itself as soon "
+                       "as there is room.")))
+        << testsupport::heardOnArrival(page).toStdString();
     manager.window()->close();
     settle();
 }
@@ -472,6 +480,11 @@ TEST_F(WindowManagersTest, TheWeeklyReportOpensOnItsPageWithItsRingAndSaysWhatIt
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(page);
     EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Weekly Health Report"));
     EXPECT_EQ(read->text(QAccessible::Description), WeeklyReportPresenter::spokenSummary(page->report()));
+    // A new home's report: its placeholder too.
+    ASSERT_FALSE(page->report().hasSufficientData());
+    EXPECT_TRUE(read->text(QAccessible::Description).endsWith(QStringLiteral(" of data. Not enough history yet. ")
+        + page->findChild<QLabel*>(QStringLiteral("report.notEnoughDataDetail"))->text()))
+        << read->text(QAccessible::Description).toStdString();
     manager.window()->close();
     settle();
 }

@@ -3,6 +3,7 @@
 
 #include "common/Clock.h"
 #include "history/DatabaseManager.h"
+#include "history/HistoryKeepingNotifier.h"
 
 #include <QFutureWatcher>
 #include <QThreadPool>
@@ -16,6 +17,16 @@ CenterOverviewModel::CenterOverviewModel(DatabaseManager& database, QThreadPool*
     , m_pool(pool ? pool : ViewLoadPool::shared())
     , m_reportSource(&CenterOverviewModel::loadWeeklyReport)
 {
+    connect(
+        database.keepingNotifier(), &HistoryKeepingNotifier::changed, this,
+        [this](const HistoryKeeping& keeping) {
+            m_keepingToldSinceReload = m_pendingReport != nullptr;
+            if (keeping == m_keeping)
+                return;
+            m_keeping = keeping;
+            emit historyKeepingChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 std::vector<PerformanceIncident> CenterOverviewModel::loadIncidents(DatabaseManager& database)
@@ -42,6 +53,7 @@ void CenterOverviewModel::setReportSource(ReportSource source)
 void CenterOverviewModel::reloadLocalSummary(const MonitorState& monitor)
 {
     ++m_reloads;
+    m_keepingToldSinceReload = false;
     DatabaseManager* database = &m_database;
 
     // Superseded loads are dropped: their watchers go, and a reply only
@@ -72,7 +84,8 @@ void CenterOverviewModel::reloadLocalSummary(const MonitorState& monitor)
         m_pendingReport = nullptr;
         WeeklyReportReply reply = report->result();
         m_weeklyReport = std::move(reply.report);
-        m_keeping = std::move(reply.keeping);
+        if (!m_keepingToldSinceReload)
+            m_keeping = std::move(reply.keeping);
         emit weeklyReportLoaded();
         finishedOne();
     });

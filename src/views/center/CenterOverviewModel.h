@@ -51,7 +51,8 @@ public:
     // As last loaded: none until the store has answered the first time.
     const std::optional<std::vector<PerformanceIncident>>& incidents() const { return m_incidents; }
     const std::optional<WeeklyReport>& weeklyReport() const { return m_weeklyReport; }
-    // Whether the store kept history, asked with the last report.
+    // Whether the store keeps history: asked with the last report, and
+    // followed as the store starts or stops keeping it.
     const HistoryKeeping& historyKeeping() const { return m_keeping; }
     bool isLoadingIncidents() const { return m_pendingIncidents != nullptr; }
     bool isLoadingWeeklyReport() const { return m_pendingReport != nullptr; }
@@ -66,6 +67,8 @@ signals:
     void weeklyReportLoaded();
     // After the last outstanding load of a reload has come back.
     void summaryLoaded();
+    // The store started or stopped keeping history since the last report.
+    void historyKeepingChanged();
 
 private:
     void finishedOne();
@@ -76,6 +79,9 @@ private:
     std::optional<std::vector<PerformanceIncident>> m_incidents;
     std::optional<WeeklyReport> m_weeklyReport;
     HistoryKeeping m_keeping;
+    // The store told of a change since the pending report asked: what it
+    // told is as new as the report's answer, or newer.
+    bool m_keepingToldSinceReload = false;
     QPointer<QFutureWatcher<std::vector<PerformanceIncident>>> m_pendingIncidents;
     QPointer<QFutureWatcher<WeeklyReportReply>> m_pendingReport;
     int m_reloads = 0;

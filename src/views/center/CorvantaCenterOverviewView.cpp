@@ -66,8 +66,11 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
         if (const auto& incidents = m_model->incidents())
             m_recentIncidents->setIncidents(*incidents);
     });
-    connect(m_model, &CenterOverviewModel::weeklyReportLoaded, this,
-            [this] { m_weeklyHealth->setReport(m_model->weeklyReport(), m_model->historyKeeping()); });
+    // The weekly card says whether history is kept as the store starts or
+    // stops keeping it, without a reload.
+    const auto showReport = [this] { m_weeklyHealth->setReport(m_model->weeklyReport(), m_model->historyKeeping()); };
+    connect(m_model, &CenterOverviewModel::weeklyReportLoaded, this, showReport);
+    connect(m_model, &CenterOverviewModel::historyKeepingChanged, this, showReport);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("center.overview.scroll"));

@@ -5,6 +5,7 @@
 #include "views/incidents/DisplayDates.h"
 #include "views/kit/HistoryKeepingText.h"
 #include "views/kit/LocaleDates.h"
+#include "views/kit/PageMessage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,15 +109,18 @@ QList<WeeklyReport::ReportInsight> sortedInsights(const WeeklyReport& report)
     return sorted;
 }
 
-QString spokenSummary(const WeeklyReport& report)
+QString spokenSummary(const WeeklyReport& report, const HistoryKeeping& keeping)
 {
     QString headline = report.headline.trimmed();
     if (!headline.isEmpty() && !headline.back().isPunct())
         headline += QLatin1Char('.');
     if (!headline.isEmpty())
         headline += QLatin1Char(' ');
-    return QStringLiteral("Health score ") + QString::number(report.healthScore) + QStringLiteral(" of 100. ")
-        + headline + periodLine(report);
+    const QString summary = QStringLiteral("Health score ") + QString::number(report.healthScore)
+        + QStringLiteral(" of 100. ") + headline + periodLine(report);
+    if (report.hasSufficientData())
+        return summary;
+    return PageMessage::sentences({ summary, notEnoughDataTitle(keeping), notEnoughDataDetail(keeping) });
 }
 
 QString footer(const WeeklyReport& report)

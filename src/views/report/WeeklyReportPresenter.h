@@ -49,8 +49,10 @@ SeverityStyle severityStyle(WeeklyReport::ReportInsight::Severity severity);
 QList<WeeklyReport::ReportInsight> sortedInsights(const WeeklyReport& report);
 
 // What readers hear on arriving at the page: "Health score 72 of 100.
-// A calm week. Dec 7 – Dec 14 · based on 7.0 days of data".
-QString spokenSummary(const WeeklyReport& report);
+// A calm week. Dec 7 – Dec 14 · based on 7.0 days of data"; with too little
+// history, the placeholder's title and detail after it, as the page shows
+// them under the header.
+QString spokenSummary(const WeeklyReport& report, const HistoryKeeping& keeping = {});
 
 // "Generated Dec 14, 2026, 9:41 PM · refreshes weekly · computed entirely on your computer".
 QString footer(const WeeklyReport& report);

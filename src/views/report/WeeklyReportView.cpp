@@ -115,8 +115,9 @@ WeeklyReportView::WeeklyReportView(WeeklyReport report, const HistoryKeeping& ke
     setObjectName(QStringLiteral("weeklyReport"));
     new ScrollAreaFocusRing(this, QStringLiteral("Weekly Health Report"));
     // The page is the one stop of the keyboard: arriving on it says what
-    // the report comes to.
-    setAccessibleDescription(spokenSummary(m_report));
+    // the report comes to, and the placeholder where it stands in for the
+    // figures.
+    setAccessibleDescription(spokenSummary(m_report, keeping));
     setMinimumSize(640, 600);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);

@@ -374,6 +374,43 @@ TEST_F(CenterAccessibilityTest, SessionRowsReadTheirTextsAndTheRecordingDot)
     }
 }
 
+// Chosen in the sidebar, a Sessions section without a session is told as it
+// comes while the keyboard stays on the sidebar's row; its hidden list and
+// detail are not offered to readers.
+TEST_F(CenterAccessibilityTest, AnEmptySessionsSectionIsToldAsItComesAndHidesItsDetail)
+{
+    CorvantaCenterView* root = show();
+    root->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root->window()));
+    QListWidget* sidebar = root->sidebar()->list();
+    sidebar->setFocus(Qt::TabFocusReason);
+    testsupport::AccessibleEventLog reader;
+
+    root->sidebar()->setSelection(CorvantaCenterSection::sessions);
+    center.navigation().selection = CorvantaCenterSection::sessions;
+    settle();
+    centertest::waitForSection(root->detailView());
+    QWidget* section = root->detailView();
+    auto* body = section->findChild<QLabel*>(QStringLiteral("sessions.emptyBody"));
+    ASSERT_TRUE(body);
+    const QString message = QStringLiteral("Recorded Sessions. Focused captures for reproducing and comparing "
+                                           "performance problems. 0 sessions. No sessions recorded yet. ")
+        + body->text();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::shownAnnouncements(root->window()).contains(message); },
+                                5000))
+        << testsupport::shownAnnouncements(root->window()).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(testsupport::shownAnnouncements(root->window()).count(message), 1);
+    EXPECT_EQ(QApplication::focusWidget(), sidebar);
+    auto* refresh = section->findChild<QPushButton*>(QStringLiteral("sessions.refreshButton"));
+    ASSERT_TRUE(refresh);
+    EXPECT_EQ(testsupport::heardOnArrival(refresh), QStringLiteral("Refresh ") + message);
+
+    const AccessibleNode tree = AccessibleTree::walk(section);
+    EXPECT_TRUE(tree.findObject(QStringLiteral("sessions.emptyState"))) << tree.dump().toStdString();
+    for (const char* hidden : { "sessions.split", "sessions.list", "sessions.detailScroll", "sessions.placeholder" })
+        EXPECT_FALSE(tree.findObject(QLatin1String(hidden))) << hidden << "\n" << tree.dump().toStdString();
+}
+
 TEST_F(CenterAccessibilityTest, TheWeeklyReportsTextsAreSpokenWithAndWithoutEnoughData)
 {
     for (const bool seeded : { false, true }) {

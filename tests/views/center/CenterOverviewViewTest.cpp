@@ -11,6 +11,7 @@
 #include "views/kit/ShrinkToFitLabel.h"
 
 #include "CenterTestSupport.h"
+#include "support/AccessibleEventLog.h"
 #include "support/DiskLimit.h"
 #include "support/HandWrittenHistory.h"
 #include "support/TextCuts.h"
@@ -98,7 +99,9 @@ TEST_F(CenterOverviewViewTest, LoadsTheNewestHundredIncidentsWithoutTheDismissed
 
 // A store that keeps no history (a full disk at the first start): the weekly
 // health card says so and why, rather than that it needs minutes of history,
-// until a write has made the store's tables and the next load comes.
+// until a write has made the store's tables; then it says what it says while
+// history is kept, and again that it is not once the disk fills, without a
+// reload. Its link says what the card says.
 TEST_F(CenterOverviewViewTest, WeeklyHealthSaysHistoryIsNotKeptUntilItIsKept)
 {
     testsupport::DiskLimit disk;
@@ -113,13 +116,38 @@ TEST_F(CenterOverviewViewTest, WeeklyHealthSaysHistoryIsNotKeptUntilItIsKept)
     EXPECT_EQ(detail->text(), QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
     EXPECT_TRUE(detail->isVisibleTo(view.get()));
 
+    auto* link = view->weeklyHealthCard()->findChild<QWidget*>(QStringLiteral("centerHealth.openReport"));
+    ASSERT_TRUE(link);
+    const auto heard = [&] { return testsupport::heardOnArrival(link); };
+    EXPECT_EQ(heard(), QStringLiteral("Open full report History is not being kept. ") + detail->text());
+    const int reloads = view->model().reloadCount();
+
     disk.makeRoom();
-    store().insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {}, {},
-                           0, {}, 0, QDateTime::fromSecsSinceEpoch(kNow - 60, Qt::UTC));
-    view->reloadLocalSummary();
-    waitLoaded(view->model());
-    EXPECT_EQ(header->subtitle(), QStringLiteral("Building a trustworthy baseline"));
+    const auto insert = [this](std::int64_t at) {
+        store().insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"),
+                                      {}, {}, {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(at, Qt::UTC));
+    };
+    insert(kNow - 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->subtitle() == QStringLiteral("Building a trustworthy baseline"); },
+                                10'000));
     EXPECT_TRUE(detail->text().startsWith(QStringLiteral("Corvanta needs a few minutes of history")));
+    EXPECT_EQ(heard(), QStringLiteral("Open full report Building a trustworthy baseline. ") + detail->text());
+
+    // The disk fills again: a page takes a few dozen rows, then each is refused.
+    disk.fill();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 500 && store().historyKeeping().isKept(); ++i)
+        insert(kNow - 50 + i);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(store().historyKeeping().isKept());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return header->subtitle() == QStringLiteral("History is not being kept"); }, 10'000));
+    EXPECT_EQ(detail->text(), QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
+    EXPECT_EQ(heard(), QStringLiteral("Open full report History is not being kept. ") + detail->text());
+    // The card followed the store; nothing was loaded again.
+    EXPECT_EQ(view->model().reloadCount(), reloads);
 }
 
 TEST_F(CenterOverviewViewTest, RecentIncidentsAreThoseThatStartedUpToNow)

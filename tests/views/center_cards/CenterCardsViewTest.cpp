@@ -3,6 +3,7 @@
 #include "CenterCardsSamples.h"
 #include "monitoring/MonitorHarness.h"
 #include "settings/NetworkSpeedFormatter.h"
+#include "support/AccessibleEventLog.h"
 #include "support/ViewPictures.h"
 #include "views/center/CenterChartCard.h"
 #include "views/center/CenterLinkButton.h"
@@ -25,6 +26,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -225,6 +228,63 @@ TEST(CenterRecentIncidentsCard, EmptyListShowsTheCalmStateAndTheLink)
     EXPECT_TRUE(card.visibleRows().isEmpty());
     EXPECT_TRUE(shown(&card, "centerIncidents.viewAll"));
     EXPECT_GE(child(&card, "centerIncidents.empty")->height(), 76);
+}
+
+// What a card shows in place of its figures or rows is heard with its link,
+// the card's keyboard stop, and told as it comes or changes while the
+// keyboard is elsewhere; with its figures or rows, the link reads alone.
+TEST(CenterCardsReading, ACardsMessageGoesWithItsLinkAndIsToldAsItComes)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* elsewhere = new QPushButton(QStringLiteral("Overview"));
+    column->addWidget(elsewhere);
+    auto* health = new CenterWeeklyHealthCard;
+    column->addWidget(health);
+    auto* incidents = new CenterRecentIncidentsCard;
+    column->addWidget(incidents);
+    window.resize(kCardWidth, 700);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    elsewhere->setFocus();
+    testsupport::AccessibleEventLog reader;
+    QWidget* openReport = child(health, "centerHealth.openReport");
+    QWidget* viewAll = child(incidents, "centerIncidents.viewAll");
+    const auto healthText = [health](const char* name) {
+        if (std::string(name) == "subtitle")
+            return child<CenterSectionHeader>(health, "centerHealth.header")->subtitle();
+        return text(health, name);
+    };
+
+    // Loading: nothing stands in yet.
+    EXPECT_EQ(testsupport::heardOnArrival(viewAll), QStringLiteral("View all incidents"));
+
+    // Too little history, kept or not: the subtitle and the line.
+    const HistoryKeeping full { HistoryKeeping::Obstacle::diskFull, QStringLiteral("database or disk is full") };
+    QStringList told;
+    for (const HistoryKeeping& keeping : { HistoryKeeping {}, full }) {
+        health->setReport(report(12, 0.02, 91, QStringLiteral("Your computer had a calm week")), keeping);
+        const QString message = healthText("subtitle") + QStringLiteral(". ") + healthText("centerHealth.detail");
+        const QString opening = keeping.isKept() ? QStringLiteral("Building a trustworthy baseline. Corvanta")
+                                                 : QStringLiteral("History is not being kept. The disk is full.");
+        EXPECT_TRUE(message.startsWith(opening)) << message.toStdString();
+        EXPECT_EQ(testsupport::heardOnArrival(openReport), QStringLiteral("Open full report ") + message);
+        told << message;
+        EXPECT_EQ(testsupport::shownAnnouncements(&window), told);
+    }
+    // A score on enough history: the link alone, and nothing more is told.
+    health->setReport(report(4032, 6.96, 58, QStringLiteral("Memory pressure ran high")));
+    EXPECT_EQ(testsupport::heardOnArrival(openReport), QStringLiteral("Open full report"));
+
+    incidents->setIncidents({});
+    const QString calm = QStringLiteral("No recorded slowdowns. Nothing needs your attention.");
+    EXPECT_EQ(testsupport::heardOnArrival(viewAll), QStringLiteral("View all incidents ") + calm);
+    told << calm;
+    EXPECT_EQ(testsupport::shownAnnouncements(&window), told);
+    incidents->setIncidents(fiveIncidents());
+    EXPECT_EQ(testsupport::heardOnArrival(viewAll), QStringLiteral("View all incidents"));
+    EXPECT_EQ(testsupport::shownAnnouncements(&window), told);
 }
 
 TEST(CenterRecentIncidentsCard, FiveIncidentsShowTheThreeNewestAndEveryClickLeadsToIncidents)

@@ -1,4 +1,5 @@
 #include "SessionsFixture.h"
+#include "support/AccessibleEventLog.h"
 #include "support/DiskLimit.h"
 #include "support/HandWrittenHistory.h"
 #include "views/charts/PointMarks.h"
@@ -18,6 +19,7 @@
 #include "views/charts/ChartAxes.h"
 #include "views/charts/SmoothSeries.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/PageMessage.h"
 #include "views/kit/ProcessNameLabel.h"
 #include "views/kit/SessionCsvExport.h"
 #include "support/LongNames.h"
@@ -162,9 +164,78 @@ TEST_F(CorvantaSessionsViewTest, WithoutSessionsTheHeaderStaysOverTheEmptyState)
     EXPECT_TRUE(child(&view, "sessions.refreshButton")->isVisible());
 }
 
+// Without a session, Refresh is the section's one keyboard stop: it says the
+// header and the empty state, in the order they are shown. With sessions it
+// reads as it did, and so does it while the store has not answered.
+TEST_F(CorvantaSessionsViewTest, RefreshSaysTheHeaderAndTheEmptyStateWithoutASession)
+{
+    holdLoads();
+    view.resize(1000, 760);
+    view.show();
+    auto* refresh = child<QPushButton>(&view, "sessions.refreshButton");
+    const QString alone = testsupport::heardOnArrival(refresh);
+    EXPECT_TRUE(alone.startsWith(QStringLiteral("Refresh"))) << alone.toStdString();
+    releaseLoads();
+    view.model().waitForLoad();
+    EXPECT_EQ(testsupport::heardOnArrival(refresh),
+              QStringLiteral("Refresh Recorded Sessions. Focused captures for reproducing and comparing performance "
+                             "problems. 0 sessions. No sessions recorded yet. ")
+                  + text(&view, "sessions.emptyBody"));
+    EXPECT_TRUE(text(&view, "sessions.emptyBody").startsWith(QStringLiteral("Open the detailed menu-bar dashboard")));
+
+    store.record(QStringLiteral("Night run"), samplesOfCPU({ 10, 20 }));
+    view.model().reload();
+    view.model().waitForLoad();
+    ASSERT_EQ(page("sessions.content")->objectName(), QStringLiteral("sessions.split"));
+    EXPECT_EQ(testsupport::heardOnArrival(refresh), alone);
+}
+
+// What stands in for the chosen session's figures or timeline, and a failed
+// export's line, are heard with the detail pane's own keyboard stop; a
+// session with its samples reads the pane's name alone.
+TEST_F(CorvantaSessionsViewTest, TheDetailsStopSaysWhatStandsInForItsContent)
+{
+    store.record(QStringLiteral("Nothing stored"), {});
+    store.record(QStringLiteral("Night run"), samplesOfCPU({ 10, 20 }));
+    open();
+    QWidget* pane = child(&view, "sessions.detailScroll");
+    const auto heard = [pane] { return testsupport::heardOnArrival(pane); };
+    ASSERT_EQ(detailName(&view), QStringLiteral("Night run"));
+    EXPECT_EQ(heard(), QStringLiteral("Session details"));
+
+    holdLoads();
+    SessionListRow* empty = row(QStringLiteral("Nothing stored"));
+    ASSERT_TRUE(empty);
+    QTest::mouseClick(empty, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(child(&view, "sessions.samplesLoading")->isVisible());
+    EXPECT_EQ(heard(), QStringLiteral("Session details Loading."));
+    releaseLoads();
+    view.model().waitForLoad();
+    ASSERT_TRUE(child(&view, "sessions.noSamples")->isVisible());
+    EXPECT_EQ(heard(), QStringLiteral("Session details No samples were stored for this session."));
+
+    // A failed export: its line first, as it stands over the figures; and
+    // told at once, as it comes under the button pressed.
+    choose(QStringLiteral("Night run"));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    testsupport::AccessibleEventLog reader;
+    QTemporaryDir folder;
+    dialog.answer = folder.filePath(QStringLiteral("missing/folder/night.csv"));
+    QTest::mouseClick(child<QPushButton>(&view, "sessions.exportButton"), Qt::LeftButton);
+    ASSERT_FALSE(view.exportMessage().isEmpty());
+    EXPECT_EQ(heard(), QStringLiteral("Session details ") + PageMessage::sentences({ view.exportMessage() }));
+    EXPECT_EQ(testsupport::shownAnnouncements(&view), QStringList { view.exportMessage() });
+    dialog.answer.clear();
+    QTest::mouseClick(child<QPushButton>(&view, "sessions.exportButton"), Qt::LeftButton);
+    ASSERT_TRUE(view.exportMessage().isEmpty());
+    EXPECT_EQ(heard(), QStringLiteral("Session details"));
+}
+
 // A store that keeps no history (a full disk at the first start) records no
 // session either: the empty state says so and why, rather than how to record
-// one, until a write has made its tables and the next reload comes.
+// one, until a write has made its tables; and again once the disk fills. The
+// section shown follows the store, and Refresh says what the section says.
 TEST(CorvantaSessionsViewFullDisk, SaysHistoryIsNotKeptRatherThanHowToRecordUntilItIsKept)
 {
     QTemporaryDir folder;
@@ -183,13 +254,42 @@ TEST(CorvantaSessionsViewFullDisk, SaysHistoryIsNotKeptRatherThanHowToRecordUnti
     EXPECT_EQ(text(&view, "sessions.emptyBody"),
               QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
 
+    auto* refresh = child<QPushButton>(&view, "sessions.refreshButton");
+    const auto heard = [refresh] { return testsupport::heardOnArrival(refresh); };
+    EXPECT_TRUE(heard().endsWith(QStringLiteral(" 0 sessions. History is not being kept. The disk is full. Recording "
+                                                "starts by itself as soon as there is room.")))
+        << heard().toStdString();
+
+    // Kept again: the section follows while shown, without a Refresh.
     disk.makeRoom();
-    database.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {},
-                            {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(kStart, Qt::UTC));
-    view.model().reload();
+    const auto insert = [&database](int64_t at) {
+        database.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {},
+                                {}, {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(at, Qt::UTC));
+    };
+    insert(kStart);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return text(&view, "sessions.emptyTitle") == QStringLiteral("No sessions recorded yet"); }, 10'000));
     view.model().waitForLoad();
-    EXPECT_EQ(text(&view, "sessions.emptyTitle"), QStringLiteral("No sessions recorded yet"));
     EXPECT_TRUE(text(&view, "sessions.emptyBody").startsWith(QStringLiteral("Open the detailed menu-bar dashboard")));
+    EXPECT_TRUE(
+        heard().endsWith(QStringLiteral(" 0 sessions. No sessions recorded yet. ") + text(&view, "sessions.emptyBody")))
+        << heard().toStdString();
+
+    // Full again: a page takes a few dozen rows, then each is refused.
+    disk.fill();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 500 && database.historyKeeping().isKept(); ++i)
+        insert(kStart + 1 + i);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(database.historyKeeping().isKept());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return text(&view, "sessions.emptyTitle") == QStringLiteral("History is not being kept"); }, 10'000));
+    view.model().waitForLoad();
+    EXPECT_TRUE(heard().endsWith(QStringLiteral(" History is not being kept. The disk is full. Recording starts by "
+                                                "itself as soon as there is room.")))
+        << heard().toStdString();
 }
 
 TEST_F(CorvantaSessionsViewTest, ShowsTheLoadingLookUntilTheStoreHasAnswered)

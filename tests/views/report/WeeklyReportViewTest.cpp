@@ -1,10 +1,13 @@
 #include "alerts/WeeklyReportEngine.h"
 #include "history/DatabaseManager.h"
+#include "support/AccessibleEventLog.h"
 #include "support/FakeClock.h"
 #include "support/IncidentHistorySeed.h"
 #include "support/ViewPictures.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/ViewTheme.h"
+#include "views/kit/LoaderDots.h"
+#include "views/report/WeeklyReportPresenter.h"
 #include "views/report/WeeklyReportView.h"
 
 #include <QAccessible>
@@ -131,6 +134,66 @@ TEST_F(WeeklyReportWindow, InsightSymbolsAreReadAsTheirSeverity)
                     + row->findChild<QLabel*>("report.insightTitle")->text());
     }
     EXPECT_EQ(read, (QStringList { "Critical: Hot", "Warning: Swap", "Notice: Busy mornings", "Good: Steady" }));
+}
+
+// The page is the window's one keyboard stop: arriving on it, a reader hears
+// the header and, where the placeholder stands in for the figures, the
+// placeholder's title and detail after it, in the order the page shows them.
+TEST_F(WeeklyReportWindow, ThePageSaysThePlaceholderWithTheHeaderWhereItShowsIt)
+{
+    const WeeklyReport empty = generate(false);
+    ASSERT_FALSE(empty.hasSufficientData());
+    const HistoryKeeping diskFull { HistoryKeeping::Obstacle::diskFull, QStringLiteral("database or disk is full") };
+    const QString header = QStringLiteral("Health score ") + QString::number(empty.healthScore)
+        + QStringLiteral(" of 100. ") + empty.headline + QLatin1Char(' ') + WeeklyReportPresenter::periodLine(empty)
+        + QLatin1Char('.');
+    const struct {
+        HistoryKeeping keeping;
+        QString placeholder;
+    } cases[] = {
+        { {},
+          QStringLiteral("Not enough history yet. Corvanta needs a bit more time collecting metrics before it can "
+                         "summarize your week. Check back after leaving it running for a while.") },
+        { diskFull,
+          QStringLiteral("History is not being kept. The disk is full. Recording starts by itself as soon as there "
+                         "is room.") },
+    };
+    testsupport::AccessibleEventLog reader;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placeholder.toStdString());
+        WeeklyReportView view(empty, c.keeping);
+        view.resize(720, 720);
+        view.show();
+        EXPECT_EQ(testsupport::heardOnArrival(&view),
+                  QStringLiteral("Weekly Health Report ") + header + QLatin1Char(' ') + c.placeholder);
+        // The very texts shown.
+        EXPECT_TRUE(c.placeholder.startsWith(view.findChild<QLabel*>("report.notEnoughDataTitle")->text()));
+        EXPECT_TRUE(c.placeholder.endsWith(view.findChild<QLabel*>("report.notEnoughDataDetail")->text()));
+    }
+
+    // With its figures, the page reads its header alone, as before.
+    const WeeklyReport week = generate(true);
+    WeeklyReportView view(week, diskFull);
+    view.resize(720, 720);
+    view.show();
+    const QString heard = testsupport::heardOnArrival(&view);
+    EXPECT_EQ(heard, QStringLiteral("Weekly Health Report ") + WeeklyReportPresenter::spokenSummary(week));
+    EXPECT_TRUE(heard.endsWith(WeeklyReportPresenter::periodLine(week))) << heard.toStdString();
+}
+
+// While the report is made, the window shows the loading dots alone, and
+// readers find them as a load under way.
+TEST_F(WeeklyReportWindow, TheLoadingLookIsReadAsALoadUnderWay)
+{
+    WeeklyReportLoadingView loading;
+    loading.show();
+    auto* dots = loading.findChild<LoaderDots*>();
+    ASSERT_TRUE(dots);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(dots);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->state().invisible);
+    EXPECT_EQ(read->role(), QAccessible::Animation);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Loading"));
 }
 
 } // namespace

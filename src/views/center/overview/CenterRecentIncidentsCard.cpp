@@ -6,6 +6,7 @@
 #include "views/center/overview/CenterIncidentRow.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/PageMessage.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@ CenterRecentIncidentsCard::CenterRecentIncidentsCard(QWidget* parent)
     , m_empty(new QWidget)
     , m_list(new QWidget)
     , m_viewAll(new CenterLinkButton(QStringLiteral("View all incidents")))
+    , m_reading(new PageMessage(this, m_viewAll))
 {
     setObjectName(QStringLiteral("centerIncidents"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -31,6 +33,7 @@ CenterRecentIncidentsCard::CenterRecentIncidentsCard(QWidget* parent)
     auto* calm = new TintedLabel(QStringLiteral("Nothing needs your attention."), 12, QFont::Medium);
     calm->setObjectName(QStringLiteral("centerIncidents.emptyText"));
     calm->setWordWrap(true);
+    m_emptyText = calm;
     auto* empty = new QHBoxLayout(m_empty);
     empty->setContentsMargins(0, 0, 0, 0);
     empty->setSpacing(10);
@@ -74,6 +77,10 @@ void CenterRecentIncidentsCard::setIncidents(const std::vector<PerformanceIncide
     m_loading->hide();
     m_empty->setVisible(rows.isEmpty());
     m_list->setVisible(!rows.isEmpty());
+    if (rows.isEmpty())
+        m_reading->setTexts({ m_header->subtitle(), m_emptyText->text() });
+    else
+        m_reading->setTexts({});
 }
 
 QList<CenterIncidentRow*> CenterRecentIncidentsCard::visibleRows() const

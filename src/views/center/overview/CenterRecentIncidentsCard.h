@@ -10,6 +10,8 @@ class CenterIncidentRow;
 class CenterLinkButton;
 class CenterSectionHeader;
 class LoaderDots;
+class PageMessage;
+class TintedLabel;
 
 // The overview's recent incidents card: "Recent Incidents" over the count of
 // the list, then the three newest incidents as rows (or, with none, a green
@@ -17,7 +19,9 @@ class LoaderDots;
 // A row and the link both ask for the incidents section; no incident is
 // preselected. Shows the list it was last given; it loads nothing itself.
 // Until it is given one, it shows the loading dots and no count: an empty
-// card would claim that the store holds nothing.
+// card would claim that the store holds nothing. With none, "View all
+// incidents" (the card's one keyboard stop then) says what the card shows in
+// place of the rows, and readers are told it as it comes.
 class CenterRecentIncidentsCard : public CenterPanel {
     Q_OBJECT
 public:
@@ -36,7 +40,9 @@ private:
     CenterSectionHeader* m_header;
     LoaderDots* m_loading;
     QWidget* m_empty;
+    TintedLabel* m_emptyText;
     QWidget* m_list;
     QList<CenterIncidentRow*> m_rows;
     CenterLinkButton* m_viewAll;
+    PageMessage* m_reading;
 };

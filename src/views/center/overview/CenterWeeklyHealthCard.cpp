@@ -7,6 +7,7 @@
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/PageMessage.h"
 
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@ CenterWeeklyHealthCard::CenterWeeklyHealthCard(QWidget* parent)
     , m_headline(new TintedLabel({}, 15, QFont::DemiBold, NamedColor::Primary))
     , m_detail(new TintedLabel({}, 11, QFont::Normal, NamedColor::Secondary))
     , m_openReport(new CenterLinkButton(QStringLiteral("Open full report")))
+    , m_reading(new PageMessage(this, m_openReport))
 {
     setObjectName(QStringLiteral("centerHealth"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -71,9 +73,17 @@ void CenterWeeklyHealthCard::setReport(const std::optional<WeeklyReport>& report
     m_header->setSubtitle(CenterCardsPresenter::healthSubtitle(report, keeping));
     m_loading->setVisible(!report);
     m_content->setVisible(report.has_value());
-    if (!report)
+    if (!report) {
+        m_reading->setTexts({});
         return;
+    }
     m_ring->setScore(report->healthScore);
     m_headline->setText(report->headline);
     m_detail->setText(CenterCardsPresenter::healthDetail(*report, keeping));
+    // The score of too short a history is no score yet: what the card says
+    // in its place goes with the link.
+    if (report->hasSufficientData())
+        m_reading->setTexts({});
+    else
+        m_reading->setTexts({ m_header->subtitle(), m_detail->text() });
 }

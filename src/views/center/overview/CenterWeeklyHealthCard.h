@@ -10,13 +10,16 @@ class CenterLinkButton;
 class CenterScoreRing;
 class CenterSectionHeader;
 class LoaderDots;
+class PageMessage;
 class TintedLabel;
 
 // The overview's weekly health card: "Weekly Health" over a subtitle, then
 // either a small loading indicator (no report loaded yet) or the score ring
 // beside the headline, a line on the history behind the score and the
 // "Open full report" link. Shows the report it was last given and nothing
-// else; it loads nothing itself.
+// else; it loads nothing itself. With too little history, the link (the
+// card's keyboard stop) says the subtitle and the line that stand in for the
+// figures, and readers are told them as they come.
 class CenterWeeklyHealthCard : public CenterPanel {
     Q_OBJECT
 public:
@@ -39,4 +42,5 @@ private:
     TintedLabel* m_headline;
     TintedLabel* m_detail;
     CenterLinkButton* m_openReport;
+    PageMessage* m_reading;
 };

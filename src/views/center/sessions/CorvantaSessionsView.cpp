@@ -6,6 +6,7 @@
 #include "views/kit/PrimaryButtonRows.h"
 #include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
+#include "history/HistoryKeepingNotifier.h"
 #include "monitoring/SystemInfo.h"
 #include "platform/RunningSystem.h"
 #include "views/center/CenterPanel.h"
@@ -18,7 +19,9 @@
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/LineFirstLabel.h"
+#include "views/kit/AccessibleAnnouncement.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/PageMessage.h"
 #include "views/kit/ReadsCurrentItem.h"
 #include "views/kit/ProcessNameLabel.h"
 #include "views/kit/SessionCsvExport.h"
@@ -223,6 +226,16 @@ CorvantaSessionsView::CorvantaSessionsView(Services services, QWidget* parent)
     connect(&m_model, &SessionsViewModel::sessionsChanged, this, &CorvantaSessionsView::sessionsChanged);
     connect(&m_model, &SessionsViewModel::selectionChanged, this, &CorvantaSessionsView::selectionChanged);
     connect(&m_model, &SessionsViewModel::samplesChanged, this, &CorvantaSessionsView::samplesChanged);
+    // The empty state says whether history is kept: it follows the store
+    // while shown (hidden, the section reloads as it comes).
+    connect(
+        m_database.keepingNotifier(), &HistoryKeepingNotifier::changed, this,
+        [this] {
+            if (isVisible() && m_model.hasLoaded() && m_model.sessions().empty())
+                m_model.reload();
+        },
+        Qt::QueuedConnection);
+    m_reading = new PageMessage(this, m_refresh);
     sessionsChanged();
 }
 
@@ -262,9 +275,11 @@ QWidget* CorvantaSessionsView::buildHeader()
     auto* title = new LineFirstLabel<TintedLabel>(SessionsPresentation::title(), 22, QFont::Bold,
                                                   NamedColor::Primary, ViewTheme::FontDesign::rounded);
     title->setObjectName(QStringLiteral("sessions.title"));
+    m_title = title;
     texts->addWidget(title);
     auto* subtitle = new TintedLabel(SessionsPresentation::subtitle(), 11, QFont::Normal, NamedColor::Secondary);
     subtitle->setObjectName(QStringLiteral("sessions.subtitle"));
+    m_subtitle = subtitle;
     subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
     layout->addWidget(textsBox);
@@ -279,6 +294,7 @@ QWidget* CorvantaSessionsView::buildHeader()
     refresh->setToolTip(QStringLiteral("Refresh (Ctrl+R)"));
     connect(refresh, &QPushButton::clicked, &m_model, &SessionsViewModel::reload);
     layout->addWidget(refresh);
+    m_refresh = refresh;
     // The least it needs once everything has wrapped: the section may be
     // that narrow, and the view measures the header's height at that width.
     const QMargins margins = layout->contentsMargins();
@@ -524,6 +540,13 @@ void CorvantaSessionsView::sessionsChanged()
     m_content->setCurrentWidget(!loaded ? m_loading
                                         : sessions.empty() ? m_emptyState
                                                            : static_cast<QWidget*>(m_split));
+    // Without a session, nothing after Refresh takes the keyboard: it says
+    // the header and the empty state, in the order they are shown.
+    if (loaded && sessions.empty())
+        m_reading->setTexts({ m_title->text(), m_subtitle->text(), m_count->text(), m_emptyTitle->text(),
+                              m_emptyBody->text() });
+    else
+        m_reading->setTexts({});
 
     m_fillingList = true;
     m_list->clear();
@@ -598,6 +621,25 @@ void CorvantaSessionsView::samplesChanged()
         m_evidence[i]->setText(lines[i].text);
         AccessibleElements::setName(m_evidence[i], accessibleText(lines[i].text)); // a process named alone, for readers
     }
+    describeDetail();
+}
+
+void CorvantaSessionsView::describeDetail()
+{
+    // What stands in for the chosen session's content, in the order the pane
+    // shows it, goes with the pane's own keyboard stop.
+    QStringList texts;
+    if (!m_exportMessage->isHidden())
+        texts << m_exportMessage->text();
+    if (m_samplesLoading->isHidden()) {
+        if (m_timeline->currentWidget() == m_noSamples)
+            texts << m_noSamples->text();
+    } else {
+        texts << m_samplesLoadingDots->accessibleText();
+    }
+    const QString description = PageMessage::sentences(texts);
+    if (m_detailScroll->accessibleDescription() != description)
+        m_detailScroll->setAccessibleDescription(description);
 }
 
 void CorvantaSessionsView::listSelectionChanged()
@@ -617,6 +659,7 @@ void CorvantaSessionsView::exportSelected()
     if (!session || !m_model.canExport())
         return;
     m_exportMessage->hide();
+    describeDetail();
     const QString text = m_database.exportSessionCSV(session->id);
     QPointer<CorvantaSessionsView> self(this);
     SessionCsvExport::exportSession(
@@ -627,6 +670,9 @@ void CorvantaSessionsView::exportSelected()
             if (result.outcome == SessionCsvExport::Outcome::failed) {
                 self->m_exportMessage->setText(SessionCsvExport::failureMessage(result));
                 self->m_exportMessage->show();
+                self->describeDetail();
+                // It comes while the keyboard is on Export, under it.
+                AccessibleAnnouncement::announce(self->m_exportMessage, accessibleText(self->m_exportMessage->text()));
             }
         },
         m_saveDialog);

@@ -9,6 +9,7 @@
 class CenterPanel;
 class DatabaseManager;
 class LoaderDots;
+class PageMessage;
 class QListWidget;
 class QPushButton;
 class QSplitter;
@@ -25,7 +26,13 @@ class SymbolView;
 // The Center's recorded-sessions section: every stored session in a list,
 // and for the chosen one its summary figures, a CPU and estimated-pressure
 // timeline, the evidence stored with it and its CSV export. It reloads each
-// time it is shown and on Refresh (Ctrl+R), never on its own.
+// time it is shown and on Refresh (Ctrl+R), and, while it shows that no
+// session is stored, as the store starts or stops keeping history.
+//
+// For readers, Refresh (the first keyboard stop) says the empty state with
+// the header over it, and the detail pane's own stop what stands in for the
+// chosen session's figures or timeline (their loading, no samples) and a
+// failed export's line.
 class CorvantaSessionsView final : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +64,7 @@ private:
     void samplesChanged();
     void listSelectionChanged();
     void exportSelected();
+    void describeDetail();
     void fitSplitToWidth();
 
     DatabaseManager& m_database;
@@ -64,7 +72,11 @@ private:
     SessionsViewModel m_model;
     bool m_fillingList = false;
 
+    TintedLabel* m_title = nullptr;
+    TintedLabel* m_subtitle = nullptr;
     TintedLabel* m_count = nullptr;
+    QPushButton* m_refresh = nullptr;
+    PageMessage* m_reading = nullptr;
     QStackedWidget* m_content = nullptr;
     QWidget* m_emptyState = nullptr;
     TintedLabel* m_emptyTitle = nullptr;
