@@ -403,7 +403,7 @@ TEST_F(CenterAccessibilityTest, AnEmptySessionsSectionIsToldAsItComesAndHidesIts
     EXPECT_EQ(QApplication::focusWidget(), sidebar);
     auto* refresh = section->findChild<QPushButton*>(QStringLiteral("sessions.refreshButton"));
     ASSERT_TRUE(refresh);
-    EXPECT_EQ(testsupport::heardOnArrival(refresh), QStringLiteral("Refresh ") + message);
+    EXPECT_EQ(testsupport::heardOnArrival(refresh), QStringLiteral("Refresh Refresh (Ctrl+R) ") + message);
 
     const AccessibleNode tree = AccessibleTree::walk(section);
     EXPECT_TRUE(tree.findObject(QStringLiteral("sessions.emptyState"))) << tree.dump().toStdString();

@@ -178,7 +178,7 @@ TEST_F(CorvantaSessionsViewTest, RefreshSaysTheHeaderAndTheEmptyStateWithoutASes
     releaseLoads();
     view.model().waitForLoad();
     EXPECT_EQ(testsupport::heardOnArrival(refresh),
-              QStringLiteral("Refresh Recorded Sessions. Focused captures for reproducing and comparing performance "
+              QStringLiteral("Refresh Refresh (Ctrl+R) Recorded Sessions. Focused captures for reproducing and comparing performance "
                              "problems. 0 sessions. No sessions recorded yet. ")
                   + text(&view, "sessions.emptyBody"));
     EXPECT_TRUE(text(&view, "sessions.emptyBody").startsWith(QStringLiteral("Open the detailed menu-bar dashboard")));
