@@ -80,8 +80,27 @@ void PageMessage::announceIfHere()
     }
     if (!m_page || !m_page->isVisible() || m_text == m_told || !StandardAccessibility::isReaderConnected())
         return;
+    if (!m_page->window()->isActiveWindow()) {
+        waitForActiveWindow();
+        return;
+    }
     m_told = m_text;
     AccessibleAnnouncement::announce(m_page, m_text);
+}
+
+void PageMessage::waitForActiveWindow()
+{
+    // Readers follow the active window alone: a window that opens with the
+    // page, or is in the background as the message comes, tells it once it
+    // is active (and has given the keyboard to where it goes).
+    QWidget* window = m_page->window();
+    if (m_inactiveWindow == window)
+        return;
+    if (m_inactiveWindow && m_inactiveWindow != m_page)
+        m_inactiveWindow->removeEventFilter(this);
+    m_inactiveWindow = window;
+    if (window != m_page)
+        window->installEventFilter(this);
 }
 
 void PageMessage::announceOnArrival()
@@ -89,6 +108,10 @@ void PageMessage::announceOnArrival()
     m_arrivalPending = false;
     if (!m_page || !m_page->isVisible() || m_text.isEmpty())
         return;
+    if (!m_page->window()->isActiveWindow()) {
+        waitForActiveWindow();
+        return;
+    }
     // A page that took the keyboard as it came is read from where the
     // keyboard is: its stop says the message.
     const QWidget* focus = QApplication::focusWidget();
@@ -101,6 +124,16 @@ void PageMessage::announceOnArrival()
 
 bool PageMessage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_inactiveWindow
+        && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Hide)) {
+        if (m_inactiveWindow != m_page)
+            m_inactiveWindow->removeEventFilter(this);
+        m_inactiveWindow = nullptr;
+        if (event->type() == QEvent::WindowActivate && !m_arrivalPending) {
+            m_arrivalPending = true;
+            QMetaObject::invokeMethod(this, &PageMessage::announceOnArrival, Qt::QueuedConnection);
+        }
+    }
     if (watched == m_page) {
         if (event->type() == QEvent::Show && !static_cast<QShowEvent*>(event)->spontaneous()
             && !m_arrivalPending && StandardAccessibility::isReaderConnected()) {

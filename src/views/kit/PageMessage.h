@@ -17,7 +17,8 @@ class QWidget;
 // - Readers are told the message at once (an announcement) where it appears
 //   or changes while the page is shown, and where the page comes with it
 //   while the keyboard is elsewhere (a section chosen in a sidebar). A page
-//   that takes the keyboard as it comes is read from its stop instead.
+//   that takes the keyboard as it comes is read from its stop instead. In a
+//   window that is not the active one, that waits until it is.
 // - While the page shows its content, nothing is added to the stop.
 //
 //     m_reading = new PageMessage(page, refreshButton);
@@ -52,6 +53,7 @@ private:
     void describeStop();
     void announceIfHere();
     void announceOnArrival();
+    void waitForActiveWindow();
 
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_stop;
@@ -61,4 +63,6 @@ private:
     // hides, so that the page coming again says it again.
     QString m_told;
     bool m_arrivalPending = false;
+    // The window the page came in, until it is active.
+    QPointer<QWidget> m_inactiveWindow;
 };

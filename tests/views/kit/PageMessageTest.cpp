@@ -150,3 +150,38 @@ TEST(PageMessageTest, APageThatTakesTheKeyboardAsItComesIsReadFromItsStopAlone)
     EXPECT_TRUE(shownAnnouncements(&window).isEmpty());
     EXPECT_EQ(heardOnArrival(refresh), QStringLiteral("Refresh Not enough history yet."));
 }
+
+TEST(PageMessageTest, AWindowInTheBackgroundTellsItsMessageOnceItIsActive)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* column = new QVBoxLayout(&window);
+    auto* other = new QPushButton(QStringLiteral("Dashboard"));
+    column->addWidget(other);
+    auto* page = new QWidget;
+    auto* stop = new QPushButton(QStringLiteral("Stop & Export"), page);
+    column->addWidget(page);
+    page->hide();
+    auto* reading = new PageMessage(page, stop);
+    window.show();
+    QWidget front;
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+
+    AccessibleEventLog reader;
+    // The page comes and its message changes while the window is behind.
+    page->show();
+    reading->setTexts({ QStringLiteral("History is not being kept") });
+    bool passed = false;
+    QMetaObject::invokeMethod(&window, [&] { passed = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passed; }, 5000));
+    EXPECT_TRUE(shownAnnouncements(&window).isEmpty());
+
+    // Active, it tells the message once, after the keyboard went where it goes.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownAnnouncements(&window).isEmpty(); }, 5000));
+    EXPECT_EQ(shownAnnouncements(&window), QStringList { QStringLiteral("History is not being kept.") });
+}
