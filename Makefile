@@ -45,11 +45,12 @@ sanitize: deps
 
 # The test programs that show windows, run whole under valgrind's memcheck
 # with their tests' environments: any report or failed test fails. Not part
-# of CI (it takes tens of minutes). VALGRIND_PROGRAMS chooses others.
+# of CI (it takes tens of minutes). VALGRIND_PROGRAMS chooses others; JOBS
+# runs go at once.
 VALGRIND_PROGRAMS ?= test_windows test_views_incidents test_views_center
 valgrind: build
 	@bash scripts/install-deps valgrind
-	@bash scripts/valgrind $(BUILD_DIR) $(VALGRIND_PROGRAMS)
+	@VALGRIND_JOBS=$(JOBS) bash scripts/valgrind $(BUILD_DIR) $(VALGRIND_PROGRAMS)
 
 clean:
 	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -112,7 +112,8 @@ public:
     QString databasePath() const { return m_dbPath; }
     // Whether what the store is given is recorded, and if not, why: the file
     // could not be opened, its tables could not be made, or the last metrics
-    // row could not be written for a reason that may pass (a full disk).
+    // row or session sample could not be written for a reason that may pass
+    // (a full disk).
     HistoryKeeping historyKeeping() const;
     // Tells each change of historyKeeping() after the store was opened.
     HistoryKeepingNotifier* keepingNotifier() const { return m_keepingNotifier.get(); }

@@ -102,7 +102,14 @@ void DatabaseManager::insertSessionSample(double cpu, double ram, double diskFre
     insert.bindString(10, thermal);
     insert.bindString(11, topCpuName);
     insert.bindDouble(12, topCpuUsage);
-    insert.step();
+    // A sample a full disk refused: history is not kept until one is written.
+    if (insert.step() != SQLITE_DONE) {
+        const HistoryKeeping failure = lastFailure();
+        if (!failure.isKept())
+            setKeeping(failure);
+    } else if (!m_keeping.isKept()) {
+        setKeeping({});
+    }
 }
 
 bool DatabaseManager::isRecording() const

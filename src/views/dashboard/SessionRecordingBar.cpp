@@ -2,6 +2,7 @@
 
 #include "common/ProcessNameText.h"
 #include "views/kit/AccessibleElement.h"
+#include "views/kit/PageMessage.h"
 #include "views/dashboard/DashboardPillButton.h"
 #include "views/dashboard/DashboardSymbol.h"
 #include "views/kit/SessionCsvExport.h"
@@ -126,9 +127,13 @@ SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDial
     // Recording: dot, name, clock, Stop & Export.
     m_recordingRow = new TintedRow(ViewColor(NamedColor::Red, 0.08), ViewColor(NamedColor::Red, 0.20));
     m_recordingRow->setObjectName(QStringLiteral("dashboard.recordingBar.recording"));
-    auto* recording = new QHBoxLayout(m_recordingRow);
-    recording->setContentsMargins(12, 8, 12, 8);
+    auto* recordingColumn = new QVBoxLayout(m_recordingRow);
+    recordingColumn->setContentsMargins(12, 8, 12, 8);
+    recordingColumn->setSpacing(4);
+    auto* recording = new QHBoxLayout;
+    recording->setContentsMargins(0, 0, 0, 0);
     recording->setSpacing(8);
+    recordingColumn->addLayout(recording);
     m_dot = new RecordingDot(m_model);
     recording->addWidget(m_dot);
     m_nameLabel = label(ViewTheme::font(11, QFont::DemiBold), NamedColor::Primary);
@@ -146,7 +151,25 @@ SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDial
           QMargins(10, 5, 10, 5), 4 });
     m_stopButton->setObjectName(QStringLiteral("dashboard.recordingBar.stop"));
     recording->addWidget(m_stopButton);
+    // While the store keeps nothing, under the name: that history is not
+    // being kept, and why. The line above stays as it is.
+    m_notKept = new QWidget;
+    m_notKept->setObjectName(QStringLiteral("dashboard.recordingBar.notKept"));
+    auto* notKept = new QVBoxLayout(m_notKept);
+    notKept->setContentsMargins(m_dot->width() + recording->spacing(), 0, 0, 0);
+    notKept->setSpacing(1);
+    m_notKeptTitle = label(ViewTheme::font(10, QFont::DemiBold), NamedColor::Red);
+    m_notKeptTitle->setObjectName(QStringLiteral("dashboard.recordingBar.notKept.title"));
+    notKept->addWidget(m_notKeptTitle);
+    m_notKeptReason = label(ViewTheme::font(10), NamedColor::Secondary);
+    m_notKeptReason->setObjectName(QStringLiteral("dashboard.recordingBar.notKept.reason"));
+    m_notKeptReason->setMaximumLines(3);
+    notKept->addWidget(m_notKeptReason);
+    m_notKept->setVisible(false);
+    recordingColumn->addWidget(m_notKept);
     column->addWidget(m_recordingRow);
+    // Heard as it comes while the row is shown, and with the row's one stop.
+    m_notKeptReading = new PageMessage(m_recordingRow, m_stopButton);
 
     // What went wrong, when something did.
     m_errorLabel = label(ViewTheme::font(9, QFont::Medium), NamedColor::Red);
@@ -194,6 +217,13 @@ void SessionRecordingBar::sync()
     m_nameLabel->setText(QStringLiteral("Recording: ") + ProcessNameText::isolated(m_model.sessionName()));
     m_clockLabel->setText(m_model.clockText());
     m_dot->update();
+    const QStringList notKept = m_model.notKeptTexts();
+    if (!notKept.isEmpty()) {
+        m_notKeptTitle->setText(notKept.value(0));
+        m_notKeptReason->setText(notKept.value(1));
+    }
+    m_notKept->setVisible(!notKept.isEmpty());
+    m_notKeptReading->setTexts(notKept);
     m_errorLabel->setText(m_model.errorText());
     m_errorLabel->setVisible(!m_model.errorText().isEmpty());
     const bool ticking = recording && isVisible();

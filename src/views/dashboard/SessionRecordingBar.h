@@ -11,13 +11,16 @@ class QLineEdit;
 class SaveFileDialog;
 class ShrinkToFitLabel;
 class DashboardSymbol;
+class PageMessage;
 class SystemMonitor;
 
 // The dashboard's strip that records a named session: a name field and
 // Record while idle; the session's name, its clock and Stop & Export while
 // recording. Stopping offers the session's CSV through the shared save flow.
 // The clock ticks only while the bar is shown and recording, each tick just
-// after the session's next whole second, so every second shows once.
+// after the session's next whole second, so every second shows once. While
+// the store keeps nothing (a full disk), the recording row says so under the
+// name, and readers hear it as it comes and with Stop & Export.
 class SessionRecordingBar final : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +57,10 @@ private:
     ShrinkToFitLabel* m_nameLabel = nullptr;
     ShrinkToFitLabel* m_clockLabel = nullptr;
     DashboardPillButton* m_stopButton = nullptr;
+    QWidget* m_notKept = nullptr;
+    ShrinkToFitLabel* m_notKeptTitle = nullptr;
+    ShrinkToFitLabel* m_notKeptReason = nullptr;
+    PageMessage* m_notKeptReading = nullptr;
 
     ShrinkToFitLabel* m_errorLabel = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "history/DatabaseManager.h"
+#include "views/kit/HistoryKeepingText.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -20,8 +21,26 @@ bool isTrimmable(QChar c)
 } // namespace
 
 SessionRecordingModel::SessionRecordingModel(DatabaseManager& database, QObject* parent)
-    : QObject(parent), m_database(database)
+    : QObject(parent), m_database(database), m_keeping(database.historyKeeping())
 {
+    // Told from the thread whose write found it out.
+    connect(database.keepingNotifier(), &HistoryKeepingNotifier::changed, this, &SessionRecordingModel::setKeeping,
+            Qt::QueuedConnection);
+}
+
+void SessionRecordingModel::setKeeping(const HistoryKeeping& keeping)
+{
+    if (keeping == m_keeping)
+        return;
+    m_keeping = keeping;
+    emit changed();
+}
+
+QStringList SessionRecordingModel::notKeptTexts() const
+{
+    if (!m_isRecording || m_keeping.isKept())
+        return {};
+    return { HistoryKeepingText::title(), HistoryKeepingText::explanation(m_keeping) };
 }
 
 void SessionRecordingModel::setSessionName(const QString& name)
@@ -54,6 +73,7 @@ double SessionRecordingModel::pulseScale() const
 
 void SessionRecordingModel::appear()
 {
+    m_keeping = m_database.historyKeeping();
     m_isRecording = m_database.isRecording();
     if (m_isRecording) {
         m_sessionName = m_database.activeSessionName().value_or(QStringLiteral("Recorded Session"));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "history/HistoryKeeping.h"
+
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -36,8 +39,15 @@ public:
     // Why the last action failed, shown in the bar; empty when it did not.
     QString errorText() const { return m_errorText; }
     void setErrorText(const QString& text);
+    // Whether the store keeps what it is given; followed as it changes (a
+    // disk that fills, or has room again).
+    const HistoryKeeping& keeping() const { return m_keeping; }
+    // While a session records into a store that keeps nothing: that history
+    // is not being kept, then why, as the bar shows them. None otherwise.
+    QStringList notKeptTexts() const;
 
-    // Takes the store's state: while it records, its name and its clock.
+    // Takes the store's state: whether it keeps history; while it records,
+    // its name and its clock.
     void appear();
     // Re-reads the clock from the store (once a second while recording).
     void tick();
@@ -60,7 +70,10 @@ signals:
     void changed();
 
 private:
+    void setKeeping(const HistoryKeeping& keeping);
+
     DatabaseManager& m_database;
+    HistoryKeeping m_keeping;
     bool m_isRecording = false;
     QString m_sessionName;
     double m_elapsed = 0;

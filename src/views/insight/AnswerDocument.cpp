@@ -13,6 +13,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -364,4 +365,36 @@ QStringList AnswerDocument::blockTexts() const
             texts.append(block.text());
     }
     return texts;
+}
+
+QTextDocumentFragment AnswerDocument::selection(const QTextCursor& cursor) const
+{
+    const QTextDocumentFragment fragment(cursor);
+    // Qt's copy of a selection whose text starts within a list item, past
+    // the document's start, puts an empty paragraph before the item to hold
+    // its list: the copy would start with a line feed (and an empty
+    // paragraph) that was never selected. Only a selection that starts with
+    // a paragraph's end starts with one of its own.
+    const int start = cursor.selectionStart();
+    if (cursor.hasComplexSelection() || start == 0 || !findBlock(start).textList()
+        || characterAt(start) == QChar::ParagraphSeparator)
+        return fragment;
+    QString text = fragment.toPlainText();
+    if (!text.startsWith(QLatin1Char('\n')))
+        return fragment;
+    text.remove(0, 1);
+    // The selection alone, with its formats: a copy of the document with
+    // what lies before and after it taken out.
+    const std::unique_ptr<QTextDocument> alone(clone());
+    QTextCursor trim(alone.get());
+    trim.setPosition(cursor.selectionEnd());
+    trim.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    trim.removeSelectedText();
+    trim.setPosition(0);
+    trim.setPosition(start, QTextCursor::KeepAnchor);
+    trim.removeSelectedText();
+    QTextDocumentFragment trimmed(alone.get());
+    // Where taking out moved more than it should (a table next to the
+    // selection), the selected text at least.
+    return trimmed.toPlainText() == text ? trimmed : QTextDocumentFragment::fromPlainText(text);
 }

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+
+class QTextCursor;
 
 // An answer of the web service as one document, built from its markdown with
 // raw HTML left as text. It never loads anything it refers to: a picture is
@@ -21,6 +24,10 @@ public:
     // The text of each block as drawn, in order (table cells one by one),
     // with a list item's number in front of it as drawn.
     QStringList blockTexts() const;
+    // The selection of `cursor` (on this document) as a copy carries it:
+    // what is selected and nothing more, also where it starts within a
+    // list item.
+    QTextDocumentFragment selection(const QTextCursor& cursor) const;
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

@@ -8,6 +8,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -228,6 +229,15 @@ void AnswerTextView::wheelEvent(QWheelEvent* event)
 {
     // Nothing to scroll here: the page around scrolls.
     event->ignore();
+}
+
+QMimeData* AnswerTextView::createMimeDataFromSelection() const
+{
+    const QTextDocumentFragment selected = m_document->selection(textCursor());
+    auto* data = new QMimeData;
+    data->setText(selected.toPlainText());
+    data->setHtml(selected.toHtml());
+    return data;
 }
 
 void AnswerTextView::openLink(const QUrl& url)

@@ -103,6 +103,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // What a copy or a drag of the selection carries: its text and its
+    // formatted text, of what is selected alone.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void openLink(const QUrl& url);

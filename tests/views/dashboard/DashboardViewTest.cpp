@@ -13,6 +13,7 @@
 #include "monitoring/ProcessControl.h"
 #include "platform/ProcessSignaller.h"
 #include "support/AccessibleEventLog.h"
+#include "support/DiskLimit.h"
 #include "support/FakeClock.h"
 #include "support/HeldAnimations.h"
 #include "support/ViewPictures.h"
@@ -414,6 +415,91 @@ TEST_F(DashboardViewTest, RecordingBarStartsStopsAndExportsThroughTheSaveFlow)
     click("dashboard.recordingBar.stop");
     EXPECT_TRUE(shown("dashboard.recordingBar.error"));
     EXPECT_FALSE(find<ShrinkToFitLabel>("dashboard.recordingBar.error")->text().isEmpty());
+}
+
+// A disk that fills while a session records: the recording row goes on with
+// its name and clock and says under them that history is not being kept and
+// why, readers hear it as it comes and with Stop & Export, and it goes by
+// itself once a sample is written again. A popover opened meanwhile shows it
+// at once.
+TEST_F(DashboardViewTest, RecordingRowSaysWhileHistoryIsNotKeptUntilASampleIsWrittenAgain)
+{
+    testsupport::AccessibleEventLog reader;
+    testsupport::DiskLimit disk;
+    DatabaseManager store(folder.filePath(QStringLiteral("small-disk.sqlite")), disk.setUp(1'000'000));
+    // The popover goes before the store it shows, however the test ends.
+    struct ClosedFirst {
+        std::unique_ptr<DashboardView>& popover;
+        ~ClosedFirst() { popover.reset(); }
+    } closedFirst { view };
+    const auto openPopover = [&] {
+        view.reset();
+        DashboardView::Services services;
+        services.settings = &settings;
+        services.alerts = &alerts;
+        services.bluetooth = bluetooth.monitor.get();
+        services.navigator = &navigator;
+        services.database = &store;
+        services.saveDialog = &saveDialog;
+        view = std::make_unique<DashboardView>(monitor, services);
+        view->resize(view->sizeHint());
+        view->show();
+        view->activateWindow();
+        return QTest::qWaitForWindowActive(view.get());
+    };
+    const auto sample = [&] { store.insertSessionSample(30, 40, 1e9, 0, 0, 30, MemoryPressureLevel::normal, {}, {}, 0); };
+    const QString notKept = QStringLiteral("History is not being kept");
+    const QString why = QStringLiteral("The disk is full. Recording starts by itself as soon as there is room.");
+    const QString heard = notKept + QStringLiteral(". ") + why;
+
+    settings.dashboardStyle = DashboardStyle::minimal; // the narrowest
+    ASSERT_TRUE(openPopover());
+    QTest::keyClicks(find("dashboard.recordingBar.name"), QStringLiteral("fulltest"));
+    click("dashboard.recordingBar.record");
+    ASSERT_TRUE(store.isRecording());
+    sample();
+    auto* stop = find("dashboard.recordingBar.stop");
+    const QString stopAlone = testsupport::heardOnArrival(stop);
+    EXPECT_FALSE(shown("dashboard.recordingBar.notKept"));
+    EXPECT_TRUE(testsupport::shownAnnouncements(view.get()).isEmpty());
+
+    // The disk fills: samples fail until there is room.
+    disk.fill();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 10'000 && store.historyKeeping().isKept(); ++i)
+        sample();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(store.historyKeeping().obstacle, HistoryKeeping::Obstacle::diskFull);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("dashboard.recordingBar.notKept"); }));
+    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.recordingBar.notKept.title")->text(), notKept);
+    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.recordingBar.notKept.reason")->text(), why);
+    // Whole, in the popover fitted to it.
+    view->resize(view->sizeHint());
+    QCoreApplication::processEvents();
+    for (const char* line : { "dashboard.recordingBar.notKept.title", "dashboard.recordingBar.notKept.reason" }) {
+        const ShrinkToFitLabel::Fit fit = find<ShrinkToFitLabel>(line)->currentFit();
+        EXPECT_FALSE(fit.truncated) << line << ": " << fit.lines.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.recordingBar.sessionName")->text(), "Recording: \u2068fulltest\u2069");
+    EXPECT_TRUE(shown("dashboard.recordingBar.clock"));
+    EXPECT_TRUE(shown("dashboard.recordingBar.stop"));
+    EXPECT_FALSE(shown("dashboard.recordingBar.error"));
+    EXPECT_EQ(testsupport::shownAnnouncements(view.get()), QStringList { heard });
+    EXPECT_EQ(testsupport::heardOnArrival(stop), stopAlone + QLatin1Char(' ') + heard);
+
+    // The popover opened again while the disk is full shows it at once.
+    ASSERT_TRUE(openPopover());
+    EXPECT_TRUE(shown("dashboard.recordingBar.notKept"));
+    stop = find("dashboard.recordingBar.stop");
+    EXPECT_EQ(testsupport::heardOnArrival(stop), stopAlone + QLatin1Char(' ') + heard);
+
+    // Room again: the next sample is kept and the row is as before.
+    disk.makeRoom();
+    sample();
+    ASSERT_TRUE(store.historyKeeping().isKept());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("dashboard.recordingBar.notKept"); }));
+    EXPECT_EQ(testsupport::heardOnArrival(stop), stopAlone);
+    EXPECT_TRUE(shown("dashboard.recordingBar.recording"));
 }
 
 // The dated name a blank field records under is shown whole in every style,

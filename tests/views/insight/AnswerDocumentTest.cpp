@@ -3,12 +3,16 @@
 #include "views/insight/AnswerDocument.h"
 
 #include "support/ViewPictures.h"
+#include "views/insight/InsightWidgets.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -218,4 +222,57 @@ TEST(AnswerDocument, BlocksOfEveryKindStandAsFarApartAsParagraphs)
     const auto all = pieces(*document);
     for (std::size_t i = 1; i < all.size(); ++i)
         EXPECT_NEAR(all[i].top - all[i - 1].bottom, gap, 0.5) << all[i - 1].what.toStdString() << " then " << all[i].what.toStdString();
+}
+
+// A copy holds what is selected and nothing more, as text and as formatted
+// text, also where the selection starts within an item of a list (where the
+// copy would otherwise start with an empty line).
+TEST(AnswerDocument, ACopyHoldsTheSelectionAloneAlsoFromAListItem)
+{
+    AnswerTextView view(QStringLiteral("Intro with **bold**.\n\n"
+                                       "- First bullet with **bold**\n- Second bullet\n\n"
+                                       "3. Third step\n4. Fourth step\n\nThe end."));
+    const QTextDocument& document = *view.document();
+    const auto at = [&](const char* text) { return int(document.find(QString::fromUtf8(text)).selectionStart()); };
+    const auto endOf = [&](const char* text) { return int(document.find(QString::fromUtf8(text)).selectionEnd()); };
+    const struct {
+        const char* what;
+        int from;
+        int to;
+        QString copied;
+        bool list; // the formatted copy holds a bullet item
+    } cases[] = {
+        { "a bullet item", at("First bullet"), endOf("First bullet with bold"), QStringLiteral("First bullet with bold"), true },
+        { "a numbered item", at("Fourth step"), endOf("Fourth step"), QStringLiteral("Fourth step"), false },
+        { "within an item", at("bullet with"), endOf("bullet with"), QStringLiteral("bullet with"), true },
+        { "across two items", at("bullet with"), endOf("Second"), QStringLiteral("bullet with bold\nSecond"), true },
+        // A numbered item's number is part of its text.
+        { "from a bullet item into a numbered one", at("Second bullet"), endOf("Third"),
+          QStringLiteral("Second bullet\n3. Third"), true },
+        { "from a numbered item into a paragraph", endOf("Fourth "), endOf("The end"),
+          QStringLiteral("step\nThe end"), false },
+        { "from a paragraph into an item", at("bold."), endOf("First"), QStringLiteral("bold.\nFirst"), true },
+        { "a paragraph's end and an item", endOf("bold."), endOf("First"), QStringLiteral("\nFirst"), true },
+        { "a paragraph", at("Intro"), endOf("bold."), QStringLiteral("Intro with bold."), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(c.from, 0);
+        ASSERT_GT(c.to, c.from);
+        QTextCursor selection(view.document());
+        selection.setPosition(c.from);
+        selection.setPosition(c.to, QTextCursor::KeepAnchor);
+        view.setTextCursor(selection);
+        QGuiApplication::clipboard()->clear();
+        view.copy();
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->text(), c.copied);
+        // Formatted, the same text: a pasted copy holds no empty paragraph
+        // the selection did not have, and a list item stays one.
+        QTextDocument pasted;
+        pasted.setHtml(copied->html());
+        EXPECT_EQ(pasted.toPlainText(), c.copied) << copied->html().toStdString();
+        EXPECT_EQ(copied->html().contains(QStringLiteral("<li")), c.list);
+    }
 }
