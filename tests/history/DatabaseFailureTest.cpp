@@ -2,6 +2,7 @@
 #include "support/DiskLimit.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <atomic>
 #include <cerrno>
 #include <thread>
@@ -127,6 +128,9 @@ TEST_F(DatabaseFailure, ADiskThatFillsWhileRunningIsToldOnceUntilRowsAreKeptAgai
     m_store = std::make_unique<DatabaseManager>(path(), disk.setUp(1'000'000));
     insertRow(kNow - 500, 1);
     ASSERT_TRUE(store().historyKeeping().isKept());
+    // The views hear of each change, once.
+    QSignalSpy told(store().keepingNotifier(), &HistoryKeepingNotifier::changed);
+    const auto lastTold = [&told] { return told.isEmpty() ? HistoryKeeping {} : told.last().at(0).value<HistoryKeeping>(); };
 
     for (int episode = 0; episode < 2; ++episode) {
         SCOPED_TRACE(episode);
@@ -142,6 +146,8 @@ TEST_F(DatabaseFailure, ADiskThatFillsWhileRunningIsToldOnceUntilRowsAreKeptAgai
         EXPECT_EQ(QByteArray::fromStdString(refused).replace("Could not insert row.\n", ""), "");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), notKeptLine());
         EXPECT_EQ(store().historyKeeping().obstacle, HistoryKeeping::Obstacle::diskFull);
+        EXPECT_EQ(told.size(), 2 * episode + 1);
+        EXPECT_EQ(lastTold(), store().historyKeeping());
 
         disk.makeRoom();
         const size_t before = store().fetchHistory(3600).size();
@@ -150,6 +156,8 @@ TEST_F(DatabaseFailure, ADiskThatFillsWhileRunningIsToldOnceUntilRowsAreKeptAgai
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(store().fetchHistory(3600).size(), before + 1);
         EXPECT_TRUE(store().historyKeeping().isKept());
+        EXPECT_EQ(told.size(), 2 * episode + 2);
+        EXPECT_TRUE(lastTold().isKept());
     }
 }
 

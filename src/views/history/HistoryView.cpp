@@ -18,6 +18,8 @@
 #include "views/kit/LoaderDots.h"
 #include "views/kit/SegmentedStyle.h"
 #include "views/kit/FocusInView.h"
+#include "views/kit/HistoryKeepingText.h"
+#include "views/kit/PageMessage.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QApplication>
@@ -174,7 +176,19 @@ HistoryView::HistoryView(Services services, QWidget* parent)
     m_pages->addWidget(m_scroll);
     root->addWidget(m_pages, 1);
 
+    // Until the first reply the loading look stands alone: nothing to add.
+    m_reading = new PageMessage(this, m_firstStop);
+
     connect(&m_model, &HistoryViewModel::contentChanged, this, &HistoryView::contentChanged);
+    // A disk that fills or has room again while the view is open: what the
+    // store holds and whether it keeps history are loaded again, and the view
+    // says so without waiting to be shown anew.
+    connect(m_database.keepingNotifier(), &HistoryKeepingNotifier::changed, this,
+            [this] {
+                if (m_model.hasLoaded() || m_model.isLoading())
+                    m_model.refresh();
+            },
+            Qt::QueuedConnection);
     // A header click animates its section; a reload shows the state as it is.
     connect(&m_model, &HistoryViewModel::sectionsChanged, this, [this] { applySections(true); });
     m_pages->setCurrentWidget(m_loadingPage);
@@ -244,6 +258,8 @@ QWidget* HistoryView::buildHeader()
         segment->setProperty("timeRange", TimeRanges::rawValue(range));
         segment->setChecked(range == m_model.selectedRange());
         m_rangeGroup->addButton(segment, TimeRanges::rawValue(range));
+        if (i == 0)
+            m_firstStop = segment;
         segments->addWidget(segment);
     }
     SegmentedStyle::apply(picker, m_rangeGroup->buttons());
@@ -289,6 +305,19 @@ QWidget* HistoryView::buildScrollContent()
     auto* stack = new QVBoxLayout(inner);
     stack->setContentsMargins(kMargin, 0, kMargin, 0);
     stack->setSpacing(24);
+    // While the store keeps no history: so, and why, in the words of the
+    // empty state, wrapped to the width of the charts.
+    m_keepingNotice = new HistoryPanel(ViewColor(NamedColor::Orange, 0.06), ViewColor(NamedColor::Orange, 0.25), 10);
+    m_keepingNotice->setObjectName(QStringLiteral("history.keepingNotice"));
+    auto* notice = new QHBoxLayout(m_keepingNotice);
+    notice->setContentsMargins(12, 10, 12, 10);
+    auto* noticeText = new TintedLabel(QString(), 11, QFont::Normal, NamedColor::Primary);
+    noticeText->setObjectName(QStringLiteral("history.keepingText"));
+    noticeText->setWordWrap(true);
+    m_keepingText = noticeText;
+    notice->addWidget(m_keepingText);
+    m_keepingNotice->hide();
+    stack->addWidget(m_keepingNotice);
     m_banner = new SessionBanner;
     connect(m_banner, &SessionBanner::backToLive, &m_model, &HistoryViewModel::backToLive);
     m_banner->hide();
@@ -382,10 +411,14 @@ void HistoryView::contentChanged()
     // page to where it was on the page shown, and readers never hear of a
     // banner that goes at once.
     pageBanner->setVisible(session.has_value());
+    const HistoryKeeping& keeping = m_model.historyKeeping();
     if (empty) {
-        m_emptyText->setText(HistoryPresentation::emptyStateText(m_model.historyKeeping()));
+        m_emptyText->setText(HistoryPresentation::emptyStateText(keeping));
         m_pages->setCurrentWidget(m_emptyPage);
     } else {
+        // The empty state says it itself.
+        m_keepingText->setText(keeping.isKept() ? QString() : HistoryKeepingText::notice(keeping));
+        m_keepingNotice->setVisible(!keeping.isKept());
         for (HistoryChart* chart : m_charts)
             chart->reload();
         rebuildTrends();
@@ -394,11 +427,31 @@ void HistoryView::contentChanged()
     }
     otherBanner->setVisible(session.has_value());
     applySections(false);
+    updateReading(empty);
 
     // A session the user chose is told to readers once it is on view; a
     // banner that has just appeared has been told by appearing.
     if (std::exchange(m_announceSession, false) && session && pageBanner->isVisible() && bannerWasShown)
         pageBanner->announce();
+}
+
+void HistoryView::updateReading(bool empty)
+{
+    QStringList texts;
+    // The session on view, above the empty text; with charts, its banner
+    // reads as one of them.
+    QString session;
+    if (empty) {
+        texts = m_emptyText->text().split(QLatin1Char('\n'));
+        if (m_model.selectedSession())
+            session = PageMessage::sentences({ m_emptyBanner->titleText(), m_emptyBanner->detailText() });
+    } else if (!m_model.historyKeeping().isKept()) {
+        texts = m_keepingText->text().split(QLatin1Char('\n'));
+    }
+    // The banner tells of itself as it appears: only the stop says it again,
+    // before the empty text.
+    m_reading->setStopDescription(session);
+    m_reading->setTexts(texts);
 }
 
 void HistoryView::rebuildTrends()

@@ -11,6 +11,7 @@ class DatabaseManager;
 class HistoryChart;
 class HistoryPanel;
 class HistorySectionHeader;
+class PageMessage;
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
@@ -26,8 +27,10 @@ class SessionBanner;
 // charts with hover read-outs, the trends of the last quarter hour against
 // the hour, and the recorded sessions, whose samples can replace the live
 // history and which can be exported as CSV. It reloads each time it is
-// shown and on the user's actions, never on its own; it fits as the root of
-// a window or as a section of another view.
+// shown, on the user's actions and when the store starts or stops keeping
+// history, never on a timer; it fits as the root of a window or as a section
+// of another view. While the store keeps no history it says so, in place of
+// the charts or above them.
 class HistoryView final : public QWidget {
     Q_OBJECT
 public:
@@ -58,6 +61,10 @@ private:
     HistoryPanel* buildTrendsCard();
     HistoryPanel* buildSessionsCard();
     void contentChanged();
+    // What readers hear of the page at its first keyboard stop, and are told
+    // as it changes: the texts shown in place of the charts, or the notice
+    // above them.
+    void updateReading(bool empty);
     // Header states at once; the bodies slide when `animated`.
     void applySections(bool animated);
     void rebuildTrends();
@@ -70,6 +77,12 @@ private:
     HistoryViewModel m_model;
 
     QButtonGroup* m_rangeGroup = nullptr;
+    // The first range segment: where Tab enters the view.
+    QWidget* m_firstStop = nullptr;
+    PageMessage* m_reading = nullptr;
+    // That history is not being kept, above the charts.
+    HistoryPanel* m_keepingNotice = nullptr;
+    QLabel* m_keepingText = nullptr;
     QLabel* m_exportMessage = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_loadingPage = nullptr;

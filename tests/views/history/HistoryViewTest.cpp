@@ -1,4 +1,5 @@
 #include "SeededHistory.h"
+#include "support/AccessibleEventLog.h"
 #include "support/DiskLimit.h"
 #include "support/HandWrittenHistory.h"
 #include "support/ChartPictures.h"
@@ -58,6 +59,9 @@ namespace historyviewtest {
 
 using historyseed::kNow;
 using historytest::SeededHistory;
+using testsupport::AccessibleEventLog;
+using testsupport::heardOnArrival;
+using testsupport::shownAnnouncements;
 
 namespace {
 
@@ -80,6 +84,25 @@ T* child(QWidget* parent, const char* name)
     EXPECT_TRUE(found) << name;
     return found;
 }
+
+// Where Tab enters the view, and what the keyboard has as its window comes:
+// the first segment of the range picker.
+QWidget* firstStop(QWidget* view)
+{
+    return child<QPushButton>(view, "first");
+}
+
+// The view as the active window, as readers are told of it.
+void activate(QWidget* view)
+{
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+}
+
+const QString kNotEnough = QStringLiteral("Not enough historical data collected yet. Check back in a few minutes.");
+const QString kNotKept
+    = QStringLiteral("History is not being kept. The disk is full. Recording starts by itself as soon as there is room.");
 
 // y of a widget in the view's coordinates.
 int topOf(QWidget* view, QWidget* widget)
@@ -369,6 +392,36 @@ TEST_F(HistoryViewTest, ASessionReplacesTheChartsUntilBackToLiveAndAnEmptyOneKee
     EXPECT_EQ(view.model().rowCount(), 361u);
 }
 
+// A session without samples: its banner tells of itself as it comes, and the
+// empty text below it is told after it; the first stop says both, in the
+// screen's order. With charts the stop says its own name alone.
+TEST_F(HistoryViewTest, TheEmptyTextOfASessionIsHeardAfterItsBanner)
+{
+    view.resize(900, 1600);
+    activate(&view);
+    view.model().waitForLoad();
+    EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h"));
+
+    AccessibleEventLog reader;
+    QTest::mouseClick(row("Night run"), Qt::LeftButton);
+    view.model().waitForLoad();
+    EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h"));
+    EXPECT_TRUE(shownAnnouncements(&view).isEmpty());
+
+    QTest::mouseClick(row("Empty"), Qt::LeftButton);
+    view.model().waitForLoad();
+    ASSERT_EQ(page()->objectName(), QStringLiteral("history.emptyState"));
+    EXPECT_EQ(heardOnArrival(firstStop(&view)),
+              QStringLiteral("1h Viewing: Empty. 1m 40s • 0 samples. ") + kNotEnough);
+    EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotEnough });
+
+    QTest::mouseClick(page()->findChild<SessionBanner*>()->backButton(), Qt::LeftButton);
+    view.model().waitForLoad();
+    EXPECT_EQ(page()->objectName(), QStringLiteral("history.scroll"));
+    EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h"));
+    EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotEnough });
+}
+
 TEST_F(HistoryViewTest, RangePickerAndSectionHeadersDriveTheModel)
 {
     open();
@@ -499,6 +552,41 @@ TEST(HistoryViewEmpty, AStoreWithoutHistoryShowsTheEmptyTextAlone)
     EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisibleTo(&view));
 }
 
+// As the Center's section: the view comes while the keyboard stays in the
+// sidebar, and readers are told its empty text at once, each time it comes.
+TEST(HistoryViewEmpty, TheEmptyTextIsToldAsTheViewComesWhileTheKeyboardIsElsewhere)
+{
+    QTemporaryDir folder;
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    DatabaseManager database(folder.filePath(QStringLiteral("history.sqlite")));
+    QWidget window;
+    window.resize(1000, 700);
+    auto* row = new QHBoxLayout(&window);
+    auto* sidebar = new QPushButton(QStringLiteral("Overview"));
+    row->addWidget(sidebar);
+    auto* sections = new QStackedWidget;
+    row->addWidget(sections, 1);
+    auto* overview = new QLabel(QStringLiteral("Overview"));
+    sections->addWidget(overview);
+    auto* view = new HistoryView(HistoryView::Services { database });
+    sections->addWidget(view);
+    activate(&window);
+    sidebar->setFocus();
+
+    AccessibleEventLog reader;
+    for (int arrival = 1; arrival <= 2; ++arrival) {
+        SCOPED_TRACE(arrival);
+        sections->setCurrentWidget(view);
+        view->model().waitForLoad();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownAnnouncements(&window).size() == arrival; }, 5000))
+            << shownAnnouncements(&window).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(shownAnnouncements(&window).last(), kNotEnough);
+        EXPECT_EQ(heardOnArrival(firstStop(view)), QStringLiteral("1h ") + kNotEnough);
+        sections->setCurrentWidget(overview);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), sidebar);
+}
+
 // A store that cannot make its tables (a full disk at the first start) keeps
 // no history: the empty state says so and why, rather than asking to come
 // back later, until a write has made them and the next load comes.
@@ -519,16 +607,85 @@ TEST(HistoryViewEmpty, AStoreThatKeepsNoHistorySaysSoAndWhyUntilItKeepsItAgain)
     EXPECT_TRUE(text->isVisibleTo(&view));
     EXPECT_EQ(text->text(), QStringLiteral("History is not being kept.\n"
                                            "The disk is full. Recording starts by itself as soon as there is room."));
+    EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h ") + kNotKept);
 
     // Room again: the sampling's next row (older than the hour on view) makes
-    // the tables.
+    // the tables, and the view follows while it is open.
+    activate(&view);
+    AccessibleEventLog reader;
     disk.makeRoom();
     database.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {},
                             {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(kNow - 7200, Qt::UTC));
-    view.model().refresh();
-    view.model().waitForLoad();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownAnnouncements(&view).isEmpty(); }, 5000));
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
     EXPECT_EQ(text->text(), QStringLiteral("Not enough historical data collected yet.\nCheck back in a few minutes."));
+    EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotEnough });
+    EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h ") + kNotEnough);
+}
+
+// A disk that fills while the view shows charts: they stay, with a notice
+// above them that history is not being kept and why, told to readers as it
+// comes and said with the first stop; once a row is kept again the notice
+// goes and the charts take the new row, without the view being opened anew.
+TEST(HistoryViewFullDisk, ChartsStayWithANoticeUntilThereIsRoomAgain)
+{
+    QTemporaryDir folder;
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    testsupport::DiskLimit disk;
+    DatabaseManager database(folder.filePath(QStringLiteral("history.sqlite")), disk.setUp(1'000'000));
+    const auto insert = [&database](int64_t at) {
+        database.insertSnapshot(30, 40, 5e10, 1000, 2000, 40, MemoryPressureLevel::normal, QStringLiteral("Nominal"),
+                                {}, {}, {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(at, Qt::UTC));
+    };
+    for (int64_t at = kNow - 1800; at < kNow - 1200; at += 10)
+        insert(at);
+    HistoryView view(HistoryView::Services { database });
+    view.resize(800, 650);
+    activate(&view);
+    view.model().waitForLoad();
+    auto* pages = view.findChild<QStackedWidget*>(QStringLiteral("history.content"));
+    auto* notice = child<QWidget>(&view, "history.keepingNotice");
+    auto* noticeText = child<QLabel>(&view, "history.keepingText");
+    ASSERT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.scroll"));
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h"));
+
+    AccessibleEventLog reader;
+    disk.fill();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (int64_t at = kNow - 1200; database.historyKeeping().isKept() && at < kNow; at += 10)
+        insert(at);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(database.historyKeeping().obstacle, HistoryKeeping::Obstacle::diskFull);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 5000));
+    const size_t rowsWhileFull = view.model().rowCount();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.scroll"));
+    EXPECT_EQ(noticeText->text(), QStringLiteral("History is not being kept.\n"
+                                                 "The disk is full. Recording starts by itself as soon as there is room."));
+    EXPECT_LT(topOf(&view, notice), topOf(&view, view.chartSection(HoveredChartType::cpu)));
+    EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotKept });
+    EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h ") + kNotKept);
+
+    // The notice wraps in the room it has, and none of it is cut.
+    for (const int width : { 800, 500, 360 }) {
+        SCOPED_TRACE(width);
+        view.resize(width, 650);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return view.width() == width && noticeText->height() >= noticeText->heightForWidth(noticeText->width());
+        }, 2000)) << "text " << noticeText->width() << " wide, " << noticeText->height() << " high";
+    }
+    view.resize(800, 650);
+
+    disk.makeRoom();
+    insert(kNow - 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+    EXPECT_EQ(view.model().rowCount(), rowsWhileFull + 1);
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.scroll"));
+    EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h"));
+    EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotKept });
 }
 
 TEST(HistoryViewImpossibleRows, FiguresThatCannotBeRealAreGapsNotScale)
@@ -760,18 +917,26 @@ TEST(HistoryViewEmpty, ShowsTheLoadingLookNotTheEmptyTextUntilTheStoreHasAnswere
     pool.start([&held] { held.acquire(); });
     HistoryView view(HistoryView::Services { database, &pool });
     view.resize(800, 650);
-    view.show();
+    AccessibleEventLog reader;
+    activate(&view);
+    // The window gives the keyboard to the first stop.
+    EXPECT_EQ(QApplication::focusWidget(), firstStop(&view));
     auto* pages = view.findChild<QStackedWidget*>(QStringLiteral("history.content"));
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.loading"));
     auto* dots = pages->currentWidget()->findChild<LoaderDots*>();
     ASSERT_TRUE(dots);
     EXPECT_TRUE(dots->isVisible());
     EXPECT_FALSE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisible());
+    // Readers hear the loading look for what it is, and no text yet.
+    EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h"));
 
     held.release();
     view.model().waitForLoad();
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
     EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisible());
+    // The empty text comes while the keyboard is on the stop: told, and said there.
+    EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotEnough });
+    EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h ") + kNotEnough);
 }
 
 TEST(HistoryChartReading, NamesSayWhatAndOverWhichRows)
