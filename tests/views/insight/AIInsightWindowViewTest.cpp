@@ -782,8 +782,9 @@ TEST_F(AIInsightWindowViewTest, AFailureWhileTheKeyboardIsElsewhereIsAnnouncedAn
 TEST_F(AIInsightWindowViewTest, TheAllowanceUsedUpIsReadWithThePageAndToldWhereTheKeyboardIsNot)
 {
     const auto usedUp = [] {
-        return ScriptedResponse::json(429, QJsonObject { { "error", "You have used all 20 AI explanations this month." },
-                                                         { "ai_usage", QJsonObject { { "used", 20 }, { "limit", 20 } } } });
+        return ScriptedResponse::json(
+            429, QJsonObject { { "error", "You have used all 20 AI explanations this month." },
+                               { "ai_usage", QJsonObject { { "used", 20 }, { "limit", 20 } } } });
     };
     const QString notice
         = QStringLiteral("Monthly AI allowance used. You have used all 20 AI explanations this month.");
