@@ -26,6 +26,7 @@
 #include "views/kit/LoaderDots.h"
 #include "views/kit/MemoryStatView.h"
 #include "views/kit/MetricCard.h"
+#include "views/kit/PageMessage.h"
 #include "views/kit/PremiumGauge.h"
 #include "views/kit/PressureIndicator.h"
 #include "views/kit/ProcessRow.h"
@@ -49,6 +50,18 @@ static void initDashboardSymbols()
 }
 
 namespace {
+
+// The network chart's title, and what shows in the chart's place until its
+// first sample.
+QString networkChartTitle()
+{
+    return QStringLiteral("Network Activity");
+}
+
+QString networkWaitingText()
+{
+    return QStringLiteral("Waiting for samples");
+}
 
 constexpr int kPad = 16;
 
@@ -265,6 +278,7 @@ struct DashboardView::Live {
     SparklineView* cpuSparkline = nullptr;
     ShrinkToFitLabel* networkSeconds = nullptr;
     QWidget* networkWaiting = nullptr;
+    QWidget* centerButton = nullptr; // the first stop
     NetworkSparklineView* networkSparkline = nullptr;
     QWidget* networkCaptionRow = nullptr;
     ShrinkToFitLabel* uploadCaption = nullptr;
@@ -311,6 +325,9 @@ DashboardView::DashboardView(SystemMonitor& monitor, Services services, QWidget*
     connect(&m_alertTransition, &QVariantAnimation::finished, this, &DashboardView::alertTransitionFinished);
 
     m_focusRing = new FocusRing(this);
+    // The network chart's wait, shown in its place, is read with the first
+    // stop and told as it comes.
+    m_reading = new PageMessage(this, nullptr);
 
     m_state = DashboardState::read(m_monitor, m_settings, m_alerts, m_bluetooth);
     build();
@@ -427,6 +444,7 @@ void DashboardView::build()
         column->addWidget(buildFootnote());
 
     m_column->insertWidget(0, m_sectionsHost);
+    m_reading->setFirstStop(m_live->centerButton);
     refreshLiveParts(presenter);
     orderFocusChain();
     // The width is the style's; the popover that shows the view fits itself
@@ -459,12 +477,13 @@ QWidget* DashboardView::buildHeader()
         button->setAccessibleName(accessible);
         connect(button, &QAbstractButton::clicked, this, std::move(action));
         row->addWidget(button);
+        return button;
     };
-    addButton(QStringLiteral("dashboard.header.center"),
-              { QStringLiteral("waveform.path.ecg"), NamedColor::Orange, NamedColor::Orange, NamedColor::Orange, 0.09,
-                0.17 },
-              QStringLiteral("Open Corvanta Center"), QStringLiteral("Open Corvanta Center"),
-              [this] { m_navigator.go(m_monitor, { DashboardDestination::Kind::center, QStringLiteral("overview"), {}, true }); });
+    m_live->centerButton = addButton(
+        QStringLiteral("dashboard.header.center"),
+        { QStringLiteral("waveform.path.ecg"), NamedColor::Orange, NamedColor::Orange, NamedColor::Orange, 0.09, 0.17 },
+        QStringLiteral("Open Corvanta Center"), QStringLiteral("Open Corvanta Center"),
+        [this] { m_navigator.go(m_monitor, { DashboardDestination::Kind::center, QStringLiteral("overview"), {}, true }); });
     addButton(QStringLiteral("dashboard.header.history"),
               { QStringLiteral("clock.arrow.circlepath"), NamedColor::Secondary, NamedColor::Primary,
                 NamedColor::Primary, 0.045, 0.09 },
@@ -634,10 +653,10 @@ QWidget* DashboardView::buildActivityCharts()
     layout->addWidget(cpu, 1);
 
     auto [network, networkColumn] = panel(QStringLiteral("dashboard.activityCharts.network"));
-    networkColumn->addWidget(chartHeader(QStringLiteral("Network Activity"),
+    networkColumn->addWidget(chartHeader(networkChartTitle(),
                                          QStringLiteral("dashboard.activityCharts.networkSeconds"),
                                          &m_live->networkSeconds));
-    m_live->networkWaiting = text(QStringLiteral("Waiting for samples"), ViewTheme::font(9), NamedColor::Secondary,
+    m_live->networkWaiting = text(networkWaitingText(), ViewTheme::font(9), NamedColor::Secondary,
                                   QStringLiteral("dashboard.activityCharts.waiting"));
     static_cast<ShrinkToFitLabel*>(m_live->networkWaiting)->setAlignment(Qt::AlignCenter);
     m_live->networkWaiting->setFixedHeight(30);
@@ -826,6 +845,9 @@ void DashboardView::refreshLiveParts(const DashboardPresenter& p)
                                             : QStringLiteral("\u2191 ") + m_state.formattedUpload);
         live.downloadCaption->setText(waiting ? QString() : QStringLiteral("\u2193 ") + m_state.formattedDownload);
     }
+    m_reading->setTexts(live.networkWaiting && m_state.networkHistory.isEmpty()
+                            ? QStringList { networkChartTitle(), networkWaitingText() }
+                            : QStringList {});
     if (live.processRows[0]) {
         updateProcessColumn(0, p);
         updateProcessColumn(1, p);

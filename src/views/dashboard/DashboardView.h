@@ -19,6 +19,7 @@ class BluetoothMonitor;
 class DashboardNavigator;
 class DashboardStatusStrip;
 class FocusRing;
+class PageMessage;
 class ProcessRow;
 class DatabaseManager;
 class QBoxLayout;
@@ -146,4 +147,5 @@ private:
     std::unique_ptr<Live> m_live;
     QVariantAnimation m_alertTransition;
     FocusRing* m_focusRing = nullptr;
+    PageMessage* m_reading = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "views/kit/LineFirstLabel.h"
 #include "views/kit/LoaderDots.h"
 #include "views/kit/MenuOpening.h"
+#include "views/kit/PageMessage.h"
 #include "views/kit/PopUpPicker.h"
 #include "views/kit/ReadsCurrentItem.h"
 
@@ -198,6 +199,12 @@ IncidentTimelineView::IncidentTimelineView(DatabaseManager& database, AppSetting
     refreshShortcut->setShortcutContext(Qt::WindowShortcut);
     connect(refreshShortcut, &QAction::triggered, this, [this] { m_model->refresh(); });
     addAction(refreshShortcut);
+
+    // What the content region shows in place of the list, or the detail
+    // pane in place of a page, is read with the header's first control and
+    // told as it comes.
+    m_reading = new PageMessage(this, m_alertControls);
+    m_reading->setStopDescription(PageMessage::sentences({ m_alertControls->toolTip() }));
 
     connect(m_model.get(), &IncidentTimelineViewModel::changed, this, &IncidentTimelineView::scheduleRender);
     ViewTheme::onAppearanceChange(this, [this](bool) {
@@ -494,6 +501,7 @@ QWidget* IncidentTimelineView::buildStates()
         outer->addLayout(stack);
         outer->addStretch(1);
         m_content->addWidget(page);
+        m_stateTexts.insert(page, QStringList { spec.title, spec.explanation, spec.footnote });
         return page;
     };
 
@@ -657,6 +665,12 @@ void IncidentTimelineView::render()
     }
     // Otherwise the new group's samples are on their way: the pane keeps
     // what it shows until they arrive.
+    if (m_content->currentWidget() == m_split)
+        m_reading->setTexts(m_detailPane->currentWidget() == m_detailPlaceholder
+                                ? QStringList { static_cast<QLabel*>(m_detailPlaceholder)->text() }
+                                : QStringList {});
+    else
+        m_reading->setTexts(m_stateTexts.value(m_content->currentWidget()));
     renderSettings();
 }
 

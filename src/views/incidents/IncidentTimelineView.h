@@ -3,6 +3,7 @@
 #include "views/incidents/IncidentTimelineViewModel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -12,6 +13,7 @@ class AppSettings;
 class DatabaseManager;
 class IncidentDetailView;
 class IncidentListModel;
+class PageMessage;
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -121,6 +123,10 @@ private:
     IncidentDetailView* m_detail = nullptr;
     QWidget* m_detailPlaceholder = nullptr;
     QWidget* m_detailLoading = nullptr;
+    // The texts each full-size state shows in place of the list, in screen
+    // order, and their reading at the header's first control.
+    QHash<QWidget*, QStringList> m_stateTexts;
+    PageMessage* m_reading = nullptr;
     bool m_syncingSelection = false;
     ReduceMotionSource m_reduceMotion;
 };

@@ -11,6 +11,7 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/PageMessage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -367,17 +368,39 @@ void AIInsightWindowView::rebuildContent()
             next->show();
         stop = firstKeyboardStop(next);
     }
-    if (keyboardFollows)
-        (stop ? stop : m_scroll)->setFocus(Qt::OtherFocusReason);
+    QWidget* landing = keyboardFollows ? (stop ? stop : m_scroll) : nullptr;
+    if (landing)
+        landing->setFocus(Qt::OtherFocusReason);
     if (old) {
         m_contentLayout->removeWidget(old);
         old->deleteLater();
         old->hide();
     }
-    // Arriving on Try Again, readers hear why it is there; elsewhere the
-    // failure is said as it appears.
-    if (state.kind == AIExplainState::Kind::error && !(keyboardFollows && stop))
-        AccessibleAnnouncement::announce(this, AIInsightPresenter::errorAnnouncement(state.message));
+    // What shows in place of an answer (the wait, the allowance used up, a
+    // failure) is read with the page's first stop. Where the keyboard moves
+    // on to it, readers hear it there: Analyzing... itself, Try Again with
+    // its reason, the page with the notice; elsewhere it is said as it
+    // appears.
+    const QString message = spokenMessage();
+    if (m_scroll->accessibleDescription() != message)
+        m_scroll->setAccessibleDescription(message);
+    if (!message.isEmpty() && isVisible() && !(landing && landing != focus))
+        AccessibleAnnouncement::announce(this, message);
+}
+
+QString AIInsightWindowView::spokenMessage() const
+{
+    const AIExplainState& state = m_model->state();
+    switch (state.kind) {
+    case AIExplainState::Kind::loading: return PageMessage::sentences({ QStringLiteral("Analyzing...") });
+    case AIExplainState::Kind::quotaExhausted:
+        return PageMessage::sentences({ QStringLiteral("Monthly AI allowance used"), state.message });
+    case AIExplainState::Kind::error: return AIInsightPresenter::errorAnnouncement(state.message);
+    case AIExplainState::Kind::idle:
+    case AIExplainState::Kind::identity:
+    case AIExplainState::Kind::result: break;
+    }
+    return {};
 }
 
 QWidget* AIInsightWindowView::loadingRow()

@@ -37,6 +37,9 @@ private:
     QWidget* resultLayout(const AIDiagnosis& diagnosis);
     QWidget* noticeLayout(const QString& message);
     QWidget* errorLayout(const QString& message);
+    // What the content shows in place of an answer, as readers get it;
+    // empty while it shows one.
+    QString spokenMessage() const;
 
     AIInsightViewModel* m_model;
     bool m_started = false;

@@ -9,6 +9,7 @@
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/PageMessage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -165,6 +166,9 @@ ExtendedInsightView::ExtendedInsightView(SystemMonitor& monitor, std::int64_t pr
     pageLayout->addStretch();
     m_scroll->setWidget(page);
 
+    // What the AI Insight card shows in place of an explanation is read with
+    // the page's stop and told as it comes.
+    m_reading = new PageMessage(this, m_scroll);
     rebuildCard();
     refresh();
     connect(m_model, &ProcessInsightViewModel::stateChanged, this, &ExtendedInsightView::rebuildCard);
@@ -198,6 +202,7 @@ void ExtendedInsightView::refresh()
 {
     const std::optional<ProcessDetail> process = m_model->process();
     m_stack->setCurrentIndex(process ? 1 : 0);
+    updateReading();
     if (!process)
         return;
     m_tile->setText(ProcessInsightPresenter::initials(process->name), ProcessInsightPresenter::tileColor(*process));
@@ -279,7 +284,7 @@ void ExtendedInsightView::rebuildCard()
         auto* layout = rowLayout(content, 12);
         layout->setContentsMargins(24, 24, 24, 24);
         layout->addWidget(new LoaderDots(NamedColor::Purple, content));
-        layout->addWidget(label(QStringLiteral("Analyzing process behavior..."),
+        layout->addWidget(label(analyzingText(),
                                 ViewTheme::font(14, QFont::Medium, ViewTheme::FontDesign::rounded), NamedColor::Purple,
                                 content, true),
                           1);
@@ -294,7 +299,7 @@ void ExtendedInsightView::rebuildCard()
     case ProcessInsightViewModel::State::Kind::error: {
         content->setObjectName(QStringLiteral("processInsight.error"));
         auto* layout = column(content, 8, QMargins(24, 24, 24, 24));
-        layout->addWidget(label(QStringLiteral("Couldn't fetch explanation."), ViewTheme::font(14, QFont::Medium),
+        layout->addWidget(label(fetchFailedText(), ViewTheme::font(14, QFont::Medium),
                                 NamedColor::Primary, content, true));
         auto* message = label(state.text, ViewTheme::font(12), NamedColor::Secondary, content, true);
         message->setObjectName(QStringLiteral("processInsight.message"));
@@ -311,4 +316,23 @@ void ExtendedInsightView::rebuildCard()
     }
     m_cardContent = content;
     m_cardLayout->addWidget(content);
+    updateReading();
+}
+
+void ExtendedInsightView::updateReading()
+{
+    if (!m_reading)
+        return;
+    // A process no longer listed: the page is empty and says nothing.
+    const auto& state = m_model->state();
+    QStringList texts;
+    if (m_stack->currentIndex() == 1) {
+        switch (state.kind) {
+        case ProcessInsightViewModel::State::Kind::idle:
+        case ProcessInsightViewModel::State::Kind::loading: texts = { analyzingText() }; break;
+        case ProcessInsightViewModel::State::Kind::error: texts = { fetchFailedText(), state.text }; break;
+        case ProcessInsightViewModel::State::Kind::result: break;
+        }
+    }
+    m_reading->setTexts(texts);
 }

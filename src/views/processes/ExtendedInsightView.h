@@ -14,6 +14,7 @@ class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 class InsightTile;
+class PageMessage;
 
 // The insight page of one process in the processes window: initials tile,
 // name and live badges, the "AI Insight" card and the machine's System
@@ -39,6 +40,10 @@ private:
     void rebuildCard();
     void refreshBadges(const ProcessDetail& process);
     void refreshGrid();
+    // Gives readers what the card shows in place of an explanation.
+    void updateReading();
+    static QString analyzingText() { return QStringLiteral("Analyzing process behavior..."); }
+    static QString fetchFailedText() { return QStringLiteral("Couldn't fetch explanation."); }
 
     ProcessInsightViewModel* m_model;
     std::function<ProcessInsightPresenter::MachineFacts()> m_facts;
@@ -54,4 +59,5 @@ private:
     QWidget* m_grid = nullptr;
     AdaptiveGridLayout* m_gridLayout = nullptr;
     QList<ProcessInsightPresenter::InfoCell> m_cells;
+    PageMessage* m_reading = nullptr;
 };

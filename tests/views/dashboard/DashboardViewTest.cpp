@@ -1243,6 +1243,39 @@ TEST_F(DashboardViewTest, TheNetworkChartShowsItsSamplesWhileTheCpuHasNoReading)
     EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.activityCharts.networkSeconds")->text(), QStringLiteral("6s"));
 }
 
+// Until its first sample the network chart's place says "Waiting for
+// samples": the popover's first stop reads it with the chart's title, and it
+// is told where it appears while the popover is shown. Once a sample has
+// come, or in a style without the chart, the stop reads as it always did.
+TEST_F(DashboardViewTest, TheNetworkChartsWaitIsReadWithTheFirstStopUntilItsFirstSample)
+{
+    monitor.networkHistory = QList<SystemMonitor::NetworkSample>();
+    testsupport::AccessibleEventLog reader;
+    DashboardView& v = makeView(DashboardStyle::compact);
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    const QString own = testsupport::heardOnArrival(find("dashboard.header.center"));
+    EXPECT_TRUE(own.startsWith(QStringLiteral("Open Corvanta Center")));
+    EXPECT_FALSE(own.contains(QStringLiteral("Waiting")));
+
+    settings.dashboardStyle = DashboardStyle::detailed;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::shownAnnouncements(&v).isEmpty(); }, 5000));
+    const QString waiting = QStringLiteral("Network Activity. Waiting for samples.");
+    EXPECT_EQ(testsupport::shownAnnouncements(&v), QStringList { waiting });
+    EXPECT_EQ(testsupport::heardOnArrival(find("dashboard.header.center")),
+              QStringLiteral("Open Corvanta Center ") + waiting);
+
+    // The sections built anew show on the next pass of the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("dashboard.activityCharts.waiting"); }, 5000));
+    SystemMonitor::CycleResults cycle;
+    cycle.network.upload = 1000;
+    monitor.publish(cycle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("dashboard.activityCharts.networkSparkline"); }, 5000));
+    EXPECT_FALSE(shown("dashboard.activityCharts.waiting"));
+    EXPECT_EQ(testsupport::heardOnArrival(find("dashboard.header.center")), own);
+    EXPECT_EQ(testsupport::shownAnnouncements(&v).size(), 1);
+}
+
 TEST_F(DashboardViewTest, TopProcessNamesGetTheSameRoomInBothColumnsAndTheirTipsNameThemWhole)
 {
     // One process leads both columns: its memory figure is wider than its

@@ -4,6 +4,7 @@
 #include "common/ProcessNameText.h"
 #include "incidents/IncidentNarrativeBuilder.h"
 #include "monitoring/SystemInfo.h"
+#include "platform/RunningSystem.h"
 #include "support/AccessibleEventLog.h"
 #include "support/ChartPictures.h"
 #include "support/SettledPlaces.h"
@@ -1581,6 +1582,92 @@ TEST_F(TimelineView, InAShortNarrowPaneTheListAndTheDetailKeepRoomAndThePageScro
         // The page is taller than the pane: it scrolls down to the detail.
         EXPECT_GE(scroll->verticalScrollBar()->maximum(), detail.bottom() - scroll->viewport()->height() + 1);
     }
+}
+
+// What the content region shows in place of the list, and the detail pane in
+// place of an incident's page, is heard with the header's first control as
+// the keyboard arrives, and told where it comes while the keyboard is
+// elsewhere (typing a search that finds nothing); with an incident shown the
+// control reads as it always did.
+TEST_F(TimelineView, WhatIsShownInPlaceOfTheListIsHeardWithTheFirstControlAndToldAsItComes)
+{
+    testsupport::AccessibleEventLog reader;
+    const QString controls = QStringLiteral("Incident recording and performance alert controls Choose which incidents "
+                                            "are recorded or temporarily silence performance notifications.");
+    {
+        // Nothing stored, in its own window: the keyboard starts on the
+        // control that says it, so nothing more is told.
+        auto& view = open();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        auto* first = find<QToolButton>("timeline.alertControls");
+        ASSERT_EQ(QApplication::focusWidget(), first);
+        EXPECT_EQ(testsupport::heardOnArrival(first),
+                  controls + QStringLiteral(" No sustained slowdowns recorded. Corvanta records an incident only after "
+                                            "CPU load, ")
+                      + RunningSystem::name()
+                      + QStringLiteral("-reported memory pressure, or thermal pressure remains elevated long enough "
+                                       "to be meaningful. Brief spikes are intentionally ignored."));
+        EXPECT_TRUE(testsupport::shownAnnouncements(&view).isEmpty());
+        m_view.reset();
+    }
+
+    seedCpuIncident(kNow - kHour, kNow - kHour + 300);
+    auto& view = open();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* first = find<QToolButton>("timeline.alertControls");
+    EXPECT_EQ(testsupport::heardOnArrival(first), controls);
+
+    // A search that finds nothing, typed where the keyboard is.
+    auto* search = find<QLineEdit>("timeline.searchField");
+    search->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(search, QStringLiteral("no such process"));
+    settle();
+    ASSERT_EQ(currentRegion(), find("timeline.noMatchesState"));
+    const QString noMatches = QStringLiteral(
+        "No incidents match these filters. Try a wider time range, another category, or clear the search.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::shownAnnouncements(&view).isEmpty(); }, 5000));
+    EXPECT_EQ(testsupport::shownAnnouncements(&view), QStringList { noMatches });
+    EXPECT_EQ(testsupport::heardOnArrival(first), controls + QLatin1Char(' ') + noMatches);
+
+    // The list back; then no incident chosen, the detail pane's own text.
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("cc1"));
+    settle();
+    ASSERT_EQ(currentRegion(), find("timeline.split"));
+    EXPECT_EQ(testsupport::heardOnArrival(first), controls);
+    find<QListView>("timeline.incidentList")->selectionModel()->clearSelection();
+    settle();
+    const QString choose = QStringLiteral("Select an incident to inspect its evidence.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::shownAnnouncements(&view).size() == 2; }, 5000));
+    EXPECT_EQ(testsupport::shownAnnouncements(&view).last(), choose);
+    EXPECT_EQ(testsupport::heardOnArrival(first), controls + QLatin1Char(' ') + choose);
+}
+
+// As a section of another window chosen while the keyboard stays in that
+// window's sidebar, the timeline tells what it shows in place of the list
+// once its incidents are loaded.
+TEST_F(TimelineView, AsASectionChosenFromASidebarItTellsWhatItShowsInPlaceOfTheList)
+{
+    testsupport::AccessibleEventLog reader;
+    QWidget window;
+    window.resize(1300, 800);
+    auto* layout = new QHBoxLayout(&window);
+    auto* sidebar = new QPushButton(QStringLiteral("Incidents"));
+    layout->addWidget(sidebar);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    sidebar->setFocus(Qt::TabFocusReason);
+    auto* section = new IncidentTimelineView(store(), *m_settings.settings);
+    layout->addWidget(section);
+    section->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::shownAnnouncements(&window).isEmpty(); }, 5000));
+    EXPECT_TRUE(testsupport::shownAnnouncements(&window).first().startsWith(
+        QStringLiteral("No sustained slowdowns recorded. Corvanta records an incident only after")));
+    EXPECT_EQ(testsupport::shownAnnouncements(&window).size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), sidebar);
 }
 
 } // namespace incidenttimelineviewtest

@@ -767,8 +767,62 @@ TEST_F(AIInsightWindowViewTest, AFailureWhileTheKeyboardIsElsewhereIsAnnouncedAn
     ASSERT_TRUE(settle(*view));
     ASSERT_TRUE(find(*view, "aiInsight.error"));
     EXPECT_EQ(QApplication::focusWidget(), manage);
+    // The wait, then the failure, each as it appears.
     EXPECT_EQ(testsupport::shownAnnouncements(view.get()),
-              QStringList { QStringLiteral("Analysis Unavailable. Busy right now") });
+              (QStringList { QStringLiteral("Analyzing..."), QStringLiteral("Analysis Unavailable. Busy right now") }));
+    // The page's first stop reads it too.
+    EXPECT_EQ(testsupport::heardOnArrival(find(*view, "aiInsight.scroll")),
+              QStringLiteral("AI insight Analysis Unavailable. Busy right now"));
+}
+
+// The allowance used up shows a notice in place of the answer, which has no
+// control of its own: the keyboard goes on to the page, which reads it, and
+// nothing more is said. With the keyboard elsewhere the wait and the notice
+// are said as they appear. With an answer the page reads its name alone.
+TEST_F(AIInsightWindowViewTest, TheAllowanceUsedUpIsReadWithThePageAndToldWhereTheKeyboardIsNot)
+{
+    const auto usedUp = [] {
+        return ScriptedResponse::json(
+            429, QJsonObject { { "error", "You have used all 20 AI explanations this month." },
+                               { "ai_usage", QJsonObject { { "used", 20 }, { "limit", 20 } } } });
+    };
+    const QString notice
+        = QStringLiteral("Monthly AI allowance used. You have used all 20 AI explanations this month.");
+    testsupport::AccessibleEventLog reader; // a screen reader listens
+    {
+        server.enqueue(usedUp());
+        auto view = make(live(InsightMetricType::systemDiagnosis(), std::nullopt));
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        ASSERT_TRUE(settle(*view));
+        ASSERT_TRUE(find(*view, "aiInsight.quotaExhausted"));
+        auto* page = find<QScrollArea>(*view, "aiInsight.scroll");
+        EXPECT_EQ(QApplication::focusWidget(), page);
+        EXPECT_EQ(testsupport::heardOnArrival(page), QStringLiteral("AI insight ") + notice);
+        EXPECT_TRUE(testsupport::shownAnnouncements(view.get()).isEmpty());
+    }
+
+    quotaStore.storedQuota = std::optional<AIQuota>();
+    server.enqueue(ScriptedResponse::json(200, answer("A text editor.", "Edits.", "nominal", 3, 20)));
+    server.enqueue(usedUp());
+    auto view = make(live(InsightMetricType::processCPU(QStringLiteral("editor"))));
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(settle(*view));
+    ASSERT_TRUE(find(*view, "aiInsight.identity"));
+    auto* page = find<QScrollArea>(*view, "aiInsight.scroll");
+    EXPECT_EQ(testsupport::heardOnArrival(page), QStringLiteral("AI insight"));
+    auto* manage = find<QPushButton>(*view, "aiInsight.manageProcess");
+    manage->setFocus(Qt::TabFocusReason);
+    view->model().diagnose();
+    EXPECT_EQ(testsupport::heardOnArrival(page), QStringLiteral("AI insight Analyzing..."));
+    ASSERT_TRUE(settle(*view));
+    ASSERT_TRUE(find(*view, "aiInsight.quotaExhausted"));
+    EXPECT_EQ(QApplication::focusWidget(), manage);
+    EXPECT_EQ(testsupport::shownAnnouncements(view.get()), (QStringList { QStringLiteral("Analyzing..."), notice }));
+    EXPECT_EQ(testsupport::heardOnArrival(page), QStringLiteral("AI insight ") + notice);
 }
 
 } // namespace aiinsightwindowviewtest

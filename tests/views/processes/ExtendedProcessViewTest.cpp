@@ -1,6 +1,7 @@
 #include "../insight/AIServiceFixture.h"
 #include "platform/ChildProcess.h"
 #include "platform/ProcessSignaller.h"
+#include "support/AccessibleEventLog.h"
 #include "support/SettledPlaces.h"
 #include "support/TextCuts.h"
 #include "support/ViewPictures.h"
@@ -1261,4 +1262,53 @@ TEST_F(ExtendedProcessViewTest, SentencesAboutANameInARightToLeftScriptKeepTheIn
     EXPECT_EQ(paragraphDirection(message->text()), Qt::LeftToRight);
     EXPECT_FALSE(message->accessibleName().contains(QChar(0x200E)));
     box->reject();
+}
+
+// What a process's AI Insight card shows in place of an explanation (the
+// wait, a failure) is read with the page's stop and told as it comes while
+// the keyboard is on the way back; with an explanation the stop reads as
+// before, and a page whose process is gone, empty, reads nothing of a card.
+TEST_F(ExtendedProcessViewTest, TheInsightCardsWaitAndFailureAreReadWithThePageAndToldAsTheyCome)
+{
+    FakePs ps;
+    ChildProcess::setShared(&ps);
+    const auto restore = qScopeGuard([] { ChildProcess::setShared(nullptr); });
+    server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } }));
+    server.enqueue(ScriptedResponse::json(200, answer("Fine.", "All good.")));
+    ProcessInsightViewModel::Dependencies deps;
+    deps.explainer = explainer.get();
+    testsupport::AccessibleEventLog reader;
+    auto view = make();
+    view->setInsightDependencies(deps);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTableView* table = view->individualTable();
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_TRUE(view->detailPage());
+    auto* back = view->findChild<QPushButton*>(QStringLiteral("processes.back"));
+    ASSERT_EQ(QApplication::focusWidget(), back);
+    auto* stop = view->detailPage()->findChild<QScrollArea*>(QStringLiteral("processInsight.scroll"));
+    ASSERT_TRUE(stop);
+    const QString analyzing = QStringLiteral("Analyzing process behavior...");
+    const QString failed = QStringLiteral("Couldn't fetch explanation. Allowance used.");
+    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return testsupport::shownAnnouncements(view.get()).size() == 2; }));
+    EXPECT_EQ(testsupport::shownAnnouncements(view.get()), (QStringList { analyzing, failed }));
+    EXPECT_EQ(testsupport::heardOnArrival(stop), QStringLiteral("Process details ") + failed);
+
+    // Retried: the wait again, then the explanation, which the page reads.
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("processInsight.retry")), Qt::LeftButton);
+    ASSERT_TRUE(LocalHttpServer::waitUntil(
+        [&] { return view->detailPage()->findChild<QWidget*>(QStringLiteral("processInsight.result")); }));
+    EXPECT_EQ(testsupport::shownAnnouncements(view.get()), (QStringList { analyzing, failed, analyzing }));
+    EXPECT_EQ(testsupport::heardOnArrival(stop), QStringLiteral("Process details"));
+
+    // A process that is not listed: an empty page, whose card is not read.
+    ExtendedInsightView gone(monitor, 99999, SelectedInsight(InsightMetricType::processRAM("x"), std::nullopt,
+                                                             InsightContextMode::live, std::nullopt),
+                             deps);
+    gone.show();
+    auto* goneStop = gone.findChild<QScrollArea*>(QStringLiteral("processInsight.scroll"));
+    EXPECT_FALSE(goneStop->isVisible());
+    EXPECT_EQ(testsupport::heardOnArrival(goneStop), QStringLiteral("Process details"));
 }
