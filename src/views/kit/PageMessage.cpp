@@ -4,6 +4,7 @@
 #include "views/kit/AccessibleText.h"
 #include "views/kit/StandardAccessibility.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QHideEvent>
@@ -64,8 +65,15 @@ void PageMessage::describeStop()
     if (!m_stop)
         return;
     // Readers take a widget's tool tip for its description where it has none
-    // of its own: the message comes after that one.
-    QString description = m_stopDescription.isEmpty() && !m_text.isEmpty() ? m_stop->toolTip() : m_stopDescription;
+    // of its own: the message comes after that one, unless it only repeats
+    // the name.
+    QString description = m_stopDescription;
+    if (description.isEmpty() && !m_text.isEmpty()) {
+        description = m_stop->toolTip();
+        const auto* button = qobject_cast<const QAbstractButton*>(m_stop.data());
+        if (description == m_stop->accessibleName() || (button && description == shownMnemonicText(button->text())))
+            description.clear();
+    }
     if (!m_text.isEmpty())
         description += (description.isEmpty() ? QString() : QStringLiteral(" ")) + m_text;
     if (m_stop->accessibleDescription() != description)

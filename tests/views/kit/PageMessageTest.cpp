@@ -66,6 +66,10 @@ TEST(PageMessageTest, TheFirstStopSaysTheMessageAfterItsOwnDescription)
     EXPECT_EQ(heardOnArrival(export_), QStringLiteral("Export Export CSV (Ctrl+E) Nothing found."));
     reading->setTexts({});
     EXPECT_EQ(heardOnArrival(export_), QStringLiteral("Export Export CSV (Ctrl+E)"));
+    // One that only repeats the name is left out.
+    export_->setToolTip(QStringLiteral("Export"));
+    reading->setTexts({ QStringLiteral("Nothing found") });
+    EXPECT_EQ(heardOnArrival(export_), QStringLiteral("Export Nothing found."));
 }
 
 TEST(PageMessageTest, AMessageIsToldWhereItComesOrChangesWhileTheKeyboardIsElsewhere)
