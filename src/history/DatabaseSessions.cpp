@@ -54,8 +54,12 @@ std::optional<int64_t> DatabaseManager::startSession(const QString& name)
         return std::nullopt;
     insert.bindString(1, name);
     insert.bindInt64(2, nowSeconds());
-    if (insert.step() != SQLITE_DONE)
+    if (insert.step() != SQLITE_DONE) {
+        // A start a full disk refused: history is not kept until a row is.
+        if (const HistoryKeeping failure = lastFailure(); !failure.isKept())
+            setKeeping(failure);
         return std::nullopt;
+    }
     m_activeSessionId = sqlite3_last_insert_rowid(m_db);
     m_activeSessionName = name;
     m_sessionStartTime = Clock::shared().now();

@@ -120,8 +120,13 @@ bool SessionRecordingModel::startRecording()
     const QString trimmed = trimmedName(m_sessionName);
     const QString name = trimmed.isEmpty() ? defaultName(Clock::shared().now()) : trimmed;
     if (!m_database.startSession(name)) {
+        // A store that keeps no history says why, in the words its views use.
+        const HistoryKeeping keeping = m_database.historyKeeping();
         m_errorText = m_database.isRecording() ? QStringLiteral("A session is already being recorded.")
-                                               : QStringLiteral("Recording could not start: the history database is not available.");
+            : !keeping.isKept()
+            ? QStringLiteral("Recording could not start. ") + HistoryKeepingText::title() + QStringLiteral(". ")
+                + HistoryKeepingText::reason(keeping)
+            : QStringLiteral("Recording could not start: the history database is not available.");
         emit changed();
         return false;
     }

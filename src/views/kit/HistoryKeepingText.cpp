@@ -46,6 +46,11 @@ QString explanation(const HistoryKeeping& keeping)
     return words.outlook ? reason + QLatin1Char(' ') + QString::fromUtf8(words.outlook) : reason;
 }
 
+QString reason(const HistoryKeeping& keeping)
+{
+    return QString::fromUtf8(wordsFor(keeping.obstacle).reason);
+}
+
 QString notice(const HistoryKeeping& keeping)
 {
     return title() + QStringLiteral(".\n") + explanation(keeping);

@@ -14,6 +14,8 @@ QString title();
 // Why, and when recording starts where it starts by itself: "The disk is
 // full. Recording starts by itself as soon as there is room."
 QString explanation(const HistoryKeeping& keeping);
+// Why alone: "The disk is full."
+QString reason(const HistoryKeeping& keeping);
 // The title and the explanation on two lines.
 QString notice(const HistoryKeeping& keeping);
 

@@ -502,6 +502,54 @@ TEST_F(DashboardViewTest, RecordingRowSaysWhileHistoryIsNotKeptUntilASampleIsWri
     EXPECT_TRUE(shown("dashboard.recordingBar.recording"));
 }
 
+// A start that a store keeping no history refused says why, in the words the
+// history views use, whether the disk was full from the first start or
+// filled since.
+TEST_F(DashboardViewTest, ARecordingAFullDiskRefusedSaysWhy)
+{
+    for (const bool fullFromTheStart : { true, false }) {
+        SCOPED_TRACE(fullFromTheStart ? "full from the first start" : "filled since");
+        testsupport::DiskLimit disk;
+        const QString path = folder.filePath(fullFromTheStart ? QStringLiteral("full.sqlite") : QStringLiteral("filled.sqlite"));
+        std::unique_ptr<DatabaseManager> store;
+        if (fullFromTheStart) {
+            store = disk.openFull(path);
+        } else {
+            store = std::make_unique<DatabaseManager>(path, disk.setUp(1'000'000));
+            disk.fill();
+            // Sessions until the full disk refuses one.
+            testing::internal::CaptureStderr();
+            for (int i = 0; i < 10'000 && store->startSession(QStringLiteral("filler")); ++i)
+                store->stopSession();
+            testing::internal::GetCapturedStderr();
+            ASSERT_EQ(store->historyKeeping().obstacle, HistoryKeeping::Obstacle::diskFull);
+        }
+        struct ClosedFirst {
+            std::unique_ptr<DashboardView>& popover;
+            ~ClosedFirst() { popover.reset(); }
+        } closedFirst { view };
+        DashboardView::Services services;
+        services.settings = &settings;
+        services.alerts = &alerts;
+        services.bluetooth = bluetooth.monitor.get();
+        services.navigator = &navigator;
+        services.database = store.get();
+        services.saveDialog = &saveDialog;
+        view = std::make_unique<DashboardView>(monitor, services);
+        view->resize(view->sizeHint());
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+
+        testing::internal::CaptureStderr();
+        click("dashboard.recordingBar.record");
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(store->isRecording());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown("dashboard.recordingBar.error"); }));
+        EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.recordingBar.error")->text(),
+                  QStringLiteral("Recording could not start. History is not being kept. The disk is full."));
+    }
+}
+
 // The dated name a blank field records under is shown whole in every style,
 // also where the month's abbreviation is longer.
 TEST_F(DashboardViewTest, RecordingRowShowsTheDefaultSessionNameWhole)
