@@ -43,10 +43,12 @@ struct DashboardServices {
     DatabaseManager database { folder.filePath(QStringLiteral("history.sqlite")) };
 
     // A dashboard of the given style on these services, shown at its own
-    // size; whether a process exists is the live system's answer unless given.
+    // size; whether a process exists is the live system's answer unless given,
+    // and the history store is `store` where one is given.
     std::unique_ptr<DashboardView> showDashboard(DashboardStyle style, DashboardNavigator& navigator,
                                                  SaveFileDialog& saveDialog,
-                                                 std::function<bool(std::int64_t)> processExists = {})
+                                                 std::function<bool(std::int64_t)> processExists = {},
+                                                 DatabaseManager* store = nullptr)
     {
         settings.dashboardStyle = style;
         DashboardView::Services services;
@@ -54,7 +56,7 @@ struct DashboardServices {
         services.alerts = &alerts;
         services.bluetooth = bluetooth.monitor.get();
         services.navigator = &navigator;
-        services.database = &database;
+        services.database = store ? store : &database;
         services.saveDialog = &saveDialog;
         services.processExists = std::move(processExists);
         auto view = std::make_unique<DashboardView>(monitor, services);

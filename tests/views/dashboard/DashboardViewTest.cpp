@@ -434,16 +434,7 @@ TEST_F(DashboardViewTest, RecordingRowSaysWhileHistoryIsNotKeptUntilASampleIsWri
     } closedFirst { view };
     const auto openPopover = [&] {
         view.reset();
-        DashboardView::Services services;
-        services.settings = &settings;
-        services.alerts = &alerts;
-        services.bluetooth = bluetooth.monitor.get();
-        services.navigator = &navigator;
-        services.database = &store;
-        services.saveDialog = &saveDialog;
-        view = std::make_unique<DashboardView>(monitor, services);
-        view->resize(view->sizeHint());
-        view->show();
+        view = showDashboard(settings.dashboardStyle, navigator, saveDialog, {}, &store);
         view->activateWindow();
         return QTest::qWaitForWindowActive(view.get());
     };
@@ -528,16 +519,7 @@ TEST_F(DashboardViewTest, ARecordingAFullDiskRefusedSaysWhy)
             std::unique_ptr<DashboardView>& popover;
             ~ClosedFirst() { popover.reset(); }
         } closedFirst { view };
-        DashboardView::Services services;
-        services.settings = &settings;
-        services.alerts = &alerts;
-        services.bluetooth = bluetooth.monitor.get();
-        services.navigator = &navigator;
-        services.database = store.get();
-        services.saveDialog = &saveDialog;
-        view = std::make_unique<DashboardView>(monitor, services);
-        view->resize(view->sizeHint());
-        view->show();
+        view = showDashboard(settings.dashboardStyle, navigator, saveDialog, {}, store.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
 
         testing::internal::CaptureStderr();

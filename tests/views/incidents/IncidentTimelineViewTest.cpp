@@ -87,6 +87,30 @@ protected:
         return *m_view;
     }
 
+    // A window whose sidebar holds the keyboard, as the Center's does, with
+    // the view put beside it and shown as a section chosen there.
+    struct Section {
+        std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+        QPushButton* sidebar = nullptr;
+        IncidentTimelineView* view = nullptr;
+    };
+    Section openAsSection(QSize size = QSize(1300, 800))
+    {
+        Section section;
+        section.window->resize(size);
+        auto* layout = new QHBoxLayout(section.window.get());
+        section.sidebar = new QPushButton(QStringLiteral("Incidents"));
+        layout->addWidget(section.sidebar);
+        section.window->show();
+        section.window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(section.window.get()));
+        section.sidebar->setFocus(Qt::TabFocusReason);
+        section.view = new IncidentTimelineView(store(), *m_settings.settings);
+        layout->addWidget(section.view);
+        section.view->show();
+        return section;
+    }
+
     void settle()
     {
         waitIdle(m_view->viewModel());
@@ -1344,18 +1368,8 @@ TEST_F(TimelineView, OpensWithTheKeyboardOnItsFirstStopAndTheSearchFieldShowsIts
     EXPECT_EQ(frame->grab().toImage().pixelColor(edge), unringed);
 
     // Shown inside a window whose keyboard is elsewhere, it takes nothing.
-    QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    auto* sidebar = new QPushButton(QStringLiteral("Incidents"));
-    layout->addWidget(sidebar);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    sidebar->setFocus(Qt::TabFocusReason);
-    auto* embedded = new IncidentTimelineView(store(), *m_settings.settings);
-    layout->addWidget(embedded);
-    embedded->show();
-    EXPECT_EQ(QApplication::focusWidget(), sidebar);
+    const Section section = openAsSection();
+    EXPECT_EQ(QApplication::focusWidget(), section.sidebar);
 }
 
 TEST_F(TimelineView, TabFollowsTheLayoutFromTheHeaderDownThroughTheListAndTheDetail)
@@ -1651,23 +1665,13 @@ TEST_F(TimelineView, WhatIsShownInPlaceOfTheListIsHeardWithTheFirstControlAndTol
 TEST_F(TimelineView, AsASectionChosenFromASidebarItTellsWhatItShowsInPlaceOfTheList)
 {
     testsupport::AccessibleEventLog reader;
-    QWidget window;
-    window.resize(1300, 800);
-    auto* layout = new QHBoxLayout(&window);
-    auto* sidebar = new QPushButton(QStringLiteral("Incidents"));
-    layout->addWidget(sidebar);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    sidebar->setFocus(Qt::TabFocusReason);
-    auto* section = new IncidentTimelineView(store(), *m_settings.settings);
-    layout->addWidget(section);
-    section->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::shownAnnouncements(&window).isEmpty(); }, 5000));
-    EXPECT_TRUE(testsupport::shownAnnouncements(&window).first().startsWith(
+    const Section section = openAsSection();
+    QWidget* window = section.window.get();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::shownAnnouncements(window).isEmpty(); }, 5000));
+    EXPECT_TRUE(testsupport::shownAnnouncements(window).first().startsWith(
         QStringLiteral("No sustained slowdowns recorded. Corvanta records an incident only after")));
-    EXPECT_EQ(testsupport::shownAnnouncements(&window).size(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), sidebar);
+    EXPECT_EQ(testsupport::shownAnnouncements(window).size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), section.sidebar);
 }
 
 } // namespace incidenttimelineviewtest

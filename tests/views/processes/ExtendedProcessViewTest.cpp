@@ -133,6 +133,17 @@ protected:
         return view;
     }
 
+    // The view active, Return on the table's current row opens its page.
+    static void openPageFromTheKeyboard(ExtendedProcessView& view)
+    {
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        QTableView* table = view.individualTable();
+        table->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(table, Qt::Key_Return);
+        ASSERT_TRUE(view.detailPage());
+    }
+
     // A process's page (pid 301) whose explanation is refused at once, the
     // allowance being used up, shown at `size` once its error is there.
     std::unique_ptr<ExtendedInsightView> pageWithItsExplanationRefused(QSize size,
@@ -787,13 +798,9 @@ TEST_F(ExtendedProcessViewTest, TheWayBackFromAPageShowsTheKeyboardFocus)
 TEST_F(ExtendedProcessViewTest, APageOpenedFromTheKeyboardIsAnnouncedByItsProcessAndHoldsTheKeyboard)
 {
     auto view = make();
-    view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    QTableView* table = view->individualTable();
-    table->setFocus(Qt::TabFocusReason);
     // Return opens the page of the row the keyboard is on.
-    QTest::keyClick(table, Qt::Key_Return);
-    ASSERT_TRUE(view->detailPage());
+    ASSERT_NO_FATAL_FAILURE(openPageFromTheKeyboard(*view));
+    QTableView* table = view->individualTable();
     const auto opened = view->model().selectedProcess();
     ASSERT_TRUE(opened);
     const QString name = opened->name;
@@ -1280,12 +1287,7 @@ TEST_F(ExtendedProcessViewTest, TheInsightCardsWaitAndFailureAreReadWithThePageA
     testsupport::AccessibleEventLog reader;
     auto view = make();
     view->setInsightDependencies(deps);
-    view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    QTableView* table = view->individualTable();
-    table->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(table, Qt::Key_Return);
-    ASSERT_TRUE(view->detailPage());
+    ASSERT_NO_FATAL_FAILURE(openPageFromTheKeyboard(*view));
     auto* back = view->findChild<QPushButton*>(QStringLiteral("processes.back"));
     ASSERT_EQ(QApplication::focusWidget(), back);
     auto* stop = view->detailPage()->findChild<QScrollArea*>(QStringLiteral("processInsight.scroll"));
