@@ -1610,19 +1610,22 @@ TEST_F(TimelineView, WhatIsShownInPlaceOfTheListIsHeardWithTheFirstControlAndTol
                                             "are recorded or temporarily silence performance notifications.");
     {
         // Nothing stored, in its own window: the keyboard starts on the
-        // control that says it, so nothing more is told.
+        // control that says it. Nothing more is told, unless the keyboard
+        // came there before the store answered: then the text is told once
+        // as it comes.
         auto& view = open();
         view.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
         auto* first = find<QToolButton>("timeline.alertControls");
         ASSERT_EQ(QApplication::focusWidget(), first);
-        EXPECT_EQ(testsupport::heardOnArrival(first),
-                  controls + QStringLiteral(" No sustained slowdowns recorded. Corvanta records an incident only after "
-                                            "CPU load, ")
-                      + RunningSystem::name()
-                      + QStringLiteral("-reported memory pressure, or thermal pressure remains elevated long enough "
-                                       "to be meaningful. Brief spikes are intentionally ignored."));
-        EXPECT_TRUE(testsupport::shownAnnouncements(&view).isEmpty());
+        const QString nothingRecorded = QStringLiteral("No sustained slowdowns recorded. Corvanta records an incident "
+                                                       "only after CPU load, ")
+            + RunningSystem::name()
+            + QStringLiteral("-reported memory pressure, or thermal pressure remains elevated long enough to be "
+                             "meaningful. Brief spikes are intentionally ignored.");
+        EXPECT_EQ(testsupport::heardOnArrival(first), controls + QLatin1Char(' ') + nothingRecorded);
+        const QStringList told = testsupport::shownAnnouncements(&view);
+        EXPECT_TRUE(told.isEmpty() || told == QStringList { nothingRecorded }) << told.join(QLatin1Char('|')).toStdString();
         m_view.reset();
     }
 
