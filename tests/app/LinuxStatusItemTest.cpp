@@ -214,8 +214,10 @@ TEST(LinuxStatusItemTest, BuildsNoNameWhileNoAssistiveTechnologyListens)
         ++asked;
         return QStringLiteral("CPU Load: 12%");
     });
+    QImage title(10, 10, QImage::Format_ARGB32_Premultiplied);
+    title.fill(Qt::transparent);
     for (int i = 0; i < 3; ++i) {
-        item.setTitle(QImage(10, 10, QImage::Format_ARGB32_Premultiplied), QStringLiteral("\uFFFC 12%"), 40);
+        item.setTitle(title, QStringLiteral("\uFFFC 12%"), 40);
         item.refreshToolTip();
         QCoreApplication::processEvents();
     }

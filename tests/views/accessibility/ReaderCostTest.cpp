@@ -86,8 +86,10 @@ TEST_F(ReaderCostTest, StatusItemTellsItsNameOnlyWhenItChanged)
     ReaderListening reader;
     ASSERT_TRUE(reader.isListening());
 
+    QImage title(10, 10, QImage::Format_ARGB32_Premultiplied);
+    title.fill(Qt::transparent);
     const auto refresh = [&] {
-        item.setTitle(QImage(10, 10, QImage::Format_ARGB32_Premultiplied), QStringLiteral("\uFFFC 12%"), 40);
+        item.setTitle(title, QStringLiteral("\uFFFC 12%"), 40);
         item.refreshToolTip();
         settle();
     };
