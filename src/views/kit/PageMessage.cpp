@@ -9,7 +9,18 @@
 #include <QEvent>
 #include <QHideEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWidget>
+
+#include <utility>
+
+namespace {
+
+// How long readers take to present a window that has become active, and the
+// keyboard in it: what is told sooner is cut short by that.
+constexpr qint64 kWindowSettleMs = 500;
+
+} // namespace
 
 PageMessage::PageMessage(QWidget* page, QWidget* firstStop) : QObject(page), m_page(page)
 {
@@ -88,42 +99,67 @@ void PageMessage::announceIfHere()
     }
     if (!m_page || !m_page->isVisible() || m_text == m_told || !StandardAccessibility::isReaderConnected())
         return;
-    if (!m_page->window()->isActiveWindow()) {
-        waitForActiveWindow();
+    if (!readersFollow()) {
+        // Told when readers follow again, wherever the keyboard is then.
+        m_changedMeanwhile = true;
         return;
     }
+    m_changedMeanwhile = false;
     m_told = m_text;
     AccessibleAnnouncement::announce(m_page, m_text);
 }
 
-void PageMessage::waitForActiveWindow()
+bool PageMessage::readersFollow()
 {
+    watchWindow();
     // Readers follow the active window alone: a window that opens with the
     // page, or is in the background as the message comes, tells it once it
-    // is active (and has given the keyboard to where it goes).
+    // is active.
+    if (!m_window->isActiveWindow()) {
+        m_waitingForWindow = true;
+        return false;
+    }
+    // A window that has just become active is presented first, with the
+    // keyboard in it, and that cuts short what was told just before.
+    if (m_activated.isValid() && m_activated.elapsed() < kWindowSettleMs) {
+        scheduleArrival(int(kWindowSettleMs - m_activated.elapsed()));
+        return false;
+    }
+    return true;
+}
+
+void PageMessage::watchWindow()
+{
     QWidget* window = m_page->window();
-    if (m_inactiveWindow == window)
+    if (m_window == window)
         return;
-    if (m_inactiveWindow && m_inactiveWindow != m_page)
-        m_inactiveWindow->removeEventFilter(this);
-    m_inactiveWindow = window;
+    if (m_window && m_window != m_page)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    m_activated.invalidate();
+    m_waitingForWindow = false;
     if (window != m_page)
         window->installEventFilter(this);
+}
+
+void PageMessage::scheduleArrival(int delayMs)
+{
+    if (m_arrivalPending)
+        return;
+    m_arrivalPending = true;
+    QTimer::singleShot(delayMs, this, &PageMessage::announceOnArrival);
 }
 
 void PageMessage::announceOnArrival()
 {
     m_arrivalPending = false;
-    if (!m_page || !m_page->isVisible() || m_text.isEmpty())
+    if (!m_page || !m_page->isVisible() || m_text.isEmpty() || m_text == m_told)
         return;
-    if (!m_page->window()->isActiveWindow()) {
-        waitForActiveWindow();
+    if (!readersFollow())
         return;
-    }
-    // A page that took the keyboard as it came is read from where the
-    // keyboard is: its stop says the message.
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == m_page || m_page->isAncestorOf(focus))) {
+    // A page that gave the keyboard to its stop as it came is read from
+    // there: the stop says the message. One that changed meanwhile is told.
+    if (!m_changedMeanwhile && m_stop && QApplication::focusWidget() == m_stop) {
         m_told = m_text;
         return;
     }
@@ -132,23 +168,18 @@ void PageMessage::announceOnArrival()
 
 bool PageMessage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_inactiveWindow
-        && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Hide)) {
-        if (m_inactiveWindow != m_page)
-            m_inactiveWindow->removeEventFilter(this);
-        m_inactiveWindow = nullptr;
-        if (event->type() == QEvent::WindowActivate && !m_arrivalPending) {
-            m_arrivalPending = true;
-            QMetaObject::invokeMethod(this, &PageMessage::announceOnArrival, Qt::QueuedConnection);
-        }
+    if (watched == m_window && event->type() == QEvent::WindowActivate) {
+        m_activated.start();
+        if (std::exchange(m_waitingForWindow, false))
+            scheduleArrival(kWindowSettleMs);
     }
     if (watched == m_page) {
         if (event->type() == QEvent::Show && !static_cast<QShowEvent*>(event)->spontaneous()
-            && !m_arrivalPending && StandardAccessibility::isReaderConnected()) {
+            && StandardAccessibility::isReaderConnected()) {
             // After what readers are told of the arrival itself (the row of
             // a sidebar chosen, the keyboard given to the page).
-            m_arrivalPending = true;
-            QMetaObject::invokeMethod(this, &PageMessage::announceOnArrival, Qt::QueuedConnection);
+            watchWindow();
+            scheduleArrival(0);
         } else if (event->type() == QEvent::Hide && !static_cast<QHideEvent*>(event)->spontaneous()) {
             m_told.clear();
         }

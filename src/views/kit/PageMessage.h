@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,8 +18,9 @@ class QWidget;
 // - Readers are told the message at once (an announcement) where it appears
 //   or changes while the page is shown, and where the page comes with it
 //   while the keyboard is elsewhere (a section chosen in a sidebar). A page
-//   that takes the keyboard as it comes is read from its stop instead. In a
-//   window that is not the active one, that waits until it is.
+//   that gives the keyboard to its stop as it comes is read from there. In a
+//   window that is not the active one, that waits until it is, and in one
+//   that has just become active, until readers have presented it.
 // - While the page shows its content, nothing is added to the stop.
 //
 //     m_reading = new PageMessage(page, refreshButton);
@@ -53,7 +55,11 @@ private:
     void describeStop();
     void announceIfHere();
     void announceOnArrival();
-    void waitForActiveWindow();
+    // Whether readers would hear an announcement now; if not, one is tried
+    // again when they would.
+    bool readersFollow();
+    void watchWindow();
+    void scheduleArrival(int delayMs);
 
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_stop;
@@ -63,6 +69,10 @@ private:
     // hides, so that the page coming again says it again.
     QString m_told;
     bool m_arrivalPending = false;
-    // The window the page came in, until it is active.
-    QPointer<QWidget> m_inactiveWindow;
+    // The page's window, and since when it is the active one.
+    QPointer<QWidget> m_window;
+    QElapsedTimer m_activated;
+    bool m_waitingForWindow = false;
+    // The message came or changed while readers could not be told.
+    bool m_changedMeanwhile = false;
 };

@@ -934,7 +934,10 @@ TEST(HistoryViewEmpty, ShowsTheLoadingLookNotTheEmptyTextUntilTheStoreHasAnswere
     view.model().waitForLoad();
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
     EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisible());
-    // The empty text comes while the keyboard is on the stop: told, and said there.
+    // The empty text comes while the keyboard is on the stop: told (once
+    // readers have presented the window that has just become active), and
+    // said there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownAnnouncements(&view).isEmpty(); }, 5000));
     EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotEnough });
     EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h ") + kNotEnough);
 }
