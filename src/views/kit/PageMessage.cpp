@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,10 +24,28 @@ constexpr qint64 kWindowSettleMs = 500;
 
 } // namespace
 
+namespace {
+
+// Every page message, so that those of one window that come together are
+// told together, in the order of the screen.
+QList<PageMessage*>& living()
+{
+    static QList<PageMessage*> all;
+    return all;
+}
+
+} // namespace
+
 PageMessage::PageMessage(QWidget* page, QWidget* firstStop) : QObject(page), m_page(page)
 {
+    living().append(this);
     page->installEventFilter(this);
     setFirstStop(firstStop);
+}
+
+PageMessage::~PageMessage()
+{
+    living().removeOne(this);
 }
 
 QString PageMessage::sentences(const QStringList& texts)
@@ -157,13 +177,39 @@ void PageMessage::announceOnArrival()
         return;
     if (!readersFollow())
         return;
+    // The others of the window that came with this one (the cards of one
+    // page, all waiting for their window) are told with it, in the order the
+    // screen shows them: line by line, from the top.
+    QWidget* window = m_page->window();
+    std::vector<std::pair<QPoint, PageMessage*>> due;
+    for (PageMessage* message : living()) {
+        if (message != this && !message->m_arrivalPending)
+            continue;
+        const QWidget* page = message->m_page;
+        if (!page || !page->isVisible() || page->window() != window || message->m_text.isEmpty()
+            || message->m_text == message->m_told)
+            continue;
+        due.emplace_back(page->mapTo(window, QPoint(0, 0)), message);
+    }
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    for (const auto& [place, message] : due)
+        message->tellOnArrival();
+}
+
+void PageMessage::tellOnArrival()
+{
+    m_arrivalPending = false;
     // A page that gave the keyboard to its stop as it came is read from
     // there: the stop says the message. One that changed meanwhile is told.
     if (!m_changedMeanwhile && m_stop && QApplication::focusWidget() == m_stop) {
         m_told = m_text;
         return;
     }
-    announceIfHere();
+    m_changedMeanwhile = false;
+    m_told = m_text;
+    AccessibleAnnouncement::announce(m_page, m_text);
 }
 
 bool PageMessage::eventFilter(QObject* watched, QEvent* event)

@@ -21,6 +21,8 @@ class QWidget;
 //   that gives the keyboard to its stop as it comes is read from there. In a
 //   window that is not the active one, that waits until it is, and in one
 //   that has just become active, until readers have presented it.
+//   Several pages of a window that come together (the cards of one view)
+//   are told together, in the order the screen shows them.
 // - While the page shows its content, nothing is added to the stop.
 //
 //     m_reading = new PageMessage(page, refreshButton);
@@ -30,6 +32,7 @@ class PageMessage final : public QObject {
     Q_OBJECT
 public:
     PageMessage(QWidget* page, QWidget* firstStop);
+    ~PageMessage() override;
 
     // The texts shown in place of the content, in the order the screen shows
     // them; none: the page shows its content.
@@ -55,6 +58,7 @@ private:
     void describeStop();
     void announceIfHere();
     void announceOnArrival();
+    void tellOnArrival();
     // Whether readers would hear an announcement now; if not, one is tried
     // again when they would.
     bool readersFollow();

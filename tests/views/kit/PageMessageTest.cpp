@@ -6,6 +6,8 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -111,7 +113,8 @@ TEST(PageMessageTest, AMessageIsToldWhereItComesOrChangesWhileTheKeyboardIsElsew
     reading->setTexts({ QStringLiteral("No sessions recorded yet") });
     EXPECT_EQ(shownAnnouncements(&window).size(), 2);
     stack->setCurrentWidget(page);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAnnouncements(&window).size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAnnouncements(&window).size() == 3; }, 5000))
+        << shownAnnouncements(&window).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(shownAnnouncements(&window).last(), QStringLiteral("No sessions recorded yet."));
 
     // Hidden pages of a stack are not offered to readers.
@@ -188,4 +191,32 @@ TEST(PageMessageTest, AWindowInTheBackgroundTellsItsMessageOnceItIsActive)
     other->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownAnnouncements(&window).isEmpty(); }, 5000));
     EXPECT_EQ(shownAnnouncements(&window), QStringList { QStringLiteral("History is not being kept.") });
+}
+
+TEST(PageMessageTest, MessagesThatComeWithTheirWindowAreToldInTheOrderOfTheScreen)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* grid = new QGridLayout(&window);
+    // The keyboard starts beside the cards.
+    grid->addWidget(new QPushButton(QStringLiteral("Sections")), 0, 2);
+    // Made right to left and bottom to top: told left to right, then below.
+    const struct {
+        int row, column;
+        const char* text;
+    } cards[] = { { 1, 0, "Below" }, { 0, 1, "Right" }, { 0, 0, "Left" } };
+    for (const auto& card : cards) {
+        auto* page = new QWidget;
+        auto* link = new QPushButton(QStringLiteral("Open"), page);
+        grid->addWidget(page, card.row, card.column);
+        (new PageMessage(page, link))->setTexts({ QString::fromLatin1(card.text) });
+    }
+    AccessibleEventLog reader;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), QStringLiteral("Sections"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAnnouncements(&window).size() == 3; }, 5000));
+    EXPECT_EQ(shownAnnouncements(&window),
+              (QStringList { QStringLiteral("Left."), QStringLiteral("Right."), QStringLiteral("Below.") }));
 }
