@@ -39,9 +39,6 @@ public:
     // Why the last action failed, shown in the bar; empty when it did not.
     QString errorText() const { return m_errorText; }
     void setErrorText(const QString& text);
-    // Whether the store keeps what it is given; followed as it changes (a
-    // disk that fills, or has room again).
-    const HistoryKeeping& keeping() const { return m_keeping; }
     // While a session records into a store that keeps nothing: that history
     // is not being kept, then why, as the bar shows them. None otherwise.
     QStringList notKeptTexts() const;

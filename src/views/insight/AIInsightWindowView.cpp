@@ -28,6 +28,18 @@ namespace {
 // page they go under it.
 constexpr int kLeastTitlesWidth = 160;
 
+// What stands in for an answer while it is asked for, and once the month's
+// allowance is used.
+QString analyzingText()
+{
+    return QStringLiteral("Analyzing...");
+}
+
+QString allowanceUsedText()
+{
+    return QStringLiteral("Monthly AI allowance used");
+}
+
 using InsightWidgets::label;
 using InsightWidgets::selectable;
 
@@ -392,9 +404,9 @@ QString AIInsightWindowView::spokenMessage() const
 {
     const AIExplainState& state = m_model->state();
     switch (state.kind) {
-    case AIExplainState::Kind::loading: return PageMessage::sentences({ QStringLiteral("Analyzing...") });
+    case AIExplainState::Kind::loading: return PageMessage::sentences({ analyzingText() });
     case AIExplainState::Kind::quotaExhausted:
-        return PageMessage::sentences({ QStringLiteral("Monthly AI allowance used"), state.message });
+        return PageMessage::sentences({ allowanceUsedText(), state.message });
     case AIExplainState::Kind::error: return AIInsightPresenter::errorAnnouncement(state.message);
     case AIExplainState::Kind::idle:
     case AIExplainState::Kind::identity:
@@ -406,7 +418,7 @@ QString AIInsightWindowView::spokenMessage() const
 QWidget* AIInsightWindowView::loadingRow()
 {
     const ViewColor color = subjectColor(m_model->insight());
-    auto* analyzing = label(QStringLiteral("Analyzing..."), ViewTheme::font(14, QFont::Medium), color);
+    auto* analyzing = label(analyzingText(), ViewTheme::font(14, QFont::Medium), color);
     // Holds the keyboard while the request runs: the button that started it
     // is gone.
     analyzing->setFocusPolicy(Qt::TabFocus);
@@ -539,7 +551,7 @@ QWidget* AIInsightWindowView::noticeLayout(const QString& message)
     panel->setObjectName(QStringLiteral("aiInsight.quotaExhausted"));
     auto* layout = column(panel, 8, QMargins(16, 16, 16, 16));
     layout->addWidget(row({ new InsightSymbolView(QStringLiteral("hourglass"), 14, NamedColor::Secondary),
-                            label(QStringLiteral("Monthly AI allowance used"), ViewTheme::font(14, QFont::Bold),
+                            label(allowanceUsedText(), ViewTheme::font(14, QFont::Bold),
                                   NamedColor::Primary) },
                           6));
     auto* text = selectable(label(message, ViewTheme::font(14), NamedColor::Secondary, panel, true));

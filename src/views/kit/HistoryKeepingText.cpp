@@ -41,9 +41,8 @@ QString title()
 
 QString explanation(const HistoryKeeping& keeping)
 {
-    const Words words = wordsFor(keeping.obstacle);
-    const QString reason = QString::fromUtf8(words.reason);
-    return words.outlook ? reason + QLatin1Char(' ') + QString::fromUtf8(words.outlook) : reason;
+    const char* outlook = wordsFor(keeping.obstacle).outlook;
+    return outlook ? reason(keeping) + QLatin1Char(' ') + QString::fromUtf8(outlook) : reason(keeping);
 }
 
 QString reason(const HistoryKeeping& keeping)

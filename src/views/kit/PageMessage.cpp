@@ -22,10 +22,6 @@ namespace {
 // keyboard in it: what is told sooner is cut short by that.
 constexpr qint64 kWindowSettleMs = 500;
 
-} // namespace
-
-namespace {
-
 // Every page message, so that those of one window that come together are
 // told together, in the order of the screen.
 QList<PageMessage*>& living()
