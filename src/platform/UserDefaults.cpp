@@ -3,6 +3,7 @@
 #include "common/Console.h"
 #include "platform/BoundedJson.h"
 #include "platform/DataFolder.h"
+#include "platform/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -148,19 +148,7 @@ bool moveEntry(const QString& from, const QString& to)
 // could not, or nothing.
 QString writeWholeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
-        const QString problem = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return problem;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return WholeFile::write(path, bytes, { .mode = S_IRUSR | S_IWUSR });
 }
 
 bool isNumber(const QVariant& v)

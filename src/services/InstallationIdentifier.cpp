@@ -1,15 +1,13 @@
 #include "services/InstallationIdentifier.h"
 
 #include "platform/DataFolder.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QUuid>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,33 +25,13 @@ QString readIdentifier(const QString& path)
     return uuid.toString(QUuid::WithoutBraces);
 }
 
-// Writes the text to a private temporary file beside `path` and then links
-// it into place, so that a reader never sees a half-written identifier and
+// Written whole (WholeFile), so that a reader never sees a half-written
+// identifier; without `replace` it only takes the name if nothing has it, so
 // two processes starting together agree on one. With `replace`, an existing
 // (unreadable) file is replaced instead.
 bool storeIdentifier(const QString& path, const QString& identifier, bool replace)
 {
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
-    const QByteArray contents = identifier.toUtf8() + '\n';
-    const bool written = ::write(fd, contents.constData(), static_cast<size_t>(contents.size()))
-        == static_cast<ssize_t>(contents.size());
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-
-    bool stored = false;
-    if (written && synced) {
-        if (replace)
-            stored = ::rename(temporary.constData(), target.constData()) == 0;
-        else
-            stored = ::link(temporary.constData(), target.constData()) == 0;
-    }
-    ::unlink(temporary.constData());
-    return stored;
+    return WholeFile::write(path, identifier.toUtf8() + '\n', { .mode = S_IRUSR | S_IWUSR, .replace = replace }).isEmpty();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/BoundedJson.h"
 
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -466,4 +467,50 @@ TEST(UserDefaults, TheLineThatTellsAFileWasSetAsideKeepsToOneLine)
                                          UserDefaults::SetAside::unreadable),
               QStringLiteral("Could not read the preferences file /home/\\u202eu\\n/defaults.json: it is kept as "
                              "/home/\\u202eu\\n/defaults.json.unreadable-5, and the defaults are used."));
+}
+
+// On a disk with no room, a save keeps the file byte for byte (also the part
+// the reader left out), the choices stay in effect, and the next save that
+// fits writes them all.
+TEST(UserDefaults, ASaveThatDoesNotFitKeepsTheFileAndTheChoices)
+{
+    // A long name kept, and a longer one the reader leaves out.
+    const QByteArray userOwn = "{\"menuBarStyle\": \"Signature\", \"showIcons\": false, \"sessionName\": \""
+        + QByteArray(3000, 'n') + "\", \"primaryMenuBarMetric\": \"" + QByteArray(BoundedJson::longestText + 1, 'x')
+        + "\"}";
+    FixtureRoot root;
+    const QString path = root.write(QStringLiteral("config/defaults.json"), userOwn);
+    UserDefaults defaults(path);
+    QStringList told;
+    QObject::connect(&defaults, &UserDefaults::saveProblemChanged, [&](const QString& problem) { told << problem; });
+
+    testing::internal::CaptureStdout();
+    {
+        // Smaller than what is written (but not than the line that tells
+        // it): the write fails where a full disk would.
+        testsupport::FileSizeLimit full(2048);
+        defaults.setBool(QStringLiteral("hasCompletedFirstLaunch"), true);
+        defaults.setString(QStringLiteral("menuBarStyle"), QStringLiteral("Compact"));
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(contents(path) == userOwn);
+    EXPECT_EQ(entries(root.filePath(QStringLiteral("config"))), QStringList { QStringLiteral("defaults.json") });
+    EXPECT_TRUE(defaults.setAsidePath().isEmpty());
+    EXPECT_FALSE(defaults.saveProblem().isEmpty());
+    EXPECT_EQ(told, QStringList { defaults.saveProblem() });
+    EXPECT_NE(printed.find("Could not save preferences to "), std::string::npos) << printed;
+    EXPECT_EQ(defaults.string(QStringLiteral("menuBarStyle")), QStringLiteral("Compact"));
+    EXPECT_TRUE(defaults.boolValue(QStringLiteral("hasCompletedFirstLaunch")));
+
+    // Room again: the next save writes every choice, and the file as it was
+    // (with what the reader left out) is kept beside it.
+    defaults.setBool(QStringLiteral("showIcons"), false);
+    EXPECT_TRUE(defaults.saveProblem().isEmpty());
+    EXPECT_EQ(told.size(), 2);
+    ASSERT_FALSE(defaults.setAsidePath().isEmpty());
+    EXPECT_TRUE(contents(defaults.setAsidePath()) == userOwn);
+    UserDefaults reloaded(path);
+    EXPECT_EQ(reloaded.string(QStringLiteral("menuBarStyle")), QStringLiteral("Compact"));
+    EXPECT_EQ(reloaded.object(QStringLiteral("showIcons")), QVariant(false));
+    EXPECT_TRUE(reloaded.boolValue(QStringLiteral("hasCompletedFirstLaunch")));
 }

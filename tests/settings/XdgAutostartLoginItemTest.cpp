@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 #include "support/FakeClock.h"
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,6 +113,21 @@ TEST(XdgAutostartLoginItem, FailureCarriesADescription)
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_FALSE(outcome.errorDescription.isEmpty());
     EXPECT_FALSE(item.isEnabled());
+}
+
+TEST(XdgAutostartLoginItem, AnEntryThatDoesNotFitIsAFailureAndLeavesNoEntry)
+{
+    testsupport::TemporaryXdgHome home;
+    XdgAutostartLoginItem item(QStringLiteral("/usr/bin/corvanta"));
+    LoginItem::Outcome outcome;
+    {
+        testsupport::FileSizeLimit full(8);
+        outcome = item.registerItem();
+    }
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_FALSE(outcome.errorDescription.isEmpty());
+    EXPECT_FALSE(item.isEnabled());
+    EXPECT_TRUE(QDir(home.configHome() + QStringLiteral("/autostart")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(XdgAutostartLoginItem, DrivesLaunchAtLogin)

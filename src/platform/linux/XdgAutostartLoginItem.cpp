@@ -1,12 +1,12 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include "platform/DataFolder.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <optional>
 
 namespace {
@@ -114,12 +114,8 @@ LoginItem::Outcome XdgAutostartLoginItem::registerItem()
     contents += "Terminal=false\n";
     contents += "X-GNOME-Autostart-enabled=true\n";
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Outcome::failure(file.errorString());
-    file.write(contents);
-    if (!file.commit())
-        return Outcome::failure(file.errorString());
+    if (const QString problem = WholeFile::write(path, contents); !problem.isEmpty())
+        return Outcome::failure(problem);
     return Outcome::success();
 }
 

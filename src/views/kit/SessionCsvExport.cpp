@@ -1,6 +1,7 @@
 #include "views/kit/SessionCsvExport.h"
 
 #include "common/ProcessNameText.h"
+#include "platform/WholeFile.h"
 #include "views/kit/DialogPlacement.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 #include <QWidget>
@@ -181,15 +181,8 @@ Result saveExportedSessionCSV(const QString& path, const QString& text)
         result.outcome = Outcome::cancelled;
         return result;
     }
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-        result.outcome = Outcome::saved;
-        return result;
-    }
-    result.outcome = Outcome::failed;
-    result.error = file.errorString();
-    file.cancelWriting();
+    result.error = WholeFile::write(path, text.toUtf8());
+    result.outcome = result.error.isEmpty() ? Outcome::saved : Outcome::failed;
     return result;
 }
 

@@ -41,8 +41,9 @@ public:
 //
 // The dialog is titled "Export Session CSV", starts in startFolder(), suggests
 // suggestedFileName(name, startFolder()) and accepts only .csv files; the text is written as UTF-8 (no byte-order
-// mark) through QSaveFile, so a failed write leaves an existing file as it
-// was, and the failure comes back to the caller to show.
+// mark) as a whole file (WholeFile), so a failed write leaves an existing file
+// as it was and no file where there was none, and the failure comes back to
+// the caller to show.
 namespace SessionCsvExport {
 
 enum class Outcome {

@@ -1,5 +1,6 @@
 #include "history/DatabaseManager.h"
 #include "support/FakeClock.h"
+#include "support/FullDisk.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QApplication>
@@ -132,6 +133,42 @@ TEST(SessionCsvExportTest, CancelWritesNothingAndFailuresComeBack)
     if (getuid() != 0) {
         EXPECT_EQ(failed.outcome, SessionCsvExport::Outcome::failed);
         EXPECT_EQ(contents(existing), QByteArray("old"));
+    }
+}
+
+// A disk with no room: the export fails, says so, and neither empties the
+// file it was to replace nor leaves one under a new name; short and long.
+TEST(SessionCsvExportTest, AnExportThatDoesNotFitIsAFailureAndLosesNothing)
+{
+    for (const int rows : { 10, 300 }) {
+        QString csv = QStringLiteral("timestamp,cpu_usage\n");
+        for (int i = 0; i < rows; ++i)
+            csv += QStringLiteral("2026-12-17T10:00:%1Z,%2\n").arg(i % 60, 2, 10, QLatin1Char('0')).arg(i % 100);
+        for (const bool over : { true, false }) {
+            SCOPED_TRACE(testing::Message() << rows << " rows " << (over ? "over kept.csv" : "under a new name"));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(over ? QStringLiteral("kept.csv") : QStringLiteral("new.csv"));
+            const QByteArray kept(1622, 'k');
+            if (over) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(kept);
+            }
+            SessionCsvExport::Result result;
+            {
+                testsupport::FileSizeLimit full(static_cast<rlim_t>(csv.size() / 2));
+                result = SessionCsvExport::saveExportedSessionCSV(path, csv);
+            }
+            EXPECT_EQ(result.outcome, SessionCsvExport::Outcome::failed);
+            EXPECT_FALSE(result.error.isEmpty());
+            EXPECT_EQ(contents(path), over ? kept : QByteArray("<missing>"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), over ? 1 : 0);
+
+            // With room, the same export is written whole.
+            result = SessionCsvExport::saveExportedSessionCSV(path, csv);
+            EXPECT_EQ(result.outcome, SessionCsvExport::Outcome::saved);
+            EXPECT_EQ(contents(path), csv.toUtf8());
+        }
     }
 }
 
