@@ -83,10 +83,8 @@ void install();
 // as the widget shows.
 void setName(QWidget* widget, const QString& name);
 void setDescription(QWidget* widget, const QString& description);
-// A widget tells of its name by one of setName() and textChanged(), never
-// both: the last name textChanged() told would go stale.
-
-// Notices to assistive technologies, sent only while one is connected.
+// Notices to assistive technologies, sent only while one is connected; a
+// text notice reaches readers only as AccessibleNotices lets it.
 void textChanged(QWidget* widget);
 void valueChanged(QWidget* widget);
 // The item's selected or checked state changed; with the focus on the
