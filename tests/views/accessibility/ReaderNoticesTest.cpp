@@ -13,6 +13,7 @@
 #include "views/incidents/TimelineTestSupport.h"
 #include "views/kit/AccessibleElement.h"
 #include "views/kit/ProcessNameLabel.h"
+#include "../../../bench/BusyMachine.h"
 
 #include <QAccessibleInterface>
 #include <QComboBox>
@@ -275,8 +276,8 @@ protected:
 
 // Opening the Center and choosing Overview again: the page is built before it
 // shows, and readers are told of no name it was built with, only of what its
-// loads changed once it was shown. The empty Sessions' hidden detail pane
-// tells nothing.
+// loads changed once it was shown, and then of the figures that change, each
+// once. The empty Sessions' hidden detail pane tells nothing.
 TEST_F(CenterNotices, ThePagesTellNothingOfWhatTheyWereBuiltWithNorOfHiddenParts)
 {
     ReaderListening reader;
@@ -310,6 +311,26 @@ TEST_F(CenterNotices, ThePagesTellNothingOfWhatTheyWereBuiltWithNorOfHiddenParts
     checkOverview();
     // Only texts its loads changed, each once.
     std::set<std::pair<const QObject*, int>> told;
+    for (const ReaderListening::Event& event : textNotices(reader))
+        EXPECT_TRUE(told.insert({ event.object.data(), int(event.type) }).second) << listed(reader);
+
+    // The same figures again, once its charts are full: nothing is news.
+    for (int i = 0; i < 70; ++i) {
+        monitor.publish(benchmachine::readings(0));
+        centertest::settle();
+    }
+    reader.clear();
+    for (int i = 0; i < 3; ++i) {
+        monitor.publish(benchmachine::readings(0));
+        centertest::settle();
+    }
+    EXPECT_TRUE(textNotices(reader).empty()) << listed(reader);
+
+    // Other figures: each text that shows them is told once.
+    monitor.publish(benchmachine::readings(7));
+    centertest::settle();
+    EXPECT_FALSE(textNotices(reader).empty());
+    told.clear();
     for (const ReaderListening::Event& event : textNotices(reader))
         EXPECT_TRUE(told.insert({ event.object.data(), int(event.type) }).second) << listed(reader);
 }
