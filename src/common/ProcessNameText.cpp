@@ -72,7 +72,9 @@ QString oneLine(const QString& name)
 
 QString isolated(const QString& name)
 {
-    return QChar(kFirstStrongIsolate) + oneLine(name) + QChar(kPopDirectionalIsolate);
+    // No marks around nothing: they would be all that readers are given.
+    const QString line = oneLine(name);
+    return line.isEmpty() ? QString() : QChar(kFirstStrongIsolate) + line + QChar(kPopDirectionalIsolate);
 }
 
 QString toolTip(const QString& name)
@@ -117,6 +119,8 @@ QString breakable(const QString& text, int longest)
 QString elided(const QString& name, const QFontMetricsF& metrics, qreal width)
 {
     const QString line = oneLine(name);
+    if (line.isEmpty())
+        return {};
     if (metrics.horizontalAdvance(line) <= width)
         return QChar(kFirstStrongIsolate) + line + QChar(kPopDirectionalIsolate);
     return QChar(kFirstStrongIsolate) + metrics.elidedText(line, Qt::ElideMiddle, width) + QChar(kPopDirectionalIsolate);

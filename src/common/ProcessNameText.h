@@ -29,7 +29,8 @@ QString oneLine(const QString& name);
 // oneLine() drops: the marks, embeddings, overrides and isolates.
 bool isDirectionFormatting(char32_t c);
 
-// oneLine() set off as a first-strong isolate: for display inside any text.
+// oneLine() set off as a first-strong isolate: for display inside any text;
+// an empty name stays empty.
 QString isolated(const QString& name);
 
 // The whole one-line name as a tool tip, shown as plain text whatever it

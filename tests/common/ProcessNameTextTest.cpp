@@ -50,10 +50,15 @@ TEST(ProcessNameText, OneLineShowsControlsAndDropsBidirectionalOverrides)
         // Joiners hold scripts and emoji together: they stay.
         { QStringLiteral("a\u200Db\u200Cc"), QStringLiteral("a\u200Db\u200Cc") },
         { QString(), QString() },
+        { QStringLiteral("⁨‮⁩"), QString() },
     };
+    const QFontMetricsF metrics(QFont(QStringLiteral("DejaVu Sans"), 12));
     for (const auto& [name, shown] : cases) {
         EXPECT_EQ(ProcessNameText::oneLine(name), shown) << name.toStdString();
-        EXPECT_EQ(ProcessNameText::isolated(name), kIsolate + shown + kPopIsolate) << name.toStdString();
+        // Nothing is set off by no marks around it: they would be all there is to read.
+        const QString isolated = shown.isEmpty() ? QString() : kIsolate + shown + kPopIsolate;
+        EXPECT_EQ(ProcessNameText::isolated(name), isolated) << name.toStdString();
+        EXPECT_EQ(ProcessNameText::elided(name, metrics, 400), isolated) << name.toStdString();
     }
     // A NUL inside the name is shown too, not taken for its end.
     EXPECT_EQ(ProcessNameText::oneLine(QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")),

@@ -3,7 +3,8 @@
 // A screen reader listening, as far as the program can tell: Qt's
 // accessibility turned on, as the desktop's accessibility bus turns it on
 // when a reader starts, and every accessible event the program sends
-// recorded where the bus bridge would have sent it on. While one lives,
+// recorded where the bus bridge would have sent it on: those that the
+// program lets through to readers (AccessibleNotices). While one lives,
 // QAccessible::isActive() is true and the program pays what it pays with a
 // reader connected.
 //
@@ -16,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include "views/kit/AccessibleNotices.h"
 
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -84,7 +87,7 @@ private:
     static void record(QAccessibleEvent* event)
     {
         ReaderListening* self = s_current;
-        if (!self)
+        if (!self || !AccessibleNotices::admit(*event))
             return;
         Event e { event->type(), event->object(), {}, {}, event->child(), {} };
         if (QObject* object = event->object()) {

@@ -1,6 +1,7 @@
 #include "views/center/CenterChartCard.h"
 
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/ShrinkToFitLabel.h"
 
@@ -47,7 +48,7 @@ CenterChartCard::CenterChartCard(const QString& title, const ViewColor& trailing
             m_content->setObjectName(QStringLiteral("centerChartCard.chart"));
         m_content->setFixedHeight(kChartHeight);
         m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_content->setAccessibleName(title + QStringLiteral(" activity chart"));
+        AccessibleElements::setName(m_content, title + QStringLiteral(" activity chart"));
         contentLayout()->addWidget(m_content);
     }
 }

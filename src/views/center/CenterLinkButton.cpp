@@ -1,5 +1,6 @@
 #include "views/center/CenterLinkButton.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QFontMetrics>
@@ -8,7 +9,7 @@
 CenterLinkButton::CenterLinkButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
 {
     setText(text);
-    setAccessibleName(text);
+    AccessibleElements::setName(this, text);
     setFont(ViewTheme::font(12, QFont::Normal));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

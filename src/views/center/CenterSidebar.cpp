@@ -154,7 +154,7 @@ CenterSidebar::CenterSidebar(QWidget* parent) : QWidget(parent), m_list(new Cent
 
     m_list->setObjectName(QStringLiteral("center.sidebar.list"));
     // The list takes the focus: it carries the name.
-    m_list->setAccessibleName(QStringLiteral("Sections"));
+    AccessibleElements::setName(m_list, QStringLiteral("Sections"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setItemDelegate(new SidebarDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,5 +1,6 @@
 #include "views/center/CenterStatusCapsule.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QEvent>
@@ -48,7 +49,7 @@ void CenterStatusCapsule::setStatus(const QString& sentence, NamedColor color)
     const bool changed = sentence != m_sentence;
     m_sentence = sentence;
     m_color = color;
-    setAccessibleName(sentence);
+    AccessibleElements::setName(this, sentence);
     ViewTheme::setPlainToolTip(this, sentence);
     if (changed)
         sentenceChanged();

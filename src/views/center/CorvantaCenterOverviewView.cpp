@@ -1,6 +1,7 @@
 #include "views/center/CorvantaCenterOverviewView.h"
 
 #include "alerts/WeeklyReportEngine.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "monitoring/SystemMonitor.h"
@@ -229,7 +230,7 @@ QWidget* CorvantaCenterOverviewView::buildHeader()
     m_refresh = new QPushButton(CenterOverviewPresenter::refreshTitle());
     m_refresh->setObjectName(QStringLiteral("center.overview.refresh"));
     m_refresh->setToolTip(CenterOverviewPresenter::refreshHelp());
-    m_refresh->setAccessibleName(CenterOverviewPresenter::refreshTitle());
+    AccessibleElements::setName(m_refresh, CenterOverviewPresenter::refreshTitle());
     m_refresh->setAutoDefault(false);
     auto applyIcon = [this](bool dark) {
         m_refresh->setIcon(SymbolCatalog::icon(QStringLiteral("arrow.clockwise"),

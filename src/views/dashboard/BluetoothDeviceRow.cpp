@@ -175,7 +175,7 @@ void BluetoothDeviceRow::relayout()
     for (std::size_t i = std::size_t(m_layout.shown); i < m_items.size(); ++i)
         names << spoken(m_items[i]);
     m_more->setText(text);
-    m_more->setAccessibleName(text + QStringLiteral(": ") + names.join(QStringLiteral("; ")));
+    AccessibleElements::setName(m_more, text + QStringLiteral(": ") + names.join(QStringLiteral("; ")));
     ViewTheme::setPlainToolTip(m_more, names.join(QLatin1Char('\n')));
     m_more->setGeometry(x, 0, metrics().moreWidth(m_layout.hidden), h);
 }

@@ -62,7 +62,7 @@ void DashboardStatusStrip::setMessage(const QString& message)
     if (message == m_message->text())
         return;
     m_message->setText(message);
-    setAccessibleName(message);
+    AccessibleElements::setName(this, message);
     updateGeometry();
 }
 

@@ -1,6 +1,7 @@
 #include "views/dashboard/DashboardView.h"
 
 #include "alerts/SmartAlertMonitor.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
 #include "monitoring/BluetoothMonitor.h"
@@ -474,7 +475,7 @@ QWidget* DashboardView::buildHeader()
         auto* button = new DashboardIconButton(look);
         button->setObjectName(name);
         button->setToolTip(tip);
-        button->setAccessibleName(accessible);
+        AccessibleElements::setName(button, accessible);
         connect(button, &QAbstractButton::clicked, this, std::move(action));
         row->addWidget(button);
         return button;
@@ -644,7 +645,7 @@ QWidget* DashboardView::buildActivityCharts()
                                      QStringLiteral("dashboard.activityCharts.cpuSeconds"), &m_live->cpuSeconds));
     m_live->cpuSparkline = new SparklineView(NamedColor::Blue, 100);
     m_live->cpuSparkline->setObjectName(QStringLiteral("dashboard.activityCharts.cpuSparkline"));
-    m_live->cpuSparkline->setAccessibleName(QStringLiteral("CPU activity chart"));
+    AccessibleElements::setName(m_live->cpuSparkline, QStringLiteral("CPU activity chart"));
     m_live->cpuSparkline->setFixedHeight(30);
     cpuColumn->addWidget(m_live->cpuSparkline);
     m_live->cpuCaption = text({}, captionFont, NamedColor::Blue, QStringLiteral("dashboard.activityCharts.cpuCaption"));
@@ -663,7 +664,7 @@ QWidget* DashboardView::buildActivityCharts()
     networkColumn->addWidget(m_live->networkWaiting);
     m_live->networkSparkline = new NetworkSparklineView;
     m_live->networkSparkline->setObjectName(QStringLiteral("dashboard.activityCharts.networkSparkline"));
-    m_live->networkSparkline->setAccessibleName(QStringLiteral("Network activity chart"));
+    AccessibleElements::setName(m_live->networkSparkline, QStringLiteral("Network activity chart"));
     m_live->networkSparkline->setFixedHeight(30);
     networkColumn->addWidget(m_live->networkSparkline);
     m_live->networkCaptionRow = new QWidget;
@@ -741,7 +742,7 @@ QWidget* DashboardView::buildFooter()
         button->setObjectName(item.objectName);
         button->setToolTip(item.toolTip);
         if (item.accessibleName)
-            button->setAccessibleName(*item.accessibleName);
+            AccessibleElements::setName(button, *item.accessibleName);
         auto* label = new DashboardActionLabel(item.icon, item.labelColor, item.title, item.subtitle);
         label->setObjectName(item.objectName + QStringLiteral(".label"));
         if (i == 0)
@@ -790,7 +791,7 @@ void DashboardView::refreshLiveParts(const DashboardPresenter& p)
     if (const QString reason = p.healthReason(); reason != live.healthBadge->toolTip())
         live.healthBadge->setToolTip(reason);
     if (const QString name = p.healthAccessibleName(); name != live.healthBadge->accessibleName())
-        live.healthBadge->setAccessibleName(name);
+        AccessibleElements::setName(live.healthBadge, name);
 
     // Alert banner or status strip; a banner on its way out keeps the rows
     // as they are until it is gone.

@@ -100,7 +100,7 @@ SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDial
     m_nameField = new QLineEdit;
     m_nameField->setObjectName(QStringLiteral("dashboard.recordingBar.name"));
     m_nameField->setPlaceholderText(QStringLiteral("Session name (optional)"));
-    m_nameField->setAccessibleName(m_nameField->placeholderText());
+    AccessibleElements::setName(m_nameField, m_nameField->placeholderText());
     m_nameField->setFrame(false);
     m_nameField->setFont(ViewTheme::font(11));
     m_nameField->setFixedHeight(22);

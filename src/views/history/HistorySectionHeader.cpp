@@ -2,6 +2,7 @@
 
 #include "views/history/HistoryPanel.h"
 #include "views/history/HistoryStyle.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/LineFirstLabel.h"
 #include "views/kit/StandardAccessibility.h"
@@ -17,7 +18,7 @@ HistorySectionHeader::HistorySectionHeader(const QString& title, QWidget* parent
     // Marked before anything can ask for its interface, which is made once.
     StandardAccessibility::setExpandedState(this, m_expanded);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(title);
+    AccessibleElements::setName(this, title);
     // Narrows down to its least width, its caption then under the title, and
     // is as tall as its lines at the width it is given.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

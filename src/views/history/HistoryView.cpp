@@ -1,5 +1,6 @@
 #include "views/history/HistoryView.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/LineFirstLabel.h"
@@ -235,7 +236,7 @@ QWidget* HistoryView::buildHeader()
 
     auto* picker = new QWidget;
     picker->setObjectName(QStringLiteral("history.rangePicker"));
-    picker->setAccessibleName(QStringLiteral("Time Range"));
+    AccessibleElements::setName(picker, QStringLiteral("Time Range"));
     picker->setFixedWidth(160);
     auto* segments = new QHBoxLayout(picker);
     segments->setContentsMargins(0, 0, 0, 0);
@@ -248,7 +249,7 @@ QWidget* HistoryView::buildHeader()
         // where a tool button reads as a check box.
         auto* segment = new QPushButton;
         segment->setText(TimeRanges::label(range));
-        segment->setAccessibleName(TimeRanges::label(range));
+        AccessibleElements::setName(segment, TimeRanges::label(range));
         segment->setCheckable(true);
         segment->setFont(ViewTheme::font(11));
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -275,7 +276,7 @@ QWidget* HistoryView::buildHeader()
 
     auto* refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("history.refreshButton"));
-    refresh->setAccessibleName(QStringLiteral("Refresh"));
+    AccessibleElements::setName(refresh, QStringLiteral("Refresh"));
     refresh->setToolTip(QStringLiteral("Refresh"));
     refresh->setAutoRaise(true);
     refresh->setIconSize(QSize(15, 15));

@@ -1,6 +1,7 @@
 #include "views/history/SessionRow.h"
 
 #include "common/ProcessNameText.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/ButtonKeys.h"
 #include "views/kit/FlowRowLayout.h"
@@ -91,7 +92,7 @@ SessionRow::SessionRow(const RecordingSession& session, QWidget* parent)
         m_export->setObjectName(QStringLiteral("sessionRow.exportButton"));
         m_export->setToolTip(QStringLiteral("Export CSV"));
         // Every row has one: a reader hears which session it exports.
-        m_export->setAccessibleName(SessionCsvExport::exportButtonAccessibleName(session.name));
+        AccessibleElements::setName(m_export, SessionCsvExport::exportButtonAccessibleName(session.name));
         m_export->setAutoRaise(true);
         m_export->setCursor(Qt::PointingHandCursor);
         m_export->setIconSize(QSize(15, 15));

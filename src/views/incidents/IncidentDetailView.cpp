@@ -633,7 +633,7 @@ void IncidentDetailView::refreshHero(const IncidentNarrative& narrative)
     spec.paddingV = 5;
     spec.spacing = 5;
     m_badge->setSpec(spec);
-    m_badge->setAccessibleName(badge.accessibleText);
+    AccessibleElements::setName(m_badge, badge.accessibleText);
     // The contributing process's name is shown as a name: on one line, and
     // unable to reorder the sentence around it.
     const QString contributor = IncidentCorrelation::likelyContributor(m_incident).value_or(QString());
@@ -674,12 +674,17 @@ void IncidentDetailView::refreshNarrativeGrid(const IncidentNarrative& narrative
         view.title->setText(card.title);
         view.title->setColor(card.color);
         view.detail->setText(card.detail);
-        view.cell->setAccessibleName(card.title + QStringLiteral(", ") + card.detail);
+        AccessibleElements::setName(view.cell, card.title + QStringLiteral(", ") + card.detail);
     }
 }
 
 void IncidentDetailView::refreshWhatChanged(const IncidentNarrative& narrative)
 {
+    m_signalsBlock->setVisible(!narrative.overlappingSignals.empty());
+    refreshSignals(narrative.overlappingSignals);
+    if (m_shownChanges == narrative.changes)
+        return;
+    m_shownChanges = narrative.changes;
     clearLayout(m_changesColumn);
     if (narrative.changes.empty()) {
         auto* none = wrapping(new TintedLabel(
@@ -692,7 +697,7 @@ void IncidentDetailView::refreshWhatChanged(const IncidentNarrative& narrative)
     for (const auto& item : narrative.changes) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("detail.change"));
-        row->setAccessibleName(item.title + QStringLiteral(", ") + item.detail);
+        AccessibleElements::setName(row, item.title + QStringLiteral(", ") + item.detail);
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(10);
@@ -707,12 +712,18 @@ void IncidentDetailView::refreshWhatChanged(const IncidentNarrative& narrative)
         m_changesColumn->addWidget(row);
         row->show();
     }
-    m_signalsBlock->setVisible(!narrative.overlappingSignals.empty());
+}
+
+void IncidentDetailView::refreshSignals(const std::vector<IncidentNarrativeItem>& overlappingSignals)
+{
+    if (m_shownSignals == overlappingSignals)
+        return;
+    m_shownSignals = overlappingSignals;
     auto* chips = static_cast<AdaptiveGridLayout*>(m_signalsGrid->layout());
     clearLayout(chips);
     // Columns are as wide as the widest chip, so that none is cut short.
     qreal widest = kLeastChipColumn;
-    for (const auto& item : narrative.overlappingSignals) {
+    for (const auto& item : overlappingSignals) {
         CapsuleBadge::Spec spec;
         spec.symbol = item.systemImage;
         spec.text = item.title;
@@ -772,7 +783,7 @@ void IncidentDetailView::refreshMetricCards()
         view.title->setText(card.title);
         view.value->setText(card.value);
         view.value->setColor(card.color);
-        view.cell->setAccessibleName(accessibleText(card.title + QStringLiteral(", ") + card.value));
+        AccessibleElements::setName(view.cell, accessibleText(card.title + QStringLiteral(", ") + card.value));
     }
 }
 
@@ -802,8 +813,8 @@ void IncidentDetailView::refreshCharts()
     }
     m_cpuSeries->setPoints(toList(resource.cpu));
     m_pressureSeries->setPoints(toList(resource.pressure));
-    m_resourceChart->setAccessibleName(resource.accessibleLabel);
-    m_resourceChart->setAccessibleDescription(resource.accessibleValue);
+    AccessibleElements::setName(m_resourceChart, resource.accessibleLabel);
+    AccessibleElements::setDescription(m_resourceChart, resource.accessibleValue);
 
     // Network.
     const NetworkChartData network = networkChart(m_incident, m_samples);
@@ -812,8 +823,8 @@ void IncidentDetailView::refreshCharts()
         peak = std::max(peak, p.y()); // a gap (NaN) compares false
     m_networkY->fitTo(0, peak, 3, 1000);
     m_networkSeries->setPoints(toList(network.throughput));
-    m_networkChart->setAccessibleName(network.accessibleLabel);
-    m_networkChart->setAccessibleDescription(network.accessibleValue);
+    AccessibleElements::setName(m_networkChart, network.accessibleLabel);
+    AccessibleElements::setDescription(m_networkChart, network.accessibleValue);
 
     // Battery and thermal.
     const BatteryThermalChartData battery = batteryAndThermalChart(m_incident, m_samples, now);
@@ -824,8 +835,8 @@ void IncidentDetailView::refreshCharts()
     m_batteryStart->setX(start);
     m_batterySeries->setPoints(toList(battery.battery));
     m_thermalPoints->setPoints(std::move(thermal));
-    m_batteryChart->setAccessibleName(battery.accessibleLabel);
-    m_batteryChart->setAccessibleDescription(battery.accessibleValue);
+    AccessibleElements::setName(m_batteryChart, battery.accessibleLabel);
+    AccessibleElements::setDescription(m_batteryChart, battery.accessibleValue);
     m_batteryCaption->setText(battery.batteryCaption);
     m_batteryCaptionSymbol->setSymbol(battery.batteryCaptionSymbol);
     m_thermalCaption->setText(battery.thermalCaption);
@@ -834,8 +845,11 @@ void IncidentDetailView::refreshCharts()
 
 void IncidentDetailView::refreshProcessEvidence()
 {
+    auto evidence = processEvidence(m_incident, m_samples, Clock::shared().now(), SystemInfo::shared().logicalCores);
+    if (m_shownEvidence == evidence)
+        return;
+    m_shownEvidence = evidence;
     clearLayout(m_processRows);
-    const auto evidence = processEvidence(m_incident, m_samples, Clock::shared().now(), SystemInfo::shared().logicalCores);
     if (evidence.empty()) {
         auto* none = wrapping(new TintedLabel(QStringLiteral("No process evidence was available for this incident."),
                                               12, QFont::Normal, NamedColor::Secondary));
@@ -871,7 +885,7 @@ void IncidentDetailView::refreshProcessEvidence()
             rowLayout->addWidget(memoryLabel);
             spoken << *memory;
         }
-        row->setAccessibleName(spoken.join(QStringLiteral(", ")));
+        AccessibleElements::setName(row, spoken.join(QStringLiteral(", ")));
         m_processRows->addWidget(row);
         row->show();
         auto* divider = new SeparatorLine;

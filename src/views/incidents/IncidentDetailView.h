@@ -1,6 +1,7 @@
 #pragma once
 
 #include "incidents/IncidentHistoryGroup.h"
+#include "incidents/IncidentNarrativeItem.h"
 #include "incidents/PerformanceIncident.h"
 #include "views/incidents/IncidentDetailPresenter.h"
 
@@ -79,6 +80,7 @@ private:
     void refreshHero(const IncidentNarrative& narrative);
     void refreshNarrativeGrid(const IncidentNarrative& narrative);
     void refreshWhatChanged(const IncidentNarrative& narrative);
+    void refreshSignals(const std::vector<IncidentNarrativeItem>& overlappingSignals);
     void refreshActions();
     void refreshMetricCards();
     void refreshCharts();
@@ -120,6 +122,11 @@ private:
     QWidget* m_signalsGrid = nullptr;
     QWidget* m_metricGrid = nullptr;
     QVBoxLayout* m_processRows = nullptr;
+    // What those sections were made for: they are made again only for other
+    // items, so that readers hear of their rows only as they change.
+    std::optional<std::vector<IncidentNarrativeItem>> m_shownChanges;
+    std::optional<std::vector<IncidentNarrativeItem>> m_shownSignals;
+    std::optional<std::vector<IncidentDetailPresenter::ProcessEvidence>> m_shownEvidence;
     // Actions.
     QPushButton* m_openMonitorButton = nullptr;
     QPushButton* m_copyButton = nullptr;

@@ -1,5 +1,6 @@
 #include "views/incidents/IncidentTimelineView.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/PrimaryButtonRows.h"
 #include "views/kit/SymbolCatalog.h"
 #include "common/Clock.h"
@@ -273,7 +274,7 @@ QWidget* IncidentTimelineView::buildHeader()
     m_alertControls->setAutoRaise(true);
     m_alertControls->setToolTip(
         QStringLiteral("Choose which incidents are recorded or temporarily silence performance notifications"));
-    m_alertControls->setAccessibleName(QStringLiteral("Incident recording and performance alert controls"));
+    AccessibleElements::setName(m_alertControls, QStringLiteral("Incident recording and performance alert controls"));
     buildAlertMenu();
     row->addWidget(m_alertControls);
 
@@ -347,7 +348,7 @@ QWidget* IncidentTimelineView::buildFilterBar()
     m_search->setObjectName(QStringLiteral("timeline.searchField"));
     m_search->setFrame(false);
     m_search->setPlaceholderText(QStringLiteral("Search incidents or processes"));
-    m_search->setAccessibleName(m_search->placeholderText());
+    AccessibleElements::setName(m_search, m_search->placeholderText());
     {
         // Only the field's own background is cleared: every other colour,
         // the placeholder's included, follows the window's appearance.
@@ -365,7 +366,7 @@ QWidget* IncidentTimelineView::buildFilterBar()
     m_timeRange = new PopUpPicker;
     m_timeRange->setObjectName(QStringLiteral("timeline.timeRange"));
     m_timeRange->setFixedWidth(120);
-    m_timeRange->setAccessibleName(QStringLiteral("Incident time range"));
+    AccessibleElements::setName(m_timeRange, QStringLiteral("Incident time range"));
     for (auto range : IncidentTimeRangeFilters::allCases)
         m_timeRange->addItem(IncidentTimeRangeFilters::label(range), IncidentTimeRangeFilters::rawValue(range));
     connect(m_timeRange, &QComboBox::activated, this, [this](int index) {
@@ -542,7 +543,7 @@ QWidget* IncidentTimelineView::buildStates()
     sidebarColumn->addWidget(sectionTitle);
     m_list = new IncidentListView;
     m_list->setObjectName(QStringLiteral("timeline.incidentList"));
-    m_list->setAccessibleName(QStringLiteral("Recorded performance incidents"));
+    AccessibleElements::setName(m_list, QStringLiteral("Recorded performance incidents"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     PrimaryButtonRows::apply(m_list);

@@ -1,6 +1,7 @@
 #include "views/insight/AIInsightWindowView.h"
 
 #include "views/kit/AccessibleAnnouncement.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "monitoring/SystemMonitor.h"
@@ -395,7 +396,7 @@ void AIInsightWindowView::rebuildContent()
     // appears.
     const QString message = spokenMessage();
     if (m_scroll->accessibleDescription() != message)
-        m_scroll->setAccessibleDescription(message);
+        AccessibleElements::setDescription(m_scroll, message);
     if (!message.isEmpty() && isVisible() && !(landing && landing != focus))
         AccessibleAnnouncement::announce(this, message);
 }
@@ -575,7 +576,7 @@ QWidget* AIInsightWindowView::errorLayout(const QString& message)
     auto* tryAgain = new QPushButton(QStringLiteral("Try Again"), panel);
     tryAgain->setObjectName(QStringLiteral("aiInsight.tryAgain"));
     // Readers arriving at the button hear why it is there.
-    tryAgain->setAccessibleDescription(AIInsightPresenter::errorAnnouncement(message));
+    AccessibleElements::setDescription(tryAgain, AIInsightPresenter::errorAnnouncement(message));
     connect(tryAgain, &QPushButton::clicked, m_model, &AIInsightViewModel::tryAgain);
     auto* buttonRow = row({ tryAgain }, 0);
     // Room for the ring around the button, which holds the keyboard.

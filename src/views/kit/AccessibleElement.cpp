@@ -274,23 +274,24 @@ void install()
 
 void setName(QWidget* widget, const QString& name)
 {
-    if (widget->accessibleName() != name)
-        widget->setAccessibleName(name);
+    const QString spoken = ::accessibleText(name);
+    if (widget->accessibleName() != spoken)
+        widget->setAccessibleName(spoken);
+}
+
+void setDescription(QWidget* widget, const QString& description)
+{
+    const QString spoken = ::accessibleText(description);
+    if (widget->accessibleDescription() != spoken)
+        widget->setAccessibleDescription(spoken);
 }
 
 void textChanged(QWidget* widget)
 {
     if (!QAccessible::isActive())
         return;
-    // Only a name that reads differently is news to a reader: the last one
-    // told is kept on the widget.
-    static const char* const toldName = "corvantaToldAccessibleName";
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    const QString name = iface ? iface->text(QAccessible::Name) : QString();
-    const QVariant told = widget->property(toldName);
-    if (told.isValid() && told.toString() == name)
-        return;
-    widget->setProperty(toldName, name);
+    // Whether the name reads differently from the last one told, and the
+    // widget is shown, AccessibleNotices decides for every notice.
     QAccessibleEvent event(widget, QAccessible::NameChanged);
     post(event);
 }

@@ -74,14 +74,17 @@ namespace AccessibleElements {
 // Installs the kit's interface factory; safe to call any number of times.
 void install();
 
-// Gives the widget an accessible name. Readers are told only when it differs
-// from the name it has: QWidget::setAccessibleName tells them on every call,
-// and each notice costs a reader a round of questions.
+// Gives the widget an accessible name, or a description, as readers should
+// get it (accessibleText()): a text of nothing but layout marks, such as the
+// isolates around an empty process name, is none. Readers are told only when
+// it differs from the one the widget has: QWidget tells them on every call,
+// the same text too, and each notice costs a reader a round of questions.
+// A hidden widget takes it silently (AccessibleNotices), and readers read it
+// as the widget shows.
 void setName(QWidget* widget, const QString& name);
-// A widget tells of its name by one of setName() and textChanged(), never
-// both: the last name textChanged() told would go stale.
-
-// Notices to assistive technologies, sent only while one is connected.
+void setDescription(QWidget* widget, const QString& description);
+// Notices to assistive technologies, sent only while one is connected; a
+// text notice reaches readers only as AccessibleNotices lets it.
 void textChanged(QWidget* widget);
 void valueChanged(QWidget* widget);
 // The item's selected or checked state changed; with the focus on the

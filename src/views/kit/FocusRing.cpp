@@ -1,5 +1,6 @@
 #include "views/kit/FocusRing.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/PillButton.h"
 #include "views/kit/ViewTheme.h"
 
@@ -160,7 +161,7 @@ ScrollAreaFocusRing::ScrollAreaFocusRing(QAbstractScrollArea* area, const QStrin
     : QObject(area), m_area(area), m_ring(new RingWidget(area, RingWidget::Place::inside))
 {
     if (area->accessibleName().isEmpty())
-        area->setAccessibleName(accessibleName);
+        AccessibleElements::setName(area, accessibleName);
     m_ring->hide();
     area->installEventFilter(this);
 }

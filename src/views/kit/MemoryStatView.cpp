@@ -1,5 +1,6 @@
 #include "views/kit/MemoryStatView.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ShrinkToFitLabel.h"
 
 #include <QFontMetricsF>
@@ -27,7 +28,7 @@ MemoryStatView::MemoryStatView(const QString& label, const QString& value, const
     : QWidget(parent), m_label(label), m_value(value), m_color(color)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(m_label + QLatin1Char(' ') + m_value);
+    AccessibleElements::setName(this, m_label + QLatin1Char(' ') + m_value);
 }
 
 void MemoryStatView::setValues(const QString& label, const QString& value, const ViewColor& color)
@@ -37,7 +38,7 @@ void MemoryStatView::setValues(const QString& label, const QString& value, const
     m_label = label;
     m_value = value;
     m_color = color;
-    setAccessibleName(m_label + QLatin1Char(' ') + m_value);
+    AccessibleElements::setName(this, m_label + QLatin1Char(' ') + m_value);
     update();
 }
 

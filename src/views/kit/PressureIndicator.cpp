@@ -1,6 +1,7 @@
 #include "views/kit/PressureIndicator.h"
 
 #include "platform/RunningSystem.h"
+#include "views/kit/AccessibleElement.h"
 
 #include "views/kit/SymbolCatalog.h"
 #include "views/kit/CardFrame.h"
@@ -99,7 +100,7 @@ std::array<qreal, 3> PressureIndicator::segmentWidths(qreal scaleWidth)
 PressureIndicator::PressureIndicator(QWidget* parent) : QWidget(parent), m_systemName(RunningSystem::name())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(accessibilityLabel(m_system, m_estimated, m_percentage, m_systemName));
+    AccessibleElements::setName(this, accessibilityLabel(m_system, m_estimated, m_percentage, m_systemName));
 }
 
 void PressureIndicator::setReadings(MemoryPressureLevel systemLevel, MemoryPressureLevel estimatedLevel,
@@ -114,7 +115,7 @@ void PressureIndicator::setReadings(MemoryPressureLevel systemLevel, MemoryPress
     m_percentage = estimatedPercentage;
     const QString name = accessibilityLabel(m_system, m_estimated, m_percentage, m_systemName);
     if (name != accessibleName())
-        setAccessibleName(name);
+        AccessibleElements::setName(this, name);
 
     // New readings come every second and mostly move the marker a little:
     // only what changed is drawn again.

@@ -1,6 +1,7 @@
 #include "views/kit/ProcessRow.h"
 
 #include "common/ProcessNameText.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/kit/ProcessIconView.h"
 #include "views/kit/ShrinkToFitLabel.h"
@@ -110,7 +111,7 @@ ProcessRow::ProcessRow(int rank, qint64 pid, const QString& name, const QString&
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(accessibilityLabel(m_rank, m_name, m_usage));
+    AccessibleElements::setName(this, accessibilityLabel(m_rank, m_name, m_usage));
     // Readers have the name in the row's name: they are told what a click does.
     ViewTheme::setToolTip(this, toolTipText(m_name), kHint);
     setAttribute(Qt::WA_Hover);
@@ -128,7 +129,7 @@ void ProcessRow::setProcess(int rank, qint64 pid, const QString& name, const QSt
     m_pid = pid;
     m_name = name;
     m_usage = usage;
-    setAccessibleName(accessibilityLabel(m_rank, m_name, m_usage));
+    AccessibleElements::setName(this, accessibilityLabel(m_rank, m_name, m_usage));
     if (otherName)
         ViewTheme::setToolTip(this, toolTipText(m_name), kHint);
     if (otherProcess) {

@@ -83,7 +83,7 @@ SmartAlertBanner::SmartAlertBanner(const Content& content, QWidget* parent) : QW
     m_dismiss->setForeground(NamedColor::Secondary);
     m_dismiss->setSymbolPoints(13);
     m_dismiss->setToolTip(QStringLiteral("Dismiss alert"));
-    m_dismiss->setAccessibleName(QStringLiteral("Dismiss alert"));
+    AccessibleElements::setName(m_dismiss, QStringLiteral("Dismiss alert"));
     row->addWidget(m_dismiss, 0, Qt::AlignVCenter);
 
     // Each click runs the action of the content shown, once.

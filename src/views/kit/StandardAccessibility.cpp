@@ -1,6 +1,7 @@
 #include "views/kit/StandardAccessibility.h"
 
 #include "views/kit/AccessibleElement.h"
+#include "views/kit/AccessibleNotices.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/ContentButton.h"
 #include "views/kit/PopUpPicker.h"
@@ -848,6 +849,7 @@ void StandardAccessibility::install()
     QAccessible::removeFactory(&interfaceFor);
     QAccessible::installFactory(&interfaceFor);
     if (qApp) {
+        AccessibleNotices::install();
         static FocusArrivalsWhileReading* const arrivals = [] {
             auto* observer = new FocusArrivalsWhileReading;
             QAccessible::installActivationObserver(observer);

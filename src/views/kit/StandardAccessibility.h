@@ -22,6 +22,9 @@
 //   (RowFollowingTableAccessible); such a table tells readers of its items
 //   through sayItem and saySelectionChanged (RowFollowingTableView).
 //
+// Readers are told that a widget's name, description or value changed only
+// while it is shown and when the text is new to them (AccessibleNotices).
+//
 // And, in every window, a text field the focus comes to is told of as the
 // focus before what it says of its caret and selection as it takes the focus
 // in (reached by Tab, it selects its text), so that readers say it as it is

@@ -1,6 +1,7 @@
 #include "views/kit/ViewTheme.h"
 
 #include "common/ProcessNameText.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/AccessibleText.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ void setToolTip(QWidget* widget, const QString& tip, const QString& words)
     const QString description = tip == read ? QString() : read;
     widget->setProperty(describedBy, description);
     if (widget->accessibleDescription() != description)
-        widget->setAccessibleDescription(description);
+        AccessibleElements::setDescription(widget, description);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "common/ProcessNameText.h"
 #include "monitoring/SystemMonitor.h"
 #include "views/insight/InsightWidgets.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/AdaptiveGridLayout.h"
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/CapsuleBadge.h"
@@ -252,7 +253,7 @@ void ExtendedInsightView::refreshGrid()
     for (const auto& cell : cells) {
         auto* widget = new QWidget(m_grid);
         widget->setObjectName(QStringLiteral("processInsight.cell"));
-        widget->setAccessibleName(cell.title);
+        AccessibleElements::setName(widget, cell.title);
         auto* layout = rowLayout(widget, 8);
         layout->addWidget(new InsightSymbolView(cell.symbol, 16, NamedColor::Purple, widget), 0, Qt::AlignVCenter);
         auto* texts = new QWidget(widget);

@@ -475,11 +475,11 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     m_search = new QLineEdit(toolbar);
     m_search->setObjectName(QStringLiteral("processes.search"));
     m_search->setPlaceholderText(QStringLiteral("Search Processes"));
-    m_search->setAccessibleName(m_search->placeholderText());
+    AccessibleElements::setName(m_search, m_search->placeholderText());
     m_search->setClearButtonEnabled(true);
     // The field's clear button, read by what it does.
     for (QToolButton* clear : m_search->findChildren<QToolButton*>())
-        clear->setAccessibleName(QStringLiteral("Clear search"));
+        AccessibleElements::setName(clear, QStringLiteral("Clear search"));
     // Its own width where the toolbar has room; narrower beside the title
     // in a narrow pane (the Center on a small screen), never cut at its edge.
     m_search->setMaximumWidth(240);
@@ -499,7 +499,7 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     rootLayout->setSpacing(0);
     auto* picker = new QWidget(root);
     picker->setObjectName(QStringLiteral("processes.viewPicker"));
-    picker->setAccessibleName(QStringLiteral("View"));
+    AccessibleElements::setName(picker, QStringLiteral("View"));
     picker->setFixedWidth(200);
     auto* pickerLayout = new QHBoxLayout(picker);
     pickerLayout->setContentsMargins(0, 6, 0, 6);
@@ -542,7 +542,7 @@ ExtendedProcessView::ExtendedProcessView(SystemMonitor& monitor, ProcessDialogs&
     auto* back = new QPushButton(QStringLiteral("\u2039 All Processes"), bar);
     back->setObjectName(QStringLiteral("processes.back"));
     // The arrow only shows the way: readers hear where the button goes.
-    back->setAccessibleName(QStringLiteral("All Processes"));
+    AccessibleElements::setName(back, QStringLiteral("All Processes"));
     m_back = back;
     back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
@@ -604,7 +604,7 @@ void ExtendedProcessView::setUpTable(QTableView* table, ProcessTableModel* model
     // row, and selecting a row opens its page.
     table->setTabKeyNavigation(false);
     PrimaryButtonRows::apply(table);
-    table->setAccessibleName(individual ? QStringLiteral("Processes") : QStringLiteral("Process groups"));
+    AccessibleElements::setName(table, individual ? QStringLiteral("Processes") : QStringLiteral("Process groups"));
     table->setShowGrid(false);
     table->setAlternatingRowColors(true);
     table->setWordWrap(false);

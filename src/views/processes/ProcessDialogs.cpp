@@ -1,6 +1,7 @@
 #include "views/processes/ProcessDialogs.h"
 
 #include "common/ProcessNameText.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/MessageBoxFit.h"
 
@@ -24,7 +25,7 @@ void setPlainTexts(QMessageBox* box, const QString& text, const QString& informa
     // off on screen (the box itself reads its texts so).
     for (const char* name : { "qt_msgbox_label", "qt_msgbox_informativelabel" })
         if (auto* label = box->findChild<QLabel*>(QLatin1String(name)))
-            label->setAccessibleName(accessibleText(label->text()));
+            AccessibleElements::setName(label, accessibleText(label->text()));
 }
 
 class MessageBoxDialogs final : public ProcessDialogs {

@@ -1,6 +1,7 @@
 #include "views/report/WeeklyReportView.h"
 
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/AdaptiveGridLayout.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/LoaderDots.h"
@@ -74,7 +75,7 @@ ScoreRing::ScoreRing(int score, QWidget* parent) : QWidget(parent), m_score(scor
 {
     setObjectName(QStringLiteral("report.scoreRing"));
     setFixedSize(96, 96);
-    setAccessibleName(QString::number(score) + QStringLiteral(" / 100"));
+    AccessibleElements::setName(this, QString::number(score) + QStringLiteral(" / 100"));
     ViewTheme::onAppearanceChange(this, [this](bool) { update(); });
 }
 
@@ -117,7 +118,7 @@ WeeklyReportView::WeeklyReportView(WeeklyReport report, const HistoryKeeping& ke
     // The page is the one stop of the keyboard: arriving on it says what
     // the report comes to, and the placeholder where it stands in for the
     // figures.
-    setAccessibleDescription(spokenSummary(m_report, keeping));
+    AccessibleElements::setDescription(this, spokenSummary(m_report, keeping));
     setMinimumSize(640, 600);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -205,7 +206,7 @@ WeeklyReportView::WeeklyReportView(WeeklyReport report, const HistoryKeeping& ke
             rowLayout->setSpacing(12);
             auto* symbol = new SymbolView(style.symbol, 15, style.color);
             symbol->setBoxWidth(20);
-            symbol->setAccessibleName(style.name);
+            AccessibleElements::setName(symbol, style.name);
             rowLayout->addWidget(symbol, 0, Qt::AlignTop);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(3);

@@ -1,6 +1,7 @@
 #include "views/settings/MenuBarOrderList.h"
 
 #include "views/kit/AccessibleAnnouncement.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SymbolCatalog.h"
 #include "settings/AppSettings.h"
@@ -227,7 +228,7 @@ MenuBarOrderList::MenuBarOrderList(AppSettings& settings, QWidget* parent)
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_list->setFont(SettingsStyle::font(SettingsStyle::kBody));
-    m_list->setAccessibleName(QStringLiteral("Menu bar order"));
+    AccessibleElements::setName(m_list, QStringLiteral("Menu bar order"));
     new KeyboardMoves(m_list, m_model);
 
     auto* note = new SettingsLabel(QStringLiteral("No metrics selected. Enable at least one above."), 12, QFont::Normal,

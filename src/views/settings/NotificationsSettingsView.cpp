@@ -4,6 +4,7 @@
 #include "incidents/PerformanceAlertSnoozePolicy.h"
 #include "platform/RunningSystem.h"
 #include "settings/AppSettings.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/LocaleDates.h"
 #include "views/kit/MenuOpening.h"
 #include "views/settings/SettingBindings.h"
@@ -80,7 +81,7 @@ NotificationsSettingsView::NotificationsSettingsView(AppSettings& s, QWidget* pa
 
     m_snoozeButton = new QToolButton;
     m_snoozeButton->setObjectName(QStringLiteral("settings.performanceSnooze"));
-    m_snoozeButton->setAccessibleName(QStringLiteral("Performance alert snooze"));
+    AccessibleElements::setName(m_snoozeButton, QStringLiteral("Performance alert snooze"));
     m_snoozeButton->setPopupMode(QToolButton::InstantPopup);
     m_snoozeButton->setAutoRaise(true);
     m_snoozeButton->setMinimumWidth(92);
@@ -189,7 +190,7 @@ void NotificationsSettingsView::showSnooze(const std::optional<QDateTime>& snooz
     m_snoozeButton->setText(label);
     // The button is named by what it is for; what it shows is read after
     // the name, as the description (over AT-SPI a value text stays behind).
-    m_snoozeButton->setAccessibleDescription(label);
+    AccessibleElements::setDescription(m_snoozeButton, label);
 
     const bool snoozed = PerformanceAlertSnoozePolicy::isSnoozed(snoozedUntil, now);
     m_resumeSeparator->setVisible(snoozed);

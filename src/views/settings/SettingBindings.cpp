@@ -1,5 +1,6 @@
 #include "views/settings/SettingBindings.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/settings/SettingsToggle.h"
 
 #include <QObject>
@@ -32,7 +33,7 @@ QCheckBox* settingToggle(Preference<bool>& preference, const QString& accessible
 {
     auto* toggle = new SettingsToggle;
     if (!accessibleLabel.isEmpty())
-        toggle->setAccessibleName(accessibleLabel);
+        AccessibleElements::setName(toggle, accessibleLabel);
     toggle->setChecked(preference.get());
     keepWhileAlive(toggle, preference.subscribe([toggle](const bool& on) {
         const QSignalBlocker blocker(toggle);

@@ -1,5 +1,6 @@
 #include "views/settings/SettingRow.h"
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/SymbolCatalog.h"
 #include "views/settings/SettingsLabel.h"
@@ -62,7 +63,7 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
         m_subtitle = new SettingsLabel(shown, SettingsStyle::kCaption, QFont::Normal, NamedColor::Secondary, this);
         m_subtitle->setObjectName(QStringLiteral("settingRow.subtitle"));
         // The joiner only steers line breaking; a screen reader reads the name.
-        m_subtitle->setAccessibleName(accessibleText(shown));
+        AccessibleElements::setName(m_subtitle, accessibleText(shown));
         m_subtitle->setWordWrap(true);
         texts->addWidget(m_subtitle);
     }
@@ -86,7 +87,7 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
         // be read twice on the way in.
         QWidget* named = m_control->focusProxy() ? m_control->focusProxy() : m_control;
         if (named->accessibleName().isEmpty())
-            named->setAccessibleName(title);
+            AccessibleElements::setName(named, title);
     }
 
     auto* line = new QHBoxLayout;

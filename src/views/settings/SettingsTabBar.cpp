@@ -33,7 +33,7 @@ public:
         setFixedSize(kButtonWidth, kButtonHeight);
         setFont(SettingsStyle::font(11, QFont::Medium));
         setFocusPolicy(Qt::NoFocus); // the bar gives the selected tab the focus
-        setAccessibleName(tab.label);
+        AccessibleElements::setName(this, tab.label);
         setObjectName(QStringLiteral("settings.tab.") + tab.id);
         setAttribute(Qt::WA_Hover);
     }

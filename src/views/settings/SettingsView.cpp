@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "services/AIQuotaStore.h"
 #include "settings/AppSettings.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/WrappingLabel.h"
 #include "views/settings/AISettingsView.h"
 #include "views/settings/AboutView.h"
@@ -111,7 +112,7 @@ void SettingsView::showTab(const QString& id)
     if (!built) {
         built = makePage(index);
         // The page is read by the name of its tab.
-        built->setAccessibleName(SettingsTabs::all()[static_cast<std::size_t>(index)].label);
+        AccessibleElements::setName(built, SettingsTabs::all()[static_cast<std::size_t>(index)].label);
         m_pages->addWidget(built);
     }
     m_pages->setCurrentWidget(built);

@@ -8,6 +8,7 @@
 #include "views/center/CenterSidebar.h"
 #include "views/center/overview/CenterRecentIncidentsCard.h"
 #include "views/center/overview/CenterWeeklyHealthCard.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/ShrinkToFitLabel.h"
 
 #include "CenterTestSupport.h"
@@ -746,7 +747,8 @@ TEST_F(CenterOverviewViewTest, TheHeaderKeepsItsPlaceAndHeightWhateverTheStatusS
                     << shown->objectName().toStdString() << " at " << testing::PrintToString(at(shown)) << " in "
                     << viewport->width();
             EXPECT_EQ(plainTip(status->toolTip()), sentences[i]);
-            EXPECT_EQ(status->accessibleName(), sentences[i]);
+            // Readers get the sentence without the marks that set a name off on screen.
+            EXPECT_EQ(status->accessibleName(), accessibleText(sentences[i]));
             // The sentence shown in the lines it has, whole or cut at their end.
             const ShrinkToFitLabel::Fit lines = status->shownLines();
             EXPECT_GE(status->height(), status->heightForWidth(status->width()));

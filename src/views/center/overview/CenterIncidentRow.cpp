@@ -1,6 +1,7 @@
 #include "views/center/overview/CenterIncidentRow.h"
 
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/FlowRowLayout.h"
 
 #include <QFontMetrics>
@@ -90,7 +91,7 @@ void CenterIncidentRow::setRow(const CenterCardsPresenter::IncidentRow& row)
     m_startedAt->setText(row.startedAt);
     m_status->setText(row.status.word);
     m_status->setColor(row.status.color);
-    setAccessibleName(row.accessibleName);
+    AccessibleElements::setName(this, row.accessibleName);
 }
 
 QSize CenterIncidentRow::sizeHint() const

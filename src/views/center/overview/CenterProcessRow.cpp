@@ -1,6 +1,7 @@
 #include "views/center/overview/CenterProcessRow.h"
 
 #include "common/ProcessNameText.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ProcessRow.h"
 #include "views/kit/SymbolCatalog.h"
 
@@ -48,7 +49,7 @@ void CenterProcessRow::setRow(const CenterCardsPresenter::ProcessRow& row)
     }
     m_row = row;
     // Read as its texts in order, as the dashboard's process rows are.
-    setAccessibleName(ProcessRow::accessibilityLabel(row.rank.toInt(), row.name, row.value));
+    AccessibleElements::setName(this, ProcessRow::accessibilityLabel(row.rank.toInt(), row.name, row.value));
     update();
 }
 

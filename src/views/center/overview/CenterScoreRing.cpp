@@ -1,6 +1,7 @@
 #include "views/center/overview/CenterScoreRing.h"
 
 #include "common/NumberFormat.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 #include "views/report/WeeklyReportPresenter.h"
 
@@ -11,7 +12,7 @@ CenterScoreRing::CenterScoreRing(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("centerHealth.ring"));
     setFixedSize(kSide, kSide);
-    setAccessibleName(NumberFormat::integer(m_score));
+    AccessibleElements::setName(this, NumberFormat::integer(m_score));
 }
 
 void CenterScoreRing::setScore(int score)
@@ -19,7 +20,7 @@ void CenterScoreRing::setScore(int score)
     if (score == m_score)
         return;
     m_score = score;
-    setAccessibleName(NumberFormat::integer(score));
+    AccessibleElements::setName(this, NumberFormat::integer(score));
     update();
 }
 

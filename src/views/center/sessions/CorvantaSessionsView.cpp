@@ -205,7 +205,7 @@ CorvantaSessionsView::CorvantaSessionsView(Services services, QWidget* parent)
     listLayout->addWidget(sectionTitle);
     m_list = new SessionList;
     m_list->setObjectName(QStringLiteral("sessions.list"));
-    m_list->setAccessibleName(SessionsPresentation::listSectionTitle());
+    AccessibleElements::setName(m_list, SessionsPresentation::listSectionTitle());
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     PrimaryButtonRows::apply(m_list);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -588,7 +588,7 @@ void CorvantaSessionsView::selectionChanged()
     } else {
         m_detailName->setName(session->name);
         // The text stays "Export CSV"; a reader hears which session it exports.
-        m_export->setAccessibleName(SessionCsvExport::exportButtonAccessibleName(session->name));
+        AccessibleElements::setName(m_export, SessionCsvExport::exportButtonAccessibleName(session->name));
         m_detailSubtitle->setText(SessionsPresentation::detailSubtitle(*session));
         m_detail->setCurrentWidget(m_detailScroll);
     }
@@ -639,7 +639,7 @@ void CorvantaSessionsView::describeDetail()
     }
     const QString description = PageMessage::sentences(texts);
     if (m_detailScroll->accessibleDescription() != description)
-        m_detailScroll->setAccessibleDescription(description);
+        AccessibleElements::setDescription(m_detailScroll, description);
 }
 
 void CorvantaSessionsView::listSelectionChanged()

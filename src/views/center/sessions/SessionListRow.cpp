@@ -1,6 +1,7 @@
 #include "views/center/sessions/SessionListRow.h"
 
 #include "views/center/sessions/SessionsPresentation.h"
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ProcessNameLabel.h"
 #include "views/incidents/TintedLabel.h"
 
@@ -51,7 +52,7 @@ SessionListRow::SessionListRow(const RecordingSession& session, QWidget* parent)
     top->addWidget(m_name, 1);
     if (!session.endedAt) {
         m_dot = new SymbolView(QStringLiteral("circle.fill"), 7, NamedColor::Red);
-        m_dot->setAccessibleName(SessionsPresentation::recordingAccessibleName());
+        AccessibleElements::setName(m_dot, SessionsPresentation::recordingAccessibleName());
         m_dot->setObjectName(QStringLiteral("sessions.recordingDot"));
         top->addWidget(m_dot, 0, Qt::AlignVCenter);
     }
@@ -66,7 +67,7 @@ SessionListRow::SessionListRow(const RecordingSession& session, QWidget* parent)
     m_detail->setObjectName(QStringLiteral("sessions.rowDetail"));
     layout->addWidget(m_detail);
 
-    setAccessibleName(SessionsPresentation::rowAccessibleText(session));
+    AccessibleElements::setName(this, SessionsPresentation::rowAccessibleText(session));
 }
 
 QString SessionListRow::nameText() const

@@ -5,12 +5,13 @@
 #include "views/center/sessions/SessionsPresentation.h"
 #include "views/charts/ChartAxes.h"
 #include "views/charts/SmoothSeries.h"
+#include "views/kit/AccessibleElement.h"
 
 SessionTimelineChart::SessionTimelineChart(QWidget* parent)
     : ChartView(parent)
 {
     setObjectName(QStringLiteral("sessions.timelineChart"));
-    setAccessibleName(SessionsPresentation::timelineAccessibleName());
+    AccessibleElements::setName(this, SessionsPresentation::timelineAccessibleName());
     m_dateAxis = new DateAxis(*this);
     m_valueAxis = new ValueAxis(*this);
     m_valueAxis->setFixedRange(0, 100, ValueAxis::kDesiredCount);
