@@ -43,7 +43,8 @@ QAccessible::UpdateHandler s_next = nullptr;
 
 void update(QAccessibleEvent* event)
 {
-    if (!AccessibleNotices::admit(*event))
+    // Without a reader, nothing is weighed (Qt sends some notices then too).
+    if (QAccessible::isActive() && !AccessibleNotices::admit(*event))
         return;
     if (s_next) {
         s_next(event);
