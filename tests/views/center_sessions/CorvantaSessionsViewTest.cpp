@@ -252,12 +252,12 @@ TEST(CorvantaSessionsViewFullDisk, SaysHistoryIsNotKeptRatherThanHowToRecordUnti
               QStringLiteral("sessions.emptyState"));
     EXPECT_EQ(text(&view, "sessions.emptyTitle"), QStringLiteral("History is not being kept"));
     EXPECT_EQ(text(&view, "sessions.emptyBody"),
-              QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
+              QStringLiteral("The disk is full. Samples are kept again as soon as there is room."));
 
     auto* refresh = child<QPushButton>(&view, "sessions.refreshButton");
     const auto heard = [refresh] { return testsupport::heardOnArrival(refresh); };
-    EXPECT_TRUE(heard().endsWith(QStringLiteral(" 0 sessions. History is not being kept. The disk is full. Recording "
-                                                "starts by itself as soon as there is room.")))
+    EXPECT_TRUE(heard().endsWith(QStringLiteral(" 0 sessions. History is not being kept. The disk is full. Samples "
+                                                "are kept again as soon as there is room.")))
         << heard().toStdString();
 
     // Kept again: the section follows while shown, without a Refresh.
@@ -287,8 +287,8 @@ TEST(CorvantaSessionsViewFullDisk, SaysHistoryIsNotKeptRatherThanHowToRecordUnti
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return text(&view, "sessions.emptyTitle") == QStringLiteral("History is not being kept"); }, 10'000));
     view.model().waitForLoad();
-    EXPECT_TRUE(heard().endsWith(QStringLiteral(" History is not being kept. The disk is full. Recording starts by "
-                                                "itself as soon as there is room.")))
+    EXPECT_TRUE(heard().endsWith(QStringLiteral(" History is not being kept. The disk is full. Samples are kept "
+                                                "again as soon as there is room.")))
         << heard().toStdString();
 }
 
