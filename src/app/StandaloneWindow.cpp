@@ -119,8 +119,9 @@ QRect StandaloneWindow::visibleFrame(const QRect& usable, const QRectF& item)
 
 void StandaloneWindow::setPreferredMinimumSize(QSize size)
 {
-    m_preferredMinimum = size;
-    setMinimumSize(size);
+    // An unset size (or side) asks for no minimum of the window's own.
+    m_preferredMinimum = size.expandedTo(QSize(0, 0));
+    setMinimumSize(m_preferredMinimum);
 }
 
 void StandaloneWindow::setDecorationsSource(DecorationsSource source)

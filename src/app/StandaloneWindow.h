@@ -109,7 +109,8 @@ private:
     bool m_returnedKeyboard = false;
     const Style m_style;
     const QSize m_contentSize;
-    QSize m_preferredMinimum;
+    // None of its own until one is given.
+    QSize m_preferredMinimum { 0, 0 };
     // The root view's own minimum size, and the room of the last placement
     // (invalid before the first) that caps it.
     QSize m_rootMinimum;

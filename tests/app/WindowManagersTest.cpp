@@ -427,12 +427,12 @@ TEST_F(WindowManagersTest, WeeklyReportOfAStoreThatKeepsNoHistorySaysWhy)
     };
     EXPECT_EQ(text("report.notEnoughDataTitle"), QStringLiteral("History is not being kept"));
     EXPECT_EQ(text("report.notEnoughDataDetail"),
-              QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
+              QStringLiteral("The disk is full. Samples are kept again as soon as there is room."));
     // And a reader hears it with the page, after its header.
     auto* page = qobject_cast<WeeklyReportView*>(manager.window()->rootView());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(testsupport::heardOnArrival(page).endsWith(
-        QStringLiteral(" of data. History is not being kept. The disk is full. Recording starts by itself as soon "
+        QStringLiteral(" of data. History is not being kept. The disk is full. Samples are kept again as soon "
                        "as there is room.")))
         << testsupport::heardOnArrival(page).toStdString();
     manager.window()->close();

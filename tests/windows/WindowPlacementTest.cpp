@@ -6,6 +6,7 @@
 #include "app/FakeStatusItem.h"
 #include "app/QtPrinters.h"
 #include "app/SoftwareUpdateController.h"
+#include "app/StandaloneWindow.h"
 #include "app/WindowFrameAutosave.h"
 #include "views/kit/DialogPlacement.h"
 #include "views/kit/WindowPlacement.h"
@@ -86,6 +87,29 @@ TEST(WindowPlacementTest, FramesAreMovedOntoTheAreaThenShrunk)
     EXPECT_EQ(WindowPlacement::fittedGeometry(QRect(900, 0, 400, 700), decorations, area),
               QRect(619, 52, 400, 543));
     EXPECT_EQ(WindowPlacement::room(area, decorations), QSize(1014, 543));
+}
+
+// A resizable window that was given no minimum of its own asks Qt for none,
+// rather than for an unset size, which Qt refuses with a warning, as it is
+// placed and kept whole.
+TEST(WindowPlacementTest, AWindowWithoutAMinimumOfItsOwnPassesNoUnsetSize)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && text.contains(QLatin1String("setMinimumSize")))
+            warnings << text;
+    });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    StandaloneWindow window(QStringLiteral("Plain"), QSize(400, 260), StandaloneWindow::Style::resizable);
+    auto* view = new QWidget;
+    view->setMinimumSize(240, 160);
+    window.setRootView(view);
+    window.centre();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.keepWhole();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(WindowPlacementTest, FramesGoBesideWhatTheyMustNotCover)

@@ -19,7 +19,7 @@
 #include "views/kit/LoaderDots.h"
 #include "views/kit/SegmentedStyle.h"
 #include "views/kit/FocusInView.h"
-#include "views/kit/HistoryKeepingText.h"
+#include "views/kit/HistoryKeepingNotice.h"
 #include "views/kit/PageMessage.h"
 #include "views/kit/SessionCsvExport.h"
 
@@ -308,16 +308,7 @@ QWidget* HistoryView::buildScrollContent()
     stack->setSpacing(24);
     // While the store keeps no history: so, and why, in the words of the
     // empty state, wrapped to the width of the charts.
-    m_keepingNotice = new HistoryPanel(ViewColor(NamedColor::Orange, 0.06), ViewColor(NamedColor::Orange, 0.25), 10);
-    m_keepingNotice->setObjectName(QStringLiteral("history.keepingNotice"));
-    auto* notice = new QHBoxLayout(m_keepingNotice);
-    notice->setContentsMargins(12, 10, 12, 10);
-    auto* noticeText = new TintedLabel(QString(), 11, QFont::Normal, NamedColor::Primary);
-    noticeText->setObjectName(QStringLiteral("history.keepingText"));
-    noticeText->setWordWrap(true);
-    m_keepingText = noticeText;
-    notice->addWidget(m_keepingText);
-    m_keepingNotice->hide();
+    m_keepingNotice = new HistoryKeepingNotice(QStringLiteral("history"));
     stack->addWidget(m_keepingNotice);
     m_banner = new SessionBanner;
     connect(m_banner, &SessionBanner::backToLive, &m_model, &HistoryViewModel::backToLive);
@@ -418,8 +409,7 @@ void HistoryView::contentChanged()
         m_pages->setCurrentWidget(m_emptyPage);
     } else {
         // The empty state says it itself.
-        m_keepingText->setText(keeping.isKept() ? QString() : HistoryKeepingText::notice(keeping));
-        m_keepingNotice->setVisible(!keeping.isKept());
+        m_keepingNotice->setKeeping(keeping);
         for (HistoryChart* chart : m_charts)
             chart->reload();
         rebuildTrends();
@@ -446,8 +436,8 @@ void HistoryView::updateReading(bool empty)
         texts = m_emptyText->text().split(QLatin1Char('\n'));
         if (m_model.selectedSession())
             session = PageMessage::sentences({ m_emptyBanner->titleText(), m_emptyBanner->detailText() });
-    } else if (!m_model.historyKeeping().isKept()) {
-        texts = m_keepingText->text().split(QLatin1Char('\n'));
+    } else {
+        texts = m_keepingNotice->texts();
     }
     // The banner tells of itself as it appears: only the stop says it again,
     // before the empty text.

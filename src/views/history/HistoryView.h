@@ -9,6 +9,7 @@
 class ChartSection;
 class DatabaseManager;
 class HistoryChart;
+class HistoryKeepingNotice;
 class HistoryPanel;
 class HistorySectionHeader;
 class PageMessage;
@@ -81,8 +82,7 @@ private:
     QWidget* m_firstStop = nullptr;
     PageMessage* m_reading = nullptr;
     // That history is not being kept, above the charts.
-    HistoryPanel* m_keepingNotice = nullptr;
-    QLabel* m_keepingText = nullptr;
+    HistoryKeepingNotice* m_keepingNotice = nullptr;
     QLabel* m_exportMessage = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_loadingPage = nullptr;

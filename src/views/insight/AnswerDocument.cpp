@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -186,6 +187,75 @@ QFont inlineCodeFont(const QFont& body)
         font.setPointSizeF(font.pointSizeF() / over * 0.999);
     }
     return font;
+}
+
+// A text as a plain copy gives it: line breaks within a block as line
+// breaks, no-break spaces as spaces.
+QString plainLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+        else if (c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+// A cell on one line, so that its row stays one: what would break or
+// separate it (its own line breaks, a tab) becomes a space.
+QString cellText(const QTextTableCell& cell)
+{
+    QStringList blocks;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        if (!it.currentFrame())
+            blocks.append(it.currentBlock().text());
+    }
+    QString text = blocks.join(QLatin1Char(' '));
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator || c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+// The lines of a frame's blocks and tables, in order. The empty blocks
+// that stand right before and after a table hold no text of the answer
+// (the layout hides them): they give no line.
+void appendPlainLines(QTextFrame* frame, QStringList& lines)
+{
+    bool afterTable = false;
+    bool lastWasEmptyBlock = false;
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            if (lastWasEmptyBlock)
+                lines.removeLast();
+            for (int row = 0; row < table->rows(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < table->columns(); ++column) {
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    // A cell that spans several is given once, at its start.
+                    cells.append(cell.row() == row && cell.column() == column ? cellText(cell) : QString());
+                }
+                lines.append(cells.join(QLatin1Char('\t')));
+            }
+            afterTable = true;
+            lastWasEmptyBlock = false;
+            continue;
+        }
+        if (QTextFrame* inner = it.currentFrame()) {
+            appendPlainLines(inner, lines);
+            afterTable = lastWasEmptyBlock = false;
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        const bool empty = block.length() == 1;
+        if (std::exchange(afterTable, false) && empty)
+            continue;
+        lines.append(plainLine(block.text()));
+        lastWasEmptyBlock = empty;
+    }
 }
 
 } // namespace
@@ -379,7 +449,7 @@ QTextDocumentFragment AnswerDocument::selection(const QTextCursor& cursor) const
     if (cursor.hasComplexSelection() || start == 0 || !findBlock(start).textList()
         || characterAt(start) == QChar::ParagraphSeparator)
         return fragment;
-    QString text = fragment.toPlainText();
+    QString text = plainText(fragment);
     if (!text.startsWith(QLatin1Char('\n')))
         return fragment;
     text.remove(0, 1);
@@ -396,5 +466,14 @@ QTextDocumentFragment AnswerDocument::selection(const QTextCursor& cursor) const
     QTextDocumentFragment trimmed(alone.get());
     // Where taking out moved more than it should (a table next to the
     // selection), the selected text at least.
-    return trimmed.toPlainText() == text ? trimmed : QTextDocumentFragment::fromPlainText(text);
+    return plainText(trimmed) == text ? trimmed : QTextDocumentFragment::fromPlainText(text);
+}
+
+QString AnswerDocument::plainText(const QTextDocumentFragment& fragment)
+{
+    QTextDocument document;
+    QTextCursor(&document).insertFragment(fragment);
+    QStringList lines;
+    appendPlainLines(document.rootFrame(), lines);
+    return lines.join(QLatin1Char('\n'));
 }

@@ -28,6 +28,10 @@ public:
     // what is selected and nothing more, also where it starts within a
     // list item.
     QTextDocumentFragment selection(const QTextCursor& cursor) const;
+    // A copy's plain text: each block on a line of its own, one line break
+    // between two blocks of any kind, and each row of a table on one line,
+    // its cells separated by tabs.
+    static QString plainText(const QTextDocumentFragment& fragment);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

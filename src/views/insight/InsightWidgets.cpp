@@ -235,7 +235,7 @@ QMimeData* AnswerTextView::createMimeDataFromSelection() const
 {
     const QTextDocumentFragment selected = m_document->selection(textCursor());
     auto* data = new QMimeData;
-    data->setText(selected.toPlainText());
+    data->setText(AnswerDocument::plainText(selected));
     data->setHtml(selected.toHtml());
     return data;
 }

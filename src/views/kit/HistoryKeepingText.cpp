@@ -7,7 +7,8 @@ namespace {
 using Obstacle = HistoryKeeping::Obstacle;
 
 // Why, and when the store's next attempts will succeed by themselves (none
-// where they cannot).
+// where they cannot). Sampling, and a session's recording, go on meanwhile:
+// what comes back is the keeping of their samples.
 struct Words {
     const char* reason;
     const char* outlook;
@@ -19,13 +20,13 @@ Words wordsFor(Obstacle obstacle)
     case Obstacle::notOpened:
         return { "Its file could not be opened.", "Corvanta tries again at its next start." };
     case Obstacle::diskFull:
-        return { "The disk is full.", "Recording starts by itself as soon as there is room." };
+        return { "The disk is full.", "Samples are kept again as soon as there is room." };
     case Obstacle::notWritable:
         return { "Its file cannot be written.", nullptr };
     case Obstacle::inUse:
-        return { "Another program is holding its file.", "Recording starts by itself once the file is free." };
+        return { "Another program is holding its file.", "Samples are kept again once the file is free." };
     case Obstacle::diskError:
-        return { "The disk reports errors.", "Recording starts by itself once the disk can be written again." };
+        return { "The disk reports errors.", "Samples are kept again once the disk can be written to." };
     case Obstacle::none:
         break;
     }

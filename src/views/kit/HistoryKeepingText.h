@@ -11,8 +11,8 @@ namespace HistoryKeepingText {
 
 // "History is not being kept"
 QString title();
-// Why, and when recording starts where it starts by itself: "The disk is
-// full. Recording starts by itself as soon as there is room."
+// Why, and when samples are kept again where that comes by itself: "The disk
+// is full. Samples are kept again as soon as there is room."
 QString explanation(const HistoryKeeping& keeping);
 // Why alone: "The disk is full."
 QString reason(const HistoryKeeping& keeping);

@@ -114,7 +114,7 @@ TEST_F(CenterOverviewViewTest, WeeklyHealthSaysHistoryIsNotKeptUntilItIsKept)
     auto* detail = view->weeklyHealthCard()->findChild<QLabel*>(QStringLiteral("centerHealth.detail"));
     ASSERT_TRUE(header && detail);
     EXPECT_EQ(header->subtitle(), QStringLiteral("History is not being kept"));
-    EXPECT_EQ(detail->text(), QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
+    EXPECT_EQ(detail->text(), QStringLiteral("The disk is full. Samples are kept again as soon as there is room."));
     EXPECT_TRUE(detail->isVisibleTo(view.get()));
 
     auto* link = view->weeklyHealthCard()->findChild<QWidget*>(QStringLiteral("centerHealth.openReport"));
@@ -145,7 +145,7 @@ TEST_F(CenterOverviewViewTest, WeeklyHealthSaysHistoryIsNotKeptUntilItIsKept)
     ASSERT_FALSE(store().historyKeeping().isKept());
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return header->subtitle() == QStringLiteral("History is not being kept"); }, 10'000));
-    EXPECT_EQ(detail->text(), QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
+    EXPECT_EQ(detail->text(), QStringLiteral("The disk is full. Samples are kept again as soon as there is room."));
     EXPECT_EQ(heard(), QStringLiteral("Open full report History is not being kept. ") + detail->text());
     // The card followed the store; nothing was loaded again.
     EXPECT_EQ(view->model().reloadCount(), reloads);

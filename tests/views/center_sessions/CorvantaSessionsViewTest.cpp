@@ -252,12 +252,12 @@ TEST(CorvantaSessionsViewFullDisk, SaysHistoryIsNotKeptRatherThanHowToRecordUnti
               QStringLiteral("sessions.emptyState"));
     EXPECT_EQ(text(&view, "sessions.emptyTitle"), QStringLiteral("History is not being kept"));
     EXPECT_EQ(text(&view, "sessions.emptyBody"),
-              QStringLiteral("The disk is full. Recording starts by itself as soon as there is room."));
+              QStringLiteral("The disk is full. Samples are kept again as soon as there is room."));
 
     auto* refresh = child<QPushButton>(&view, "sessions.refreshButton");
     const auto heard = [refresh] { return testsupport::heardOnArrival(refresh); };
-    EXPECT_TRUE(heard().endsWith(QStringLiteral(" 0 sessions. History is not being kept. The disk is full. Recording "
-                                                "starts by itself as soon as there is room.")))
+    EXPECT_TRUE(heard().endsWith(QStringLiteral(" 0 sessions. History is not being kept. The disk is full. Samples "
+                                                "are kept again as soon as there is room.")))
         << heard().toStdString();
 
     // Kept again: the section follows while shown, without a Refresh.
@@ -287,9 +287,106 @@ TEST(CorvantaSessionsViewFullDisk, SaysHistoryIsNotKeptRatherThanHowToRecordUnti
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return text(&view, "sessions.emptyTitle") == QStringLiteral("History is not being kept"); }, 10'000));
     view.model().waitForLoad();
-    EXPECT_TRUE(heard().endsWith(QStringLiteral(" History is not being kept. The disk is full. Recording starts by "
-                                                "itself as soon as there is room.")))
+    EXPECT_TRUE(heard().endsWith(QStringLiteral(" History is not being kept. The disk is full. Samples are kept "
+                                                "again as soon as there is room.")))
         << heard().toStdString();
+}
+
+// A disk that fills while sessions are listed: they stay, with History's
+// notice above them that history is not being kept and why, told to readers
+// as it comes and said with Refresh; once a sample is written again the
+// notice goes, and the list stays as it was, without a Refresh.
+TEST(CorvantaSessionsViewFullDisk, ListedSessionsStayWithHistorysNoticeUntilASampleIsWrittenAgain)
+{
+    QTemporaryDir folder;
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kStart, Qt::UTC) };
+    testsupport::DiskLimit disk;
+    DatabaseManager database(folder.filePath(QStringLiteral("history.sqlite")), disk.setUp(1'000'000));
+    for (const char* name : { "Night run", "Build" }) {
+        ASSERT_TRUE(database.startSession(QLatin1String(name)));
+        for (int i = 0; i < 5; ++i) {
+            clock.advance(2);
+            database.insertSessionSample(20 + i, 30, 1e11, 0, 0, 30, MemoryPressureLevel::normal,
+                                         QStringLiteral("Nominal"), QStringLiteral("cc1plus"), 10);
+        }
+        database.stopSession();
+        clock.advance(60);
+    }
+    QThreadPool pool; // its loads end before the store goes
+    CorvantaSessionsView view(CorvantaSessionsView::Services { database, &pool });
+    view.resize(1000, 760);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.model().waitForLoad();
+    ASSERT_EQ(child<QStackedWidget>(&view, "sessions.content")->currentWidget()->objectName(),
+              QStringLiteral("sessions.split"));
+    auto* notice = child(&view, "sessions.keepingNotice");
+    auto* noticeText = child<QLabel>(&view, "sessions.keepingText");
+    auto* list = child<QListWidget>(&view, "sessions.list");
+    auto* refresh = child<QPushButton>(&view, "sessions.refreshButton");
+    const auto heard = [refresh] { return testsupport::heardOnArrival(refresh); };
+    const auto rows = [list] {
+        QList<QWidget*> widgets;
+        for (int i = 0; i < list->count(); ++i)
+            widgets << list->itemWidget(list->item(i));
+        return widgets;
+    };
+    EXPECT_FALSE(notice->isVisible());
+    const QString alone = heard();
+    const QList<QWidget*> listed = rows();
+    ASSERT_EQ(listed.size(), 2);
+
+    testsupport::AccessibleEventLog reader;
+    disk.fill();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 500 && database.historyKeeping().isKept(); ++i)
+        database.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {},
+                                {}, {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(kStart + 1000 + i, Qt::UTC));
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(database.historyKeeping().obstacle, HistoryKeeping::Obstacle::diskFull);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 10'000));
+    // History's texts, between the header and the list; the list as it was.
+    EXPECT_EQ(noticeText->text(), QStringLiteral("History is not being kept.\n"
+                                                 "The disk is full. Samples are kept again as soon as there is room."));
+    const auto topOf = [&view](QWidget* widget) { return widget->mapTo(&view, QPoint(0, 0)).y(); };
+    EXPECT_LT(topOf(child(&view, "sessions.count")), topOf(notice));
+    EXPECT_LT(topOf(notice) + notice->height(), topOf(list));
+    EXPECT_EQ(child<QStackedWidget>(&view, "sessions.content")->currentWidget()->objectName(),
+              QStringLiteral("sessions.split"));
+    EXPECT_EQ(rows(), listed);
+    const QString notKept = QStringLiteral(
+        "History is not being kept. The disk is full. Samples are kept again as soon as there is room.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::shownAnnouncements(&view).isEmpty(); }, 5000));
+    EXPECT_EQ(testsupport::shownAnnouncements(&view), QStringList { notKept });
+    EXPECT_EQ(heard(), alone + QLatin1Char(' ') + notKept);
+    testsupport::renderPicture(&view, QStringLiteral("center-sessions-not-kept"));
+
+    // It wraps in the room it has, and none of it is cut: the Center's pane
+    // holds the section below its own least size where the screen is small.
+    view.setMinimumSize(200, 200);
+    for (const int width : { 1000, 600, 400, 260 }) {
+        SCOPED_TRACE(width);
+        view.resize(width, 760);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return view.width() == width && noticeText->height() >= noticeText->heightForWidth(noticeText->width())
+                && noticeText->mapTo(&view, QPoint(noticeText->width(), 0)).x() <= view.width();
+        }, 2000)) << "text " << noticeText->width() << " wide, " << noticeText->height() << " high";
+    }
+    view.resize(1000, 760);
+
+    // A sample written again: the notice goes, and Refresh reads alone.
+    disk.makeRoom();
+    database.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {}, {},
+                            0, {}, 0, QDateTime::fromSecsSinceEpoch(kStart + 2000, Qt::UTC));
+    ASSERT_TRUE(database.historyKeeping().isKept());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isHidden(); }, 10'000));
+    EXPECT_EQ(heard(), alone);
+    EXPECT_EQ(rows(), listed);
+    EXPECT_EQ(testsupport::shownAnnouncements(&view), QStringList { notKept });
 }
 
 TEST_F(CorvantaSessionsViewTest, ShowsTheLoadingLookUntilTheStoreHasAnswered)

@@ -217,3 +217,51 @@ TEST(SessionsViewModel, AReplacedLoadStopsAndLeavingNeverWaitsForALoad)
     EXPECT_EQ(stops.load(), 3);
     QCoreApplication::processEvents();
 }
+
+// What the store tells of keeping history is taken at once, without a
+// reload, and stands over what a reload on its way read before it.
+TEST(SessionsViewModel, TheStoresWordOnKeepingHistoryStandsOverWhatAnEarlierReloadRead)
+{
+    SessionsFixture store;
+    store.record(QStringLiteral("Night run"), samplesOfCPU({ 10 }));
+    const HistoryKeeping full { HistoryKeeping::Obstacle::diskFull, QStringLiteral("database or disk is full") };
+    std::atomic<bool> reportFull { true };
+    QSemaphore read;
+    QSemaphore release;
+    SessionsSource source = SessionsSource::of(store.database);
+    source.keeping = [&] {
+        const HistoryKeeping keeping = reportFull ? full : HistoryKeeping {};
+        read.release();
+        release.acquire();
+        return keeping;
+    };
+    QThreadPool pool;
+    SessionsViewModel model(source, &pool);
+    QSignalSpy told(&model, &SessionsViewModel::keepingChanged);
+
+    release.release();
+    model.reload();
+    model.waitForLoad();
+    read.acquire();
+    EXPECT_EQ(model.historyKeeping(), full);
+    EXPECT_EQ(told.count(), 0);
+
+    // Told kept while a reload that read "full" is on its way.
+    model.reload();
+    read.acquire();
+    model.setHistoryKeeping(HistoryKeeping {});
+    EXPECT_TRUE(model.historyKeeping().isKept());
+    EXPECT_EQ(told.count(), 1);
+    release.release();
+    model.waitForLoad();
+    EXPECT_TRUE(model.historyKeeping().isKept());
+    model.setHistoryKeeping(HistoryKeeping {});
+    EXPECT_EQ(told.count(), 1);
+
+    // A later reload reads the store again.
+    release.release();
+    model.reload();
+    model.waitForLoad();
+    EXPECT_EQ(model.historyKeeping(), full);
+    pool.waitForDone();
+}

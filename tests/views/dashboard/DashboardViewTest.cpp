@@ -440,7 +440,7 @@ TEST_F(DashboardViewTest, RecordingRowSaysWhileHistoryIsNotKeptUntilASampleIsWri
     };
     const auto sample = [&] { store.insertSessionSample(30, 40, 1e9, 0, 0, 30, MemoryPressureLevel::normal, {}, {}, 0); };
     const QString notKept = QStringLiteral("History is not being kept");
-    const QString why = QStringLiteral("The disk is full. Recording starts by itself as soon as there is room.");
+    const QString why = QStringLiteral("The disk is full. Samples are kept again as soon as there is room.");
     const QString heard = notKept + QStringLiteral(". ") + why;
 
     settings.dashboardStyle = DashboardStyle::minimal; // the narrowest

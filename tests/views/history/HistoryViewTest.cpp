@@ -102,7 +102,7 @@ void activate(QWidget* view)
 
 const QString kNotEnough = QStringLiteral("Not enough historical data collected yet. Check back in a few minutes.");
 const QString kNotKept
-    = QStringLiteral("History is not being kept. The disk is full. Recording starts by itself as soon as there is room.");
+    = QStringLiteral("History is not being kept. The disk is full. Samples are kept again as soon as there is room.");
 
 // y of a widget in the view's coordinates.
 int topOf(QWidget* view, QWidget* widget)
@@ -606,7 +606,7 @@ TEST(HistoryViewEmpty, AStoreThatKeepsNoHistorySaysSoAndWhyUntilItKeepsItAgain)
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
     EXPECT_TRUE(text->isVisibleTo(&view));
     EXPECT_EQ(text->text(), QStringLiteral("History is not being kept.\n"
-                                           "The disk is full. Recording starts by itself as soon as there is room."));
+                                           "The disk is full. Samples are kept again as soon as there is room."));
     EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h ") + kNotKept);
 
     // Room again: the sampling's next row (older than the hour on view) makes
@@ -663,7 +663,7 @@ TEST(HistoryViewFullDisk, ChartsStayWithANoticeUntilThereIsRoomAgain)
     const size_t rowsWhileFull = view.model().rowCount();
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.scroll"));
     EXPECT_EQ(noticeText->text(), QStringLiteral("History is not being kept.\n"
-                                                 "The disk is full. Recording starts by itself as soon as there is room."));
+                                                 "The disk is full. Samples are kept again as soon as there is room."));
     EXPECT_LT(topOf(&view, notice), topOf(&view, view.chartSection(HoveredChartType::cpu)));
     EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotKept });
     EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h ") + kNotKept);

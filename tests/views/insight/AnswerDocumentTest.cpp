@@ -14,7 +14,9 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
@@ -275,4 +277,63 @@ TEST(AnswerDocument, ACopyHoldsTheSelectionAloneAlsoFromAListItem)
         EXPECT_EQ(pasted.toPlainText(), c.copied) << copied->html().toStdString();
         EXPECT_EQ(copied->html().contains(QStringLiteral("<li")), c.list);
     }
+}
+
+// A copy's plain text keeps a table's rows apart, each on one line with its
+// cells separated by tabs, and puts one line break between any two blocks,
+// a table as any other: Ctrl+A, Ctrl+C of a whole answer, and a selection
+// of cells.
+TEST(AnswerDocument, APlainCopyKeepsEachTableRowOnOneLineAndSeparatesBlocksAlike)
+{
+    const QString table = QStringLiteral("| Process | CPU |\n|---|--:|\n| seedworker | 95% |\n| indexer | 38 % |");
+    const QString rows = QStringLiteral("Process\tCPU\nseedworker\t95%\nindexer\t38 %");
+    const struct {
+        const char* what;
+        QString markdown;
+        QString copied;
+        int tables;
+    } cases[] = {
+        { "a table alone", table, rows, 1 },
+        { "paragraphs around a table", QStringLiteral("Before.\n\n") + table + QStringLiteral("\n\nAfter."),
+          QStringLiteral("Before.\n") + rows + QStringLiteral("\nAfter."), 1 },
+        { "every kind of block",
+          QStringLiteral("## Heading\n\nA paragraph with **bold**.\n\n- First item\n- Second item\n\n"
+                         "```\nlet load = 42;\nlet other = 1;\n```\n\n")
+              + table + QStringLiteral("\n\n1. First step\n2. Second step\n\n> A quoted line"),
+          QStringLiteral("Heading\nA paragraph with bold.\nFirst item\nSecond item\nlet load = 42;\nlet other = 1;\n")
+              + rows + QStringLiteral("\nFirst step\nSecond step\nA quoted line"), 1 },
+        { "a code block right before a table",
+          QStringLiteral("```\nx = 1\n```\n") + table, QStringLiteral("x = 1\n") + rows, 1 },
+        { "two tables in a row", table + QStringLiteral("\n\n| Disk | Free |\n|---|---|\n| / | 12 GB |"),
+          rows + QStringLiteral("\nDisk\tFree\n/\t12 GB"), 2 },
+        { "cells with code, emphasis and an empty one",
+          QStringLiteral("| Name | Note | Seen |\n|---|---|---|\n| `kworker` | *kernel* |  |\n| **ld** | links | 2 |"),
+          QStringLiteral("Name\tNote\tSeen\nkworker\tkernel\t\nld\tlinks\t2"), 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnswerTextView view(c.markdown);
+        view.show();
+        view.setFocus();
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->text().toStdString(), c.copied.toStdString());
+        // Formatted, the tables stay tables.
+        EXPECT_EQ(copied->html().count(QStringLiteral("<table")), c.tables);
+    }
+
+    // Cells chosen within a table: those cells alone, row by row.
+    AnswerTextView view(QStringLiteral("Before.\n\n") + table + QStringLiteral("\n\nAfter."));
+    const QTextDocument& document = *view.document();
+    QTextCursor cells(view.document());
+    cells.setPosition(document.find(QStringLiteral("seedworker")).selectionStart());
+    cells.setPosition(document.find(QStringLiteral("38 %")).selectionEnd(), QTextCursor::KeepAnchor);
+    view.setTextCursor(cells);
+    QGuiApplication::clipboard()->clear();
+    view.copy();
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData());
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->text().toStdString(), "seedworker\t95%\nindexer\t38 %");
 }

@@ -155,7 +155,7 @@ TEST_F(WeeklyReportWindow, ThePageSaysThePlaceholderWithTheHeaderWhereItShowsIt)
           QStringLiteral("Not enough history yet. Corvanta needs a bit more time collecting metrics before it can "
                          "summarize your week. Check back after leaving it running for a while.") },
         { diskFull,
-          QStringLiteral("History is not being kept. The disk is full. Recording starts by itself as soon as there "
+          QStringLiteral("History is not being kept. The disk is full. Samples are kept again as soon as there "
                          "is room.") },
     };
     testsupport::AccessibleEventLog reader;

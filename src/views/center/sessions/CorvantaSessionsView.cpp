@@ -3,6 +3,7 @@
 #include "views/kit/AccessibleElement.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
+#include "views/kit/HistoryKeepingNotice.h"
 #include "views/kit/PrimaryButtonRows.h"
 #include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
@@ -177,6 +178,16 @@ CorvantaSessionsView::CorvantaSessionsView(Services services, QWidget* parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(buildHeader());
+    // While the store keeps no history and sessions are listed, the notice
+    // above them says so (the empty state says it itself).
+    m_keepingBand = new QWidget;
+    m_keepingBand->setObjectName(QStringLiteral("sessions.keepingBand"));
+    auto* band = new QVBoxLayout(m_keepingBand);
+    band->setContentsMargins(22, 0, 22, 16);
+    m_keepingNotice = new HistoryKeepingNotice(QStringLiteral("sessions"));
+    band->addWidget(m_keepingNotice);
+    m_keepingBand->hide();
+    root->addWidget(m_keepingBand);
     root->addWidget(new SeparatorLine);
 
     m_content = new QStackedWidget;
@@ -226,11 +237,14 @@ CorvantaSessionsView::CorvantaSessionsView(Services services, QWidget* parent)
     connect(&m_model, &SessionsViewModel::sessionsChanged, this, &CorvantaSessionsView::sessionsChanged);
     connect(&m_model, &SessionsViewModel::selectionChanged, this, &CorvantaSessionsView::selectionChanged);
     connect(&m_model, &SessionsViewModel::samplesChanged, this, &CorvantaSessionsView::samplesChanged);
-    // The empty state says whether history is kept: it follows the store
-    // while shown (hidden, the section reloads as it comes).
+    connect(&m_model, &SessionsViewModel::keepingChanged, this, &CorvantaSessionsView::keepingChanged);
+    // The empty state and the notice over the list say whether history is
+    // kept: they follow the store, and an empty section shown reads the
+    // store again (hidden, the section reloads as it comes).
     connect(
         m_database.keepingNotifier(), &HistoryKeepingNotifier::changed, this,
-        [this] {
+        [this](const HistoryKeeping& keeping) {
+            m_model.setHistoryKeeping(keeping);
             if (isVisible() && m_model.hasLoaded() && m_model.sessions().empty())
                 m_model.reload();
         },
@@ -533,20 +547,10 @@ void CorvantaSessionsView::sessionsChanged()
     // No count and no empty state before the store has answered.
     const bool loaded = m_model.hasLoaded();
     m_count->setText(loaded ? SessionsPresentation::sessionCountText(sessions.size()) : QString());
-    if (loaded && sessions.empty()) {
-        m_emptyTitle->setText(SessionsPresentation::emptyTitle(m_model.historyKeeping()));
-        static_cast<ColumnText*>(m_emptyBody)->setColumnText(SessionsPresentation::emptyBody(m_model.historyKeeping()));
-    }
     m_content->setCurrentWidget(!loaded ? m_loading
                                         : sessions.empty() ? m_emptyState
                                                            : static_cast<QWidget*>(m_split));
-    // Without a session, nothing after Refresh takes the keyboard: it says
-    // the header and the empty state, in the order they are shown.
-    if (loaded && sessions.empty())
-        m_reading->setTexts({ m_title->text(), m_subtitle->text(), m_count->text(), m_emptyTitle->text(),
-                              m_emptyBody->text() });
-    else
-        m_reading->setTexts({});
+    keepingChanged();
 
     m_fillingList = true;
     m_list->clear();
@@ -560,6 +564,27 @@ void CorvantaSessionsView::sessionsChanged()
     }
     m_fillingList = false;
     selectionChanged();
+}
+
+void CorvantaSessionsView::keepingChanged()
+{
+    const bool loaded = m_model.hasLoaded();
+    const bool empty = m_model.sessions().empty();
+    const HistoryKeeping& keeping = m_model.historyKeeping();
+    if (loaded && empty) {
+        m_emptyTitle->setText(SessionsPresentation::emptyTitle(keeping));
+        static_cast<ColumnText*>(m_emptyBody)->setColumnText(SessionsPresentation::emptyBody(keeping));
+    }
+    m_keepingNotice->setKeeping(loaded && !empty ? keeping : HistoryKeeping {});
+    m_keepingBand->setVisible(m_keepingNotice->isVisibleTo(m_keepingBand));
+    // Without a session, nothing after Refresh takes the keyboard: it says
+    // the header and the empty state, in the order they are shown. With
+    // sessions, it says the notice over them while there is one.
+    if (loaded && empty)
+        m_reading->setTexts({ m_title->text(), m_subtitle->text(), m_count->text(), m_emptyTitle->text(),
+                              m_emptyBody->text() });
+    else
+        m_reading->setTexts(m_keepingNotice->texts());
 }
 
 void CorvantaSessionsView::selectionChanged()

@@ -8,6 +8,7 @@
 
 class CenterPanel;
 class DatabaseManager;
+class HistoryKeepingNotice;
 class LoaderDots;
 class PageMessage;
 class QListWidget;
@@ -27,12 +28,13 @@ class SymbolView;
 // and for the chosen one its summary figures, a CPU and estimated-pressure
 // timeline, the evidence stored with it and its CSV export. It reloads each
 // time it is shown and on Refresh (Ctrl+R), and, while it shows that no
-// session is stored, as the store starts or stops keeping history.
+// session is stored, as the store starts or stops keeping history. While
+// the store keeps no history, a notice above the listed sessions says so.
 //
 // For readers, Refresh (the first keyboard stop) says the empty state with
-// the header over it, and the detail pane's own stop what stands in for the
-// chosen session's figures or timeline (their loading, no samples) and a
-// failed export's line.
+// the header over it, or that notice, and the detail pane's own stop what
+// stands in for the chosen session's figures or timeline (their loading, no
+// samples) and a failed export's line.
 class CorvantaSessionsView final : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +64,9 @@ private:
     void sessionsChanged();
     void selectionChanged();
     void samplesChanged();
+    // The empty state's texts, the notice over the list and what Refresh
+    // says, after whether the store keeps history.
+    void keepingChanged();
     void listSelectionChanged();
     void exportSelected();
     void describeDetail();
@@ -77,6 +82,9 @@ private:
     TintedLabel* m_count = nullptr;
     QPushButton* m_refresh = nullptr;
     PageMessage* m_reading = nullptr;
+    // Under the header while sessions are listed and history is not kept.
+    QWidget* m_keepingBand = nullptr;
+    HistoryKeepingNotice* m_keepingNotice = nullptr;
     QStackedWidget* m_content = nullptr;
     QWidget* m_emptyState = nullptr;
     TintedLabel* m_emptyTitle = nullptr;

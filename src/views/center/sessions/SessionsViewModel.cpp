@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
 SessionsSource SessionsSource::of(DatabaseManager& database)
 {
@@ -56,6 +57,7 @@ void SessionsViewModel::reload()
     dropSamplesLoad();
     dropReload();
     m_chosenDuringReload = false;
+    m_keepingToldDuringReload = false;
     m_reloadStop = LoadStop();
     auto* watcher = new QFutureWatcher<ReloadResult>(this);
     m_reload = watcher;
@@ -84,7 +86,9 @@ void SessionsViewModel::reload()
 void SessionsViewModel::applyReload(ReloadResult result)
 {
     m_sessions = std::move(result.sessions);
-    m_keeping = std::move(result.keeping);
+    // What the store told since the reload read it is newer.
+    if (!std::exchange(m_keepingToldDuringReload, false))
+        m_keeping = std::move(result.keeping);
     m_hasLoaded = true;
     Q_EMIT sessionsChanged();
 
@@ -123,6 +127,16 @@ void SessionsViewModel::select(std::optional<int64_t> sessionId)
     m_selectedId = sessionId;
     Q_EMIT selectionChanged();
     loadSamples();
+}
+
+void SessionsViewModel::setHistoryKeeping(const HistoryKeeping& keeping)
+{
+    if (m_reload)
+        m_keepingToldDuringReload = true;
+    if (keeping == m_keeping)
+        return;
+    m_keeping = keeping;
+    Q_EMIT keepingChanged();
 }
 
 void SessionsViewModel::loadSamples()

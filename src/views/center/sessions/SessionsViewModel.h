@@ -58,7 +58,8 @@ public:
     bool isReloading() const { return m_reload != nullptr; }
     // At least one reload has arrived.
     bool hasLoaded() const { return m_hasLoaded; }
-    // Whether the store kept history, as of the last reload.
+    // Whether the store keeps history, as of the last reload or the store's
+    // last word since (setHistoryKeeping).
     const HistoryKeeping& historyKeeping() const { return m_keeping; }
     // The chosen session has samples to export (also while it is still being recorded).
     bool canExport() const { return selectedSession().has_value() && !m_samples.empty(); }
@@ -69,6 +70,9 @@ public:
     void reload();
     // The user chose a session, or cleared the choice.
     void select(std::optional<int64_t> sessionId);
+    // The store started or stopped keeping history. It outdates what a
+    // reload on its way read of it.
+    void setHistoryKeeping(const HistoryKeeping& keeping);
 
     // Test and benchmark hook: blocks until every load has been applied.
     void waitForLoad();
@@ -77,6 +81,8 @@ signals:
     void sessionsChanged();
     void selectionChanged();
     void samplesChanged();
+    // historyKeeping() changed without a reload.
+    void keepingChanged();
 
 private:
     struct ReloadResult {
@@ -100,6 +106,8 @@ private:
     LoadStop m_samplesStop;
     // The user changed the selection while the pending reload ran.
     bool m_chosenDuringReload = false;
+    // The store told whether it keeps history while the pending reload ran.
+    bool m_keepingToldDuringReload = false;
 
     std::vector<RecordingSession> m_sessions;
     std::optional<int64_t> m_selectedId;
