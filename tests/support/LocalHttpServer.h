@@ -78,12 +78,15 @@ public:
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
     int requestCount() const { return static_cast<int>(m_requests.size()); }
-    bool waitForRequests(int count, int timeoutMs = 3000) const;
+    // The waits end as soon as what they wait for is there; their limits
+    // only keep a failing test from hanging, and are generous for a machine
+    // that is busy or runs the tests under valgrind.
+    bool waitForRequests(int count, int timeoutMs = 20'000) const;
 
     // A loopback port where nothing listens.
     static quint16 unusedPort();
     // Runs the event loop until the condition holds or the time is up.
-    static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
+    static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20'000);
 
 signals:
     void requestReceived();
