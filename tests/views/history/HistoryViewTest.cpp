@@ -25,6 +25,7 @@
 #include "views/history/TrendCard.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/PageMessage.h"
 #include "views/kit/SessionCsvExport.h"
 #include "views/kit/ShrinkToFitLabel.h"
 #include "support/LongNames.h"
@@ -413,6 +414,7 @@ TEST_F(HistoryViewTest, TheEmptyTextOfASessionIsHeardAfterItsBanner)
     ASSERT_EQ(page()->objectName(), QStringLiteral("history.emptyState"));
     EXPECT_EQ(heardOnArrival(firstStop(&view)),
               QStringLiteral("1h Viewing: Empty. 1m 40s • 0 samples. ") + kNotEnough);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownAnnouncements(&view).isEmpty(); }, 5000));
     EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotEnough });
 
     QTest::mouseClick(page()->findChild<SessionBanner*>()->backButton(), Qt::LeftButton);
@@ -613,6 +615,8 @@ TEST(HistoryViewEmpty, AStoreThatKeepsNoHistorySaysSoAndWhyUntilItKeepsItAgain)
     // the tables, and the view follows while it is open.
     activate(&view);
     AccessibleEventLog reader;
+    // Readers have presented the window, with the keyboard on the first stop.
+    testsupport::letReadersPresent(PageMessage::kWindowSettleMs);
     disk.makeRoom();
     database.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {},
                             {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(kNow - 7200, Qt::UTC));
