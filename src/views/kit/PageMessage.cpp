@@ -327,7 +327,7 @@ bool PageMessage::eventFilter(QObject* watched, QEvent* event)
         // The keyboard arrived on the stop, which says the message; with a
         // window that became active, once readers have presented that.
         const bool activation = static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
-        arrived(m_stop, activation ? kWindowSettleMs : kPresentingMs);
+        arrived(m_stop, activation ? kWindowPresentingMs : kPresentingMs);
     }
     if (watched == m_page) {
         if (event->type() == QEvent::Show && !static_cast<QShowEvent*>(event)->spontaneous()) {

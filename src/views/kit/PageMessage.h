@@ -69,11 +69,15 @@ public:
     static constexpr int kRestMs = 800;
     static constexpr int kStillMs = 250;
     // How long readers take to present the keyboard's arrival (on a stop, in
-    // a pane) within an active window, and a window that has become active
-    // with the keyboard in it: what comes meanwhile, they read with it, and
-    // what is told meanwhile is cut short by it.
+    // a pane) within an active window, and in a window that has become
+    // active: what comes meanwhile, they read with it.
     static constexpr int kPresentingMs = 300;
-    static constexpr int kWindowSettleMs = 500;
+    static constexpr int kWindowPresentingMs = 500;
+    // How long telling waits after a window has become active: readers
+    // present the window first, and on a busy machine they take that long
+    // to work through what a window sends as it opens; what is told sooner
+    // is cut short, or thrown away with that.
+    static constexpr int kWindowSettleMs = 1000;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -270,7 +270,7 @@ TEST(PageMessageTest, AMessageTheKeyboardsArrivalSaysIsNotToldAgain)
             ASSERT_EQ(QApplication::focusWidget(), controls);
             EXPECT_EQ(heardOnArrival(controls), QStringLiteral("Alert controls No sustained slowdowns recorded."));
             // Presented, the window tells what changes: that alone.
-            letReadersPresent(PageMessage::kWindowSettleMs);
+            letReadersPresent(PageMessage::kWindowPresentingMs);
             reading->setTexts({ QStringLiteral("No incidents match these filters") });
             ASSERT_TRUE(QTest::qWaitFor([&] { return !shownAnnouncements(&window).isEmpty(); }, 5000));
             EXPECT_EQ(shownAnnouncements(&window), QStringList { QStringLiteral("No incidents match these filters.") })
@@ -302,7 +302,7 @@ TEST(PageMessageTest, AMessageTheKeyboardsArrivalSaysIsNotToldAgain)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     table->setFocus();
-    letReadersPresent(PageMessage::kWindowSettleMs);
+    letReadersPresent(PageMessage::kWindowPresentingMs);
 
     pane->show();
     back->setFocus(Qt::OtherFocusReason);
