@@ -2,7 +2,9 @@
 
 #include "views/kit/StandardAccessibility.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTest>
 
 namespace testsupport {
 
@@ -61,6 +63,13 @@ void collectAnnouncements(QAccessibleInterface* node, QStringList& said)
     }
 }
 } // namespace
+
+void letReadersPresent(int ms)
+{
+    QElapsedTimer since;
+    since.start();
+    QTest::qWaitFor([&] { return since.elapsed() > ms; }, ms + 60'000);
+}
 
 QStringList shownAnnouncements(QWidget* window)
 {

@@ -30,6 +30,12 @@ QStringList shownAnnouncements(QWidget* window);
 // role: its accessible name, then its description.
 QString heardOnArrival(QWidget* widget);
 
+// Lets the time pass in which readers still present what just happened (a
+// window that became active, the keyboard's arrival): a message that comes
+// after it is no longer read with that. At least `ms`, however busy the
+// machine.
+void letReadersPresent(int ms);
+
 class AccessibleEventLog {
 public:
     struct Event {

@@ -5,11 +5,13 @@
 #include "views/kit/StandardAccessibility.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHideEvent>
 #include <QShowEvent>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -18,11 +20,13 @@
 
 namespace {
 
-// How long readers take to present a window that has become active, and the
-// keyboard in it: what is told sooner is cut short by that.
-constexpr qint64 kWindowSettleMs = 500;
+// How long a message waits for a page before it on the screen that is still
+// loading: a load that takes longer does not keep the others from being told.
+constexpr qint64 kLoadingWaitMs = 3000;
+// Messages due this close to one another are told together.
+constexpr int kTogetherMs = 100;
 
-// Every page message, so that those of one window that come together are
+// Every page message, so that those of one window that are due together are
 // told together, in the order of the screen.
 QList<PageMessage*>& living()
 {
@@ -32,11 +36,36 @@ QList<PageMessage*>& living()
 
 } // namespace
 
+// Readers that connect while a page shows its message (as the program starts
+// with its window) are told it: nothing was told before, with no one to hear.
+struct PageMessageReaderWatch final : QAccessible::ActivationObserver {
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active)
+            return;
+        QTimer::singleShot(0, qApp, [] {
+            for (PageMessage* message : std::as_const(living()))
+                message->readerConnected();
+        });
+    }
+};
+
 PageMessage::PageMessage(QWidget* page, QWidget* firstStop) : QObject(page), m_page(page)
 {
+    static PageMessageReaderWatch* watch = [] {
+        auto* observer = new PageMessageReaderWatch;
+        QAccessible::installActivationObserver(observer);
+        return observer;
+    }();
+    Q_UNUSED(watch);
     living().append(this);
+    m_tell.setSingleShot(true);
+    connect(&m_tell, &QTimer::timeout, this, &PageMessage::tellWhenDue);
     page->installEventFilter(this);
+    if (page->isVisible())
+        m_shown.start();
     setFirstStop(firstStop);
+    connect(qApp, &QApplication::focusChanged, this, &PageMessage::focusChanged);
 }
 
 PageMessage::~PageMessage()
@@ -64,10 +93,15 @@ void PageMessage::setFirstStop(QWidget* stop)
 {
     if (m_stop == stop)
         return;
-    if (m_stop)
+    if (m_stop) {
         m_stop->setAccessibleDescription(m_stopDescription);
+        if (m_stop != m_page)
+            m_stop->removeEventFilter(this);
+    }
     m_stop = stop;
     m_stopDescription = stop ? stop->accessibleDescription() : QString();
+    if (stop && stop != m_page)
+        stop->installEventFilter(this);
     describeStop();
 }
 
@@ -84,7 +118,31 @@ void PageMessage::setTexts(const QStringList& texts)
         return;
     m_text = text;
     describeStop();
-    announceIfHere();
+    // A message that replaced the one readers heard is news, and so is that
+    // one coming back; unless readers are still presenting the keyboard's
+    // arrival with it, and so read it as it is now.
+    if (m_text != m_told)
+        m_told.clear();
+    if (!m_text.isEmpty() && m_arrival.isValid() && m_arrival.elapsed() < m_presentingMs && m_arrivedOn
+        && QApplication::focusWidget() == m_arrivedOn && m_page && m_page->isVisible())
+        m_told = m_text;
+    if (!untold()) {
+        m_due = false;
+        m_tell.stop();
+        return;
+    }
+    scheduleTell(kStillMs);
+}
+
+void PageMessage::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    // Those waiting for this page are told now, with its own message if it
+    // has one.
+    if (!loading && m_page && m_page->isVisible() && StandardAccessibility::isReaderConnected())
+        m_tell.start(std::max(kStillMs, m_tell.isActive() ? m_tell.remainingTime() : 0));
 }
 
 void PageMessage::describeStop()
@@ -107,22 +165,122 @@ void PageMessage::describeStop()
         m_stop->setAccessibleDescription(description);
 }
 
-void PageMessage::announceIfHere()
+void PageMessage::readerConnected()
 {
-    if (m_text.isEmpty()) {
-        m_told.clear();
+    if (!m_page || !m_page->isVisible() || !untold())
+        return;
+    watchWindow();
+    scheduleTell(kStillMs);
+}
+
+void PageMessage::arrived(QWidget* on, int presentingMs)
+{
+    m_arrivedOn = on;
+    m_arrival.start();
+    m_presentingMs = presentingMs;
+    if (m_page && m_page->isVisible() && !m_text.isEmpty()) {
+        m_told = m_text;
+        m_due = false;
+        m_tell.stop();
+    }
+}
+
+void PageMessage::focusChanged(QWidget* old, QWidget* now)
+{
+    if (!now || !old || !m_page || !m_page->isVisible() || now->window() != old->window()
+        || now->window() != m_page->window() || !StandardAccessibility::isReaderConnected())
+        return;
+    // Readers present the panes the keyboard came into: a named one that
+    // holds the page, with the texts it shows.
+    for (QWidget* pane = now->parentWidget(); pane && !pane->isWindow(); pane = pane->parentWidget()) {
+        if (pane->isAncestorOf(old))
+            return;
+        if (pane != m_page && !pane->isAncestorOf(m_page))
+            continue;
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(pane);
+        if (element && element->role() == QAccessible::Pane && !element->text(QAccessible::Name).isEmpty()) {
+            arrived(now, kPresentingMs);
+            return;
+        }
+    }
+}
+
+bool PageMessage::untold() const
+{
+    return !m_text.isEmpty() && m_text != m_told;
+}
+
+void PageMessage::scheduleTell(int delayMs)
+{
+    if (!m_page || !m_page->isVisible() || !untold() || !StandardAccessibility::isReaderConnected())
+        return;
+    int wait = delayMs;
+    // A page that has just come is told once the keyboard rests there.
+    if (m_shown.isValid() && m_shown.elapsed() < kRestMs)
+        wait = std::max(wait, int(kRestMs - m_shown.elapsed()));
+    if (m_tell.isActive())
+        wait = std::max(wait, m_tell.remainingTime());
+    m_tell.start(wait);
+}
+
+void PageMessage::tellWhenDue()
+{
+    if (!m_page || !m_page->isVisible() || !StandardAccessibility::isReaderConnected()) {
+        m_due = false;
         return;
     }
-    if (!m_page || !m_page->isVisible() || m_text == m_told || !StandardAccessibility::isReaderConnected())
-        return;
-    if (!readersFollow()) {
-        // Told when readers follow again, wherever the keyboard is then.
-        m_changedMeanwhile = true;
-        return;
+    if (!untold()) {
+        m_due = false;
+    } else if (!m_due) {
+        m_due = true;
+        m_dueSince.start();
     }
-    m_changedMeanwhile = false;
-    m_told = m_text;
-    AccessibleAnnouncement::announce(m_page, m_text);
+    if (!readersFollow())
+        return;
+
+    // Every message of the window that is due now, and every page of it
+    // still loading, in the order the screen shows them: line by line, from
+    // the top.
+    QWidget* window = m_page->window();
+    std::vector<std::pair<QPoint, PageMessage*>> shown;
+    for (PageMessage* message : living()) {
+        QWidget* page = message->m_page;
+        if (!page || !page->isVisible() || page->window() != window)
+            continue;
+        if (message != this && !message->m_due && message->untold() && message->m_tell.isActive()
+            && message->m_tell.remainingTime() <= kTogetherMs) {
+            message->m_due = true;
+            message->m_dueSince.start();
+        }
+        if (message->m_loading || (message->m_due && message->untold()))
+            shown.emplace_back(page->mapTo(window, QPoint(0, 0)), message);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+
+    // Told together, as one announcement: readers say it whole, in its order.
+    QStringList said;
+    QWidget* within = nullptr;
+    bool loadingBefore = false;
+    for (const auto& [place, message] : shown) {
+        if (message->m_loading) {
+            loadingBefore = true;
+            continue;
+        }
+        if (loadingBefore && message->m_dueSince.elapsed() < kLoadingWaitMs) {
+            message->m_tell.start(int(kLoadingWaitMs - message->m_dueSince.elapsed()));
+            continue;
+        }
+        said << message->m_text;
+        message->m_told = message->m_text;
+        message->m_due = false;
+        message->m_tell.stop();
+        if (!within)
+            within = message->m_page;
+    }
+    if (within)
+        AccessibleAnnouncement::announce(within, said.join(QLatin1Char(' ')));
 }
 
 bool PageMessage::readersFollow()
@@ -138,7 +296,7 @@ bool PageMessage::readersFollow()
     // A window that has just become active is presented first, with the
     // keyboard in it, and that cuts short what was told just before.
     if (m_activated.isValid() && m_activated.elapsed() < kWindowSettleMs) {
-        scheduleArrival(int(kWindowSettleMs - m_activated.elapsed()));
+        m_tell.start(int(kWindowSettleMs - m_activated.elapsed()));
         return false;
     }
     return true;
@@ -158,72 +316,31 @@ void PageMessage::watchWindow()
         window->installEventFilter(this);
 }
 
-void PageMessage::scheduleArrival(int delayMs)
-{
-    if (m_arrivalPending)
-        return;
-    m_arrivalPending = true;
-    QTimer::singleShot(delayMs, this, &PageMessage::announceOnArrival);
-}
-
-void PageMessage::announceOnArrival()
-{
-    m_arrivalPending = false;
-    if (!m_page || !m_page->isVisible() || m_text.isEmpty() || m_text == m_told)
-        return;
-    if (!readersFollow())
-        return;
-    // The others of the window that came with this one (the cards of one
-    // page, all waiting for their window) are told with it, in the order the
-    // screen shows them: line by line, from the top.
-    QWidget* window = m_page->window();
-    std::vector<std::pair<QPoint, PageMessage*>> due;
-    for (PageMessage* message : living()) {
-        if (message != this && !message->m_arrivalPending)
-            continue;
-        const QWidget* page = message->m_page;
-        if (!page || !page->isVisible() || page->window() != window || message->m_text.isEmpty()
-            || message->m_text == message->m_told)
-            continue;
-        due.emplace_back(page->mapTo(window, QPoint(0, 0)), message);
-    }
-    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
-    });
-    for (const auto& [place, message] : due)
-        message->tellOnArrival();
-}
-
-void PageMessage::tellOnArrival()
-{
-    m_arrivalPending = false;
-    // A page that gave the keyboard to its stop as it came is read from
-    // there: the stop says the message. One that changed meanwhile is told.
-    if (!m_changedMeanwhile && m_stop && QApplication::focusWidget() == m_stop) {
-        m_told = m_text;
-        return;
-    }
-    m_changedMeanwhile = false;
-    m_told = m_text;
-    AccessibleAnnouncement::announce(m_page, m_text);
-}
-
 bool PageMessage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::WindowActivate) {
         m_activated.start();
-        if (std::exchange(m_waitingForWindow, false))
-            scheduleArrival(kWindowSettleMs);
+        if (std::exchange(m_waitingForWindow, false) && (m_due || untold()))
+            scheduleTell(kWindowSettleMs);
+    }
+    if (watched == m_stop && event->type() == QEvent::FocusIn) {
+        // The keyboard arrived on the stop, which says the message; with a
+        // window that became active, once readers have presented that.
+        const bool activation = static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
+        arrived(m_stop, activation ? kWindowPresentingMs : kPresentingMs);
     }
     if (watched == m_page) {
-        if (event->type() == QEvent::Show && !static_cast<QShowEvent*>(event)->spontaneous()
-            && StandardAccessibility::isReaderConnected()) {
-            // After what readers are told of the arrival itself (the row of
-            // a sidebar chosen, the keyboard given to the page).
-            watchWindow();
-            scheduleArrival(0);
+        if (event->type() == QEvent::Show && !static_cast<QShowEvent*>(event)->spontaneous()) {
+            m_shown.start();
+            if (StandardAccessibility::isReaderConnected()) {
+                watchWindow();
+                scheduleTell(kRestMs);
+            }
         } else if (event->type() == QEvent::Hide && !static_cast<QHideEvent*>(event)->spontaneous()) {
             m_told.clear();
+            m_due = false;
+            m_tell.stop();
+            m_shown.invalidate();
         }
     }
     return QObject::eventFilter(watched, event);

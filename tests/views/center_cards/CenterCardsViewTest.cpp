@@ -18,6 +18,7 @@
 #include "views/center/overview/CenterTopProcessesSection.h"
 #include "views/center/overview/CenterWeeklyHealthCard.h"
 #include "views/incidents/TintedLabel.h"
+#include "views/kit/PageMessage.h"
 #include "views/kit/SparklineView.h"
 #include "common/ProcessNameText.h"
 #include "support/LongNames.h"
@@ -25,6 +26,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -271,6 +273,7 @@ TEST(CenterCardsReading, ACardsMessageGoesWithItsLinkAndIsToldAsItComes)
         EXPECT_TRUE(message.startsWith(opening)) << message.toStdString();
         EXPECT_EQ(testsupport::heardOnArrival(openReport), QStringLiteral("Open full report ") + message);
         told << message;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::shownAnnouncements(&window).size() >= told.size(); }));
         EXPECT_EQ(testsupport::shownAnnouncements(&window), told);
     }
     // A score on enough history: the link alone, and nothing more is told.
@@ -281,10 +284,44 @@ TEST(CenterCardsReading, ACardsMessageGoesWithItsLinkAndIsToldAsItComes)
     const QString calm = QStringLiteral("No recorded slowdowns. Nothing needs your attention.");
     EXPECT_EQ(testsupport::heardOnArrival(viewAll), QStringLiteral("View all incidents ") + calm);
     told << calm;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::shownAnnouncements(&window).size() >= told.size(); }));
     EXPECT_EQ(testsupport::shownAnnouncements(&window), told);
     incidents->setIncidents(fiveIncidents());
     EXPECT_EQ(testsupport::heardOnArrival(viewAll), QStringLiteral("View all incidents"));
     EXPECT_EQ(testsupport::shownAnnouncements(&window), told);
+}
+
+// Side by side as the overview shows them, the cards' messages are told
+// together in the order of the screen, the weekly card's first, even where
+// the incidents come before the week's report.
+TEST(CenterCardsReading, TheCardsMessagesAreToldInTheOrderOfTheScreen)
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* elsewhere = new QPushButton(QStringLiteral("Overview"));
+    row->addWidget(elsewhere);
+    auto* health = new CenterWeeklyHealthCard;
+    row->addWidget(health);
+    auto* incidents = new CenterRecentIncidentsCard;
+    row->addWidget(incidents);
+    window.resize(2 * kCardWidth + 200, 400);
+    testsupport::AccessibleEventLog reader;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    elsewhere->setFocus();
+
+    // The incidents come first; their card waits for the weekly one, still
+    // loading.
+    incidents->setIncidents({});
+    testsupport::letReadersPresent(PageMessage::kRestMs + PageMessage::kStillMs);
+    EXPECT_TRUE(testsupport::shownAnnouncements(&window).isEmpty());
+    health->setReport(report(12, 0.02, 91, QStringLiteral("Your computer had a calm week")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::shownAnnouncements(&window).isEmpty(); }, 5000));
+    const QStringList told = testsupport::shownAnnouncements(&window);
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Building a trustworthy baseline.")));
+    EXPECT_TRUE(told.first().endsWith(QStringLiteral(" No recorded slowdowns. Nothing needs your attention.")));
 }
 
 TEST(CenterRecentIncidentsCard, FiveIncidentsShowTheThreeNewestAndEveryClickLeadsToIncidents)

@@ -26,6 +26,7 @@
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/DashboardActionLabel.h"
 #include "views/kit/MetricCard.h"
+#include "views/kit/PageMessage.h"
 #include "views/kit/PremiumGauge.h"
 #include "common/ProcessNameText.h"
 #include "views/kit/ProcessRow.h"
@@ -450,6 +451,8 @@ TEST_F(DashboardViewTest, RecordingRowSaysWhileHistoryIsNotKeptUntilASampleIsWri
     ASSERT_TRUE(store.isRecording());
     sample();
     auto* stop = find("dashboard.recordingBar.stop");
+    // The keyboard went to Stop, and readers have presented it there.
+    testsupport::letReadersPresent(PageMessage::kPresentingMs);
     const QString stopAlone = testsupport::heardOnArrival(stop);
     EXPECT_FALSE(shown("dashboard.recordingBar.notKept"));
     EXPECT_TRUE(testsupport::shownAnnouncements(view.get()).isEmpty());
@@ -475,6 +478,7 @@ TEST_F(DashboardViewTest, RecordingRowSaysWhileHistoryIsNotKeptUntilASampleIsWri
     EXPECT_TRUE(shown("dashboard.recordingBar.clock"));
     EXPECT_TRUE(shown("dashboard.recordingBar.stop"));
     EXPECT_FALSE(shown("dashboard.recordingBar.error"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::shownAnnouncements(view.get()).isEmpty(); }, 5000));
     EXPECT_EQ(testsupport::shownAnnouncements(view.get()), QStringList { heard });
     EXPECT_EQ(testsupport::heardOnArrival(stop), stopAlone + QLatin1Char(' ') + heard);
 

@@ -25,6 +25,7 @@
 #include "views/history/TrendCard.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/LoaderDots.h"
+#include "views/kit/PageMessage.h"
 #include "views/kit/SessionCsvExport.h"
 #include "views/kit/ShrinkToFitLabel.h"
 #include "support/LongNames.h"
@@ -413,6 +414,7 @@ TEST_F(HistoryViewTest, TheEmptyTextOfASessionIsHeardAfterItsBanner)
     ASSERT_EQ(page()->objectName(), QStringLiteral("history.emptyState"));
     EXPECT_EQ(heardOnArrival(firstStop(&view)),
               QStringLiteral("1h Viewing: Empty. 1m 40s • 0 samples. ") + kNotEnough);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownAnnouncements(&view).isEmpty(); }, 5000));
     EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotEnough });
 
     QTest::mouseClick(page()->findChild<SessionBanner*>()->backButton(), Qt::LeftButton);
@@ -613,6 +615,8 @@ TEST(HistoryViewEmpty, AStoreThatKeepsNoHistorySaysSoAndWhyUntilItKeepsItAgain)
     // the tables, and the view follows while it is open.
     activate(&view);
     AccessibleEventLog reader;
+    // Readers have presented the window, with the keyboard on the first stop.
+    testsupport::letReadersPresent(PageMessage::kWindowPresentingMs);
     disk.makeRoom();
     database.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {},
                             {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(kNow - 7200, Qt::UTC));
@@ -651,6 +655,7 @@ TEST(HistoryViewFullDisk, ChartsStayWithANoticeUntilThereIsRoomAgain)
     EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h"));
 
     AccessibleEventLog reader;
+    testsupport::letReadersPresent(PageMessage::kWindowPresentingMs);
     disk.fill();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -665,6 +670,7 @@ TEST(HistoryViewFullDisk, ChartsStayWithANoticeUntilThereIsRoomAgain)
     EXPECT_EQ(noticeText->text(), QStringLiteral("History is not being kept.\n"
                                                  "The disk is full. Samples are kept again as soon as there is room."));
     EXPECT_LT(topOf(&view, notice), topOf(&view, view.chartSection(HoveredChartType::cpu)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownAnnouncements(&view).isEmpty(); }, 5000));
     EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotKept });
     EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h ") + kNotKept);
 
@@ -930,13 +936,14 @@ TEST(HistoryViewEmpty, ShowsTheLoadingLookNotTheEmptyTextUntilTheStoreHasAnswere
     // Readers hear the loading look for what it is, and no text yet.
     EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h"));
 
+    // The store answers once readers have presented the window.
+    testsupport::letReadersPresent(PageMessage::kWindowPresentingMs);
     held.release();
     view.model().waitForLoad();
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("history.emptyState"));
     EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("history.emptyText"))->isVisible());
-    // The empty text comes while the keyboard is on the stop: told (once
-    // readers have presented the window that has just become active), and
-    // said there.
+    // The empty text comes while the keyboard is on the stop, which readers
+    // have presented: told, and said there.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownAnnouncements(&view).isEmpty(); }, 5000));
     EXPECT_EQ(shownAnnouncements(&view), QStringList { kNotEnough });
     EXPECT_EQ(heardOnArrival(firstStop(&view)), QStringLiteral("1h ") + kNotEnough);

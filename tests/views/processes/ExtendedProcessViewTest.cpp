@@ -9,6 +9,7 @@
 #include "views/insight/InsightWidgets.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
+#include "views/kit/PageMessage.h"
 #include "views/kit/CapsuleBadge.h"
 #include "views/kit/ViewTheme.h"
 #include "views/processes/ExtendedInsightView.h"
@@ -1272,16 +1273,23 @@ TEST_F(ExtendedProcessViewTest, SentencesAboutANameInARightToLeftScriptKeepTheIn
 }
 
 // What a process's AI Insight card shows in place of an explanation (the
-// wait, a failure) is read with the page's stop and told as it comes while
-// the keyboard is on the way back; with an explanation the stop reads as
-// before, and a page whose process is gone, empty, reads nothing of a card.
+// wait, a failure) is read with the page's stop. Opened from the keyboard,
+// the page is presented as the keyboard arrives in it on the way back, with
+// the wait it shows: that is not told again, and a failure that comes later
+// is told once. With an explanation the stop reads as before, and a page
+// whose process is gone, empty, reads nothing of a card.
 TEST_F(ExtendedProcessViewTest, TheInsightCardsWaitAndFailureAreReadWithThePageAndToldAsTheyCome)
 {
     FakePs ps;
     ChildProcess::setShared(&ps);
     const auto restore = qScopeGuard([] { ChildProcess::setShared(nullptr); });
-    server.enqueue(ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } }));
-    server.enqueue(ScriptedResponse::json(200, answer("Fine.", "All good.")));
+    // Both answers come once readers have presented the page.
+    ScriptedResponse refused = ScriptedResponse::json(429, QJsonObject { { "error", "Allowance used." } });
+    refused.delayMs = 2 * PageMessage::kRestMs;
+    server.enqueue(refused);
+    ScriptedResponse explained = ScriptedResponse::json(200, answer("Fine.", "All good."));
+    explained.delayMs = 2 * PageMessage::kRestMs;
+    server.enqueue(explained);
     ProcessInsightViewModel::Dependencies deps;
     deps.explainer = explainer.get();
     testsupport::AccessibleEventLog reader;
@@ -1294,15 +1302,16 @@ TEST_F(ExtendedProcessViewTest, TheInsightCardsWaitAndFailureAreReadWithThePageA
     ASSERT_TRUE(stop);
     const QString analyzing = QStringLiteral("Analyzing process behavior...");
     const QString failed = QStringLiteral("Couldn't fetch explanation. Allowance used.");
-    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return testsupport::shownAnnouncements(view.get()).size() == 2; }));
-    EXPECT_EQ(testsupport::shownAnnouncements(view.get()), (QStringList { analyzing, failed }));
+    EXPECT_EQ(testsupport::heardOnArrival(stop), QStringLiteral("Process details ") + analyzing);
+    ASSERT_TRUE(LocalHttpServer::waitUntil([&] { return !testsupport::shownAnnouncements(view.get()).isEmpty(); }));
+    EXPECT_EQ(testsupport::shownAnnouncements(view.get()), QStringList { failed });
     EXPECT_EQ(testsupport::heardOnArrival(stop), QStringLiteral("Process details ") + failed);
 
     // Retried: the wait again, then the explanation, which the page reads.
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("processInsight.retry")), Qt::LeftButton);
     ASSERT_TRUE(LocalHttpServer::waitUntil(
         [&] { return view->detailPage()->findChild<QWidget*>(QStringLiteral("processInsight.result")); }));
-    EXPECT_EQ(testsupport::shownAnnouncements(view.get()), (QStringList { analyzing, failed, analyzing }));
+    EXPECT_EQ(testsupport::shownAnnouncements(view.get()), (QStringList { failed, analyzing }));
     EXPECT_EQ(testsupport::heardOnArrival(stop), QStringLiteral("Process details"));
 
     // A process that is not listed: an empty page, whose card is not read.

@@ -53,6 +53,8 @@ CenterRecentIncidentsCard::CenterRecentIncidentsCard(QWidget* parent)
     }
     m_list->hide();
     m_empty->hide();
+    // Until the incidents come, the card's message is not known.
+    m_reading->setLoading(true);
 
     contentLayout()->setSpacing(12);
     contentLayout()->addWidget(m_header);
@@ -75,6 +77,7 @@ void CenterRecentIncidentsCard::setIncidents(const std::vector<PerformanceIncide
         m_rows[i]->setVisible(i < rows.size());
     }
     m_loading->hide();
+    m_reading->setLoading(false);
     m_empty->setVisible(rows.isEmpty());
     m_list->setVisible(!rows.isEmpty());
     if (rows.isEmpty())

@@ -63,6 +63,9 @@ CenterWeeklyHealthCard::CenterWeeklyHealthCard(QWidget* parent)
     contentLayout()->addWidget(m_content);
     contentLayout()->addStretch(1);
     m_content->hide();
+    // Until the week's report comes, the card's message is not known: the
+    // cards after it wait for it, so that readers hear them in their order.
+    m_reading->setLoading(true);
 
     connect(m_openReport, &QAbstractButton::clicked, this, &CenterWeeklyHealthCard::openFullReportRequested);
 }
@@ -73,6 +76,7 @@ void CenterWeeklyHealthCard::setReport(const std::optional<WeeklyReport>& report
     m_header->setSubtitle(CenterCardsPresenter::healthSubtitle(report, keeping));
     m_loading->setVisible(!report);
     m_content->setVisible(report.has_value());
+    m_reading->setLoading(!report);
     if (!report) {
         m_reading->setTexts({});
         return;
