@@ -338,6 +338,8 @@ TEST(CorvantaSessionsViewFullDisk, ListedSessionsStayWithHistorysNoticeUntilASam
     ASSERT_EQ(listed.size(), 2);
 
     testsupport::AccessibleEventLog reader;
+    // Readers have presented the window, with the keyboard on its first stop.
+    testsupport::letReadersPresent(PageMessage::kWindowPresentingMs);
     disk.fill();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
