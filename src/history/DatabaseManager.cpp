@@ -4,6 +4,7 @@
 #include "history/DatabaseManager.h"
 
 #include "common/Console.h"
+#include "common/SystemError.h"
 #include "history/DatabaseValues.h"
 #include "history/Statement.h"
 #include "platform/DataFolder.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,7 +107,7 @@ HistoryKeeping DatabaseManager::lastFailure() const
     // "disk I/O error" alone does not say what went wrong.
     const int primary = code & 0xff;
     if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && systemError != 0)
-        failure.message += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(systemError))
+        failure.message += QStringLiteral(" (") + SystemError::text(systemError)
             + QLatin1Char(')');
     return failure;
 }

@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "common/Console.h"
+#include "common/SystemError.h"
 #include "platform/BoundedJson.h"
 #include "platform/DataFolder.h"
 #include "platform/WholeFile.h"
@@ -16,7 +17,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -262,7 +262,7 @@ QString UserDefaults::moveOriginalAside(QString* original, QString* aside)
     if (!moveEntry(file, name)) {
         if (errno == ENOENT)
             return {};
-        return QStringLiteral("the file as it was could not be kept aside: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return QStringLiteral("the file as it was could not be kept aside: %1").arg(SystemError::text(errno));
     }
     *original = file;
     *aside = name;

@@ -1,11 +1,12 @@
 #include "platform/WholeFile.h"
 
+#include "common/SystemError.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@ namespace {
 
 QString describe(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemError::text(error);
 }
 
 // The file that `path` leads to through links, which need not exist yet.
