@@ -1,7 +1,9 @@
 #include "views/dashboard/SessionRecordingBar.h"
 
 #include "common/ProcessNameText.h"
+#include "views/kit/AccessibleAnnouncement.h"
 #include "views/kit/AccessibleElement.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/PageMessage.h"
 #include "views/dashboard/DashboardPillButton.h"
 #include "views/dashboard/DashboardSymbol.h"
@@ -268,8 +270,11 @@ void SessionRecordingBar::stopRecording()
         this, exported->sessionName, exported->csvText,
         [self](const SessionCsvExport::Result& result) {
             if (self && (result.outcome == SessionCsvExport::Outcome::failed
-                         || result.outcome == SessionCsvExport::Outcome::noWindow))
+                         || result.outcome == SessionCsvExport::Outcome::noWindow)) {
                 self->m_model.setErrorText(SessionCsvExport::failureMessage(result));
+                // Readers are told it where it shows, under the row.
+                AccessibleAnnouncement::announce(self->m_errorLabel, accessibleText(self->m_model.errorText()));
+            }
         },
         m_dialog);
 }

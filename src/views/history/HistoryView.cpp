@@ -1,6 +1,8 @@
 #include "views/history/HistoryView.h"
 
+#include "views/kit/AccessibleAnnouncement.h"
 #include "views/kit/AccessibleElement.h"
+#include "views/kit/AccessibleText.h"
 #include "views/kit/FlowRowLayout.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/LineFirstLabel.h"
@@ -520,4 +522,6 @@ void HistoryView::showExportMessage(const QString& text)
 {
     m_exportMessage->setText(text);
     m_exportMessage->show();
+    // Readers are told it where it shows, under the header.
+    AccessibleAnnouncement::announce(m_exportMessage, accessibleText(text));
 }

@@ -4,6 +4,8 @@
 #include "views/kit/AccessibleText.h"
 #include "views/kit/StandardAccessibility.h"
 
+#include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -49,15 +51,13 @@ private:
     QString m_text;
 };
 
-} // namespace
+// How long readers take to present a window that has become active, and the
+// keyboard in it: what is told sooner is cut short by that.
+constexpr int kWindowSettleMs = 1000;
 
-void AccessibleAnnouncement::announce(QWidget* within, const QString& text)
+void announceNow(QWidget* within, const QString& text)
 {
-    if (!within || text.isEmpty() || !StandardAccessibility::isReaderConnected())
-        return;
     QWidget* window = within->window();
-    if (!window->isVisible() || !window->isActiveWindow())
-        return;
     auto* bar = window->findChild<QWidget*>(kBarName, Qt::FindDirectChildrenOnly);
     if (!bar) {
         bar = new AnnouncementBar(window);
@@ -67,4 +67,52 @@ void AccessibleAnnouncement::announce(QWidget* within, const QString& text)
     auto* note = new AnnouncementNote(text, bar);
     note->show();
     QTimer::singleShot(kNoteLifetimeMs, note, &QObject::deleteLater);
+}
+
+// An announcement for a window that is not the active one (a dialog of it
+// has just closed, or the user is elsewhere): told once the window is active
+// again and readers have presented it, while what it tells of still shows.
+class LaterAnnouncement final : public QObject {
+public:
+    LaterAnnouncement(QWidget* within, const QString& text)
+        : QObject(within), m_within(within), m_window(within->window()), m_text(text)
+    {
+        m_window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowActivate && !m_waiting) {
+            m_waiting = true;
+            QTimer::singleShot(kWindowSettleMs, this, [this] {
+                if (m_within->isVisible() && m_window->isActiveWindow() && StandardAccessibility::isReaderConnected())
+                    announceNow(m_within, m_text);
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_within;
+    QPointer<QWidget> m_window;
+    QString m_text;
+    bool m_waiting = false;
+};
+
+} // namespace
+
+void AccessibleAnnouncement::announce(QWidget* within, const QString& text)
+{
+    if (!within || text.isEmpty() || !StandardAccessibility::isReaderConnected())
+        return;
+    QWidget* window = within->window();
+    if (!window->isVisible())
+        return;
+    if (!window->isActiveWindow()) {
+        new LaterAnnouncement(within, text);
+        return;
+    }
+    announceNow(within, text);
 }

@@ -13,8 +13,10 @@ class QWidget;
 // they do speak a notification that appears. Each announcement is such a
 // notification, made fresh for its text, in a status bar of the widget's
 // window, so that readers say the text alone, without a role. Nothing is
-// made or sent while no assistive technology is connected, nor for a window
-// that is not the active one.
+// made or sent while no assistive technology is connected, nor for a hidden
+// window. For a window that is not the active one (a dialog of it has just
+// closed), it is told once the window is active again and readers have
+// presented it, if what it tells of still shows then.
 //
 //     AccessibleAnnouncement::announce(button, QStringLiteral("Copied"));
 namespace AccessibleAnnouncement {

@@ -180,11 +180,25 @@ TEST(ReadOnOpeningTest, AnnouncementsAreNotificationsOfAStatusBarInTheActiveWind
     EXPECT_TRUE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(window.childAt(0, 0), nullptr);
 
-    // A window in the background says nothing.
+    // A window in the background (a dialog of it has the keyboard) says
+    // nothing while it is there: the message is told once the window is
+    // active again and readers have presented it, and only while what it
+    // tells of still shows.
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    AccessibleAnnouncement::announce(button, QStringLiteral("Copied"));
+    AccessibleAnnouncement::announce(button, QStringLiteral("Could not save \u201Ckept.csv\u201D."));
+    auto* gone = new QWidget;
+    column->addWidget(gone);
+    AccessibleAnnouncement::announce(gone, QStringLiteral("Gone before it is told"));
     EXPECT_EQ(testsupport::shownAnnouncements(&window), said);
+    gone->hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(testsupport::shownAnnouncements(&window), said); // not while readers present the window
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::shownAnnouncements(&window).size() > 2; }, 30'000));
+    testsupport::letReadersPresent(300);
+    EXPECT_EQ(testsupport::shownAnnouncements(&window),
+              said + QStringList { QStringLiteral("Could not save \u201Ckept.csv\u201D.") });
 }
