@@ -16,6 +16,7 @@ namespace {
 constexpr int kNoteLifetimeMs = 10'000;
 
 const QString kBarName = QStringLiteral("accessibleAnnouncements");
+const QString kLaterName = QStringLiteral("accessibleAnnouncementLater");
 
 // The status bar the notifications appear in. It draws nothing, takes no
 // room in any layout and lets clicks through.
@@ -77,6 +78,7 @@ public:
     LaterAnnouncement(QWidget* within, const QString& text)
         : QObject(within), m_within(within), m_window(within->window()), m_text(text)
     {
+        setObjectName(kLaterName);
         m_window->installEventFilter(this);
     }
 
@@ -111,6 +113,9 @@ void AccessibleAnnouncement::announce(QWidget* within, const QString& text)
     if (!window->isVisible())
         return;
     if (!window->isActiveWindow()) {
+        // What was to be told of the same place before is out of date.
+        for (QObject* earlier : within->findChildren<QObject*>(kLaterName, Qt::FindDirectChildrenOnly))
+            delete earlier;
         new LaterAnnouncement(within, text);
         return;
     }

@@ -182,12 +182,13 @@ TEST(ReadOnOpeningTest, AnnouncementsAreNotificationsOfAStatusBarInTheActiveWind
 
     // A window in the background (a dialog of it has the keyboard) says
     // nothing while it is there: the message is told once the window is
-    // active again and readers have presented it, and only while what it
-    // tells of still shows.
+    // active again and readers have presented it, only the last one of a
+    // place, and only while what it tells of still shows.
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    AccessibleAnnouncement::announce(button, QStringLiteral("Analyzing..."));
     AccessibleAnnouncement::announce(button, QStringLiteral("Could not save \u201Ckept.csv\u201D."));
     auto* gone = new QWidget;
     column->addWidget(gone);
