@@ -250,6 +250,16 @@ TEST_F(CenterAccessibilityTest, AKeyboardOnATopProcessRowStaysWithItsProcessAndA
     auto* overview = qobject_cast<CorvantaCenterOverviewView*>(root->detailView());
     ASSERT_TRUE(overview);
     CenterProcessPanel* panel = overview->topProcessesSection()->cpuPanel();
+    // The reader that connected is told what the overview's cards show in
+    // place of their figures first; what follows is heard after that.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::shownAnnouncements(root->window()).isEmpty(); }, 60'000));
+    const QStringList toldOfThePage = testsupport::shownAnnouncements(root->window());
+    const auto heardSince = [&] {
+        QStringList said = testsupport::shownAnnouncements(root->window());
+        for (const QString& told : toldOfThePage)
+            said.removeOne(told);
+        return said;
+    };
     const auto publish = [&](const QList<ProcessDetail>& processes) {
         monitor.allProcesses = processes;
         monitor.topCPU = SystemMonitor::leaders(processes, &ProcessDetail::cpuUsage);
@@ -272,7 +282,7 @@ TEST_F(CenterAccessibilityTest, AKeyboardOnATopProcessRowStaysWithItsProcessAndA
     EXPECT_EQ(keyboardsRow()->row().pid, 11);
     EXPECT_EQ(keyboardsRow()->row().rank, "2");
     EXPECT_EQ(panel->visibleRows().value(1), keyboardsRow());
-    EXPECT_TRUE(testsupport::shownAnnouncements(root->window()).isEmpty());
+    EXPECT_TRUE(heardSince().isEmpty());
 
     // "compiler" falls out of the first five: the keyboard stays second,
     // and readers hear the row's new process once.
@@ -282,7 +292,7 @@ TEST_F(CenterAccessibilityTest, AKeyboardOnATopProcessRowStaysWithItsProcessAndA
     ASSERT_TRUE(keyboardsRow());
     EXPECT_EQ(keyboardsRow()->row().rank, "2");
     EXPECT_EQ(keyboardsRow()->row().pid, 21);
-    EXPECT_EQ(testsupport::shownAnnouncements(root->window()), QStringList { keyboardsRow()->accessibleName() });
+    EXPECT_EQ(heardSince(), QStringList { keyboardsRow()->accessibleName() });
     EXPECT_EQ(keyboardsRow()->accessibleName(), QStringLiteral("2. linker, 50.0%"));
 
     // A press opens the process the reader heard of last.
