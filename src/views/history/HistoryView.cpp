@@ -21,7 +21,7 @@
 #include "views/kit/LoaderDots.h"
 #include "views/kit/SegmentedStyle.h"
 #include "views/kit/FocusInView.h"
-#include "views/kit/HistoryKeepingNotice.h"
+#include "views/history/HistoryKeepingNotice.h"
 #include "views/kit/PageMessage.h"
 #include "views/kit/SessionCsvExport.h"
 

@@ -395,8 +395,7 @@ void AIInsightWindowView::rebuildContent()
     // its reason, the page with the notice; elsewhere it is said as it
     // appears.
     const QString message = spokenMessage();
-    if (m_scroll->accessibleDescription() != message)
-        AccessibleElements::setDescription(m_scroll, message);
+    AccessibleElements::setDescription(m_scroll, message);
     if (!message.isEmpty() && isVisible() && !(landing && landing != focus))
         AccessibleAnnouncement::announce(this, message);
 }

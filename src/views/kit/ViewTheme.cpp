@@ -103,8 +103,7 @@ void setToolTip(QWidget* widget, const QString& tip, const QString& words)
     const QString read = accessibleText(words);
     const QString description = tip == read ? QString() : read;
     widget->setProperty(describedBy, description);
-    if (widget->accessibleDescription() != description)
-        AccessibleElements::setDescription(widget, description);
+    AccessibleElements::setDescription(widget, description);
 }
 
 namespace {

@@ -3,7 +3,7 @@
 #include "views/kit/AccessibleElement.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/FocusRing.h"
-#include "views/kit/HistoryKeepingNotice.h"
+#include "views/history/HistoryKeepingNotice.h"
 #include "views/kit/PrimaryButtonRows.h"
 #include "views/kit/SymbolCatalog.h"
 #include "history/DatabaseManager.h"
@@ -663,8 +663,7 @@ void CorvantaSessionsView::describeDetail()
         texts << m_samplesLoadingDots->accessibleText();
     }
     const QString description = PageMessage::sentences(texts);
-    if (m_detailScroll->accessibleDescription() != description)
-        AccessibleElements::setDescription(m_detailScroll, description);
+    AccessibleElements::setDescription(m_detailScroll, description);
 }
 
 void CorvantaSessionsView::listSelectionChanged()

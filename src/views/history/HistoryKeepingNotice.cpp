@@ -1,4 +1,4 @@
-#include "views/kit/HistoryKeepingNotice.h"
+#include "views/history/HistoryKeepingNotice.h"
 
 #include "views/incidents/TintedLabel.h"
 #include "views/kit/HistoryKeepingText.h"
