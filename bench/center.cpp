@@ -2,16 +2,8 @@
 // incidents): opening it on the overview to its first paint, switching to
 // each section, the overview's refresh after one publication of the monitor,
 // and the whole application's processor time with the Center open.
-#include "../tests/support/IncidentHistorySeed.h"
-
 #include "app/AppDelegate.h"
-#include "app/CorvantaCenterWindowManager.h"
-#include "app/StandaloneWindowActivationCoordinator.h"
-#include "history/DatabaseManager.h"
-#include "services/AIQuotaStore.h"
 #include "views/center/CorvantaCenterOverviewView.h"
-#include "views/center/CorvantaCenterView.h"
-#include "views/incidents/IncidentTimelineView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,67 +14,17 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include "BusyMachine.h"
 #include "OwnHome.h"
+#include "ProcessTime.h"
+#include "SeededCenter.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <sys/resource.h>
 
 namespace {
 
 using benchmachine::readings;
 
-struct Fixture : benchmachine::Machine {
-    Fixture()
-    {
-        const QString path = folder.filePath(QStringLiteral("history.sqlite"));
-        store = std::make_unique<DatabaseManager>(path);
-        testsupport::IncidentHistorySeed seed(path);
-        seed.begin();
-        const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-        static const char* const kinds[] = { "cpu", "memory", "thermal", "combined" };
-        static const char* const processes[] = { "cc1plus", "firefox", "java", "python3", "Xorg" };
-        for (std::int64_t t = now - 30 * 86'400; t <= now; t += 10)
-            seed.sample({ .timestamp = t, .cpu = static_cast<double>(t % 100),
-                          .memoryPressure = static_cast<double>(t % 80), .upload = 1000,
-                          .download = static_cast<double>(t % 5000) * 100, .thermalState = QStringLiteral("Nominal"),
-                          .battery = static_cast<int>(100 - t % 60), .charging = false,
-                          .topCPUProcess = QString::fromLatin1(processes[t % 5]), .topCPUUsage = 50,
-                          .topRAMProcess = QString::fromLatin1(processes[(t + 1) % 5]),
-                          .topRAMBytes = 2'000'000'000 });
-        for (int i = 0; i < 500; ++i) {
-            const std::int64_t start = now - 29 * 86'400 + i * 5000;
-            seed.incident({ .startedAt = start, .endedAt = start + 300,
-                            .recoveryStartedAt = i % 3 ? std::optional(start + 210) : std::nullopt,
-                            .kind = kinds[i % 4], .severity = 1 + i % 2,
-                            .dismissedAt = i % 17 == 0 ? std::optional(now) : std::nullopt,
-                            .topCPUProcess = QString::fromLatin1(processes[i % 5]), .topCPUUsage = 80 });
-        }
-        seed.commit();
-
-        manager = std::make_unique<CorvantaCenterWindowManager>(
-            StandaloneWindowManager::Services { coordinator, settings, defaults },
-            CorvantaCenterServices { *store, settings, defaults, AIQuotaStore::shared(), &pool, {} });
-    }
-
-    // Lets every load of the open sections come back.
-    void settle()
-    {
-        pool.waitForDone();
-        QCoreApplication::processEvents();
-        if (CorvantaCenterView* root = manager->rootView())
-            if (auto* timeline = qobject_cast<IncidentTimelineView*>(root->detailView())) {
-                QElapsedTimer timer;
-                timer.start();
-                while (timeline->viewModel().isLoading() && timer.elapsed() < 10'000)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            }
-        pool.waitForDone();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
+struct Fixture : benchcenter::SeededCenter {
     void paint()
     {
         QPainter painter(&image);
@@ -90,10 +32,6 @@ struct Fixture : benchmachine::Machine {
         benchmark::DoNotOptimize(image.bits());
     }
 
-    std::unique_ptr<DatabaseManager> store;
-    QThreadPool pool;
-    StandaloneWindowActivationCoordinator coordinator;
-    std::unique_ptr<CorvantaCenterWindowManager> manager;
     QImage image { 1280, 820, QImage::Format_ARGB32_Premultiplied };
 };
 
@@ -159,32 +97,6 @@ void OverviewRefreshOnOnePublication(benchmark::State& state, bool paint)
     f.settle();
 }
 
-double processSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the event loop, sleeping while nothing happens.
-void runEventLoop(double seconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(qint64(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double runSeconds()
-{
-    if (const char* text = std::getenv("CORVANTA_BENCH_SECONDS")) {
-        const double value = std::strtod(text, nullptr);
-        if (value >= 5)
-            return value;
-    }
-    return 30;
-}
-
 // The application in this process at the 2 s refresh, with the Center open
 // on its overview; the figure is the whole process's processor time as a
 // share of one core.
@@ -193,16 +105,16 @@ void WholeProgramWithTheCenterOpen(benchmark::State& state)
     static AppDelegate* delegate = [] {
         auto* d = new AppDelegate;
         d->applicationDidFinishLaunching({});
-        runEventLoop(5); // start-up
+        benchtime::runEventLoop(5); // start-up
         return d;
     }();
     for (auto _ : state) {
         delegate->showCorvantaCenter();
-        runEventLoop(3);
-        const double seconds = runSeconds();
-        const double before = processSeconds();
-        runEventLoop(seconds);
-        const double used = processSeconds() - before;
+        benchtime::runEventLoop(3);
+        const double seconds = benchtime::runSeconds();
+        const double before = benchtime::processSeconds();
+        benchtime::runEventLoop(seconds);
+        const double used = benchtime::processSeconds() - before;
         state.counters["core_percent"] = used / seconds * 100.0;
         state.counters["center_open"] = CorvantaCenterWindowManager::shared().window() ? 1 : 0;
     }

@@ -20,10 +20,9 @@
 
 #include "BusyMachine.h"
 #include "OwnHome.h"
+#include "ProcessTime.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <sys/resource.h>
 
 namespace {
 
@@ -80,55 +79,27 @@ void RefreshOnePublication(benchmark::State& state)
 // The application in this process, started as main() starts it, run for a
 // while with the popover closed and then shown; the figure is the
 // processor time of the whole process as a share of one core.
-double processSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double runSeconds()
-{
-    if (const char* text = std::getenv("CORVANTA_BENCH_SECONDS")) {
-        const double value = std::strtod(text, nullptr);
-        if (value >= 5)
-            return value;
-    }
-    return 30;
-}
-
-// Runs the event loop for a while, sleeping between events as the
-// application does. (processEvents with a time limit never sleeps: it would
-// measure its own polling.)
-void runEventLoop(double seconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 void WholeProgramAtOneSecond(benchmark::State& state, bool popoverShown)
 {
     static AppDelegate* delegate = [] {
         auto* d = new AppDelegate;
         d->applicationDidFinishLaunching({});
-        runEventLoop(5); // start-up
+        benchtime::runEventLoop(5); // start-up
         return d;
     }();
     for (auto _ : state) {
         if (popoverShown)
             delegate->showDashboardPopover();
-        runEventLoop(2);
-        const double seconds = runSeconds();
-        const double before = processSeconds();
-        runEventLoop(seconds);
-        const double used = processSeconds() - before;
+        benchtime::runEventLoop(2);
+        const double seconds = benchtime::runSeconds();
+        const double before = benchtime::processSeconds();
+        benchtime::runEventLoop(seconds);
+        const double used = benchtime::processSeconds() - before;
         state.counters["core_percent"] = used / seconds * 100.0;
         state.counters["popover_shown"] = delegate->popover()->isShown() ? 1 : 0;
         if (popoverShown)
             delegate->popover()->performClose();
-        runEventLoop(1);
+        benchtime::runEventLoop(1);
     }
 }
 
