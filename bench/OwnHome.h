@@ -4,6 +4,7 @@
 // home of their own, never the user's, the offscreen platform unless another
 // is asked for, and, when given, a refresh frequency in the home's defaults.
 #include "support/OwnHome.h"
+#include "views/kit/StandardAccessibility.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +27,10 @@ inline int runBenchmarks(int argc, char** argv, const char* refreshFrequency = n
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // The program's own accessible interfaces, as the program installs them.
+    StandardAccessibility::install();
     QApplication app(argc, argv);
+    StandardAccessibility::install();
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

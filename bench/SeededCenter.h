@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "BusyMachine.h"
 
@@ -57,9 +59,21 @@ struct SeededCenter : benchmachine::Machine {
             CorvantaCenterServices { *store, settings, defaults, AIQuotaStore::shared(), &pool, {} });
     }
 
-    // Lets every load of the open sections come back.
+    // Lets the section chosen be built and every load of the open sections
+    // come back.
     void settle()
     {
+        if (CorvantaCenterView* root = manager->rootView(); root && root->isBuildPending()) {
+            // Sleeping between events, as the program does.
+            QEventLoop building;
+            QTimer look;
+            QObject::connect(&look, &QTimer::timeout, &building, [&] {
+                if (!root->isBuildPending())
+                    building.quit();
+            });
+            look.start(5);
+            building.exec();
+        }
         pool.waitForDone();
         QCoreApplication::processEvents();
         if (CorvantaCenterView* root = manager->rootView())

@@ -15,6 +15,7 @@
 #include "app/SettingsWindowManager.h"
 #include "app/SoftwareUpdateController.h"
 #include "app/StandaloneWindow.h"
+#include "views/kit/AccessibleNotices.h"
 #include "views/kit/MenuOpening.h"
 #include "views/kit/SymbolCatalog.h"
 #include "app/WeeklyReportWindowManager.h"
@@ -107,6 +108,8 @@ AppDelegate::AppDelegate(AppSettings& settings, Platform platform, QObject* pare
         }
         m_monitorDebounce.setInterval(kMonitorDebounceMs);
         syncRecordingTick();
+        // The title follows the sampling: readers hear of it once in a while.
+        AccessibleNotices::LiveRefresh following;
         if (m_menuBar)
             m_menuBar->refreshTitleIfIdle();
     });
@@ -120,6 +123,7 @@ AppDelegate::AppDelegate(AppSettings& settings, Platform platform, QObject* pare
     m_recordingTick.setTimerType(Qt::PreciseTimer);
     connect(&m_recordingTick, &QTimer::timeout, this, [this] {
         syncRecordingTick();
+        AccessibleNotices::LiveRefresh following;
         if (m_menuBar && m_recordingTick.isActive())
             m_menuBar->refreshTitleIfIdle();
     });

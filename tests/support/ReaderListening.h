@@ -41,6 +41,8 @@ public:
 
     ReaderListening()
     {
+        // As the program has it from its start.
+        AccessibleNotices::install();
         s_current = this;
         m_previous = QAccessible::installUpdateHandler(&ReaderListening::record);
         if (QPlatformAccessibility* accessibility = platform())
@@ -88,6 +90,9 @@ private:
     {
         ReaderListening* self = s_current;
         if (!self || !AccessibleNotices::admit(*event))
+            return;
+        // The bridge takes no notice of this one (Qt has dealt with it).
+        if (event->type() == QAccessible::TableModelChanged)
             return;
         Event e { event->type(), event->object(), {}, {}, event->child(), {} };
         if (QObject* object = event->object()) {

@@ -78,11 +78,7 @@ public:
 class CenterSidebarList final : public QListWidget, public AccessibleElement {
     Q_OBJECT
 public:
-    explicit CenterSidebarList(QWidget* parent) : QListWidget(parent)
-    {
-        connect(this, &QListWidget::currentRowChanged, this,
-                [this](int row) { AccessibleElements::itemSelected(this, row); });
-    }
+    explicit CenterSidebarList(QWidget* parent) : QListWidget(parent) { }
 
     QAccessible::Role accessibleRole() const override { return QAccessible::List; }
     QString accessibleText() const override { return accessibleName(); }
@@ -139,10 +135,13 @@ protected:
 
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
     {
-        // Qt tells assistive technologies that the focus is on the new row
-        // even while the keyboard is elsewhere (a card of the overview chose
-        // the section); the row itself tells them while the list has it.
+        // Qt's list would tell assistive technologies that the focus is on
+        // the new row even while the keyboard is elsewhere (a card of the
+        // overview chose the section): the row tells them while the list
+        // has it. That the row is now the selected one, Qt's list has told
+        // them just before.
         QAbstractItemView::currentChanged(current, previous);
+        AccessibleElements::focusMoved(this, current.row());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "views/incidents/TintedLabel.h"
 #include "views/processes/ExtendedProcessView.h"
 #include "views/settings/SettingsView.h"
+#include "views/kit/StandardAccessibility.h"
 #include "views/kit/VisualEffectView.h"
 
 #include <QApplication>
@@ -67,8 +68,13 @@ CorvantaCenterView::CorvantaCenterView(SystemMonitor& monitor, CorvantaCenterNav
     m_shown = selection.value_or(CorvantaCenterSection::overview);
     showSection(m_shown);
 
-    connect(m_sidebar, &CenterSidebar::selectionChosen, this,
-            [this](std::optional<CorvantaCenterSection> section) { m_navigation.selection = section; });
+    m_build.setSingleShot(true);
+    connect(&m_build, &QTimer::timeout, this, &CorvantaCenterView::buildChosen);
+    connect(m_sidebar, &CenterSidebar::selectionChosen, this, [this](std::optional<CorvantaCenterSection> section) {
+        m_choosingInSidebar = true;
+        m_navigation.selection = section;
+        m_choosingInSidebar = false;
+    });
     m_selectionWatch = m_navigation.selection.subscribe(
         [this](const std::optional<CorvantaCenterSection>& section) { selectionChanged(section); });
 }
@@ -80,10 +86,24 @@ void CorvantaCenterView::selectionChanged(const std::optional<CorvantaCenterSect
     if (m_sidebar->selection() != selection)
         m_sidebar->setSelection(selection);
     const CorvantaCenterSection section = selection.value_or(CorvantaCenterSection::overview);
+    if (m_choosingInSidebar) {
+        m_chosen = section;
+        m_build.start(StandardAccessibility::isReaderConnected() ? readerAnswerMs : 0);
+        return;
+    }
+    m_build.stop();
     if (section == m_shown)
         return;
     m_shown = section;
     showSection(section);
+}
+
+void CorvantaCenterView::buildChosen()
+{
+    if (m_chosen == m_shown)
+        return;
+    m_shown = m_chosen;
+    showSection(m_chosen);
 }
 
 void CorvantaCenterView::showSection(CorvantaCenterSection section)

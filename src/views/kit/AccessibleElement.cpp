@@ -344,6 +344,27 @@ void itemFocused(QWidget* widget, int index)
         Qt::QueuedConnection);
 }
 
+void focusMoved(QWidget* widget, int index)
+{
+    if (!QAccessible::isActive() || index < 0 || !widget->hasFocus())
+        return;
+    QAccessibleEvent focus(widget, QAccessible::Focus);
+    focus.setChild(index);
+    post(focus);
+}
+
+bool isReachable(const QWidget* widget)
+{
+    for (QWidget* around = widget->parentWidget(); around; around = around->parentWidget()) {
+        if (const AccessibleElement* element = elementOf(around);
+            element && (element->accessibleCombinesChildren() || element->accessibleItemCount() > 0))
+            return false;
+        if (around->isWindow())
+            break;
+    }
+    return true;
+}
+
 void itemsChanged(QWidget* widget)
 {
     if (!QAccessible::isActive())

@@ -95,5 +95,12 @@ void itemsChanged(QWidget* widget);
 // The widget took the focus and holds it on one of its items (its chosen
 // segment, its current row): readers land on the item, not on the widget.
 void itemFocused(QWidget* widget, int index);
+// The focus moved to another item of the widget that holds it (its current
+// row): readers are told now.
+void focusMoved(QWidget* widget, int index);
+// Whether readers can come to the widget: not where an element around it
+// stands for everything drawn inside it, or offers its items in place of
+// its child widgets.
+bool isReachable(const QWidget* widget);
 
 } // namespace AccessibleElements

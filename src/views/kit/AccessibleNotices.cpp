@@ -1,10 +1,20 @@
 #include "views/kit/AccessibleNotices.h"
 
+#include "views/kit/AccessibleElement.h"
+
 #include <QAccessible>
-#include <optional>
 #include <QAccessibleInterface>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -39,6 +49,188 @@ std::optional<QString> toldText(QAccessibleEvent& event)
     }
 }
 
+// Where a widget keeps when readers were last told of a change of its name
+// or description.
+const char* toldAtProperty(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::NameChanged: return "corvantaToldNameAt";
+    case QAccessible::DescriptionChanged: return "corvantaToldDescriptionAt";
+    default: return nullptr;
+    }
+}
+
+// Whether the keyboard is on it: a widget that has the focus, a window of
+// its own that has it.
+bool atKeyboard(const QObject* object)
+{
+    if (object->isWidgetType())
+        return static_cast<const QWidget*>(object)->hasFocus();
+    return object->isWindowType() && QGuiApplication::focusWindow() == object;
+}
+
+qint64 now()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+// Changes held back from readers until the quiet time is over, or the
+// keyboard comes to what changed; then they are told afresh, with the text of
+// that moment.
+class HeldNotices final : public QObject {
+public:
+    HeldNotices()
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &HeldNotices::tellDue);
+    }
+
+    void hold(QObject* object, QAccessible::Event type, qint64 due)
+    {
+        const bool held = std::any_of(m_held.cbegin(), m_held.cend(), [&](const Held& h) {
+            return h.object == object && h.type == type;
+        });
+        if (!held)
+            m_held.append({ object, type, due });
+        schedule();
+    }
+
+    // Everything held, told now.
+    void tellAll()
+    {
+        QList<Held> telling;
+        telling.swap(m_held);
+        tell(telling);
+        schedule();
+    }
+
+    // What is held of the object, told now.
+    void tellNow(QObject* object)
+    {
+        QList<Held> telling;
+        for (auto it = m_held.begin(); it != m_held.end();) {
+            if (it->object == object) {
+                telling.append(*it);
+                it = m_held.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        tell(telling);
+        schedule();
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> object;
+        QAccessible::Event type;
+        qint64 due;
+    };
+
+    static void tell(const QList<Held>& telling)
+    {
+        for (const Held& held : telling) {
+            if (!held.object || !QAccessible::isActive())
+                continue;
+            QAccessibleEvent event(held.object, held.type);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    void tellDue()
+    {
+        const qint64 at = now();
+        QList<Held> telling;
+        for (auto it = m_held.begin(); it != m_held.end();) {
+            if (it->due <= at || !it->object) {
+                telling.append(*it);
+                it = m_held.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        tell(telling);
+        schedule();
+    }
+
+    void schedule()
+    {
+        if (m_held.isEmpty()) {
+            m_timer.stop();
+            return;
+        }
+        qint64 due = m_held.first().due;
+        for (const Held& held : std::as_const(m_held))
+            due = std::min(due, held.due);
+        m_timer.start(int(std::max<qint64>(0, due - now())));
+    }
+
+    QList<Held> m_held;
+    QTimer m_timer;
+};
+
+HeldNotices& held()
+{
+    static HeldNotices* const notices = new HeldNotices;
+    return *notices;
+}
+
+// How many LiveRefresh scopes are open.
+int s_following = 0;
+
+// Readers read a widget afresh as it shows: its next change is news at once.
+void forgetToldTimes(QObject* object)
+{
+    object->setProperty(toldAtProperty(QAccessible::NameChanged), QVariant());
+    object->setProperty(toldAtProperty(QAccessible::DescriptionChanged), QVariant());
+}
+
+// Set on a widget while readers take it to be showing: from the notice of
+// its own show, or of its parent's, to the notice of its hide.
+constexpr const char* kShownProperty = "corvantaShownToReaders";
+
+// Whether readers are to be told that the widget shows. A widget shown with
+// its parent tells nothing: Qt tells of the parent after its children, and
+// readers read those as they come to them. It is shown with its parent when
+// that is not yet shown to readers (a parent mid-way through its own show,
+// or one that has never shown before).
+bool admitShow(QWidget* widget)
+{
+    widget->setProperty(kShownProperty, true);
+    const QWidget* parent = widget->parentWidget();
+    return (widget->isWindow() || !parent || parent->property(kShownProperty).toBool())
+        && AccessibleElements::isReachable(widget);
+}
+
+// Whether readers are to be told that the widget hides: not when it goes
+// with its parent, whose own notice comes after (Qt has hidden the parent
+// before its children).
+bool admitHide(QWidget* widget)
+{
+    widget->setProperty(kShownProperty, false);
+    forgetToldTimes(widget);
+    const QWidget* parent = widget->parentWidget();
+    return (widget->isWindow() || !parent || parent->isVisible()) && AccessibleElements::isReachable(widget);
+}
+
+// A reader that connects takes what shows then as shown.
+class ShownWhenReadersConnect final : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active || !qApp)
+            return;
+        for (QWidget* widget : QApplication::allWidgets())
+            widget->setProperty(kShownProperty, widget->isVisible());
+    }
+};
+
 QAccessible::UpdateHandler s_next = nullptr;
 
 void update(QAccessibleEvent* event)
@@ -64,10 +256,28 @@ void update(QAccessibleEvent* event)
 
 namespace AccessibleNotices {
 
+LiveRefresh::LiveRefresh()
+{
+    ++s_following;
+}
+
+LiveRefresh::~LiveRefresh()
+{
+    --s_following;
+}
+
+void tellHeld()
+{
+    held().tellAll();
+}
+
 void install()
 {
     static const bool installed = [] {
         s_next = QAccessible::installUpdateHandler(&update);
+        static ShownWhenReadersConnect watch;
+        QAccessible::installActivationObserver(&watch);
+        watch.accessibilityActiveChanged(QAccessible::isActive());
         return true;
     }();
     (void)installed;
@@ -76,33 +286,63 @@ void install()
 bool admit(QAccessibleEvent& event)
 {
     QObject* object = event.object();
-    if (event.type() == QAccessible::ObjectShow && event.child() < 0 && object && object->isWidgetType()) {
+    if (!object)
+        return true;
+    auto* widget = object->isWidgetType() ? static_cast<QWidget*>(object) : nullptr;
+    switch (event.type()) {
+    case QAccessible::ObjectShow:
+        if (!widget || event.child() >= 0)
+            break;
         // Readers read a widget that shows as it is: its name and
         // description then are what they were told.
         if (QAccessibleInterface* iface = event.accessibleInterface()) {
-            object->setProperty(toldProperty(QAccessible::NameChanged), iface->text(QAccessible::Name));
-            object->setProperty(toldProperty(QAccessible::DescriptionChanged), iface->text(QAccessible::Description));
+            widget->setProperty(toldProperty(QAccessible::NameChanged), iface->text(QAccessible::Name));
+            widget->setProperty(toldProperty(QAccessible::DescriptionChanged), iface->text(QAccessible::Description));
         }
+        return admitShow(widget);
+    case QAccessible::ObjectHide:
+        return !widget || event.child() >= 0 || admitHide(widget);
+    case QAccessible::ObjectDestroyed:
         return true;
+    case QAccessible::Focus:
+        // Readers arriving read what it shows now.
+        held().tellNow(object);
+        return true;
+    default:
+        break;
     }
     const char* told = toldProperty(event.type());
-    // Notices of a widget's items, and of anything but a widget, go on.
-    if (!told || event.child() >= 0 || !object || !object->isWidgetType())
-        return true;
-    auto* widget = static_cast<QWidget*>(object);
-    if (!widget->isVisible()) {
-        // Readers read it afresh as it shows: what they were told before
-        // says nothing of what they know then.
-        widget->setProperty(told, QVariant());
+    if (widget && !widget->isVisible()) {
+        // Readers read it afresh as it shows (its texts, states and items):
+        // what they were told before says nothing of what they know then.
+        if (told && event.child() < 0)
+            widget->setProperty(told, QVariant());
         return false;
     }
+    // Notices of items go on.
+    if (!told || event.child() >= 0)
+        return true;
+    // Readers cannot come to it: what it shows, the element around it says.
+    if (widget && !AccessibleElements::isReachable(widget))
+        return false;
     const std::optional<QString> text = toldText(event);
     if (!text)
         return true;
-    const QVariant before = widget->property(told);
+    const QVariant before = object->property(told);
     if (before.isValid() && before.toString() == *text)
         return false;
-    widget->setProperty(told, *text);
+    // A figure that changes at every sampling cycle, away from the keyboard:
+    // readers are told of it once in a while, and at once when the keyboard
+    // comes to it.
+    if (const char* toldAt = toldAtProperty(event.type())) {
+        const QVariant last = object->property(toldAt);
+        if (s_following > 0 && !atKeyboard(object) && last.isValid() && now() - last.toLongLong() < kFigureQuietMs) {
+            held().hold(object, event.type(), last.toLongLong() + kFigureQuietMs);
+            return false;
+        }
+        object->setProperty(toldAt, now());
+    }
+    object->setProperty(told, *text);
     return true;
 }
 

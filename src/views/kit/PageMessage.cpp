@@ -3,6 +3,7 @@
 #include "views/kit/AccessibleAnnouncement.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/StandardAccessibility.h"
+#include "platform/ScreenReaderListeners.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -37,13 +38,19 @@ QList<PageMessage*>& living()
 } // namespace
 
 // Readers that connect while a page shows its message (as the program starts
-// with its window) are told it: nothing was told before, with no one to hear.
+// with its window, or a reader starts while it runs) are told where the
+// keyboard is and what the pages show: nothing was told before, with no one
+// to hear. Told once they listen: a reader that starts asks for notices only
+// once it is up, and presents the window first.
 struct PageMessageReaderWatch final : QAccessible::ActivationObserver {
     void accessibilityActiveChanged(bool active) override
     {
         if (!active)
             return;
-        QTimer::singleShot(0, qApp, [] {
+        ScreenReaderListeners::whenListening(qApp, [] {
+            if (!StandardAccessibility::isReaderConnected())
+                return;
+            StandardAccessibility::sayWhereTheKeyboardIs();
             for (PageMessage* message : std::as_const(living()))
                 message->readerConnected();
         });

@@ -25,15 +25,19 @@ public:
 
     // Follows one more source; none is ignored.
     void watch(ObservableObject* source);
-    // A refresh once the current burst of changes has been assigned.
+    // A refresh once the current burst of changes has been assigned, asked
+    // for by the view (a step of the user, not the sampling).
     void schedule();
     // Follows nothing any more and drops a refresh not yet made.
     void stop();
     bool isFollowing() const { return !m_connections.empty(); }
 
 private:
+    void refreshSoon();
+
     QObject* m_context;
     std::function<void()> m_refresh;
     std::vector<QMetaObject::Connection> m_connections;
     bool m_pending = false;
+    bool m_asked = false;
 };

@@ -636,6 +636,20 @@ void StandardAccessibility::sayItem(QAbstractItemView* view, const QModelIndex& 
     notify(focus);
 }
 
+void StandardAccessibility::sayWhereTheKeyboardIs()
+{
+    QWidget* keyboard = QApplication::focusWidget();
+    if (!isReaderConnected() || !keyboard || !keyboard->isVisible() || !keyboard->isActiveWindow())
+        return;
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(keyboard);
+    if (!element)
+        return;
+    QAccessibleEvent focus(keyboard, QAccessible::Focus);
+    if (QAccessibleInterface* item = element->focusChild(); item && item != element)
+        focus.setChild(element->indexOfChild(item));
+    notify(focus);
+}
+
 void StandardAccessibility::saySelectionChanged(QTableView* table, const QItemSelection& selected,
                                                 const QItemSelection& deselected)
 {

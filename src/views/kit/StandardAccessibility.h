@@ -65,6 +65,11 @@ void sayCurrentItem(QAbstractItemView* view);
 // Tells readers now that the focus is on the view's item at `index`, while
 // one is connected (a view tells it as its current item changes).
 void sayItem(QAbstractItemView* view, const QModelIndex& index);
+// Tells readers where the keyboard is in the active window: the widget that
+// has it, and the item it holds it on (a list's current row). A reader that
+// starts while the program runs presents the window and the widget with the
+// keyboard, but looks no deeper than a list that has it.
+void sayWhereTheKeyboardIs();
 // Tells readers of the table's cells that were selected and unselected, as
 // Qt's tables tell it, by the numbers readers know the cells by (a table
 // marked with keepCellsWithTheirRows).

@@ -141,6 +141,7 @@ TEST_F(CenterAccessibilityTest, TheSidebarHoldsTheKeyboardOnItsSectionWhileASect
     // Down opens Incidents; its list fills and selects an incident without
     // taking the keyboard from the sidebar's row.
     QTest::keyClick(list, Qt::Key_Down);
+    centertest::waitForChosenSection(root);
     auto* timeline = root->detailView()->findChild<QListView*>(QStringLiteral("timeline.incidentList"));
     ASSERT_TRUE(timeline);
     ASSERT_TRUE(QTest::qWaitFor([timeline] { return timeline->currentIndex().isValid(); }));

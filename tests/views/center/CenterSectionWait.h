@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/center/CenterOverviewModel.h"
+#include "views/center/CorvantaCenterView.h"
 #include "views/center/CorvantaCenterOverviewView.h"
 #include "views/center/sessions/CorvantaSessionsView.h"
 #include "views/history/HistoryView.h"
@@ -48,6 +49,15 @@ inline void waitForSection(QWidget* detail)
     }
     if (auto* timeline = qobject_cast<IncidentTimelineView*>(detail))
         timeline->render();
+    settle();
+}
+
+// Waits until the section a press or click in the sidebar chose is built
+// (once the press is done, and with a reader a moment later).
+inline void waitForChosenSection(CorvantaCenterView* root)
+{
+    ASSERT_TRUE(QTest::qWaitFor([root] { return !root->isBuildPending(); }, 30'000))
+        << "the section chosen was not built";
     settle();
 }
 

@@ -196,6 +196,7 @@ TEST_F(CenterWindowTest, SidebarRowsSelectTheirSectionAndDeselectingShowsTheOver
         const QRect box = list->visualItemRect(row);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
         EXPECT_EQ(center.navigation().selection.get(), c.section);
+        centertest::waitForChosenSection(root);
         EXPECT_STREQ(root->detailView()->metaObject()->className(), c.detailClass);
         EXPECT_EQ(root->shownSection(), c.section);
     }
@@ -203,6 +204,7 @@ TEST_F(CenterWindowTest, SidebarRowsSelectTheirSectionAndDeselectingShowsTheOver
     // Group headers select nothing.
     const int builds = root->detailBuildCount();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    centertest::waitForChosenSection(root);
     EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::overview);
     EXPECT_EQ(root->detailBuildCount(), builds);
 
@@ -211,13 +213,16 @@ TEST_F(CenterWindowTest, SidebarRowsSelectTheirSectionAndDeselectingShowsTheOver
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::processes);
+    centertest::waitForChosenSection(root);
     QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(center.navigation().selection.get(), CorvantaCenterSection::sessions);
+    centertest::waitForChosenSection(root);
     // Deselected from incidents: no row highlighted, the overview shown.
     center.show(monitor, CorvantaCenterSection::incidents);
     QListWidgetItem* incidents = root->sidebar()->item(CorvantaCenterSection::incidents);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(incidents).center());
     EXPECT_EQ(center.navigation().selection.get(), std::nullopt);
+    centertest::waitForChosenSection(root);
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_NE(qobject_cast<CorvantaCenterOverviewView*>(root->detailView()), nullptr);
     // None and the overview are one branch.
