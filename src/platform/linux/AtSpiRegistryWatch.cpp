@@ -6,6 +6,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 
+#include <algorithm>
+
 namespace {
 
 const QString kRegistryService = QStringLiteral("org.a11y.atspi.Registry");
@@ -14,11 +16,15 @@ const QString kRegistryInterface = QStringLiteral("org.a11y.atspi.Registry");
 const QString kConnectionName = QStringLiteral("corvanta-accessibility-registry");
 
 // Whether a registered event is one a screen reader listens for to follow a
-// program (not a keystroke or mouse watch of some other tool).
+// program (not a mouse watch of some other tool). The registry names them
+// "Focus::", "Object:StateChanged:", "Window:Activate".
 bool followsPrograms(const QString& event)
 {
-    return event.startsWith(QLatin1String("focus:")) || event.startsWith(QLatin1String("object:"))
-        || event.startsWith(QLatin1String("window:"));
+    for (const char* kind : { "focus:", "object:", "window:" }) {
+        if (event.startsWith(QLatin1String(kind), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -32,33 +38,16 @@ AtSpiRegistryWatch& AtSpiRegistryWatch::instance()
 AtSpiRegistryWatch::AtSpiRegistryWatch()
 {
     m_still.setSingleShot(true);
-    connect(&m_still, &QTimer::timeout, this, [this] {
-        if (m_listeners || m_state == State::unreachable)
-            callBack();
-    });
-    m_longest.setSingleShot(true);
-    connect(&m_longest, &QTimer::timeout, this, &AtSpiRegistryWatch::callBack);
+    connect(&m_still, &QTimer::timeout, this, &AtSpiRegistryWatch::tellWatchers);
 }
 
-void AtSpiRegistryWatch::whenListening(QObject* context, std::function<void()> listening)
+void AtSpiRegistryWatch::watch(QObject* context, std::function<void()> arrived)
 {
-    m_waiting.push_back({ context, std::move(listening) });
-    if (!m_longest.isActive())
-        m_longest.start(kLongestWaitMs);
-    switch (m_state) {
-    case State::unknown:
+    m_watchers.push_back({ context, std::move(arrived) });
+    if (m_state == State::unknown)
         connectToRegistry();
-        break;
-    case State::connecting:
-        break;
-    case State::watching:
-        // Listeners registered before may be gone with their reader.
-        askRegisteredEvents();
-        break;
-    case State::unreachable:
-        m_still.start(0);
-        break;
-    }
+    else if (m_state == State::unreachable)
+        QTimer::singleShot(0, context, m_watchers.back().arrived);
 }
 
 void AtSpiRegistryWatch::connectToRegistry()
@@ -82,7 +71,7 @@ void AtSpiRegistryWatch::connectToRegistry()
                               QStringLiteral("EventListenerRegistered"), this,
                               SLOT(listenerRegistered(QString,QString)))) {
             m_state = State::unreachable;
-            m_still.start(0);
+            tellWatchers();
             return;
         }
         m_state = State::watching;
@@ -101,6 +90,7 @@ void AtSpiRegistryWatch::askRegisteredEvents()
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return;
         // a(ss): the bus name of each listener and the event it listens for.
+        bool listening = false;
         const QDBusArgument listeners = reply.arguments().constFirst().value<QDBusArgument>();
         listeners.beginArray();
         while (!listeners.atEnd()) {
@@ -109,42 +99,39 @@ void AtSpiRegistryWatch::askRegisteredEvents()
             listeners.beginStructure();
             listeners >> bus >> event;
             listeners.endStructure();
-            if (followsPrograms(event)) {
-                m_listeners = true;
-                if (!m_still.isActive())
-                    m_still.start(kStillMs);
-            }
+            listening = listening || followsPrograms(event);
         }
         listeners.endArray();
+        // A reader listens already: those watching are told once.
+        if (listening && !m_still.isActive())
+            m_still.start(kStillMs);
     });
 }
 
 void AtSpiRegistryWatch::listenerRegistered(const QString& /*bus*/, const QString& event)
 {
-    if (!followsPrograms(event))
-        return;
-    m_listeners = true;
-    if (!m_waiting.empty())
+    if (followsPrograms(event))
         m_still.start(kStillMs);
 }
 
-void AtSpiRegistryWatch::callBack()
+void AtSpiRegistryWatch::tellWatchers()
 {
-    m_still.stop();
-    m_longest.stop();
-    std::vector<Waiting> waiting;
-    waiting.swap(m_waiting);
-    for (Waiting& w : waiting) {
+    m_watchers.erase(std::remove_if(m_watchers.begin(), m_watchers.end(),
+                                    [](const Watcher& w) { return !w.context; }),
+                     m_watchers.end());
+    // A copy: a watcher may add another.
+    const std::vector<Watcher> watchers = m_watchers;
+    for (const Watcher& w : watchers) {
         if (w.context)
-            w.listening();
+            w.arrived();
     }
 }
 
 namespace ScreenReaderListeners {
 
-void whenListening(QObject* context, std::function<void()> listening)
+void watch(QObject* context, std::function<void()> arrived)
 {
-    AtSpiRegistryWatch::instance().whenListening(context, std::move(listening));
+    AtSpiRegistryWatch::instance().watch(context, std::move(arrived));
 }
 
 } // namespace ScreenReaderListeners

@@ -10,20 +10,18 @@
 
 // Watches the desktop's accessibility registry (AT-SPI, on the
 // accessibility bus the session bus names) for the listeners that screen
-// readers register, and calls back those waiting once readers listen.
+// readers register, and tells those watching once a reader's listeners have
+// come and held still.
 class AtSpiRegistryWatch final : public QObject {
     Q_OBJECT
 public:
     // How long the listeners must hold still: a reader registers some thirty
     // of them, one after another.
     static constexpr int kStillMs = 300;
-    // How long a caller waits at most: a reader that never registers any
-    // (one that only asks) is told anyway.
-    static constexpr int kLongestWaitMs = 20'000;
 
     static AtSpiRegistryWatch& instance();
 
-    void whenListening(QObject* context, std::function<void()> listening);
+    void watch(QObject* context, std::function<void()> arrived);
 
 private Q_SLOTS:
     void listenerRegistered(const QString& bus, const QString& event);
@@ -32,19 +30,16 @@ private:
     AtSpiRegistryWatch();
     void connectToRegistry();
     void askRegisteredEvents();
-    void callBack();
+    void tellWatchers();
 
-    struct Waiting {
+    struct Watcher {
         QPointer<QObject> context;
-        std::function<void()> listening;
+        std::function<void()> arrived;
     };
 
     enum class State { unknown, connecting, watching, unreachable };
     State m_state = State::unknown;
     QDBusConnection m_bus { QString() };
-    // Readers' listeners are known to the registry.
-    bool m_listeners = false;
-    std::vector<Waiting> m_waiting;
+    std::vector<Watcher> m_watchers;
     QTimer m_still;
-    QTimer m_longest;
 };

@@ -37,24 +37,27 @@ QList<PageMessage*>& living()
 
 } // namespace
 
-// Readers that connect while a page shows its message (as the program starts
-// with its window, or a reader starts while it runs) are told where the
-// keyboard is and what the pages show: nothing was told before, with no one
-// to hear. Told once they listen: a reader that starts asks for notices only
-// once it is up, and presents the window first.
+// Readers that begin to listen while a page shows its message (the program
+// starts with its window, a reader starts while it runs) are told where the
+// keyboard is and what the pages show: what was told before reached no one.
+// A reader that starts asks for notices only once it is up, and presents the
+// window first.
 struct PageMessageReaderWatch final : QAccessible::ActivationObserver {
     void accessibilityActiveChanged(bool active) override
     {
-        if (!active)
+        if (!active || std::exchange(m_watching, true))
             return;
-        ScreenReaderListeners::whenListening(qApp, [] {
+        ScreenReaderListeners::watch(qApp, [] {
             if (!StandardAccessibility::isReaderConnected())
                 return;
             StandardAccessibility::sayWhereTheKeyboardIs();
             for (PageMessage* message : std::as_const(living()))
-                message->readerConnected();
+                message->readerArrived();
         });
     }
+
+private:
+    bool m_watching = false;
 };
 
 PageMessage::PageMessage(QWidget* page, QWidget* firstStop) : QObject(page), m_page(page)
@@ -62,6 +65,7 @@ PageMessage::PageMessage(QWidget* page, QWidget* firstStop) : QObject(page), m_p
     static PageMessageReaderWatch* watch = [] {
         auto* observer = new PageMessageReaderWatch;
         QAccessible::installActivationObserver(observer);
+        observer->accessibilityActiveChanged(QAccessible::isActive());
         return observer;
     }();
     Q_UNUSED(watch);
@@ -172,8 +176,10 @@ void PageMessage::describeStop()
         m_stop->setAccessibleDescription(description);
 }
 
-void PageMessage::readerConnected()
+void PageMessage::readerArrived()
 {
+    // What readers were told before may have reached none of them.
+    m_told.clear();
     if (!m_page || !m_page->isVisible() || !untold())
         return;
     watchWindow();

@@ -84,8 +84,8 @@ protected:
 
 private:
     friend struct PageMessageReaderWatch;
-    // A reader connected: what the page shows is told.
-    void readerConnected();
+    // Readers began to listen: what the page shows is told.
+    void readerArrived();
     void describeStop();
     // Tells the message after `delayMs`, and not before the page has rested.
     void scheduleTell(int delayMs);
