@@ -109,6 +109,21 @@ std::vector<Sample> busySamples(int count)
     return samples;
 }
 
+// "Night run", then "Build", each of `samples` samples 2 s apart, a minute between them.
+void recordNightRunAndBuild(DatabaseManager& database, testsupport::FakeClock& clock, int samples)
+{
+    for (const char* name : { "Night run", "Build" }) {
+        ASSERT_TRUE(database.startSession(QLatin1String(name)));
+        for (int i = 0; i < samples; ++i) {
+            clock.advance(2);
+            database.insertSessionSample(20 + i, 30, 1e11, 0, 0, 30, MemoryPressureLevel::normal,
+                                         QStringLiteral("Nominal"), QStringLiteral("cc1plus"), 10);
+        }
+        database.stopSession();
+        clock.advance(60);
+    }
+}
+
 class CorvantaSessionsViewTest : public ::testing::Test {
 protected:
     void open()
@@ -305,18 +320,8 @@ TEST(CorvantaSessionsViewFullDisk, StoredSessionsShowOnceTheStoreOpensTheirFile)
             GTEST_SKIP() << "no file system of its own can be mounted here";
         testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kStart, Qt::UTC) };
         const QString file = disk.filePath(QStringLiteral("history.sqlite"));
-        testsupport::leaveHistoryOnFullDisk(disk, file, [&clock](DatabaseManager& earlier) {
-            for (const char* name : { "Night run", "Build" }) {
-                ASSERT_TRUE(earlier.startSession(QLatin1String(name)));
-                for (int i = 0; i < 3; ++i) {
-                    clock.advance(2);
-                    earlier.insertSessionSample(20 + i, 30, 1e11, 0, 0, 30, MemoryPressureLevel::normal,
-                                                QStringLiteral("Nominal"), QStringLiteral("cc1plus"), 10);
-                }
-                earlier.stopSession();
-                clock.advance(60);
-            }
-        });
+        testsupport::leaveHistoryOnFullDisk(
+            disk, file, [&clock](DatabaseManager& earlier) { recordNightRunAndBuild(earlier, clock, 3); });
         testing::internal::CaptureStdout();
         DatabaseManager database(file);
         testing::internal::GetCapturedStdout();
@@ -358,16 +363,7 @@ TEST(CorvantaSessionsViewFullDisk, ListedSessionsStayWithHistorysNoticeUntilASam
     testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kStart, Qt::UTC) };
     testsupport::DiskLimit disk;
     DatabaseManager database(folder.filePath(QStringLiteral("history.sqlite")), disk.setUp(1'000'000));
-    for (const char* name : { "Night run", "Build" }) {
-        ASSERT_TRUE(database.startSession(QLatin1String(name)));
-        for (int i = 0; i < 5; ++i) {
-            clock.advance(2);
-            database.insertSessionSample(20 + i, 30, 1e11, 0, 0, 30, MemoryPressureLevel::normal,
-                                         QStringLiteral("Nominal"), QStringLiteral("cc1plus"), 10);
-        }
-        database.stopSession();
-        clock.advance(60);
-    }
+    recordNightRunAndBuild(database, clock, 5);
     QThreadPool pool; // its loads end before the store goes
     CorvantaSessionsView view(CorvantaSessionsView::Services { database, &pool });
     view.resize(1000, 760);
