@@ -209,10 +209,13 @@ void DatabaseManager::open()
         systemError = sqlite3_system_errno(db);
     }
     if (code != SQLITE_OK) {
-        HistoryKeeping failure = folderError != 0 ? failureOf(SQLITE_CANTOPEN, folderError, sqlite3_errstr(SQLITE_CANTOPEN))
-                                                  : failureOf(code, systemError, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
-        failure.obstacle = folderError != 0 ? HistoryKeeping::obstacleOfOpening(SQLITE_CANTOPEN, folderError)
-                                            : HistoryKeeping::obstacleOfOpening(code, systemError);
+        if (folderError != 0) {
+            code = SQLITE_CANTOPEN;
+            systemError = folderError;
+        }
+        HistoryKeeping failure = failureOf(code, systemError,
+                                           db && folderError == 0 ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        failure.obstacle = HistoryKeeping::obstacleOfOpening(code, systemError);
         sqlite3_close(db);
         // A file that is no database is left untouched and the run goes on
         // without history; anything else is tried again by the calls that

@@ -240,7 +240,8 @@ private:
     void open();
     // Whether there is a connection, opening the file again first where an
     // earlier attempt failed for a reason that may pass and the last attempt
-    // is kOpenRetrySeconds old. Every call that reads or writes asks it.
+    // is kOpenRetrySeconds old. The calls that read or write ask it (but a
+    // row read by the id an earlier read gave, which needs the file open).
     bool connected();
     // Creates the tables, adds the columns older files lack and closes what
     // a crash left open. A failure that may pass (a full disk, say) leaves
