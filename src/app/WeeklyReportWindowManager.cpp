@@ -6,6 +6,7 @@
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
 WeeklyReportWindowManager& WeeklyReportWindowManager::shared()
 {
@@ -46,7 +47,20 @@ void WeeklyReportWindowManager::show(const WeeklyReportEngine::MonitorState& mon
     if (!window())
         buildWindow(new WeeklyReportLoadingView);
     window()->bringForward();
+    if (!std::exchange(m_followsStore, true)) {
+        connect(database().keepingNotifier(), &HistoryKeepingNotifier::opened, this,
+                [this] {
+                    if (window())
+                        generate(m_monitor);
+                },
+                Qt::QueuedConnection);
+    }
+    generate(monitor);
+}
 
+void WeeklyReportWindowManager::generate(const WeeklyReportEngine::MonitorState& monitor)
+{
+    m_monitor = monitor;
     // A request still running is superseded: its reply finds another
     // request pending and is dropped.
     auto* watcher = new QFutureWatcher<WeeklyReportReply>(this);

@@ -27,7 +27,8 @@ public:
     ~WeeklyReportWindowManager() override;
 
     // Reads the monitor's values now; builds the window or brings the open
-    // one forward, and generates its report.
+    // one forward, and generates its report. A store that could not be
+    // opened and opens while the window is open makes the report again.
     void show(SystemMonitor& monitor);
     void show(const WeeklyReportEngine::MonitorState& monitor);
 
@@ -40,8 +41,14 @@ signals:
 
 private:
     DatabaseManager& database() const;
+    // Generates the report for the window, which shows it when it comes.
+    void generate(const WeeklyReportEngine::MonitorState& monitor);
 
     DatabaseManager* m_database = nullptr; // none: the shared store
     QThreadPool* m_pool = nullptr;         // none: the views' load pool
     QPointer<QFutureWatcher<WeeklyReportReply>> m_pending;
+    // The values the last report was asked with: a store that opens late
+    // makes it again from them (see show()).
+    WeeklyReportEngine::MonitorState m_monitor;
+    bool m_followsStore = false;
 };

@@ -101,7 +101,7 @@ void DatabaseManager::endIncident(int64_t id, const QDateTime& endedAt, bool rec
 std::vector<PerformanceIncident> DatabaseManager::fetchIncidents(int limit)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!connected())
         return {};
     Statement query(m_db,
                     "SELECT id, started_at, detected_at, ended_at, kind, severity,\n"
@@ -202,7 +202,7 @@ std::vector<IncidentTimelineSample> DatabaseManager::fetchIncidentTimeline(const
         return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0;
     };
     Lock lock(m_lock);
-    if (!m_db)
+    if (!connected())
         return {};
     const auto start = static_cast<int64_t>(seconds(incident.startedAt) - preRoll);
     // An end stored before the start (a clock set back meanwhile) ends the

@@ -34,11 +34,17 @@ struct sqlite3_stmt;
 // open database every call gives its empty result (absent, empty list, no
 // effect) and reports nothing.
 //
-// A schema that could not be made whole (a full disk at the first start, say)
-// is tried again by every write until it is, so history is kept from then on
-// without a restart; until then writes do nothing and reads answer empty.
-// That history cannot be kept is told once on standard error, until it is
-// kept again, and historyKeeping() says so to the views.
+// A file that could not be opened for a reason that may pass (a full disk, a
+// folder that cannot be written yet, another program's lock, a failing disk)
+// is opened again by the calls that follow, at most every few seconds; a
+// schema that could not be made whole (a full disk at the first start, say)
+// is tried again by every write until it is. Either way history is kept from
+// then on without a restart, on one path whether the first start, a later
+// start or a disk that filled while running met the obstacle; until then
+// writes do nothing and reads answer empty. That history cannot be kept is
+// told once (on standard output for a file that could not be opened, on
+// standard error otherwise) until it is kept again, and historyKeeping()
+// says so to the views.
 //
 // The definitions are spread by concern over src/history/: DatabaseManager.cpp
 // (the connection), DatabaseSchema.cpp (tables, migrations, crash repair),
@@ -100,7 +106,8 @@ public:
     // when the file cannot be opened the instance runs without a database.
     explicit DatabaseManager(const QString& databasePath);
     // Test hook: `setUp` is given the new connection before the schema is
-    // prepared (to set the limits of a disk that is full, say).
+    // prepared (to set the limits of a disk that is full, say), also when the
+    // file is opened only on a later attempt.
     using ConnectionSetUp = std::function<void(sqlite3*)>;
     DatabaseManager(const QString& databasePath, const ConnectionSetUp& setUp);
     ~DatabaseManager();
@@ -108,14 +115,19 @@ public:
     DatabaseManager(const DatabaseManager&) = delete;
     DatabaseManager& operator=(const DatabaseManager&) = delete;
 
+    // Whether the file is open now; asking does not try to open it again.
     bool isOpen() const;
+    // The least time between two attempts to open a file that could not be
+    // opened, by Clock::uptime().
+    static constexpr double kOpenRetrySeconds = 2;
     QString databasePath() const { return m_dbPath; }
     // Whether what the store is given is recorded, and if not, why: the file
     // could not be opened, its tables could not be made, or the last metrics
     // row or session sample could not be written for a reason that may pass
     // (a full disk).
     HistoryKeeping historyKeeping() const;
-    // Tells each change of historyKeeping() after the store was opened.
+    // Tells each change of historyKeeping() after the store was made, and
+    // that a file that could not be opened has been.
     HistoryKeepingNotifier* keepingNotifier() const { return m_keepingNotifier.get(); }
 
     // --- Metric history -------------------------------------------------
@@ -222,7 +234,15 @@ public:
     std::vector<TrendResult> detectTrends(int64_t shortWindow = 900, int64_t longWindow = 3600);
 
 private:
-    void open(const ConnectionSetUp& setUp);
+    // Opens the file and prepares its schema. A failure that may pass leaves
+    // the store to try again (see connected()); any other (a file that is no
+    // database, or a damaged one) leaves it without history for the run.
+    void open();
+    // Whether there is a connection, opening the file again first where an
+    // earlier attempt failed for a reason that may pass and the last attempt
+    // is kOpenRetrySeconds old. The calls that read or write ask it (but a
+    // row read by the id an earlier read gave, which needs the file open).
+    bool connected();
     // Creates the tables, adds the columns older files lack and closes what
     // a crash left open. A failure that may pass (a full disk, say) leaves
     // the schema incomplete, to be tried again; any other (a file of an odd
@@ -248,6 +268,10 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_dbPath;
+    ConnectionSetUp m_setUp;
+    // The uptime of the last attempt to open the file, while a later one may
+    // succeed; none once it is open, or where every attempt would fail alike.
+    std::optional<double> m_failedOpenAt;
     mutable std::recursive_mutex m_lock;
     std::optional<int64_t> m_activeSessionId;
     std::optional<QString> m_activeSessionName;

@@ -176,7 +176,7 @@ std::vector<SystemSnapshot> DatabaseManager::readSnapshots(const char* countSql,
 std::vector<SystemSnapshot> DatabaseManager::fetchHistory(int64_t lastSeconds)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!connected())
         return {};
     // The window ends now: a row stamped later stays stored but is no part
     // of the last seconds (nor of the trends read from them).
@@ -207,7 +207,7 @@ DatabaseManager::HistoryOutline DatabaseManager::fetchHistoryOutline(int64_t las
             return outline;
         letWaitingRowReadsIn();
         Lock lock(m_lock);
-        if (!m_db)
+        if (first ? !connected() : !m_db)
             return outline;
         if (first) {
             outline.ids.reserve(expected);
@@ -299,7 +299,7 @@ std::vector<double> DatabaseManager::fetchMetricValues(const QString& column, in
             value = known.percent ? plausiblePercent(known.name) : plausibleByteCount(known.name);
     }
     Lock lock(m_lock);
-    if (value.isEmpty() || !m_db)
+    if (value.isEmpty() || !connected())
         return {};
     // Only the rows up to now, and only figures that can be real: a row
     // stamped later or an impossible value would sway every window it is in.
@@ -322,7 +322,7 @@ std::vector<double> DatabaseManager::fetchMetricValues(const QString& column, in
 std::optional<double> DatabaseManager::averageCPU(int64_t lastSeconds)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!connected())
         return std::nullopt;
     static const QByteArray sql = "SELECT AVG(" + plausiblePercent("cpu_usage")
         + ") FROM metrics_history WHERE timestamp >= ?1 AND timestamp <= ?2;";

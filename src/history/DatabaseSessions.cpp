@@ -155,7 +155,7 @@ QString DatabaseManager::sessionElapsedString() const
 std::vector<SystemSnapshot> DatabaseManager::fetchSessionSamples(int64_t sessionId, const StopCheck& stopped)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!connected())
         return {};
     // A sample whose time is no number cannot be placed: it is left out.
     static const QByteArray placeable = "FROM session_samples WHERE session_id = ? AND " + isNumber("timestamp");
@@ -167,7 +167,7 @@ std::vector<SystemSnapshot> DatabaseManager::fetchSessionSamples(int64_t session
 std::vector<RecordingSession> DatabaseManager::allSessions()
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!connected())
         return {};
     // Newest first, but a session started later than now (a clock that was
     // wrong then) follows every session that started up to now. A session

@@ -12,7 +12,7 @@ using namespace DatabaseValues;
 std::optional<DatabaseManager::WeeklyStats> DatabaseManager::weeklyStats(int64_t lastSeconds)
 {
     Lock lock(m_lock);
-    if (!m_db)
+    if (!connected())
         return std::nullopt;
     // Rows stamped later than now (by a clock that was wrong then) lie
     // outside every span; a figure that cannot be real counts toward no mean

@@ -26,3 +26,13 @@ HistoryKeeping::Obstacle HistoryKeeping::obstacleOf(int extendedCode, int system
         return Obstacle::none;
     }
 }
+
+HistoryKeeping::Obstacle HistoryKeeping::obstacleOfOpening(int extendedCode, int systemError)
+{
+    const int primary = extendedCode & 0xff;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR)
+        && (systemError == ENOTDIR || systemError == EISDIR || systemError == ENAMETOOLONG || systemError == ELOOP))
+        return Obstacle::notOpened;
+    const Obstacle obstacle = obstacleOf(extendedCode, systemError);
+    return obstacle == Obstacle::none ? Obstacle::notOpened : obstacle;
+}

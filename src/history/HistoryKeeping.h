@@ -3,9 +3,9 @@
 #include <QString>
 
 // Whether the history store records what it is given, and if not, why: a
-// file that could not be opened, or writes that fail for a reason that may
-// pass (a full disk, a file that cannot be written, another program holding
-// it, a failing disk).
+// file that could not be opened as a database, or a file that could not be
+// opened or written for a reason that may pass (a full disk, a file that
+// cannot be written, another program holding it, a failing disk).
 struct HistoryKeeping {
     enum class Obstacle { none, notOpened, diskFull, notWritable, inUse, diskError };
 
@@ -22,6 +22,12 @@ struct HistoryKeeping {
     // already there, a statement the file has no table for), which a later
     // attempt would meet again.
     static Obstacle obstacleOf(int extendedCode, int systemError);
+    // The same for a file that could not be opened (or read at its opening):
+    // an obstacle that may pass, as for a write, or notOpened for what a
+    // later attempt would meet again: a file that is no database or is
+    // damaged, or a path that cannot lead to one (a file where its folder
+    // should be, a folder where the file should be).
+    static Obstacle obstacleOfOpening(int extendedCode, int systemError);
 
     bool operator==(const HistoryKeeping&) const = default;
 };

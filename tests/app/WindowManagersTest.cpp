@@ -5,6 +5,8 @@
 #include "services/SelectedInsight.h"
 #include "support/AccessibleEventLog.h"
 #include "support/DiskLimit.h"
+#include "support/FakeClock.h"
+#include "support/FullDisk.h"
 #include "support/WindowKeys.h"
 #include "views/kit/LoaderDots.h"
 #include "views/report/WeeklyReportPresenter.h"
@@ -435,6 +437,51 @@ TEST_F(WindowManagersTest, WeeklyReportOfAStoreThatKeepsNoHistorySaysWhy)
         QStringLiteral(" of data. History is not being kept. The disk is full. Samples are kept again as soon "
                        "as there is room.")))
         << testsupport::heardOnArrival(page).toStdString();
+    manager.window()->close();
+    settle();
+}
+
+// A history on a disk that was full at the start: the open report says why
+// history is not kept, and is made again, once, when the store has opened
+// the file, with what it holds.
+TEST_F(WindowManagersTest, WeeklyReportIsMadeAgainOnceTheStoreOpensItsFile)
+{
+    testsupport::SmallFileSystem disk("4m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    constexpr std::int64_t kNow = 1'760'000'000;
+    testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC) };
+    const QString file = disk.filePath(QStringLiteral("history.sqlite"));
+    testsupport::leaveHistoryOnFullDisk(disk, file, [](DatabaseManager& earlier) {
+        for (std::int64_t at = kNow - 40 * 60; at <= kNow - 60; at += 60)
+            earlier.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {},
+                                   {}, {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(at, Qt::UTC));
+    });
+    testing::internal::CaptureStdout();
+    DatabaseManager store(file);
+    testing::internal::GetCapturedStdout();
+    QThreadPool pool; // its work ends before the store goes
+    WeeklyReportWindowManager manager(services, store, &pool);
+    QSignalSpy shown(&manager, &WeeklyReportWindowManager::reportShown);
+    manager.show(WeeklyReportEngine::MonitorState {});
+    ASSERT_TRUE(shown.wait(10'000));
+    const auto page = [&manager] { return qobject_cast<WeeklyReportView*>(manager.window()->rootView()); };
+    ASSERT_TRUE(page());
+    EXPECT_FALSE(page()->report().hasSufficientData());
+    auto* title = manager.window()->findChild<QLabel*>(QStringLiteral("report.notEnoughDataTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("History is not being kept"));
+
+    disk.free();
+    clock.advance(DatabaseManager::kOpenRetrySeconds);
+    store.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {}, {}, 0,
+                         {}, 0, clock.now());
+    ASSERT_TRUE(store.historyKeeping().isKept());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }, 10'000));
+    ASSERT_TRUE(page());
+    EXPECT_TRUE(page()->report().hasSufficientData());
+    EXPECT_EQ(page()->report().sampleCount, 41); // and the row that opened it
+    EXPECT_FALSE(manager.isGenerating());
     manager.window()->close();
     settle();
 }

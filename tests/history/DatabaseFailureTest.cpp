@@ -1,5 +1,6 @@
 #include "HistoryTestSupport.h"
 #include "support/DiskLimit.h"
+#include "support/FullDisk.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -46,6 +47,13 @@ void expectEmptyAnswers(DatabaseManager& store)
     EXPECT_FALSE(store.weeklyStats(604800));
     EXPECT_TRUE(store.detectTrends().empty());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A metrics row as the sampling stores it.
+void insertRowInto(DatabaseManager& store, int64_t at, double cpu)
+{
+    store.insertSnapshot(cpu, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {}, {}, 0,
+                         {}, 0, QDateTime::fromSecsSinceEpoch(at, Qt::UTC));
 }
 
 } // namespace
@@ -161,6 +169,154 @@ TEST_F(DatabaseFailure, ADiskThatFillsWhileRunningIsToldOnceUntilRowsAreKeptAgai
     }
 }
 
+// A history that a run left by a clean quit, on a disk that is full at the
+// next start: the start says once that the file could not be opened, and the
+// store knows why in the system's words. It tries the file again at the calls
+// that follow, every few seconds at most and silently, and opens it by itself
+// once there is room: the crash repair and the migrations run as at a start,
+// what was stored shows, the sampling's rows are kept, and the views hear it.
+TEST_F(DatabaseFailure, AHistoryOnADiskFullAtTheStartIsOpenedOnceThereIsRoom)
+{
+    testsupport::SmallFileSystem disk("1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    const QString file = disk.filePath(QStringLiteral("history.sqlite"));
+    testsupport::leaveHistoryOnFullDisk(disk, file, [&](DatabaseManager& earlier) {
+        for (int i = 0; i < 3; ++i)
+            insertRowInto(earlier, kNow - 300 + 10 * i, 10 * i);
+        ASSERT_TRUE(earlier.startSession(QStringLiteral("Night run")));
+        for (int i = 0; i < 2; ++i) {
+            m_clock.advance(2);
+            earlier.insertSessionSample(1, 2, 3, 4, 5, 6, MemoryPressureLevel::normal, {}, {}, 0);
+        }
+        earlier.stopSession();
+        const auto incident = earlier.createIncident({ QDateTime::fromSecsSinceEpoch(kNow - 290, Qt::UTC) },
+                                                     QDateTime::fromSecsSinceEpoch(kNow - 280, Qt::UTC));
+        ASSERT_TRUE(incident);
+        earlier.endIncident(*incident, QDateTime::fromSecsSinceEpoch(kNow - 270, Qt::UTC));
+        // What a crash left open, and a column that an older version lacked.
+        RawDatabase raw(file);
+        raw.exec(("INSERT INTO sessions (id, name, started_at) VALUES (9, 'cut short', " + QString::number(kNow - 60)
+                  + "); INSERT INTO session_samples (session_id, timestamp) VALUES (9, " + QString::number(kNow - 50)
+                  + "); ALTER TABLE performance_incidents DROP COLUMN dismissed_at;")
+                     .toUtf8()
+                     .constData());
+    });
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    DatabaseManager store(file);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ("Error opening database at " + file + "\n").toStdString());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(store.historyKeeping(),
+              (HistoryKeeping { HistoryKeeping::Obstacle::diskFull,
+                                QStringLiteral("disk I/O error (No space left on device)") }));
+    QSignalSpy changed(store.keepingNotifier(), &HistoryKeepingNotifier::changed);
+    QSignalSpy opened(store.keepingNotifier(), &HistoryKeepingNotifier::opened);
+
+    // Still full: every call answers empty, and nothing more is said.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_clock.advance(DatabaseManager::kOpenRetrySeconds);
+        insertRowInto(store, m_clock.now().toSecsSinceEpoch(), 50);
+        EXPECT_FALSE(store.startSession(QStringLiteral("while full")));
+        EXPECT_TRUE(store.allSessions().empty());
+        EXPECT_TRUE(store.fetchIncidents().empty());
+    }
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(store.historyKeeping().obstacle, HistoryKeeping::Obstacle::diskFull);
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Room again: the file is not tried sooner than a few seconds after the
+    // last attempt, then the next row opens it.
+    disk.free();
+    EXPECT_TRUE(store.allSessions().empty());
+    EXPECT_FALSE(store.isOpen());
+    m_clock.advance(DatabaseManager::kOpenRetrySeconds);
+    insertRowInto(store, m_clock.now().toSecsSinceEpoch(), 60);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.historyKeeping().isKept());
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_TRUE(changed.at(0).at(0).value<HistoryKeeping>().isKept());
+    EXPECT_EQ(opened.size(), 1);
+
+    const auto history = store.fetchHistory(3600);
+    ASSERT_EQ(history.size(), 4u);
+    EXPECT_EQ(history.back().cpuUsage, 60);
+    const auto sessions = store.allSessions();
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_EQ(sessions[0].name, QStringLiteral("Night run"));
+    EXPECT_EQ(sessions[0].sampleCount, 2);
+    EXPECT_EQ(sessions[1].name, QStringLiteral("cut short"));
+    EXPECT_EQ(sessions[1].endedAt, QDateTime::fromSecsSinceEpoch(kNow - 50, Qt::UTC));
+    const auto incidents = store.fetchIncidents();
+    ASSERT_EQ(incidents.size(), 1u);
+    EXPECT_FALSE(incidents[0].isDismissed());
+    ASSERT_TRUE(store.startSession(QStringLiteral("after")));
+    store.stopSession();
+    EXPECT_EQ(store.allSessions().size(), 3u);
+}
+
+// A folder that cannot be made yet (a file system that may only be read) is
+// the obstacle the views name; it is made, and the history with it, once it
+// can be, by the first call a few seconds on: here, starting a session.
+TEST_F(DatabaseFailure, AFolderThatCannotBeMadeYetIsMadeOnceItCanBe)
+{
+    testsupport::SmallFileSystem disk("1m");
+    if (!disk.mounted() || !disk.setReadOnly(true))
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    const QString file = disk.filePath(QStringLiteral("data/com.corvanta.app/history.sqlite"));
+    testing::internal::CaptureStdout();
+    DatabaseManager store(file);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ("Error opening database at " + file + "\n").toStdString());
+    EXPECT_EQ(store.historyKeeping(),
+              (HistoryKeeping { HistoryKeeping::Obstacle::notWritable,
+                                QStringLiteral("unable to open database file (Read-only file system)") }));
+    m_clock.advance(DatabaseManager::kOpenRetrySeconds);
+    EXPECT_FALSE(store.startSession(QStringLiteral("too soon")));
+    EXPECT_FALSE(store.isOpen());
+
+    ASSERT_TRUE(disk.setReadOnly(false));
+    m_clock.advance(DatabaseManager::kOpenRetrySeconds);
+    testing::internal::CaptureStdout();
+    const auto session = store.startSession(QStringLiteral("once writable"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(store.historyKeeping().isKept());
+    store.stopSession();
+    ASSERT_EQ(store.allSessions().size(), 1u);
+    EXPECT_EQ(RawDatabase(file).scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index';"),
+              QStringLiteral("3"));
+}
+
+// Another program holding the file at the start: the start waits for it as
+// long as any call would, the later attempts do not wait, and the file is
+// opened once it is free.
+TEST_F(DatabaseFailure, AFileAnotherProgramHoldsIsOpenedOnceItIsFree)
+{
+    RawDatabase(path()).exec("CREATE TABLE other (x);");
+    RawDatabase holder(path());
+    sqlite3_busy_timeout(holder.handle(), 0);
+    holder.exec("BEGIN EXCLUSIVE;");
+    testing::internal::CaptureStdout();
+    DatabaseManager store(path());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ("Error opening database at " + path() + "\n").toStdString());
+    EXPECT_EQ(store.historyKeeping(),
+              (HistoryKeeping { HistoryKeeping::Obstacle::inUse, QStringLiteral("database is locked") }));
+
+    holder.exec("COMMIT;");
+    m_clock.advance(DatabaseManager::kOpenRetrySeconds);
+    EXPECT_TRUE(store.fetchHistory().empty());
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.historyKeeping().isKept());
+    EXPECT_EQ(RawDatabase(path()).scalar("PRAGMA journal_mode;"), QStringLiteral("wal"));
+}
+
 // What a failed call means for the history: the system's word decides a
 // failing write of the disk; a failure of the file's shape is no obstacle.
 TEST(HistoryKeepingObstacle, FollowsTheCodeAndTheSystemsError)
@@ -185,6 +341,29 @@ TEST(HistoryKeepingObstacle, FollowsTheCodeAndTheSystemsError)
     };
     for (const auto& c : cases)
         EXPECT_EQ(HistoryKeeping::obstacleOf(c.code, c.systemError), c.obstacle) << c.code << " " << c.systemError;
+
+    // A file that could not be opened: the same where it may pass; a file
+    // that is no database, or a path that cannot lead to one, stays so.
+    const struct {
+        int code;
+        int systemError;
+        O obstacle;
+    } openings[] = {
+        { SQLITE_IOERR_SHMSIZE, ENOSPC, O::diskFull },
+        { SQLITE_CANTOPEN, EROFS, O::notWritable },
+        { SQLITE_CANTOPEN, EACCES, O::notWritable },
+        { SQLITE_BUSY, 0, O::inUse },
+        { SQLITE_IOERR_READ, EIO, O::diskError },
+        { SQLITE_NOTADB, 0, O::notOpened },
+        { SQLITE_CORRUPT, 0, O::notOpened },
+        { SQLITE_CANTOPEN, ENOTDIR, O::notOpened },
+        { SQLITE_CANTOPEN, EISDIR, O::notOpened },
+        { SQLITE_IOERR_READ, EISDIR, O::notOpened },
+        { SQLITE_CANTOPEN, ENAMETOOLONG, O::notOpened },
+    };
+    for (const auto& c : openings)
+        EXPECT_EQ(HistoryKeeping::obstacleOfOpening(c.code, c.systemError), c.obstacle)
+            << c.code << " " << c.systemError;
 }
 
 TEST_F(DatabaseFailure, UnopenablePathRunsWithoutHistory)
@@ -197,6 +376,14 @@ TEST_F(DatabaseFailure, UnopenablePathRunsWithoutHistory)
     EXPECT_FALSE(store.isOpen());
     EXPECT_EQ(store.historyKeeping().obstacle, HistoryKeeping::Obstacle::notOpened);
     expectEmptyAnswers(store);
+
+    // Not an obstacle that passes: the path is not tried again in this run,
+    // even once it could lead to a file.
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("plain-file"))));
+    m_clock.advance(DatabaseManager::kOpenRetrySeconds);
+    expectEmptyAnswers(store);
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_FALSE(QFile::exists(unopenable));
 }
 
 TEST_F(DatabaseFailure, CorruptFileIsReportedAndLeftUntouched)
@@ -229,14 +416,21 @@ TEST_F(DatabaseFailure, CorruptFileIsReportedAndLeftUntouched)
         const QString file = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".sqlite"));
         writeFile(file, c.bytes);
         testing::internal::CaptureStdout();
-        {
-            DatabaseManager store(file);
-            EXPECT_EQ(testing::internal::GetCapturedStdout(), ("Error opening database at " + file + "\n").toStdString());
-            EXPECT_FALSE(store.isOpen());
-            expectEmptyAnswers(store);
-        }
+        DatabaseManager store(file);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), ("Error opening database at " + file + "\n").toStdString());
+        EXPECT_FALSE(store.isOpen());
+        EXPECT_EQ(store.historyKeeping().obstacle, HistoryKeeping::Obstacle::notOpened);
+        expectEmptyAnswers(store);
         EXPECT_EQ(readFile(file), c.bytes);
         EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+
+        // Not an obstacle that passes: the file is not tried again in this
+        // run, even once a sound database has taken its place.
+        writeFile(file, readFile(m_dir.filePath(QStringLiteral("healthy.sqlite"))));
+        m_clock.advance(DatabaseManager::kOpenRetrySeconds);
+        expectEmptyAnswers(store);
+        EXPECT_FALSE(store.isOpen());
+        EXPECT_EQ(store.historyKeeping().obstacle, HistoryKeeping::Obstacle::notOpened);
     }
 }
 

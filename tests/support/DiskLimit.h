@@ -1,8 +1,11 @@
 #pragma once
 
 #include "history/DatabaseManager.h"
+#include "support/FullDisk.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -67,5 +70,20 @@ private:
     sqlite3* m_db = nullptr;
     int m_columnLooks = 0;
 };
+
+// A history that `record` wrote on `disk` in a run that then quit cleanly, as
+// a run leaves it (in write-ahead mode, with no log beside it), and the disk
+// full after it: a later run cannot read it until there is room.
+inline void leaveHistoryOnFullDisk(SmallFileSystem& disk, const QString& path,
+                                   const std::function<void(DatabaseManager&)>& record)
+{
+    {
+        DatabaseManager store(path);
+        ASSERT_TRUE(store.historyKeeping().isKept());
+        record(store);
+    }
+    ASSERT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    disk.fill();
+}
 
 } // namespace testsupport

@@ -40,17 +40,18 @@ private:
     void (*m_savedHandler)(int) = SIG_DFL;
 };
 
-// A small file system of its own (64 KiB of memory), where the machine lets
-// the test mount one: mounted() says whether it did. fill() takes all the
-// room that is left, free() gives it back.
+// A small file system of its own (64 KiB of memory unless told, as tmpfs
+// reads `size`: "1m"), where the machine lets the test mount one: mounted()
+// says whether it did. fill() takes all the room that is left, free() gives
+// it back; setReadOnly() makes it one that may only be read, or writable again.
 class SmallFileSystem {
 public:
-    SmallFileSystem()
+    explicit SmallFileSystem(const QByteArray& size = "64k")
     {
         if (!m_dir.isValid())
             return;
         m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                            "size=64k,mode=0700")
+                            QByteArray("size=" + size + ",mode=0700").constData())
             == 0;
     }
     ~SmallFileSystem()
@@ -77,6 +78,12 @@ public:
         ::close(fd);
     }
     void free() { QFile::remove(fillerPath()); }
+    bool setReadOnly(bool readOnly)
+    {
+        return ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr,
+                       MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0), nullptr)
+            == 0;
+    }
 
 private:
     QString fillerPath() const { return m_dir.filePath(QStringLiteral(".filler")); }

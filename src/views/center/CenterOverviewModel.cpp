@@ -27,6 +27,8 @@ CenterOverviewModel::CenterOverviewModel(DatabaseManager& database, QThreadPool*
             emit historyKeepingChanged();
         },
         Qt::QueuedConnection);
+    connect(database.keepingNotifier(), &HistoryKeepingNotifier::opened, this, &CenterOverviewModel::storeOpened,
+            Qt::QueuedConnection);
 }
 
 std::vector<PerformanceIncident> CenterOverviewModel::loadIncidents(DatabaseManager& database)

@@ -69,6 +69,9 @@ signals:
     void summaryLoaded();
     // The store started or stopped keeping history since the last report.
     void historyKeepingChanged();
+    // The store opened a file it could not open before: what it holds is
+    // there to load now.
+    void storeOpened();
 
 private:
     void finishedOne();

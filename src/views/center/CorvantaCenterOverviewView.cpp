@@ -72,6 +72,14 @@ CorvantaCenterOverviewView::CorvantaCenterOverviewView(SystemMonitor& monitor,
     const auto showReport = [this] { m_weeklyHealth->setReport(m_model->weeklyReport(), m_model->historyKeeping()); };
     connect(m_model, &CenterOverviewModel::weeklyReportLoaded, this, showReport);
     connect(m_model, &CenterOverviewModel::historyKeepingChanged, this, showReport);
+    // The stored incidents and the week are read again once a store that
+    // could not be opened has been: shown now, hidden as it comes back.
+    connect(m_model, &CenterOverviewModel::storeOpened, this, [this] {
+        if (isVisible())
+            reloadLocalSummary();
+        else
+            m_loadedOnce = false;
+    });
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("center.overview.scroll"));

@@ -14,6 +14,7 @@
 #include "CenterTestSupport.h"
 #include "support/AccessibleEventLog.h"
 #include "support/DiskLimit.h"
+#include "support/FullDisk.h"
 #include "support/HandWrittenHistory.h"
 #include "support/TextCuts.h"
 #include "support/WrappedTexts.h"
@@ -149,6 +150,61 @@ TEST_F(CenterOverviewViewTest, WeeklyHealthSaysHistoryIsNotKeptUntilItIsKept)
     EXPECT_EQ(heard(), QStringLiteral("Open full report History is not being kept. ") + detail->text());
     // The card followed the store; nothing was loaded again.
     EXPECT_EQ(view->model().reloadCount(), reloads);
+}
+
+// A history on a disk that was full at the start: its incidents and its
+// week show once the store has opened the file, read again once, while the
+// overview is shown; the rows that follow read nothing again.
+TEST_F(CenterOverviewViewTest, StoredIncidentsShowOnceTheStoreOpensTheirFile)
+{
+    // Room for the write-ahead log of the rows a week's report needs.
+    testsupport::SmallFileSystem disk("4m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    const QString file = disk.filePath(QStringLiteral("history.sqlite"));
+    const auto insert = [](DatabaseManager& store, std::int64_t at) {
+        store.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {},
+                             {}, 0, {}, 0, QDateTime::fromSecsSinceEpoch(at, Qt::UTC));
+    };
+    testsupport::leaveHistoryOnFullDisk(disk, file, [&insert](DatabaseManager& earlier) {
+        for (std::int64_t at = kNow - 40 * 60; at <= kNow - 60; at += 60)
+            insert(earlier, at);
+        for (std::int64_t start : { kNow - 3000, kNow - 1800 }) {
+            const auto id = earlier.createIncident({ QDateTime::fromSecsSinceEpoch(start, Qt::UTC) },
+                                                   QDateTime::fromSecsSinceEpoch(start + 30, Qt::UTC));
+            ASSERT_TRUE(id);
+            earlier.endIncident(*id, QDateTime::fromSecsSinceEpoch(start + 300, Qt::UTC));
+        }
+    });
+    testing::internal::CaptureStdout();
+    m_store = std::make_unique<DatabaseManager>(file);
+    testing::internal::GetCapturedStdout();
+    auto view = shownView();
+    ASSERT_TRUE(view->model().incidents());
+    EXPECT_TRUE(view->model().incidents()->empty());
+    auto* header = view->weeklyHealthCard()->findChild<CenterSectionHeader*>(QStringLiteral("centerHealth.header"));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->subtitle(), QStringLiteral("History is not being kept"));
+    const int reloads = view->model().reloadCount();
+
+    disk.free();
+    clock.advance(DatabaseManager::kOpenRetrySeconds);
+    insert(store(), clock.now().toSecsSinceEpoch());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().incidents() && view->model().incidents()->size() == 2; },
+                                10'000));
+    waitLoaded(view->model());
+    EXPECT_EQ(view->model().reloadCount(), reloads + 1);
+    ASSERT_TRUE(view->model().weeklyReport());
+    EXPECT_TRUE(view->model().weeklyReport()->hasSufficientData());
+    EXPECT_NE(header->subtitle(), QStringLiteral("History is not being kept"));
+
+    // The next row tells the views nothing: nothing is read again.
+    QSignalSpy told(store().keepingNotifier(), &HistoryKeepingNotifier::changed);
+    QSignalSpy opened(store().keepingNotifier(), &HistoryKeepingNotifier::opened);
+    clock.advance(10);
+    insert(store(), clock.now().toSecsSinceEpoch());
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(CenterOverviewViewTest, RecentIncidentsAreThoseThatStartedUpToNow)

@@ -1,6 +1,7 @@
 #include "SessionsFixture.h"
 #include "support/AccessibleEventLog.h"
 #include "support/DiskLimit.h"
+#include "support/FullDisk.h"
 #include "support/HandWrittenHistory.h"
 #include "views/charts/PointMarks.h"
 #include "common/PlausibleValue.h"
@@ -106,6 +107,21 @@ std::vector<Sample> busySamples(int count)
         samples.push_back(s);
     }
     return samples;
+}
+
+// "Night run", then "Build", each of `samples` samples 2 s apart, a minute between them.
+void recordNightRunAndBuild(DatabaseManager& database, testsupport::FakeClock& clock, int samples)
+{
+    for (const char* name : { "Night run", "Build" }) {
+        ASSERT_TRUE(database.startSession(QLatin1String(name)));
+        for (int i = 0; i < samples; ++i) {
+            clock.advance(2);
+            database.insertSessionSample(20 + i, 30, 1e11, 0, 0, 30, MemoryPressureLevel::normal,
+                                         QStringLiteral("Nominal"), QStringLiteral("cc1plus"), 10);
+        }
+        database.stopSession();
+        clock.advance(60);
+    }
 }
 
 class CorvantaSessionsViewTest : public ::testing::Test {
@@ -292,6 +308,51 @@ TEST(CorvantaSessionsViewFullDisk, SaysHistoryIsNotKeptRatherThanHowToRecordUnti
         << heard().toStdString();
 }
 
+// A history on a disk that was full at the start: the section says the disk
+// is full, and lists what is stored once the store has opened the file, with
+// no restart: by the sampling's next row while it is shown, or by Refresh.
+TEST(CorvantaSessionsViewFullDisk, StoredSessionsShowOnceTheStoreOpensTheirFile)
+{
+    for (const bool byRefresh : { false, true }) {
+        SCOPED_TRACE(byRefresh ? "Refresh" : "a row written");
+        testsupport::SmallFileSystem disk("1m");
+        if (!disk.mounted())
+            GTEST_SKIP() << "no file system of its own can be mounted here";
+        testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kStart, Qt::UTC) };
+        const QString file = disk.filePath(QStringLiteral("history.sqlite"));
+        testsupport::leaveHistoryOnFullDisk(
+            disk, file, [&clock](DatabaseManager& earlier) { recordNightRunAndBuild(earlier, clock, 3); });
+        testing::internal::CaptureStdout();
+        DatabaseManager database(file);
+        testing::internal::GetCapturedStdout();
+        QThreadPool pool; // its loads end before the store goes
+        CorvantaSessionsView view(CorvantaSessionsView::Services { database, &pool });
+        view.resize(1000, 700);
+        view.show();
+        view.model().waitForLoad();
+        EXPECT_EQ(text(&view, "sessions.count"), QStringLiteral("0 sessions"));
+        EXPECT_EQ(text(&view, "sessions.emptyTitle"), QStringLiteral("History is not being kept"));
+        EXPECT_EQ(text(&view, "sessions.emptyBody"),
+                  QStringLiteral("The disk is full. Samples are kept again as soon as there is room."));
+
+        disk.free();
+        clock.advance(DatabaseManager::kOpenRetrySeconds);
+        if (byRefresh)
+            QTest::mouseClick(child<QPushButton>(&view, "sessions.refreshButton"), Qt::LeftButton);
+        else
+            database.insertSnapshot(10, 20, 1e9, 0, 0, 20, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {},
+                                    {}, {}, 0, {}, 0, clock.now());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text(&view, "sessions.count") == QStringLiteral("2 sessions"); },
+                                    10'000));
+        view.model().waitForLoad();
+        EXPECT_EQ(child<QStackedWidget>(&view, "sessions.content")->currentWidget()->objectName(),
+                  QStringLiteral("sessions.split"));
+        EXPECT_EQ(detailName(&view), QStringLiteral("Build"));
+        EXPECT_EQ(view.model().samples().size(), 3u);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return child(&view, "sessions.keepingNotice")->isHidden(); }, 10'000));
+    }
+}
+
 // A disk that fills while sessions are listed: they stay, with History's
 // notice above them that history is not being kept and why, told to readers
 // as it comes and said with Refresh; once a sample is written again the
@@ -302,16 +363,7 @@ TEST(CorvantaSessionsViewFullDisk, ListedSessionsStayWithHistorysNoticeUntilASam
     testsupport::FakeClock clock { QDateTime::fromSecsSinceEpoch(kStart, Qt::UTC) };
     testsupport::DiskLimit disk;
     DatabaseManager database(folder.filePath(QStringLiteral("history.sqlite")), disk.setUp(1'000'000));
-    for (const char* name : { "Night run", "Build" }) {
-        ASSERT_TRUE(database.startSession(QLatin1String(name)));
-        for (int i = 0; i < 5; ++i) {
-            clock.advance(2);
-            database.insertSessionSample(20 + i, 30, 1e11, 0, 0, 30, MemoryPressureLevel::normal,
-                                         QStringLiteral("Nominal"), QStringLiteral("cc1plus"), 10);
-        }
-        database.stopSession();
-        clock.advance(60);
-    }
+    recordNightRunAndBuild(database, clock, 5);
     QThreadPool pool; // its loads end before the store goes
     CorvantaSessionsView view(CorvantaSessionsView::Services { database, &pool });
     view.resize(1000, 760);
