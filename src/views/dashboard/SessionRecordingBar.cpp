@@ -257,7 +257,9 @@ void SessionRecordingBar::hideEvent(QHideEvent* event)
 
 void SessionRecordingBar::startRecording()
 {
-    m_model.startRecording();
+    // A refusal is told where it shows, under the row, as a failed save is.
+    if (!m_model.startRecording())
+        AccessibleAnnouncement::announce(m_errorLabel, accessibleText(m_model.errorText()));
 }
 
 void SessionRecordingBar::stopRecording()
