@@ -14,13 +14,18 @@
 #include "app/MenuBarController.h"
 #include "history/DatabaseManager.h"
 #include "monitoring/MonitorHarness.h"
+#include "support/AccessibleEventLog.h"
 #include "support/FakeClock.h"
+#include "support/FullDisk.h"
 #include "support/ViewPictures.h"
 #include "views/dashboard/DashboardNavigator.h"
 #include "views/dashboard/DashboardView.h"
+#include "views/kit/ShrinkToFitLabel.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -53,6 +58,17 @@ int neededHeight(const QWidget* widget)
     return forWidth >= 0 ? forWidth : widget->sizeHint().height();
 }
 
+// A file question answered when the test says, as a person answers it.
+class HeldSaveDialog final : public SaveFileDialog {
+public:
+    void ask(QWidget*, const Request&, std::function<void(const QString&)> done) override { m_done = std::move(done); }
+    bool isAsking() const { return static_cast<bool>(m_done); }
+    void answer(const QString& path) { std::exchange(m_done, {})(path); }
+
+private:
+    std::function<void(const QString&)> m_done;
+};
+
 class DashboardPopoverTest : public ::testing::Test, protected DashboardServices {
 protected:
     DashboardPopoverTest()
@@ -81,6 +97,8 @@ protected:
             services.bluetooth = bluetooth.monitor.get();
             services.navigator = &navigator;
             services.database = &database;
+            services.saveDialog = &saveDialog;
+            services.exportFailures = &exportFailures;
             services.processExists = [](std::int64_t) { return false; };
             return new DashboardView(monitor, services);
         });
@@ -156,6 +174,7 @@ protected:
     }
 
     QuietNavigator navigator;
+    HeldSaveDialog saveDialog;
     FakeStatusItem item;
     DashboardPopover popover;
     std::unique_ptr<MenuBarController> controller;
@@ -325,6 +344,84 @@ TEST_F(DashboardPopoverTest, EscapeClosesThePopoverAndDropsTheDashboardWithItsTy
     QWidget other;
     QTest::keyClick(&other, Qt::Key_Escape);
     EXPECT_TRUE(popover.isShown());
+}
+
+// The popover closes while Stop & Export's file question is open (a click on
+// another window), and its dashboard goes; the save then fails on a full
+// disk. The desktop says so at once, the next dashboard shows the line under
+// the recording row and tells readers, once, and the session is still there
+// to export again. With the dashboard open, it alone says it.
+TEST_F(DashboardPopoverTest, AnExportThatFailsOnceTheDashboardWentIsStillSaid)
+{
+    testsupport::AccessibleEventLog reader;
+    settings.dashboardStyle = DashboardStyle::compact;
+    QTemporaryDir documents;
+    const QString path = documents.filePath(QStringLiteral("Night run.csv"));
+    const QString line = QStringLiteral("Could not save \u201CNight run.csv\u201D. File too large.");
+    const auto recordAndStop = [&](DashboardView* view) {
+        auto* field = view->findChild<QLineEdit*>("dashboard.recordingBar.name");
+        field->setText(QString());
+        QTest::keyClicks(field, QStringLiteral("Night run"));
+        view->findChild<QAbstractButton*>("dashboard.recordingBar.record")->click();
+        ASSERT_TRUE(database.isRecording());
+        view->findChild<QAbstractButton*>("dashboard.recordingBar.stop")->click();
+        ASSERT_TRUE(saveDialog.isAsking());
+    };
+    const auto answerOnAFullDisk = [&] {
+        testsupport::FileSizeLimit full(1);
+        saveDialog.answer(path);
+    };
+    const auto errorLine = [](DashboardView* view) {
+        auto* error = view->findChild<ShrinkToFitLabel*>("dashboard.recordingBar.error");
+        return error && error->isVisibleTo(view) ? error->text() : QString();
+    };
+
+    DashboardView* view = open();
+    ASSERT_TRUE(view);
+    recordAndStop(view);
+    QPointer<DashboardView> asking(view);
+    // A click on another window of the program closes the popover.
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_FALSE(popover.isShown());
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    settle();
+    ASSERT_TRUE(asking.isNull());
+    answerOnAFullDisk();
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    ASSERT_EQ(center.requests.size(), 1u);
+    EXPECT_EQ(center.requests[0].identifier, QStringLiteral("com.corvanta.session_export_failed"));
+    EXPECT_EQ(center.requests[0].content.title, QStringLiteral("Session Not Exported"));
+    EXPECT_EQ(center.requests[0].content.body,
+              line + QStringLiteral(" The session is kept; export it again from Sessions in Corvanta Center."));
+    const std::vector<RecordingSession> sessions = database.allSessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].name, QStringLiteral("Night run"));
+    EXPECT_EQ(database.exportSessionCSV(sessions[0].id), QStringLiteral("No data"));
+
+    view = open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(errorLine(view), line);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::shownAnnouncements(&popover).contains(line); }, 5000))
+        << testsupport::shownAnnouncements(&popover).join(QLatin1Char('|')).toStdString();
+    // Said once.
+    popover.performClose();
+    settle();
+    view = open();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(errorLine(view).isEmpty());
+
+    // The dashboard on screen when it fails says it, and the desktop does not.
+    recordAndStop(view);
+    answerOnAFullDisk();
+    EXPECT_EQ(errorLine(view), line);
+    EXPECT_EQ(center.requests.size(), 1u);
+    EXPECT_EQ(database.allSessions().size(), 2u);
 }
 
 TEST_F(DashboardPopoverTest, AnEscapeHeldDownBeforeItOpensDoesNotCloseIt)
