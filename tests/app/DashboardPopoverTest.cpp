@@ -15,6 +15,7 @@
 #include "history/DatabaseManager.h"
 #include "monitoring/MonitorHarness.h"
 #include "support/AccessibleEventLog.h"
+#include "support/DiskLimit.h"
 #include "support/FakeClock.h"
 #include "support/FullDisk.h"
 #include "support/ViewPictures.h"
@@ -96,7 +97,7 @@ protected:
             services.alerts = &alerts;
             services.bluetooth = bluetooth.monitor.get();
             services.navigator = &navigator;
-            services.database = &database;
+            services.database = store ? store : &database;
             services.saveDialog = &saveDialog;
             services.exportFailures = &exportFailures;
             services.processExists = [](std::int64_t) { return false; };
@@ -175,6 +176,8 @@ protected:
 
     QuietNavigator navigator;
     HeldSaveDialog saveDialog;
+    // The history store of the dashboards opened, where not the fixture's own.
+    DatabaseManager* store = nullptr;
     FakeStatusItem item;
     DashboardPopover popover;
     std::unique_ptr<MenuBarController> controller;
@@ -239,6 +242,62 @@ TEST_F(DashboardPopoverTest, ShownPopoverFollowsSectionsThatComeAndGo)
     settle();
     EXPECT_DOUBLE_EQ(popover.contentSize().height(), plain);
     expectFitted(*view, DashboardStyle::minimal);
+}
+
+// While a session records, the disk fills and the recording row says under
+// its name that history is not being kept: the popover grows to hold the
+// lines, and once samples are kept again it is the height it was, in the
+// style with the fewest sections and in the one with the most.
+TEST_F(DashboardPopoverTest, ThePopoverIsItsFormerHeightOnceTheNotKeptLinesGo)
+{
+    for (const DashboardStyle style : { DashboardStyle::minimal, DashboardStyle::detailed }) {
+        SCOPED_TRACE(DashboardStyles::rawValue(style).toStdString());
+        settings.dashboardStyle = style;
+        testsupport::DiskLimit disk;
+        QTemporaryDir data;
+        DatabaseManager limited(data.filePath(QStringLiteral("history.sqlite")), disk.setUp(1'000'000));
+        store = &limited;
+        const auto sample = [&] {
+            limited.insertSessionSample(30, 40, 1e9, 0, 0, 30, MemoryPressureLevel::normal, {}, {}, 0);
+        };
+        DashboardView* view = open();
+        ASSERT_TRUE(view);
+        QPointer<DashboardView> shown(view);
+        const int width = view->width();
+        view->findChild<QAbstractButton*>("dashboard.recordingBar.record")->click();
+        ASSERT_TRUE(limited.isRecording());
+        sample();
+        settle();
+        const int plainFitting = DashboardPopover::fittingHeight(view, width);
+        const double plain = popover.contentSize().height();
+        const QWidget* lines = view->findChild<QWidget*>("dashboard.recordingBar.notKept");
+        ASSERT_FALSE(lines->isVisibleTo(view));
+
+        disk.fill();
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 10'000 && limited.historyKeeping().isKept(); ++i)
+            sample();
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lines->isVisibleTo(view); }));
+        settle();
+        EXPECT_GT(DashboardPopover::fittingHeight(view, width), plainFitting);
+        expectFitted(*view, style);
+
+        disk.makeRoom();
+        sample();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !lines->isVisibleTo(view); }));
+        settle();
+        EXPECT_EQ(DashboardPopover::fittingHeight(view, width), plainFitting);
+        EXPECT_DOUBLE_EQ(popover.contentSize().height(), plain);
+        EXPECT_EQ(view->height(), std::max(popover.height(), plainFitting));
+        expectFitted(*view, style);
+
+        limited.stopSession();
+        popover.performClose();
+        settle();
+        ASSERT_TRUE(shown.isNull()); // before the store it showed
+        store = nullptr;
+    }
 }
 
 TEST_F(DashboardPopoverTest, StyleChangeWhileShownRelaysTheDashboardAtTheNewWidth)
