@@ -10,6 +10,7 @@ using Level = NotificationCenter::InterruptionLevel;
 
 const QString NotificationManager::identifierPrefix = QStringLiteral("com.corvanta.");
 const QString NotificationManager::weeklyReportIdentifier = QStringLiteral("com.corvanta.weekly_report");
+const QString NotificationManager::sessionExportIdentifier = QStringLiteral("com.corvanta.session_export_failed");
 
 namespace {
 
@@ -197,6 +198,17 @@ void NotificationManager::notifyWeeklyReport(const QString& headline, int score)
         if (error)
             Console::printLine(QStringLiteral("Failed to deliver weekly report notification: ") + *error);
     });
+}
+
+void NotificationManager::notifySessionExportFailed(const QString& message)
+{
+    if (!m_settings.notificationsEnabled.get())
+        return;
+    NotificationCenter::Content content;
+    content.title = QStringLiteral("Session Not Exported");
+    content.body = message + QStringLiteral(" The session is kept; export it again from Sessions in Corvanta Center.");
+    content.interruptionLevel = Level::active;
+    deliver(content, sessionExportIdentifier.mid(identifierPrefix.size()));
 }
 
 // --- Taps -------------------------------------------------------------------

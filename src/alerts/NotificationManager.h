@@ -52,6 +52,10 @@ public:
     void notifyLowBattery(int percentage) override;
     void notifyBatteryCycleIncreased(int from, int to, std::optional<int> health) override;
     void notifyWeeklyReport(const QString& headline, int score);
+    // A session's export failed where no window could say so: `message` is
+    // the line the dashboard shows ("Could not save “x.csv”. No space left
+    // on device."). Under the master switch alone; each failure is told.
+    void notifySessionExportFailed(const QString& message);
 
     // Where a click on a notification leads; the application shell fills
     // these in. A click on the weekly report opens its window with a fresh
@@ -66,6 +70,7 @@ public:
 
     static const QString identifierPrefix;      // "com.corvanta."
     static const QString weeklyReportIdentifier; // "com.corvanta.weekly_report"
+    static const QString sessionExportIdentifier; // "com.corvanta.session_export_failed"
 
 private:
     enum class Category {

@@ -32,6 +32,7 @@
 #include "platform/linux/XcbWindowActivation.h"
 #include "services/TelemetryService.h"
 #include "views/dashboard/DashboardView.h"
+#include "views/dashboard/RecordingExportFailures.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
@@ -64,6 +65,7 @@ AppDelegate::AppDelegate(AppSettings& settings, Platform platform, QObject* pare
     : QObject(parent), m_settings(settings), m_platform(std::move(platform))
 {
     m_notifications = m_platform.notifications ? m_platform.notifications : &NotificationManager::shared();
+    m_exportFailures = std::make_unique<RecordingExportFailures>(m_notifications);
 
     // The process-wide services live to the end of the process; the monitors
     // only borrow them.
@@ -271,6 +273,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
         DashboardView::Services services;
         services.settings = &m_settings;
         services.bluetooth = m_bluetooth;
+        services.exportFailures = m_exportFailures.get();
         return new DashboardView(*m_monitor, services);
     });
     m_menuBar->setPopoverWillOpen([this] { m_monitor->refreshRateLimitedMetrics(); });

@@ -20,6 +20,7 @@ class NotificationManager;
 class DashboardPopover;
 class MenuBarController;
 class QMenu;
+class RecordingExportFailures;
 class SoftwareUpdateController;
 class StatusItem;
 class SystemMonitor;
@@ -119,6 +120,8 @@ private:
     AppSettings& m_settings;
     Platform m_platform;
 
+    // The dashboard's failed saves, which the dashboards do not outlive.
+    std::unique_ptr<RecordingExportFailures> m_exportFailures;
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<DashboardPopover> m_popover;
     std::unique_ptr<QMenu> m_menu;

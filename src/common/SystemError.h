@@ -9,4 +9,12 @@
 // an English sentence.
 namespace SystemError {
 QString text(int error);
+
+// Such words (text()'s, or a library's description of a failure) as a
+// sentence of their own after the one that says what failed: a capital
+// first, and a full stop at the end unless they end a sentence already
+// ("No space left on device" → "No space left on device.").
+//
+//     QStringLiteral("Could not save “%1”. ").arg(name) + SystemError::sentence(problem)
+QString sentence(const QString& words);
 }

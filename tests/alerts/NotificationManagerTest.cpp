@@ -142,6 +142,29 @@ TEST_F(NotificationManagerTest, MasterSwitchStopsEverythingAndWeeklySwitchOnlyTh
     EXPECT_TRUE(takePosted().isEmpty());
 }
 
+// A failed export no window could say: each one is told, under the master
+// switch alone, the line as the dashboard shows it (plain text: the
+// notification center escapes it for the server).
+TEST_F(NotificationManagerTest, AFailedSessionExportIsToldEachTimeUnderTheMasterSwitchAlone)
+{
+    const QString line = QStringLiteral("Could not save \u201C<b>Night</b>.csv\u201D. No space left on device.");
+    settings().snoozePerformanceAlerts(600);
+    settings().notifyOnProactiveAlerts = false;
+    manager.notifySessionExportFailed(line);
+    manager.notifySessionExportFailed(line);
+    ASSERT_EQ(center.requests.size(), 2u);
+    for (const auto& r : center.requests) {
+        EXPECT_EQ(r.identifier, "com.corvanta.session_export_failed");
+        EXPECT_EQ(r.content.title, "Session Not Exported");
+        EXPECT_EQ(r.content.body, line + " The session is kept; export it again from Sessions in Corvanta Center.");
+        EXPECT_EQ(r.content.interruptionLevel, Level::active);
+    }
+    center.requests.clear();
+    settings().notificationsEnabled = false;
+    manager.notifySessionExportFailed(line);
+    EXPECT_TRUE(center.requests.empty());
+}
+
 TEST_F(NotificationManagerTest, EachKindHasItsOwnSwitch)
 {
     struct Case {

@@ -14,13 +14,19 @@
 #include "app/MenuBarController.h"
 #include "history/DatabaseManager.h"
 #include "monitoring/MonitorHarness.h"
+#include "support/AccessibleEventLog.h"
+#include "support/DiskLimit.h"
 #include "support/FakeClock.h"
+#include "support/FullDisk.h"
 #include "support/ViewPictures.h"
 #include "views/dashboard/DashboardNavigator.h"
 #include "views/dashboard/DashboardView.h"
+#include "views/kit/ShrinkToFitLabel.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -53,6 +59,17 @@ int neededHeight(const QWidget* widget)
     return forWidth >= 0 ? forWidth : widget->sizeHint().height();
 }
 
+// A file question answered when the test says, as a person answers it.
+class HeldSaveDialog final : public SaveFileDialog {
+public:
+    void ask(QWidget*, const Request&, std::function<void(const QString&)> done) override { m_done = std::move(done); }
+    bool isAsking() const { return static_cast<bool>(m_done); }
+    void answer(const QString& path) { std::exchange(m_done, {})(path); }
+
+private:
+    std::function<void(const QString&)> m_done;
+};
+
 class DashboardPopoverTest : public ::testing::Test, protected DashboardServices {
 protected:
     DashboardPopoverTest()
@@ -80,7 +97,9 @@ protected:
             services.alerts = &alerts;
             services.bluetooth = bluetooth.monitor.get();
             services.navigator = &navigator;
-            services.database = &database;
+            services.database = store ? store : &database;
+            services.saveDialog = &saveDialog;
+            services.exportFailures = &exportFailures;
             services.processExists = [](std::int64_t) { return false; };
             return new DashboardView(monitor, services);
         });
@@ -156,6 +175,9 @@ protected:
     }
 
     QuietNavigator navigator;
+    HeldSaveDialog saveDialog;
+    // The history store of the dashboards opened, where not the fixture's own.
+    DatabaseManager* store = nullptr;
     FakeStatusItem item;
     DashboardPopover popover;
     std::unique_ptr<MenuBarController> controller;
@@ -220,6 +242,62 @@ TEST_F(DashboardPopoverTest, ShownPopoverFollowsSectionsThatComeAndGo)
     settle();
     EXPECT_DOUBLE_EQ(popover.contentSize().height(), plain);
     expectFitted(*view, DashboardStyle::minimal);
+}
+
+// While a session records, the disk fills and the recording row says under
+// its name that history is not being kept: the popover grows to hold the
+// lines, and once samples are kept again it is the height it was, in the
+// style with the fewest sections and in the one with the most.
+TEST_F(DashboardPopoverTest, ThePopoverIsItsFormerHeightOnceTheNotKeptLinesGo)
+{
+    for (const DashboardStyle style : { DashboardStyle::minimal, DashboardStyle::detailed }) {
+        SCOPED_TRACE(DashboardStyles::rawValue(style).toStdString());
+        settings.dashboardStyle = style;
+        testsupport::DiskLimit disk;
+        QTemporaryDir data;
+        DatabaseManager limited(data.filePath(QStringLiteral("history.sqlite")), disk.setUp(1'000'000));
+        store = &limited;
+        const auto sample = [&] {
+            limited.insertSessionSample(30, 40, 1e9, 0, 0, 30, MemoryPressureLevel::normal, {}, {}, 0);
+        };
+        DashboardView* view = open();
+        ASSERT_TRUE(view);
+        QPointer<DashboardView> shown(view);
+        const int width = view->width();
+        view->findChild<QAbstractButton*>("dashboard.recordingBar.record")->click();
+        ASSERT_TRUE(limited.isRecording());
+        sample();
+        settle();
+        const int plainFitting = DashboardPopover::fittingHeight(view, width);
+        const double plain = popover.contentSize().height();
+        const QWidget* lines = view->findChild<QWidget*>("dashboard.recordingBar.notKept");
+        ASSERT_FALSE(lines->isVisibleTo(view));
+
+        disk.fill();
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 10'000 && limited.historyKeeping().isKept(); ++i)
+            sample();
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lines->isVisibleTo(view); }));
+        settle();
+        EXPECT_GT(DashboardPopover::fittingHeight(view, width), plainFitting);
+        expectFitted(*view, style);
+
+        disk.makeRoom();
+        sample();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !lines->isVisibleTo(view); }));
+        settle();
+        EXPECT_EQ(DashboardPopover::fittingHeight(view, width), plainFitting);
+        EXPECT_DOUBLE_EQ(popover.contentSize().height(), plain);
+        EXPECT_EQ(view->height(), std::max(popover.height(), plainFitting));
+        expectFitted(*view, style);
+
+        limited.stopSession();
+        popover.performClose();
+        settle();
+        ASSERT_TRUE(shown.isNull()); // before the store it showed
+        store = nullptr;
+    }
 }
 
 TEST_F(DashboardPopoverTest, StyleChangeWhileShownRelaysTheDashboardAtTheNewWidth)
@@ -325,6 +403,84 @@ TEST_F(DashboardPopoverTest, EscapeClosesThePopoverAndDropsTheDashboardWithItsTy
     QWidget other;
     QTest::keyClick(&other, Qt::Key_Escape);
     EXPECT_TRUE(popover.isShown());
+}
+
+// The popover closes while Stop & Export's file question is open (a click on
+// another window), and its dashboard goes; the save then fails on a full
+// disk. The desktop says so at once, the next dashboard shows the line under
+// the recording row and tells readers, once, and the session is still there
+// to export again. With the dashboard open, it alone says it.
+TEST_F(DashboardPopoverTest, AnExportThatFailsOnceTheDashboardWentIsStillSaid)
+{
+    testsupport::AccessibleEventLog reader;
+    settings.dashboardStyle = DashboardStyle::compact;
+    QTemporaryDir documents;
+    const QString path = documents.filePath(QStringLiteral("Night run.csv"));
+    const QString line = QStringLiteral("Could not save \u201CNight run.csv\u201D. File too large.");
+    const auto recordAndStop = [&](DashboardView* view) {
+        auto* field = view->findChild<QLineEdit*>("dashboard.recordingBar.name");
+        field->setText(QString());
+        QTest::keyClicks(field, QStringLiteral("Night run"));
+        view->findChild<QAbstractButton*>("dashboard.recordingBar.record")->click();
+        ASSERT_TRUE(database.isRecording());
+        view->findChild<QAbstractButton*>("dashboard.recordingBar.stop")->click();
+        ASSERT_TRUE(saveDialog.isAsking());
+    };
+    const auto answerOnAFullDisk = [&] {
+        testsupport::FileSizeLimit full(1);
+        saveDialog.answer(path);
+    };
+    const auto errorLine = [](DashboardView* view) {
+        auto* error = view->findChild<ShrinkToFitLabel*>("dashboard.recordingBar.error");
+        return error && error->isVisibleTo(view) ? error->text() : QString();
+    };
+
+    DashboardView* view = open();
+    ASSERT_TRUE(view);
+    recordAndStop(view);
+    QPointer<DashboardView> asking(view);
+    // A click on another window of the program closes the popover.
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_FALSE(popover.isShown());
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    settle();
+    ASSERT_TRUE(asking.isNull());
+    answerOnAFullDisk();
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    ASSERT_EQ(center.requests.size(), 1u);
+    EXPECT_EQ(center.requests[0].identifier, QStringLiteral("com.corvanta.session_export_failed"));
+    EXPECT_EQ(center.requests[0].content.title, QStringLiteral("Session Not Exported"));
+    EXPECT_EQ(center.requests[0].content.body,
+              line + QStringLiteral(" The session is kept; export it again from Sessions in Corvanta Center."));
+    const std::vector<RecordingSession> sessions = database.allSessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].name, QStringLiteral("Night run"));
+    EXPECT_EQ(database.exportSessionCSV(sessions[0].id), QStringLiteral("No data"));
+
+    view = open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(errorLine(view), line);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::shownAnnouncements(&popover).contains(line); }, 5000))
+        << testsupport::shownAnnouncements(&popover).join(QLatin1Char('|')).toStdString();
+    // Said once.
+    popover.performClose();
+    settle();
+    view = open();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(errorLine(view).isEmpty());
+
+    // The dashboard on screen when it fails says it, and the desktop does not.
+    recordAndStop(view);
+    answerOnAFullDisk();
+    EXPECT_EQ(errorLine(view), line);
+    EXPECT_EQ(center.requests.size(), 1u);
+    EXPECT_EQ(database.allSessions().size(), 2u);
 }
 
 TEST_F(DashboardPopoverTest, AnEscapeHeldDownBeforeItOpensDoesNotCloseIt)

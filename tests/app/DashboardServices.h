@@ -9,6 +9,7 @@
 #include "support/FakeClock.h"
 #include "views/dashboard/DashboardNavigator.h"
 #include "views/dashboard/DashboardView.h"
+#include "views/dashboard/RecordingExportFailures.h"
 #include "views/kit/SessionCsvExport.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,8 @@
 
 // What a dashboard is built on in tests: a fake clock, a monitor on fake
 // samplers with settings of its own, notifications that go nowhere, the smart
-// alert monitor without anomalies (fed by the monitor's cycles), a quiet
+// alert monitor without anomalies (fed by the monitor's cycles), failed
+// exports said through those notifications, a quiet
 // Bluetooth monitor and a history store on a fresh temporary file.
 // A navigator that goes nowhere.
 class QuietNavigator final : public DashboardNavigator {
@@ -36,6 +38,7 @@ struct DashboardServices {
     AppSettings& settings = harness.settings;
     FakeNotificationCenter center;
     NotificationManager notifications { center, settings };
+    RecordingExportFailures exportFailures { &notifications };
     SmartAlertMonitor alerts { notifications, [] { return std::vector<Anomaly>(); } };
     SystemMonitor& monitor = startMonitor();
     QuietBluetooth bluetooth { settings };
@@ -58,6 +61,7 @@ struct DashboardServices {
         services.navigator = &navigator;
         services.database = store ? store : &database;
         services.saveDialog = &saveDialog;
+        services.exportFailures = &exportFailures;
         services.processExists = std::move(processExists);
         auto view = std::make_unique<DashboardView>(monitor, services);
         view->resize(view->sizeHint());

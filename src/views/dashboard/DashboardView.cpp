@@ -303,6 +303,7 @@ DashboardView::DashboardView(SystemMonitor& monitor, Services services, QWidget*
     , m_navigator(services.navigator ? *services.navigator : DashboardNavigator::shell())
     , m_database(services.database ? *services.database : DatabaseManager::shared())
     , m_saveDialog(services.saveDialog)
+    , m_exportFailures(services.exportFailures)
     , m_processExists(services.processExists)
 {
     static const bool symbols = [] {
@@ -319,7 +320,7 @@ DashboardView::DashboardView(SystemMonitor& monitor, Services services, QWidget*
     m_column->setContentsMargins(0, 0, 0, 10);
     m_column->setSpacing(0);
     m_column->addStretch(1);
-    m_recordingBar = new SessionRecordingBar(m_database, m_saveDialog);
+    m_recordingBar = new SessionRecordingBar(m_database, m_saveDialog, m_exportFailures);
     m_alertTransition.setEasingCurve(QEasingCurve::InOutQuad);
     connect(&m_alertTransition, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { alertTransitionStep(value.toDouble()); });

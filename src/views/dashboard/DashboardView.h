@@ -24,6 +24,7 @@ class ProcessRow;
 class DatabaseManager;
 class QBoxLayout;
 class QVBoxLayout;
+class RecordingExportFailures;
 class SaveFileDialog;
 class SessionRecordingBar;
 class SmartAlertMonitor;
@@ -48,6 +49,9 @@ public:
         DashboardNavigator* navigator = nullptr;
         DatabaseManager* database = nullptr;
         SaveFileDialog* saveDialog = nullptr;
+        // Where the recording bar's failed saves go, to be said after this
+        // view is gone.
+        RecordingExportFailures* exportFailures = nullptr;
         // Whether a process identifier still exists; the live system's when empty.
         std::function<bool(std::int64_t)> processExists;
     };
@@ -130,6 +134,7 @@ private:
     DashboardNavigator& m_navigator;
     DatabaseManager& m_database;
     SaveFileDialog* m_saveDialog;
+    RecordingExportFailures* m_exportFailures;
     std::function<bool(std::int64_t)> m_processExists;
 
     DashboardState m_state;

@@ -7,6 +7,7 @@
 #include "views/kit/PageMessage.h"
 #include "views/dashboard/DashboardPillButton.h"
 #include "views/dashboard/DashboardSymbol.h"
+#include "views/dashboard/RecordingExportFailures.h"
 #include "views/kit/SessionCsvExport.h"
 #include "views/kit/ShrinkToFitLabel.h"
 
@@ -83,8 +84,12 @@ ShrinkToFitLabel* label(const QFont& font, const ViewColor& color)
 
 } // namespace
 
-SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDialog* dialog, QWidget* parent)
-    : QWidget(parent), m_model(database), m_dialog(dialog)
+SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDialog* dialog,
+                                         RecordingExportFailures* failures, QWidget* parent)
+    : QWidget(parent)
+    , m_model(database)
+    , m_dialog(dialog)
+    , m_failures(failures ? *failures : RecordingExportFailures::shared())
 {
     setObjectName(QStringLiteral("dashboard.recordingBar"));
     auto* column = new QVBoxLayout(this);
@@ -184,6 +189,12 @@ SessionRecordingBar::SessionRecordingBar(DatabaseManager& database, SaveFileDial
     connect(m_recordButton, &QAbstractButton::clicked, this, &SessionRecordingBar::startRecording);
     connect(m_stopButton, &QAbstractButton::clicked, this, &SessionRecordingBar::stopRecording);
     connect(&m_model, &SessionRecordingModel::changed, this, &SessionRecordingBar::sync);
+    // A failed save is shown by the bar on screen; a hidden one leaves it
+    // to the next that appears.
+    connect(&m_failures, &RecordingExportFailures::reported, this, [this] {
+        if (isVisible())
+            showUnshownFailure();
+    });
 
     // One tick at a time, each set for the next second of the session: a
     // repeating timer drifts against the session's clock and, read against
@@ -247,6 +258,17 @@ void SessionRecordingBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_model.appear();
+    showUnshownFailure();
+}
+
+void SessionRecordingBar::showUnshownFailure()
+{
+    const std::optional<QString> message = m_failures.take();
+    if (!message)
+        return;
+    m_model.setErrorText(*message);
+    // Readers are told it where it shows, under the row.
+    AccessibleAnnouncement::announce(m_errorLabel, accessibleText(*message));
 }
 
 void SessionRecordingBar::hideEvent(QHideEvent* event)
@@ -257,7 +279,9 @@ void SessionRecordingBar::hideEvent(QHideEvent* event)
 
 void SessionRecordingBar::startRecording()
 {
-    m_model.startRecording();
+    // A refusal is told where it shows, under the row, as a failed save is.
+    if (!m_model.startRecording())
+        AccessibleAnnouncement::announce(m_errorLabel, accessibleText(m_model.errorText()));
 }
 
 void SessionRecordingBar::stopRecording()
@@ -265,16 +289,15 @@ void SessionRecordingBar::stopRecording()
     const std::optional<SessionRecordingModel::Export> exported = m_model.stopRecording();
     if (!exported)
         return;
-    QPointer<SessionRecordingBar> self(this);
+    // The answer may come after this bar, and the dashboard, are gone (the
+    // popover closed behind the question): it goes to what outlives them.
     SessionCsvExport::exportSession(
         this, exported->sessionName, exported->csvText,
-        [self](const SessionCsvExport::Result& result) {
-            if (self && (result.outcome == SessionCsvExport::Outcome::failed
-                         || result.outcome == SessionCsvExport::Outcome::noWindow)) {
-                self->m_model.setErrorText(SessionCsvExport::failureMessage(result));
-                // Readers are told it where it shows, under the row.
-                AccessibleAnnouncement::announce(self->m_errorLabel, accessibleText(self->m_model.errorText()));
-            }
+        [failures = QPointer<RecordingExportFailures>(&m_failures)](const SessionCsvExport::Result& result) {
+            if (failures
+                && (result.outcome == SessionCsvExport::Outcome::failed
+                    || result.outcome == SessionCsvExport::Outcome::noWindow))
+                failures->report(SessionCsvExport::failureMessage(result));
         },
         m_dialog);
 }

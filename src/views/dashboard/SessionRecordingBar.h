@@ -12,6 +12,7 @@ class SaveFileDialog;
 class ShrinkToFitLabel;
 class DashboardSymbol;
 class PageMessage;
+class RecordingExportFailures;
 class SystemMonitor;
 
 // The dashboard's strip that records a named session: a name field and
@@ -21,11 +22,16 @@ class SystemMonitor;
 // after the session's next whole second, so every second shows once. While
 // the store keeps nothing (a full disk), the recording row says so under the
 // name, and readers hear it as it comes and with Stop & Export.
+//
+// A save that failed is said under the row, and told to readers, by the bar
+// on screen when the answer comes, or else by the next bar that appears:
+// the answer goes to `failures`, which outlives the dashboard.
 class SessionRecordingBar final : public QWidget {
     Q_OBJECT
 public:
-    // `dialog` null: the real file dialog.
-    SessionRecordingBar(DatabaseManager& database, SaveFileDialog* dialog = nullptr, QWidget* parent = nullptr);
+    // `dialog` null: the real file dialog; `failures` null: the application's.
+    SessionRecordingBar(DatabaseManager& database, SaveFileDialog* dialog = nullptr,
+                        RecordingExportFailures* failures = nullptr, QWidget* parent = nullptr);
 
     SessionRecordingModel& model() { return m_model; }
     bool isTicking() const { return m_timer.isActive(); }
@@ -43,9 +49,12 @@ protected:
 
 private:
     void sync();
+    // Shows, and tells, a failed save no bar has shown yet.
+    void showUnshownFailure();
 
     SessionRecordingModel m_model;
     SaveFileDialog* m_dialog;
+    RecordingExportFailures& m_failures;
     QTimer m_timer;
 
     QWidget* m_idleRow = nullptr;

@@ -33,7 +33,19 @@ void SessionRecordingModel::setKeeping(const HistoryKeeping& keeping)
     if (keeping == m_keeping)
         return;
     m_keeping = keeping;
+    // A start the store refused for keeping nothing says so only while that
+    // lasts, with the reason of now.
+    if (m_refusedUnkept) {
+        m_errorText = keeping.isKept() ? QString() : unkeptRefusal(keeping);
+        m_refusedUnkept = !keeping.isKept();
+    }
     emit changed();
+}
+
+QString SessionRecordingModel::unkeptRefusal(const HistoryKeeping& keeping)
+{
+    return QStringLiteral("Recording could not start. ") + HistoryKeepingText::title() + QStringLiteral(". ")
+        + HistoryKeepingText::reason(keeping);
 }
 
 QStringList SessionRecordingModel::notKeptTexts() const
@@ -56,6 +68,7 @@ void SessionRecordingModel::setErrorText(const QString& text)
     if (text == m_errorText)
         return;
     m_errorText = text;
+    m_refusedUnkept = false;
     emit changed();
 }
 
@@ -122,11 +135,10 @@ bool SessionRecordingModel::startRecording()
     if (!m_database.startSession(name)) {
         // A store that keeps no history says why, in the words its views use.
         const HistoryKeeping keeping = m_database.historyKeeping();
+        m_refusedUnkept = !m_database.isRecording() && !keeping.isKept();
         m_errorText = m_database.isRecording() ? QStringLiteral("A session is already being recorded.")
-            : !keeping.isKept()
-            ? QStringLiteral("Recording could not start. ") + HistoryKeepingText::title() + QStringLiteral(". ")
-                + HistoryKeepingText::reason(keeping)
-            : QStringLiteral("Recording could not start: the history database is not available.");
+            : m_refusedUnkept                  ? unkeptRefusal(keeping)
+                                               : QStringLiteral("Recording could not start: the history database is not available.");
         emit changed();
         return false;
     }
@@ -134,6 +146,7 @@ bool SessionRecordingModel::startRecording()
     m_isRecording = true;
     m_elapsed = 0;
     m_errorText.clear();
+    m_refusedUnkept = false;
     emit changed();
     return true;
 }
@@ -144,6 +157,7 @@ std::optional<SessionRecordingModel::Export> SessionRecordingModel::stopRecordin
     m_database.stopSession();
     m_isRecording = false;
     m_errorText.clear();
+    m_refusedUnkept = false;
     emit changed();
     if (!id)
         return std::nullopt;

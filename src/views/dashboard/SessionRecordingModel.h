@@ -37,6 +37,8 @@ public:
     // The pulse of the recording dot: 1 + 0.3 × sin(3 × elapsed).
     double pulseScale() const;
     // Why the last action failed, shown in the bar; empty when it did not.
+    // A start refused while the store kept no history says so until the
+    // store keeps it again.
     QString errorText() const { return m_errorText; }
     void setErrorText(const QString& text);
     // While a session records into a store that keeps nothing: that history
@@ -68,6 +70,8 @@ signals:
 
 private:
     void setKeeping(const HistoryKeeping& keeping);
+    // "Recording could not start. History is not being kept. The disk is full."
+    static QString unkeptRefusal(const HistoryKeeping& keeping);
 
     DatabaseManager& m_database;
     HistoryKeeping m_keeping;
@@ -75,4 +79,6 @@ private:
     QString m_sessionName;
     double m_elapsed = 0;
     QString m_errorText;
+    // The error is a start refused while the store kept no history.
+    bool m_refusedUnkept = false;
 };

@@ -1,6 +1,7 @@
 #include "views/kit/SessionCsvExport.h"
 
 #include "common/ProcessNameText.h"
+#include "common/SystemError.h"
 #include "platform/WholeFile.h"
 #include "views/kit/DialogPlacement.h"
 
@@ -216,7 +217,7 @@ QString failureMessage(const Result& result)
     const QString name = QFileInfo(result.path).fileName();
     QString message = QStringLiteral("Could not save \u201C%1\u201D.").arg(name);
     if (!result.error.isEmpty())
-        message += QLatin1Char(' ') + result.error;
+        message += QLatin1Char(' ') + SystemError::sentence(result.error);
     return message;
 }
 

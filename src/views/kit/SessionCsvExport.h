@@ -85,7 +85,8 @@ Result saveExportedSessionCSV(const QString& path, const QString& text);
 void exportSession(QWidget* from, const QString& sessionName, const QString& csvText,
                    std::function<void(const Result&)> done = {}, SaveFileDialog* dialog = nullptr);
 
-// The line a window shows for a failed save.
+// The line a window shows for a failed save: "Could not save “x.csv”." and
+// why, as a sentence ("No space left on device.").
 QString failureMessage(const Result& result);
 
 // What a reader hears for a session's export button, whose visible text

@@ -499,9 +499,10 @@ TEST_F(DashboardViewTest, RecordingRowSaysWhileHistoryIsNotKeptUntilASampleIsWri
 
 // A start that a store keeping no history refused says why, in the words the
 // history views use, whether the disk was full from the first start or
-// filled since.
+// filled since; readers are told it, and it goes once history is kept again.
 TEST_F(DashboardViewTest, ARecordingAFullDiskRefusedSaysWhy)
 {
+    testsupport::AccessibleEventLog reader;
     for (const bool fullFromTheStart : { true, false }) {
         SCOPED_TRACE(fullFromTheStart ? "full from the first start" : "filled since");
         testsupport::DiskLimit disk;
@@ -524,15 +525,28 @@ TEST_F(DashboardViewTest, ARecordingAFullDiskRefusedSaysWhy)
             ~ClosedFirst() { popover.reset(); }
         } closedFirst { view };
         view = showDashboard(settings.dashboardStyle, navigator, saveDialog, {}, store.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
 
         testing::internal::CaptureStderr();
         click("dashboard.recordingBar.record");
         testing::internal::GetCapturedStderr();
         EXPECT_FALSE(store->isRecording());
+        const QString refused = QStringLiteral("Recording could not start. History is not being kept. The disk is full.");
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown("dashboard.recordingBar.error"); }));
-        EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.recordingBar.error")->text(),
-                  QStringLiteral("Recording could not start. History is not being kept. The disk is full."));
+        EXPECT_EQ(find<ShrinkToFitLabel>("dashboard.recordingBar.error")->text(), refused);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return testsupport::shownAnnouncements(view.get()).contains(refused); }, 5000));
+
+        // Room again: once a row is written, the line goes by itself.
+        disk.makeRoom();
+        store->insertSnapshot(1, 2, 3, 4, 5, 6, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {}, {}, 0,
+                              {}, 0, clock.now());
+        ASSERT_TRUE(store->historyKeeping().isKept());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown("dashboard.recordingBar.error"); }));
+        click("dashboard.recordingBar.record");
+        EXPECT_TRUE(store->isRecording());
+        store->stopSession();
     }
 }
 

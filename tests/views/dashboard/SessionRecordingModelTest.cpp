@@ -2,11 +2,13 @@
 #include "views/dashboard/SessionRecordingModel.h"
 
 #include "history/DatabaseManager.h"
+#include "support/DiskLimit.h"
 #include "support/FakeClock.h"
 
 #include "app/QtPrinters.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,4 +126,36 @@ TEST_F(SessionRecording, RefusedStartStaysIdleAndSaysWhy)
     working.setErrorText(QStringLiteral("old"));
     ASSERT_TRUE(working.startRecording());
     EXPECT_TRUE(working.errorText().isEmpty());
+}
+
+// A start refused while the store keeps nothing says so until the store
+// tells that it keeps history again; a message of another failure stays.
+TEST_F(SessionRecording, AStartRefusedForKeepingNothingIsSaidUntilHistoryIsKeptAgain)
+{
+    testsupport::DiskLimit disk;
+    const auto store = disk.openFull(folder.filePath(QStringLiteral("full.sqlite")));
+    ASSERT_EQ(store->historyKeeping().obstacle, HistoryKeeping::Obstacle::diskFull);
+    const auto writeARow = [&] {
+        store->insertSnapshot(1, 2, 3, 4, 5, 6, MemoryPressureLevel::normal, QStringLiteral("Nominal"), {}, {}, {}, 0,
+                              {}, 0, clock.now());
+    };
+
+    SessionRecordingModel refused(*store);
+    refused.appear();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(refused.startRecording());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused.errorText(), "Recording could not start. History is not being kept. The disk is full.");
+    SessionRecordingModel otherFailure(*store);
+    otherFailure.setErrorText(QStringLiteral("Could not save \u201Cx.csv\u201D. No space left on device."));
+
+    disk.makeRoom();
+    writeARow();
+    ASSERT_TRUE(store->historyKeeping().isKept());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.errorText().isEmpty(); }));
+    EXPECT_EQ(otherFailure.errorText(), "Could not save \u201Cx.csv\u201D. No space left on device.");
+
+    // And the store takes the session now.
+    EXPECT_TRUE(refused.startRecording());
+    refused.stopRecording();
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -160,7 +161,10 @@ TEST(SessionCsvExportTest, AnExportThatDoesNotFitIsAFailureAndLosesNothing)
                 result = SessionCsvExport::saveExportedSessionCSV(path, csv);
             }
             EXPECT_EQ(result.outcome, SessionCsvExport::Outcome::failed);
-            EXPECT_FALSE(result.error.isEmpty());
+            // The system's words, a sentence of their own.
+            EXPECT_EQ(SessionCsvExport::failureMessage(result),
+                      QStringLiteral("Could not save \u201C") + QFileInfo(path).fileName()
+                          + QStringLiteral("\u201D. File too large."));
             EXPECT_EQ(contents(path), over ? kept : QByteArray("<missing>"));
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), over ? 1 : 0);
 
