@@ -42,7 +42,8 @@ private:
 
 // A small file system of its own (64 KiB of memory), where the machine lets
 // the test mount one: mounted() says whether it did. fill() takes all the
-// room that is left, free() gives it back.
+// room that is left, free() gives it back; setReadOnly() mounts it read-only
+// or writable again.
 class SmallFileSystem {
 public:
     SmallFileSystem()
@@ -77,6 +78,12 @@ public:
         ::close(fd);
     }
     void free() { QFile::remove(fillerPath()); }
+    bool setReadOnly(bool readOnly)
+    {
+        const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+        return m_mounted
+            && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", flags, "size=64k,mode=0700") == 0;
+    }
 
 private:
     QString fillerPath() const { return m_dir.filePath(QStringLiteral(".filler")); }
