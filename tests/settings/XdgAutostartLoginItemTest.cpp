@@ -120,14 +120,12 @@ TEST(XdgAutostartLoginItem, FailureCarriesADescription)
 
 TEST(XdgAutostartLoginItem, AFullOrReadOnlyAutostartFolderIsAFailureInTheSystemsWords)
 {
-    testsupport::TemporaryXdgHome home;
-    testsupport::SmallFileSystem disk;
-    if (!disk.mounted())
+    testsupport::SmallConfigHome home;
+    if (!home.mounted())
         GTEST_SKIP() << "no file system of its own can be mounted here";
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    testsupport::SmallFileSystem& disk = home.disk();
     XdgAutostartLoginItem item(QStringLiteral("/usr/bin/corvanta"));
     const QString entry = XdgAutostartLoginItem::entryPath();
-    ASSERT_TRUE(QDir().mkpath(disk.filePath(QStringLiteral("autostart"))));
 
     disk.fill();
     LoginItem::Outcome outcome = item.registerItem();

@@ -49,6 +49,22 @@ void activate(QWidget* window)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
+// A settings window as the user has it: open and active, with a reader
+// listening; and where its rows lay before anything happened.
+struct OpenSettings {
+    explicit OpenSettings(SettingsViewFixture& fixture) : view(fixture.makeView())
+    {
+        view->activateWindow();
+        active = QTest::qWaitForWindowActive(view);
+        rows = rowPlaces(view);
+    }
+
+    SettingsView* view;
+    bool active = false;
+    QList<int> rows;
+    AccessibleEventLog reader;
+};
+
 // The line is plain text that readers find in the window, under the pages.
 void expectReadable(SettingsView* view, QLabel* line)
 {
@@ -84,14 +100,14 @@ void expectToldNoMoreThan(const QStringList& told, const QString& said, int time
 TEST(SettingsSaveProblemTest, AChangeThatCannotBeSavedIsToldUntilASaveSucceeds)
 {
     SettingsViewFixture fixture(R"({"centerShowTopProcesses": true})");
-    SettingsView* view = fixture.makeView();
-    activate(view);
-    AccessibleEventLog reader;
+    OpenSettings open(fixture);
+    ASSERT_TRUE(open.active);
+    SettingsView* view = open.view;
+    const QList<int>& rows = open.rows;
+    ASSERT_FALSE(rows.isEmpty());
     QLabel* line = saveProblemLine(view);
     ASSERT_NE(line, nullptr);
     EXPECT_FALSE(line->isVisible());
-    const QList<int> rows = rowPlaces(view);
-    ASSERT_FALSE(rows.isEmpty());
 
     const QByteArray path = QFile::encodeName(fixture.defaults->filePath());
     const QByteArray before = fixture.fileBytes();
@@ -132,27 +148,22 @@ TEST(SettingsSaveProblemTest, AChangeThatCannotBeSavedIsToldUntilASaveSucceeds)
 
 TEST(SettingsSaveProblemTest, LaunchAtLoginThatCannotBeWrittenIsToldUntilAChangeIsCarriedOut)
 {
-    testsupport::TemporaryXdgHome home;
-    testsupport::SmallFileSystem disk;
-    if (!disk.mounted())
-        GTEST_SKIP() << "no file system of its own can be mounted here";
     // The autostart folder on a disk of its own; the preferences elsewhere.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
-    ASSERT_TRUE(QDir().mkpath(disk.filePath(QStringLiteral("autostart"))));
-    SettingsViewFixture fixture;
+    testsupport::SmallConfigHome home;
+    if (!home.mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    testsupport::SmallFileSystem& disk = home.disk();
     XdgAutostartLoginItem loginItem(QStringLiteral("/usr/bin/corvanta"));
-    AppSettings settings(*fixture.defaults, loginItem);
-    const SettingsView::Services services { settings, *fixture.defaults, *fixture.quotaStore };
-    std::vector<std::unique_ptr<SettingsView>> views;
-    views.push_back(std::make_unique<SettingsView>(services, false));
-    SettingsView* view = views.back().get();
-    view->show();
-    activate(view);
-    AccessibleEventLog reader;
+    SettingsViewFixture fixture;
+    fixture.settings = std::make_unique<AppSettings>(*fixture.defaults, loginItem);
+    AppSettings& settings = *fixture.settings;
+    OpenSettings open(fixture);
+    ASSERT_TRUE(open.active);
+    SettingsView* view = open.view;
+    const QList<int>& rows = open.rows;
     QLabel* line = launchAtLoginProblemLine(view);
     ASSERT_NE(line, nullptr);
     EXPECT_FALSE(line->isVisible());
-    const QList<int> rows = rowPlaces(view);
     auto* toggle = control<QCheckBox>(view->currentPage(), "launchAtLogin");
     ASSERT_NE(toggle, nullptr);
 
@@ -175,10 +186,7 @@ TEST(SettingsSaveProblemTest, LaunchAtLoginThatCannotBeWrittenIsToldUntilAChange
     EXPECT_EQ(toldAfterAWhile(view), QStringList { said });
 
     // The Center's settings, opened later, show it too: it is not resolved.
-    views.push_back(std::make_unique<SettingsView>(services, true));
-    SettingsView* embedded = views.back().get();
-    embedded->resize(900, 700);
-    embedded->show();
+    SettingsView* embedded = fixture.makeView(true);
     EXPECT_TRUE(launchAtLoginProblemLine(embedded)->isVisible());
     EXPECT_EQ(launchAtLoginProblemLine(embedded)->text(), said);
 
@@ -201,7 +209,6 @@ TEST(SettingsSaveProblemTest, LaunchAtLoginThatCannotBeWrittenIsToldUntilAChange
     EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("settings.problems"))->isVisible());
     EXPECT_EQ(rowPlaces(view), rows);
     expectToldNoMoreThan(toldAfterAWhile(view), said, 2);
-    views.clear();
 }
 
 TEST(SettingsSaveProblemTest, TheLinesSayTheirFailureAsSentences)
