@@ -89,8 +89,9 @@ SettingsView::SettingsView(Services services, bool isEmbedded, QWidget* parent)
     problems->addWidget(m_saveProblem);
     problems->addWidget(m_launchAtLoginProblem);
     m_problems->hide();
-    // Told as each appears or changes, and as the view comes while it shows
-    // one; each once, the one readers are on never again.
+    // Readers are told each line once: as it appears or changes, and as the
+    // view comes while it shows one (settings opened later, the Center's
+    // section chosen).
     m_saveProblemReading = new PageMessage(this, nullptr);
     m_launchAtLoginProblemReading = new PageMessage(this, nullptr);
 
