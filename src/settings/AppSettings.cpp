@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -337,12 +338,21 @@ void AppSettings::resumePerformanceAlerts()
 void AppSettings::updateLaunchAtLogin()
 {
     const bool wanted = launchAtLogin.get();
-    if (wanted == m_loginItem.isEnabled())
+    if (wanted == m_loginItem.isEnabled()) {
+        // The system is as wished. Setting the preference back after a
+        // failure finds it so as well, and leaves that failure standing.
+        if (!m_restoringLaunchAtLogin)
+            setLaunchAtLoginProblem(std::nullopt);
         return;
+    }
     const LoginItem::Outcome outcome = wanted ? m_loginItem.registerItem() : m_loginItem.unregisterItem();
-    if (outcome.succeeded)
+    if (outcome.succeeded) {
+        setLaunchAtLoginProblem(std::nullopt);
         return;
-    Console::printLine(QStringLiteral("Failed to update launch at login status: ") + outcome.errorDescription);
+    }
+    Console::printLine(QStringLiteral("Failed to update launch at login status: ")
+                       + Console::escaped(outcome.errorDescription));
+    setLaunchAtLoginProblem(LaunchAtLoginProblem { wanted, outcome.errorDescription });
     // Show the system's state again, on the main thread and only while this
     // store exists. The assignment stores it, and the comparison above then
     // finds nothing to do.
@@ -352,8 +362,19 @@ void AppSettings::updateLaunchAtLogin()
     QMetaObject::invokeMethod(
         mainThreadContext,
         [self = QPointer<AppSettings>(this)] {
-            if (self)
-                self->launchAtLogin = self->m_loginItem.isEnabled();
+            if (!self)
+                return;
+            const QScopedValueRollback restoring(self->m_restoringLaunchAtLogin, true);
+            self->launchAtLogin = self->m_loginItem.isEnabled();
         },
         Qt::QueuedConnection);
+}
+
+void AppSettings::setLaunchAtLoginProblem(std::optional<LaunchAtLoginProblem> problem)
+{
+    // Every failure is told, the same one again too: it answers a new try.
+    if (!problem && !m_launchAtLoginProblem)
+        return;
+    m_launchAtLoginProblem = std::move(problem);
+    emit launchAtLoginProblemChanged();
 }

@@ -127,6 +127,22 @@ public:
     // refreshFrequency for readers off the main thread (the sampling loop).
     RefreshFrequency refreshFrequencyFromAnyThread() const;
 
+    // A change of launchAtLogin that the login item could not carry out:
+    // which way it went, and why, as the login item words it. It stays while
+    // the preference shows the system's state again, and goes once a later
+    // assignment finds the login item as wished, or makes it so.
+    struct LaunchAtLoginProblem {
+        bool turningOn = false;
+        QString description;
+        bool operator==(const LaunchAtLoginProblem&) const = default;
+    };
+    std::optional<LaunchAtLoginProblem> launchAtLoginProblem() const { return m_launchAtLoginProblem; }
+
+signals:
+    // A change of launchAtLogin failed (each failure, also one like the last),
+    // or a later change put it right.
+    void launchAtLoginProblemChanged();
+
 private:
     bool loadLaunchAtLogin() const;
     BatteryMenuBarVisibility loadBatteryMenuBarVisibility() const;
@@ -138,6 +154,10 @@ private:
     void writeShowBattery(BatteryMenuBarVisibility visibility);
     void copyRefreshFrequency(RefreshFrequency frequency);
     void updateLaunchAtLogin();
+    void setLaunchAtLoginProblem(std::optional<LaunchAtLoginProblem> problem);
 
     std::atomic<RefreshFrequency> m_refreshFrequencyCopy;
+    std::optional<LaunchAtLoginProblem> m_launchAtLoginProblem;
+    // The preference is being set back to the system's state after a failure.
+    bool m_restoringLaunchAtLogin = false;
 };

@@ -520,6 +520,52 @@ TEST_F(AppSettingsTest, FailedRegistrationIsReportedAndUndoneOnTheMainThread)
     EXPECT_EQ(loginItem.unregisterCalls, 0);
 }
 
+TEST_F(AppSettingsTest, AFailedChangeOfLaunchAtLoginIsKeptUntilALaterOneIsCarriedOut)
+{
+    using Problem = AppSettings::LaunchAtLoginProblem;
+    auto settings = build();
+    int told = 0;
+    QObject::connect(settings.get(), &AppSettings::launchAtLoginProblemChanged, [&] { ++told; });
+    const auto assign = [&](bool wanted) {
+        testing::internal::CaptureStdout();
+        settings->launchAtLogin = wanted;
+        QCoreApplication::processEvents(); // the correction, if any
+        return testing::internal::GetCapturedStdout();
+    };
+    EXPECT_EQ(settings->launchAtLoginProblem(), std::nullopt);
+
+    // Refused: it stays as the preference shows the system's state again.
+    loginItem.failure = QStringLiteral("No space left on device");
+    EXPECT_EQ(assign(true), "Failed to update launch at login status: No space left on device\n");
+    EXPECT_FALSE(settings->launchAtLogin);
+    EXPECT_EQ(settings->launchAtLoginProblem(), (Problem { true, QStringLiteral("No space left on device") }));
+    EXPECT_EQ(told, 1);
+    // Refused again: told again, as the answer to the new try.
+    assign(true);
+    EXPECT_EQ(told, 2);
+
+    // Carried out: gone.
+    loginItem.failure.reset();
+    EXPECT_EQ(assign(true), "");
+    EXPECT_TRUE(loginItem.enabled);
+    EXPECT_EQ(settings->launchAtLoginProblem(), std::nullopt);
+    EXPECT_EQ(told, 3);
+
+    // The other way, with a description that a line must not break.
+    loginItem.failure = QStringLiteral("Could not remove /home/a\nb: Read-only file system");
+    EXPECT_EQ(assign(false), "Failed to update launch at login status: Could not remove /home/a\\nb: Read-only file system\n");
+    EXPECT_TRUE(settings->launchAtLogin);
+    EXPECT_EQ(settings->launchAtLoginProblem(), (Problem { false, *loginItem.failure }));
+
+    // The system came to agree with a later wish by other means (the entry
+    // was removed by hand): nothing is left to do, and nothing wrong.
+    loginItem.enabled = false;
+    assign(false);
+    EXPECT_EQ(settings->launchAtLoginProblem(), std::nullopt);
+    EXPECT_EQ(told, 5);
+    EXPECT_EQ(loginItem.unregisterCalls, 1);
+}
+
 TEST_F(AppSettingsTest, CorrectionForAStoreThatIsGoneIsDropped)
 {
     auto settings = build();

@@ -111,7 +111,37 @@ TEST(XdgAutostartLoginItem, FailureCarriesADescription)
     XdgAutostartLoginItem item(QStringLiteral("/usr/bin/corvanta"));
     const auto outcome = item.registerItem();
     EXPECT_FALSE(outcome.succeeded);
-    EXPECT_FALSE(outcome.errorDescription.isEmpty());
+    EXPECT_EQ(outcome.errorDescription,
+              QStringLiteral("Could not create the folder %1/autostart: Not a directory").arg(home.configHome()));
+    EXPECT_FALSE(item.isEnabled());
+    // No entry can be there to remove.
+    EXPECT_TRUE(item.unregisterItem().succeeded);
+}
+
+TEST(XdgAutostartLoginItem, AFullOrReadOnlyAutostartFolderIsAFailureInTheSystemsWords)
+{
+    testsupport::SmallConfigHome home;
+    if (!home.mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    testsupport::SmallFileSystem& disk = home.disk();
+    XdgAutostartLoginItem item(QStringLiteral("/usr/bin/corvanta"));
+    const QString entry = XdgAutostartLoginItem::entryPath();
+
+    disk.fill();
+    LoginItem::Outcome outcome = item.registerItem();
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.errorDescription, QStringLiteral("Could not write %1: No space left on device").arg(entry));
+    EXPECT_FALSE(item.isEnabled());
+    disk.free();
+    ASSERT_TRUE(item.registerItem().succeeded);
+
+    ASSERT_TRUE(disk.setReadOnly(true));
+    outcome = item.unregisterItem();
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.errorDescription, QStringLiteral("Could not remove %1: Read-only file system").arg(entry));
+    EXPECT_TRUE(item.isEnabled());
+    ASSERT_TRUE(disk.setReadOnly(false));
+    EXPECT_TRUE(item.unregisterItem().succeeded);
     EXPECT_FALSE(item.isEnabled());
 }
 

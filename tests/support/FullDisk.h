@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Fixtures.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -80,9 +82,10 @@ public:
     void free() { QFile::remove(fillerPath()); }
     bool setReadOnly(bool readOnly)
     {
-        return ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr,
+        return m_mounted
+            && ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr,
                        MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0), nullptr)
-            == 0;
+                == 0;
     }
 
 private:
@@ -90,6 +93,27 @@ private:
 
     QTemporaryDir m_dir;
     bool m_mounted = false;
+};
+
+// A configuration home (XDG_CONFIG_HOME) on a SmallFileSystem of its own,
+// with its autostart folder made, where the machine lets the test mount one:
+// mounted() says whether it did. The other XDG folders are temporary ones.
+class SmallConfigHome {
+public:
+    SmallConfigHome()
+    {
+        if (!m_disk.mounted())
+            return;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_disk.path()));
+        QDir().mkpath(m_disk.filePath(QStringLiteral("autostart")));
+    }
+
+    bool mounted() const { return m_disk.mounted(); }
+    SmallFileSystem& disk() { return m_disk; }
+
+private:
+    TemporaryXdgHome m_home;
+    SmallFileSystem m_disk;
 };
 
 } // namespace testsupport

@@ -1,15 +1,40 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 
+#include "common/SystemError.h"
 #include "platform/DataFolder.h"
 #include "platform/WholeFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Makes `folder` and the folders it lies in, as far as they are missing;
+// empty when it is there, else why not, in the system's words.
+QString makeFolder(const QByteArray& folder)
+{
+    struct stat status {};
+    if (::stat(folder.constData(), &status) == 0)
+        return S_ISDIR(status.st_mode) ? QString() : SystemError::text(ENOTDIR);
+    if (errno != ENOENT)
+        return SystemError::text(errno);
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (slash > 0) {
+        if (const QString problem = makeFolder(folder.left(slash)); !problem.isEmpty())
+            return problem;
+    }
+    if (::mkdir(folder.constData(), 0777) == 0)
+        return {};
+    const int error = errno;
+    if (error == EEXIST && ::stat(folder.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+        return {};
+    return SystemError::text(error);
+}
 
 // Reads the Boolean `key` of the [Desktop Entry] group; none when absent.
 std::optional<bool> desktopEntryBoolean(const QByteArray& contents, const QByteArray& key)
@@ -103,8 +128,8 @@ LoginItem::Outcome XdgAutostartLoginItem::registerItem()
 {
     const QString path = entryPath();
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return Outcome::failure(QStringLiteral("Could not create the folder %1").arg(folder));
+    if (const QString problem = makeFolder(QFile::encodeName(folder)); !problem.isEmpty())
+        return Outcome::failure(QStringLiteral("Could not create the folder %1: %2").arg(folder, problem));
 
     QByteArray contents;
     contents += "[Desktop Entry]\n";
@@ -115,17 +140,15 @@ LoginItem::Outcome XdgAutostartLoginItem::registerItem()
     contents += "X-GNOME-Autostart-enabled=true\n";
 
     if (const QString problem = WholeFile::write(path, contents); !problem.isEmpty())
-        return Outcome::failure(problem);
+        return Outcome::failure(QStringLiteral("Could not write %1: %2").arg(path, problem));
     return Outcome::success();
 }
 
 LoginItem::Outcome XdgAutostartLoginItem::unregisterItem()
 {
     const QString path = entryPath();
-    QFile file(path);
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+    // No entry, or no folder that could hold one: nothing to remove.
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT || errno == ENOTDIR)
         return Outcome::success();
-    if (!file.remove())
-        return Outcome::failure(file.errorString());
-    return Outcome::success();
+    return Outcome::failure(QStringLiteral("Could not remove %1: %2").arg(path, SystemError::text(errno)));
 }

@@ -7,7 +7,9 @@
 // The login item as an XDG autostart entry:
 // $XDG_CONFIG_HOME/autostart/com.corvanta.app.desktop, whose Exec line starts
 // the running executable. The folder is looked up at each call, so a changed
-// XDG_CONFIG_HOME takes effect at once.
+// XDG_CONFIG_HOME takes effect at once. A failure names the folder or file
+// and the system's reason: "Could not write <entry>: No space left on
+// device".
 class XdgAutostartLoginItem final : public LoginItem {
 public:
     // An empty path means the running executable.

@@ -3,8 +3,9 @@
 #include "platform/UserDefaults.h"
 #include "services/AIQuotaStore.h"
 #include "settings/AppSettings.h"
+#include "views/incidents/TintedLabel.h"
 #include "views/kit/AccessibleElement.h"
-#include "views/kit/WrappingLabel.h"
+#include "views/kit/PageMessage.h"
 #include "views/settings/AISettingsView.h"
 #include "views/settings/AboutView.h"
 #include "views/settings/AdvancedSettingsView.h"
@@ -19,6 +20,31 @@
 #include <QVBoxLayout>
 
 const QString SettingsView::selectedTabKey = QStringLiteral("selectedSettingsTab");
+
+namespace {
+
+// A line for a problem: it names files, which may be one word wider than the
+// window, so it breaks anywhere.
+QLabel* problemLine(const char* name, QWidget* parent)
+{
+    auto* line = new TintedLabel(QString(), 10, QFont::Normal, NamedColor::Red, ViewTheme::FontDesign::standard, parent);
+    line->setObjectName(QLatin1String(name));
+    line->setWrapAnywhere(true);
+    line->setContentsMargins(16, 4, 16, 4);
+    line->hide();
+    return line;
+}
+
+// `text` ending as a sentence does.
+QString sentence(const QString& text)
+{
+    if (text.isEmpty() || text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('!'))
+        || text.endsWith(QLatin1Char('?')) || text.endsWith(QChar(0x2026)))
+        return text;
+    return text + QLatin1Char('.');
+}
+
+} // namespace
 
 SettingsView::Services SettingsView::Services::shared()
 {
@@ -40,7 +66,6 @@ SettingsView::SettingsView(Services services, bool isEmbedded, QWidget* parent)
     , m_services(services)
     , m_isEmbedded(isEmbedded)
     , m_tabBar(new SettingsTabBar(this))
-    , m_saveProblem(new WrappingLabel(this))
     , m_pages(new QStackedWidget(this))
     , m_noPage(new QWidget)
 {
@@ -48,17 +73,34 @@ SettingsView::SettingsView(Services services, bool isEmbedded, QWidget* parent)
     m_noPage->setObjectName(QStringLiteral("settings.page.none"));
     m_pages->addWidget(m_noPage);
 
+    // The problems, under a line along the bottom edge: as they come, the
+    // page gives up room at its bottom, and the rows above stay where they
+    // were, under the pointer that changed one. Plain text: the reasons name
+    // paths.
+    m_problems = new QWidget(this);
+    m_problems->setObjectName(QStringLiteral("settings.problems"));
+    auto* problems = new QVBoxLayout(m_problems);
+    problems->setContentsMargins(0, 0, 0, 4);
+    problems->setSpacing(0);
+    problems->addWidget(new SeparatorLine);
+    problems->addSpacing(4);
+    m_saveProblem = problemLine("settings.saveProblem", m_problems);
+    m_launchAtLoginProblem = problemLine("settings.launchAtLoginProblem", m_problems);
+    problems->addWidget(m_saveProblem);
+    problems->addWidget(m_launchAtLoginProblem);
+    m_problems->hide();
+    // Readers are told each line once: as it appears or changes, and as the
+    // view comes while it shows one (settings opened later, the Center's
+    // section chosen).
+    m_saveProblemReading = new PageMessage(this, nullptr);
+    m_launchAtLoginProblemReading = new PageMessage(this, nullptr);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_tabBar);
-    m_saveProblem->setObjectName(QStringLiteral("settings.saveProblem"));
-    // The reason names a path: outside text.
-    m_saveProblem->setTextFormat(Qt::PlainText);
-    m_saveProblem->setWordWrap(true);
-    m_saveProblem->setContentsMargins(16, 6, 16, 6);
-    layout->addWidget(m_saveProblem);
     layout->addWidget(m_pages, 1);
+    layout->addWidget(m_problems);
 
     if (m_isEmbedded) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -68,7 +110,10 @@ SettingsView::SettingsView(Services services, bool isEmbedded, QWidget* parent)
 
     showStoredTab();
     showSaveProblem(m_services.defaults.saveProblem());
+    showLaunchAtLoginProblem();
     connect(&m_services.defaults, &UserDefaults::saveProblemChanged, this, &SettingsView::showSaveProblem);
+    connect(&m_services.settings, &AppSettings::launchAtLoginProblemChanged, this,
+            &SettingsView::showLaunchAtLoginProblem);
     // Filled: now follow the user and the store.
     connect(m_tabBar, &SettingsTabBar::tabClicked, this, [this](int index) {
         const QString id = SettingsTabs::all()[static_cast<std::size_t>(index)].id;
@@ -85,13 +130,41 @@ QString SettingsView::saveProblemText(const QString& filePath, const QString& pr
 {
     if (problem.isEmpty())
         return {};
-    return QStringLiteral("Changes cannot be saved to %1 and last only until Corvanta quits: %2").arg(filePath, problem);
+    return sentence(
+        QStringLiteral("Changes cannot be saved to %1 and last only until Corvanta quits: %2").arg(filePath, problem));
+}
+
+QString SettingsView::launchAtLoginProblemText(const std::optional<AppSettings::LaunchAtLoginProblem>& problem)
+{
+    if (!problem)
+        return {};
+    const QString failed = problem->turningOn ? QStringLiteral("Launch at Login could not be turned on.")
+                                              : QStringLiteral("Launch at Login could not be turned off.");
+    if (problem->description.isEmpty())
+        return failed;
+    return failed + QLatin1Char(' ') + sentence(problem->description);
 }
 
 void SettingsView::showSaveProblem(const QString& problem)
 {
-    m_saveProblem->setText(saveProblemText(m_services.defaults.filePath(), problem));
-    m_saveProblem->setVisible(!problem.isEmpty());
+    showProblemLine(m_saveProblem, m_saveProblemReading, saveProblemText(m_services.defaults.filePath(), problem));
+}
+
+void SettingsView::showLaunchAtLoginProblem()
+{
+    const QString text = launchAtLoginProblemText(m_services.settings.launchAtLoginProblem());
+    // The same failure again answers a new try: readers are told again.
+    if (!text.isEmpty() && text == m_launchAtLoginProblem->text())
+        m_launchAtLoginProblemReading->setTexts({});
+    showProblemLine(m_launchAtLoginProblem, m_launchAtLoginProblemReading, text);
+}
+
+void SettingsView::showProblemLine(QLabel* line, PageMessage* reading, const QString& text)
+{
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+    m_problems->setVisible(!m_saveProblem->isHidden() || !m_launchAtLoginProblem->isHidden());
+    reading->setTexts(text.isEmpty() ? QStringList() : QStringList { text });
 }
 
 void SettingsView::showStoredTab()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "settings/AppSettings.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class AIQuotaStore;
-class AppSettings;
+class PageMessage;
 class QLabel;
 class QStackedWidget;
 class SettingsTabBar;
@@ -18,8 +21,13 @@ class UserDefaults;
 // is shown at once. Opening the view or a tab writes nothing. A stored id
 // that names no tab selects none and shows an empty page.
 //
-// Under the tabs, one line says that a change could not be saved and why,
-// for as long as the preferences file cannot be written.
+// Along the bottom edge, under the pages, one line says that a change could
+// not be saved and why, for as long as the preferences file cannot be
+// written; another that Launch at Login could not be turned on or off and
+// why, until a later change of it is carried out. Both come from the stores,
+// so a view opened later shows them too. They take their room from the
+// bottom of the page: nothing above them moves as they come and go. Readers
+// are told each as it appears, and as the view comes while it shows one.
 //
 // Standalone it is exactly 800 x 680; embedded it fills its place.
 class SettingsView final : public QWidget {
@@ -51,6 +59,8 @@ public:
 
     // The line for a problem saving the file; empty when there is none.
     static QString saveProblemText(const QString& filePath, const QString& problem);
+    // The line for a change of Launch at Login that failed; empty for none.
+    static QString launchAtLoginProblemText(const std::optional<AppSettings::LaunchAtLoginProblem>& problem);
 
     // Standalone, the least it needs beside another window: its tabs on one
     // line. A smaller window (a small screen) wraps the tabs; a window
@@ -62,13 +72,19 @@ private:
     void showTab(const QString& id);
     QWidget* makePage(int index);
     void showSaveProblem(const QString& problem);
+    void showLaunchAtLoginProblem();
+    void showProblemLine(QLabel* line, PageMessage* reading, const QString& text);
 
     Services m_services;
     bool m_isEmbedded;
     QString m_selectedTab;
     SettingsTabBar* m_tabBar;
-    QLabel* m_saveProblem;
     QStackedWidget* m_pages;
+    QWidget* m_problems;
+    QLabel* m_saveProblem;
+    QLabel* m_launchAtLoginProblem;
+    PageMessage* m_saveProblemReading;
+    PageMessage* m_launchAtLoginProblemReading;
     QWidget* m_noPage;
     std::array<QPointer<QWidget>, 6> m_builtPages;
 };

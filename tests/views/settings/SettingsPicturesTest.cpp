@@ -10,6 +10,8 @@
 #include <QLayout>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace settingsview;
 
 namespace {
@@ -66,6 +68,32 @@ TEST(SettingsPicturesTest, EachTabLightAndDark)
             else
                 EXPECT_GT(lightness, 150);
         }
+    }
+}
+
+TEST(SettingsPicturesTest, ProblemLinesLightAndDark)
+{
+    const QString folder = QStringLiteral(CORVANTA_BINARY_DIR "/pictures");
+    QDir().mkpath(folder);
+    for (const bool dark : { false, true }) {
+        SettingsViewFixture fixture(R"({"showCPU": true})");
+        fixture.loginItem.failure
+            = QStringLiteral("Could not write /home/someone/.config/autostart/com.corvanta.app.desktop: No space left on device");
+        SettingsView* view = fixture.makeView();
+        AppAppearance::apply(view, dark ? AppTheme::dark : AppTheme::light);
+        view->setAutoFillBackground(true);
+        testing::internal::CaptureStdout();
+        fixture.settings->launchAtLogin = true;
+        ASSERT_EQ(::chmod(QFile::encodeName(fixture.defaults->filePath()).constData(), 0400), 0);
+        fixture.settings->showCPU = false;
+        testing::internal::GetCapturedStdout();
+        QWidget* problems = view->findChild<QWidget*>(QStringLiteral("settings.problems"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.settings->launchAtLogin.get(); }, 5000));
+        ASSERT_TRUE(problems->isVisible());
+        QCoreApplication::processEvents();
+        const QImage picture = render(view);
+        EXPECT_EQ(problems->geometry().bottom(), view->height() - 1);
+        EXPECT_TRUE(picture.save(folder + "/settings-problems" + (dark ? "-dark" : "-light") + ".png"));
     }
 }
 
