@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "app/DashboardPopover.h"
+#include "app/LeftoverCopies.h"
 #include "app/StandaloneWindow.h"
 #include "common/Console.h"
 #include "platform/NotificationCenter.h"
@@ -168,5 +169,7 @@ int CorvantaApp::main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::requested, &corvanta,
                      [&corvanta](InstanceRequest request) { handleLaterStart(corvanta.delegate(), request); });
     corvanta.launch(QApplication::arguments());
+    // What a save cut short at an earlier run left beside the program's files.
+    LeftoverCopies::removeBeside(LeftoverCopies::ownFiles());
     return app.exec();
 }
