@@ -160,8 +160,9 @@ int CorvantaApp::main(int argc, char* argv[])
     case SingleInstance::Outcome::First: break;
     }
 
-    // Log-out (SIGTERM) and Ctrl+C (SIGINT) end it like "Quit Corvanta", so
-    // everything it holds, the history database first, is closed in order.
+    // Log-out (SIGTERM), Ctrl+C (SIGINT) and a closed terminal (SIGHUP) end
+    // it like "Quit Corvanta", so everything it holds, the history database
+    // first, is closed in order and no save is cut short.
     TerminationSignalNotifier termination;
     CorvantaApp corvanta;
     QObject::connect(&termination, &TerminationSignalNotifier::requested, &corvanta,
