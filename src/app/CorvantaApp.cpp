@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "app/DashboardPopover.h"
+#include "app/LeftoverCopies.h"
 #include "app/StandaloneWindow.h"
 #include "common/Console.h"
 #include "platform/NotificationCenter.h"
@@ -159,8 +160,9 @@ int CorvantaApp::main(int argc, char* argv[])
     case SingleInstance::Outcome::First: break;
     }
 
-    // Log-out (SIGTERM) and Ctrl+C (SIGINT) end it like "Quit Corvanta", so
-    // everything it holds, the history database first, is closed in order.
+    // Log-out (SIGTERM), Ctrl+C (SIGINT) and a closed terminal (SIGHUP) end
+    // it like "Quit Corvanta", so everything it holds, the history database
+    // first, is closed in order and no save is cut short.
     TerminationSignalNotifier termination;
     CorvantaApp corvanta;
     QObject::connect(&termination, &TerminationSignalNotifier::requested, &corvanta,
@@ -168,5 +170,7 @@ int CorvantaApp::main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::requested, &corvanta,
                      [&corvanta](InstanceRequest request) { handleLaterStart(corvanta.delegate(), request); });
     corvanta.launch(QApplication::arguments());
+    // What a save cut short at an earlier run left beside the program's files.
+    LeftoverCopies::removeBeside(LeftoverCopies::ownFiles());
     return app.exec();
 }

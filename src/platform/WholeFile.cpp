@@ -7,7 +7,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <span>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,27 +51,126 @@ QByteArray folderOf(const QByteArray& path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-// A new file beside `target` under a name nothing has, opened for writing:
-// the file's own name (cut where it would make too long a name) and six
-// random letters or digits. Made with 0666 so that the umask applies as it
-// would to any new file.
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kLetterCount = int(sizeof kLetters - 1);
+// A copy's name: the file's own name, a dot, three random letters and three
+// that mark it as a copy.
+constexpr int kRandomLetters = 3;
+constexpr int kMarkLetters = 3;
+constexpr qsizetype kSuffixLength = 1 + kRandomLetters + kMarkLetters;
+// The file's own name is cut where a copy's name would be too long.
+constexpr qsizetype kLongestStem = NAME_MAX - kSuffixLength;
+
+QByteArray nameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The letters that follow from the file's name (as cut) and the random
+// letters of its copy: a name a person gives a file ("defaults.json.backup")
+// has them by chance once in 238,328 times.
+void markLetters(const QByteArray& stem, const char* random, char* mark)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    const auto add = [&hash](char c) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    };
+    for (const char c : stem)
+        add(c);
+    add('.');
+    for (int i = 0; i < kRandomLetters; ++i)
+        add(random[i]);
+    hash ^= hash >> 29;
+    for (int i = 0; i < kMarkLetters; ++i) {
+        mark[i] = kLetters[hash % kLetterCount];
+        hash /= kLetterCount;
+    }
+}
+
+// Whether `entry` is a name a copy of the file named `stem` (as cut) takes.
+bool isCopyName(const QByteArray& stem, const char* entry, size_t length)
+{
+    if (length != size_t(stem.size() + kSuffixLength) || std::memcmp(entry, stem.constData(), size_t(stem.size())) != 0
+        || entry[stem.size()] != '.')
+        return false;
+    const char* letters = entry + stem.size() + 1;
+    for (qsizetype i = 0; i < kSuffixLength - 1; ++i)
+        if (!std::memchr(kLetters, letters[i], kLetterCount))
+            return false;
+    char mark[kMarkLetters];
+    markLetters(stem, letters, mark);
+    return std::memcmp(mark, letters + kRandomLetters, kMarkLetters) == 0;
+}
+
+// A new file beside `target` under a name nothing has, opened for writing
+// and locked, so that nothing takes it for left over while it is written.
+// Made with 0666 so that the umask applies as it would to any new file.
 int createBeside(const QByteArray& target, QByteArray* name)
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static constexpr qsizetype kLongestName = NAME_MAX - 7;
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = target.left(slash + 1);
-    const QByteArray stem = target.mid(slash + 1).left(kLongestName);
+    const QByteArray folder = target.left(target.lastIndexOf('/') + 1);
+    const QByteArray stem = nameOf(target).left(kLongestStem);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray suffix(7, '.');
-        for (qsizetype i = 1; i < suffix.size(); ++i)
-            suffix[i] = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-        *name = folder + stem + suffix;
+        char letters[kRandomLetters + kMarkLetters];
+        for (char& letter : std::span(letters, kRandomLetters))
+            letter = kLetters[QRandomGenerator::global()->bounded(kLetterCount)];
+        markLetters(stem, letters, letters + kRandomLetters);
+        *name = folder + stem + '.' + QByteArray(letters, sizeof letters);
         const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0) {
+            // A file system without locks has the copy's age alone to go by.
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+// The copy `entry` of the folder open as `folder`, if it is left over: a
+// regular file of this user's, unchanged for long enough, and not locked by
+// a write in progress. Only a regular file is opened, never through a link.
+bool removeIfLeftOver(int folder, const char* entry, const timespec& now)
+{
+    const auto leftOver = [&now](const struct stat& file) {
+        return S_ISREG(file.st_mode) && file.st_uid == ::geteuid()
+            && now.tv_sec - file.st_mtim.tv_sec >= WholeFile::kLeftoverMinutes * 60;
+    };
+    struct stat named {};
+    if (::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !leftOver(named))
+        return false;
+    const int fd = ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Still that file, and no write holds it.
+    struct stat opened {};
+    const bool removed = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino
+        && leftOver(opened) && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+        && ::unlinkat(folder, entry, 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// removeLeftovers() for the file `target`, its links already followed.
+int removeLeftoversOf(const QByteArray& target)
+{
+    const QByteArray stem = nameOf(target).left(kLongestStem);
+    if (stem.isEmpty())
+        return 0;
+    DIR* folder = ::opendir(folderOf(target).constData());
+    if (!folder)
+        return 0;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (isCopyName(stem, entry->d_name, std::strlen(entry->d_name))
+            && removeIfLeftOver(::dirfd(folder), entry->d_name, now))
+            ++removed;
+    }
+    ::closedir(folder);
+    return removed;
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -117,6 +222,8 @@ QString WholeFile::write(const QString& path, const QByteArray& bytes, const Opt
     if (exists && ::access(target.constData(), W_OK) != 0)
         return describe(errno);
 
+    // What earlier writes to this name left goes first, and the room it took.
+    removeLeftoversOf(target);
     QByteArray temporary;
     const int fd = createBeside(target, &temporary);
     if (fd < 0)
@@ -151,4 +258,11 @@ QString WholeFile::write(const QString& path, const QByteArray& bytes, const Opt
     }
     flushFolder(folderOf(target));
     return {};
+}
+
+int WholeFile::removeLeftovers(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    return removeLeftoversOf(followLinks(QFile::encodeName(path)));
 }

@@ -17,6 +17,10 @@
 //   removed, and what stood under the name is as it was, byte for byte; where
 //   nothing stood, nothing is left there.
 // - Through a link, the file it leads to is written and the link stays.
+// - A write cut short where nothing can clean up after it (the program killed,
+//   the machine stopped) leaves its new file behind. Such copies are removed
+//   by the next write to the same name (removeLeftovers()), and the program
+//   removes those of its own files at its next start.
 //
 //     if (const QString problem = WholeFile::write(path, bytes); !problem.isEmpty())
 //         showError(problem);
@@ -33,5 +37,19 @@ struct Options {
 
 // Empty when the whole file was written; otherwise why not, in words.
 QString write(const QString& path, const QByteArray& bytes, const Options& options = {});
+
+// A copy that has not changed for this long, and that no write holds, was
+// left by a write that never finished.
+inline constexpr int kLeftoverMinutes = 10;
+
+// Removes the copies that earlier writes to `path` left beside the file (or
+// beside the file a link at `path` leads to). Only what a write of this kind
+// made for this name is taken: a name of the form "<name>.<six letters or
+// digits>" whose letters carry the mark every copy's name carries (so
+// "defaults.json.backup", a copy a person made, stays), a regular file of
+// this user's, never a link, unchanged for kLeftoverMinutes, and not held by
+// a write in progress (a write holds its copy locked until it takes the
+// name). How many went.
+int removeLeftovers(const QString& path);
 
 } // namespace WholeFile

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -31,11 +32,21 @@ QString integrityCheck(const QString& path)
 
 } // namespace
 
-TEST(SignalShutdown, TerminationAndInterruptQuitCleanly)
+// Log-out, Ctrl+C and a closed terminal end the program as its own quit
+// does: history closed whole, preferences whole, a success status.
+TEST(SignalShutdown, TerminationInterruptAndHangUpQuitCleanly)
 {
-    for (const int signalNumber : { SIGTERM, SIGINT }) {
-        SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGINT");
+    const std::pair<int, const char*> signalNumbers[] = { { SIGTERM, "SIGTERM" }, { SIGINT, "SIGINT" },
+                                                          { SIGHUP, "SIGHUP" } };
+    for (const auto& [signalNumber, name] : signalNumbers) {
+        SCOPED_TRACE(name);
         RunningProgram program;
+        // Whatever runs the tests may ignore some of them: the program
+        // leaves an ignored signal so.
+        program.m_process.setChildProcessModifier([] {
+            for (const int number : { SIGTERM, SIGINT, SIGHUP })
+                std::signal(number, SIG_DFL);
+        });
         program.m_process.start();
         ASSERT_TRUE(program.m_process.waitForStarted(5000));
         // Running once its first history row is stored.
@@ -52,5 +63,11 @@ TEST(SignalShutdown, TerminationAndInterruptQuitCleanly)
         // Closed: the write-ahead log was folded back and removed.
         EXPECT_FALSE(QFile::exists(program.databasePath() + QStringLiteral("-wal")));
         EXPECT_EQ(integrityCheck(program.databasePath()), QStringLiteral("ok"));
+        QFile preferences(program.m_home.filePath(QStringLiteral("config/com.corvanta.app/defaults.json")));
+        ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
+        QJsonParseError error {};
+        EXPECT_TRUE(QJsonDocument::fromJson(preferences.readAll(), &error).isObject()) << error.errorString().toStdString();
+        EXPECT_EQ(QDir(program.m_home.filePath(QStringLiteral("config/com.corvanta.app"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList { QStringLiteral("defaults.json") });
     }
 }

@@ -10,11 +10,13 @@
 
 namespace {
 
-constexpr int kSignals[] = { SIGTERM, SIGINT };
+constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
 // The pipe's ends; the handler may only touch what is async-signal-safe.
 int g_pipe[2] = { -1, -1 };
-struct sigaction g_previous[2];
+struct sigaction g_previous[std::size(kSignals)];
+// Which of the signals the handler was installed for.
+bool g_handled[std::size(kSignals)];
 
 extern "C" void onTerminationSignal(int signalNumber)
 {
@@ -36,8 +38,12 @@ TerminationSignalNotifier::TerminationSignalNotifier(QObject* parent)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        ::sigaction(kSignals[i], &action, &g_previous[i]);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        // A signal the program was started with ignored (SIGHUP under
+        // nohup) stays ignored, as whoever started it asked.
+        g_handled[i] = ::sigaction(kSignals[i], nullptr, &g_previous[i]) == 0 && g_previous[i].sa_handler != SIG_IGN
+            && ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
 
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignalNotifier::drain);
@@ -48,7 +54,8 @@ TerminationSignalNotifier::~TerminationSignalNotifier()
     if (!m_notifier)
         return;
     for (size_t i = 0; i < std::size(kSignals); ++i)
-        ::sigaction(kSignals[i], &g_previous[i], nullptr);
+        if (g_handled[i])
+            ::sigaction(kSignals[i], &g_previous[i], nullptr);
     delete m_notifier;
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

@@ -4,10 +4,12 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM (what a session manager sends at log-out) and SIGINT (Ctrl+C
-// in a terminal) into a signal on the event loop, so the program ends the way
-// its own quit does instead of being killed where it stands. The handler only
-// writes one byte into a pipe; the loop reads it and emits requested().
+// Turns SIGTERM (what a session manager sends at log-out), SIGINT (Ctrl+C
+// in a terminal) and SIGHUP (its terminal closed) into a signal on the event
+// loop, so the program ends the way its own quit does instead of being killed
+// where it stands, in the middle of a save perhaps. The handler only writes
+// one byte into a pipe; the loop reads it and emits requested(). A signal
+// that was ignored when the program started (SIGHUP under nohup) is left so.
 //
 // One instance at a time: it installs the handlers when made and restores
 // the earlier ones when destroyed.
@@ -25,7 +27,7 @@ public:
     bool isActive() const { return m_notifier != nullptr; }
 
 signals:
-    // The signal's number: SIGTERM or SIGINT.
+    // The signal's number: SIGTERM, SIGINT or SIGHUP.
     void requested(int signalNumber);
 
 private:
