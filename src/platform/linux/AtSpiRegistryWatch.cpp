@@ -39,19 +39,43 @@ AtSpiRegistryWatch::AtSpiRegistryWatch()
 {
     m_still.setSingleShot(true);
     connect(&m_still, &QTimer::timeout, this, &AtSpiRegistryWatch::tellWatchers);
+    QAccessible::installActivationObserver(this);
 }
 
 void AtSpiRegistryWatch::watch(QObject* context, std::function<void()> arrived)
 {
     m_watchers.push_back({ context, std::move(arrived) });
-    if (m_state == State::unknown)
+    if (QAccessible::isActive())
+        accessibilityActiveChanged(true);
+}
+
+void AtSpiRegistryWatch::accessibilityActiveChanged(bool active)
+{
+    if (!active || m_watchers.empty())
+        return;
+    switch (m_state) {
+    case State::unknown:
         connectToRegistry();
-    else if (m_state == State::unreachable)
-        QTimer::singleShot(0, context, m_watchers.back().arrived);
+        break;
+    case State::connecting:
+        break;
+    case State::watching:
+        askRegisteredEvents();
+        break;
+    case State::unreachable:
+        // Nothing to go by: readers are taken to listen as they connect.
+        m_still.start(0);
+        break;
+    }
 }
 
 void AtSpiRegistryWatch::connectToRegistry()
 {
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        m_state = State::unreachable;
+        m_still.start(0);
+        return;
+    }
     m_state = State::connecting;
     // The session bus names the accessibility bus.
     const QDBusMessage call = QDBusMessage::createMethodCall(
@@ -71,7 +95,7 @@ void AtSpiRegistryWatch::connectToRegistry()
                               QStringLiteral("EventListenerRegistered"), this,
                               SLOT(listenerRegistered(QString,QString)))) {
             m_state = State::unreachable;
-            tellWatchers();
+            m_still.start(0);
             return;
         }
         m_state = State::watching;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
@@ -11,8 +12,9 @@
 // Watches the desktop's accessibility registry (AT-SPI, on the
 // accessibility bus the session bus names) for the listeners that screen
 // readers register, and tells those watching once a reader's listeners have
-// come and held still.
-class AtSpiRegistryWatch final : public QObject {
+// come and held still. Asked while accessibility is on: as it is turned on,
+// the registry is asked whether readers listen already.
+class AtSpiRegistryWatch final : public QObject, public QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     // How long the listeners must hold still: a reader registers some thirty
@@ -22,6 +24,7 @@ public:
     static AtSpiRegistryWatch& instance();
 
     void watch(QObject* context, std::function<void()> arrived);
+    void accessibilityActiveChanged(bool active) override;
 
 private Q_SLOTS:
     void listenerRegistered(const QString& bus, const QString& event);

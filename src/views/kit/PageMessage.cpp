@@ -42,33 +42,24 @@ QList<PageMessage*>& living()
 // keyboard is and what the pages show: what was told before reached no one.
 // A reader that starts asks for notices only once it is up, and presents the
 // window first.
-struct PageMessageReaderWatch final : QAccessible::ActivationObserver {
-    void accessibilityActiveChanged(bool active) override
-    {
-        if (!active || std::exchange(m_watching, true))
+void watchReadersArriving()
+{
+    ScreenReaderListeners::watch(qApp, [] {
+        if (!StandardAccessibility::isReaderConnected())
             return;
-        ScreenReaderListeners::watch(qApp, [] {
-            if (!StandardAccessibility::isReaderConnected())
-                return;
-            StandardAccessibility::sayWhereTheKeyboardIs();
-            for (PageMessage* message : std::as_const(living()))
-                message->readerArrived();
-        });
-    }
-
-private:
-    bool m_watching = false;
-};
+        StandardAccessibility::sayWhereTheKeyboardIs();
+        for (PageMessage* message : std::as_const(living()))
+            message->readerArrived();
+    });
+}
 
 PageMessage::PageMessage(QWidget* page, QWidget* firstStop) : QObject(page), m_page(page)
 {
-    static PageMessageReaderWatch* watch = [] {
-        auto* observer = new PageMessageReaderWatch;
-        QAccessible::installActivationObserver(observer);
-        observer->accessibilityActiveChanged(QAccessible::isActive());
-        return observer;
+    static const bool watching = [] {
+        watchReadersArriving();
+        return true;
     }();
-    Q_UNUSED(watch);
+    Q_UNUSED(watching);
     living().append(this);
     m_tell.setSingleShot(true);
     connect(&m_tell, &QTimer::timeout, this, &PageMessage::tellWhenDue);

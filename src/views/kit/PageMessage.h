@@ -83,7 +83,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend struct PageMessageReaderWatch;
+    friend void watchReadersArriving();
     // Readers began to listen: what the page shows is told.
     void readerArrived();
     void describeStop();

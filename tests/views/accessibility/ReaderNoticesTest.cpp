@@ -12,18 +12,24 @@
 #include "views/incidents/IncidentTimelineView.h"
 #include "views/incidents/TimelineTestSupport.h"
 #include "views/kit/AccessibleElement.h"
+#include "views/kit/AccessibleNotices.h"
 #include "views/kit/ProcessNameLabel.h"
 #include "../../../bench/BusyMachine.h"
 
 #include <QAccessibleInterface>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 // Apart from the other test files of the folder, which are compiled together with this one.
@@ -127,6 +133,168 @@ TEST(ReaderNotices, AWidgetTellsOnlyANewTextAndNothingWhileHidden)
         QAccessible::updateAccessibility(&changed);
     }
     EXPECT_EQ(textNotices(reader).size(), 2u) << listed(reader);
+}
+
+namespace {
+
+// A card that readers read as one element: what is drawn inside it they
+// cannot come to.
+class OneElementCard final : public QWidget, public AccessibleElement {
+public:
+    QString accessibleText() const override { return QStringLiteral("CPU, 38%"); }
+};
+
+// A page of rows, each a label and a check box, as a section of a window is.
+QWidget* pageOfRows(int rows)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    for (int i = 0; i < rows; ++i) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->addWidget(new QLabel(QStringLiteral("Row %1").arg(i)));
+        line->addWidget(new QCheckBox(QStringLiteral("Option %1").arg(i)));
+        column->addWidget(row);
+    }
+    return page;
+}
+
+std::vector<ReaderListening::Event> ofType(const ReaderListening& reader, QAccessible::Event type)
+{
+    std::vector<ReaderListening::Event> found;
+    for (const ReaderListening::Event& event : reader.events())
+        if (event.type == type)
+            found.push_back(event);
+    return found;
+}
+
+} // namespace
+
+// A page that comes or goes is one notice, not one for each of its widgets:
+// readers read what it holds as they come to it. A widget shown or hidden
+// on its own, within what shows, is told; the states of a hidden one, and
+// the texts of one inside an element that stands for it, are not.
+TEST(ReaderNotices, APageThatComesOrGoesIsOneNotice)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* card = new OneElementCard;
+    auto* figure = new QLabel(QStringLiteral("38%"), card);
+    column->addWidget(card);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A reader that connects takes what shows as shown.
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+
+    QWidget* page = pageOfRows(20);
+    auto* option = page->findChild<QCheckBox*>();
+    option->setChecked(true); // built before it shows: nothing is told
+    column->addWidget(page);
+    page->show();
+    EXPECT_EQ(ofType(reader, QAccessible::ObjectShow).size(), 1u) << listed(reader);
+    ASSERT_FALSE(ofType(reader, QAccessible::ObjectShow).empty());
+    EXPECT_EQ(ofType(reader, QAccessible::ObjectShow).front().object, page);
+    EXPECT_TRUE(ofType(reader, QAccessible::StateChanged).empty()) << listed(reader);
+
+    // One row hidden and shown again within the page: told, once each.
+    reader.clear();
+    QWidget* row = option->parentWidget();
+    row->hide();
+    row->show();
+    ASSERT_EQ(reader.count(), 2) << listed(reader);
+    EXPECT_EQ(reader.events()[0].type, QAccessible::ObjectHide);
+    EXPECT_EQ(reader.events()[1].type, QAccessible::ObjectShow);
+    EXPECT_EQ(reader.events()[1].object, row);
+
+    // The page goes: one notice; what changes in it meanwhile tells nothing.
+    reader.clear();
+    page->hide();
+    option->setChecked(false);
+    EXPECT_EQ(reader.count(), 1) << listed(reader);
+    EXPECT_EQ(reader.events()[0].type, QAccessible::ObjectHide);
+    EXPECT_EQ(reader.events()[0].object, page);
+
+    // A window that opens tells of itself, not of each widget in it.
+    reader.clear();
+    std::unique_ptr<QWidget> dialog(pageOfRows(10));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_EQ(ofType(reader, QAccessible::ObjectShow).size(), 1u) << listed(reader);
+    EXPECT_EQ(ofType(reader, QAccessible::ObjectShow).front().object, dialog.get());
+
+    // The figure drawn inside the card is read with the card.
+    reader.clear();
+    figure->setText(QStringLiteral("97%"));
+    EXPECT_TRUE(reader.events().empty()) << listed(reader);
+}
+
+// A figure that follows the sampling, away from the keyboard, is told once
+// in a while: its first change at once, the next ones together once its
+// quiet time is over, with the text it has then, or as soon as the keyboard
+// comes to it. What changes for a step of the user is told at once.
+TEST(ReaderNotices, AFigureThatFollowsTheSamplingIsToldOnceInAWhile)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* figure = new QLabel(QStringLiteral("CPU 10%"));
+    auto* row = new QPushButton(QStringLiteral("compiler, 80%"));
+    auto* other = new QPushButton(QStringLiteral("Refresh"));
+    column->addWidget(figure);
+    column->addWidget(row);
+    column->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+    const auto sampled = [](const std::function<void()>& change) {
+        AccessibleNotices::LiveRefresh following;
+        change();
+    };
+    const auto namesOf = [&reader](const QObject* object) {
+        QStringList names;
+        for (const ReaderListening::Event& event : reader.events())
+            if (event.type == QAccessible::NameChanged && event.object == object)
+                names << event.name;
+        return names;
+    };
+
+    sampled([&] { figure->setText(QStringLiteral("CPU 11%")); });
+    sampled([&] { figure->setText(QStringLiteral("CPU 12%")); });
+    sampled([&] { figure->setText(QStringLiteral("CPU 13%")); });
+    EXPECT_EQ(namesOf(figure), QStringList { QStringLiteral("CPU 11%") }) << listed(reader);
+    AccessibleNotices::tellHeld(); // the quiet time is over
+    EXPECT_EQ(namesOf(figure), (QStringList { QStringLiteral("CPU 11%"), QStringLiteral("CPU 13%") }))
+        << listed(reader);
+    // Back to what readers were told: nothing is news.
+    reader.clear();
+    sampled([&] { figure->setText(QStringLiteral("CPU 14%")); });
+    sampled([&] { figure->setText(QStringLiteral("CPU 13%")); });
+    AccessibleNotices::tellHeld();
+    EXPECT_TRUE(namesOf(figure).isEmpty()) << listed(reader);
+
+    // For a step of the user, at once.
+    figure->setText(QStringLiteral("CPU 15%"));
+    EXPECT_EQ(namesOf(figure), QStringList { QStringLiteral("CPU 15%") }) << listed(reader);
+
+    // The keyboard comes to a row held back: readers hear its figure first.
+    reader.clear();
+    sampled([&] { row->setText(QStringLiteral("compiler, 81%")); });
+    sampled([&] { row->setText(QStringLiteral("compiler, 82%")); });
+    row->setFocus();
+    QStringList order;
+    for (const ReaderListening::Event& event : reader.events())
+        if (event.object == row && (event.type == QAccessible::NameChanged || event.type == QAccessible::Focus))
+            order << QStringLiteral("%1 %2").arg(event.type == QAccessible::Focus ? "focus" : "name", event.name);
+    EXPECT_EQ(order, (QStringList { QStringLiteral("name compiler, 81%"), QStringLiteral("name compiler, 82%"),
+                                    QStringLiteral("focus compiler, 82%") }))
+        << listed(reader);
+    // Where the keyboard is, each change at once.
+    reader.clear();
+    sampled([&] { row->setText(QStringLiteral("compiler, 83%")); });
+    EXPECT_EQ(namesOf(row), QStringList { QStringLiteral("compiler, 83%") }) << listed(reader);
 }
 
 TEST(ReaderNotices, ANameOfMarksAroundNothingIsNoName)
@@ -333,6 +501,68 @@ TEST_F(CenterNotices, ThePagesTellNothingOfWhatTheyWereBuiltWithNorOfHiddenParts
     told.clear();
     for (const ReaderListening::Event& event : textNotices(reader))
         EXPECT_TRUE(told.insert({ event.object.data(), int(event.type) }).second) << listed(reader);
+}
+
+// A step of the keyboard in the sidebar: readers hear the row at once, and
+// the page is built once the step is done, a few notices in all: the page
+// that went, the one that came, and what its loads show. Steps quicker than
+// the program build only the last page, and each row is told.
+TEST_F(CenterNotices, AStepInTheSidebarIsTheRowAtOnceAndThePageInAFewNotices)
+{
+    center.show(monitor);
+    CorvantaCenterView* root = center.rootView();
+    centertest::waitForSection(root->detailView());
+    root->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root->window()));
+    QListWidget* list = root->sidebar()->list();
+    list->setFocus(Qt::TabFocusReason);
+    ReaderListening reader;
+    ASSERT_TRUE(reader.isListening());
+    centertest::settle();
+
+    for (const auto& [key, row] : { std::pair { Qt::Key_Down, "Incidents" }, std::pair { Qt::Key_Down, "History" },
+                                    std::pair { Qt::Key_Down, "Sessions" }, std::pair { Qt::Key_Up, "History" } }) {
+        SCOPED_TRACE(row);
+        reader.clear();
+        QPointer<QWidget> before = root->detailView();
+        QTest::keyClick(list, key);
+        // The row first, with the page still to come.
+        EXPECT_TRUE(root->isBuildPending());
+        const auto focus = ofType(reader, QAccessible::Focus);
+        ASSERT_FALSE(focus.empty()) << listed(reader);
+        EXPECT_EQ(focus.back().name, QString::fromLatin1(row));
+        EXPECT_TRUE(ofType(reader, QAccessible::ObjectShow).empty()) << listed(reader);
+        centertest::waitForChosenSection(root);
+        centertest::waitForSection(root->detailView());
+
+        const auto hides = ofType(reader, QAccessible::ObjectHide);
+        ASSERT_FALSE(hides.empty()) << listed(reader);
+        EXPECT_EQ(hides.front().object, before.data());
+        const auto shows = ofType(reader, QAccessible::ObjectShow);
+        ASSERT_FALSE(shows.empty()) << listed(reader);
+        EXPECT_EQ(shows.front().object, root->detailView());
+        // The page, and what its loads show: none of its widgets one by one
+        // (each step of a page told widget by widget was forty and more).
+        EXPECT_LE(shows.size(), 4u) << listed(reader);
+        EXPECT_LE(hides.size(), 4u) << listed(reader);
+        EXPECT_LE(reader.count(), 20) << listed(reader);
+    }
+
+    // Three steps before the program comes round to building: the last page
+    // alone is built, and every row was told.
+    reader.clear();
+    const int builds = root->detailBuildCount();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    centertest::waitForChosenSection(root);
+    EXPECT_EQ(root->detailBuildCount(), builds + 1);
+    EXPECT_EQ(root->shownSection(), CorvantaCenterSection::settings);
+    QStringList rows;
+    for (const auto& focus : ofType(reader, QAccessible::Focus))
+        rows << focus.name;
+    EXPECT_EQ(rows, (QStringList { QStringLiteral("Sessions"), QStringLiteral("Processes"), QStringLiteral("Settings") }))
+        << listed(reader);
 }
 
 } // namespace readernoticestest

@@ -372,7 +372,8 @@ TEST(PageMessageTest, AWindowInTheBackgroundTellsItsMessageOnceItIsActive)
 }
 
 // Readers that connect while a page shows its message (the program started
-// with its window) are told it.
+// with its window, a reader started while it runs) are told it, and where the
+// keyboard is.
 TEST(PageMessageTest, AReaderThatConnectsIsToldWhatThePageShows)
 {
     SectionsWindow sections;
@@ -385,6 +386,20 @@ TEST(PageMessageTest, AReaderThatConnectsIsToldWhatThePageShows)
     const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
     ASSERT_TRUE(sections.waitForTold(1));
     EXPECT_EQ(sections.told(), QStringList { QStringLiteral("No sessions recorded yet.") });
+    // Where the keyboard is, too: a reader that starts presents no more than
+    // the window and the widget that has the keyboard.
+    ASSERT_TRUE(reader.lastFocus());
+    EXPECT_EQ(reader.lastFocus()->object, sections.sidebar);
+
+    // A reader that begins to listen later (one started after another, or
+    // again) hears it all the same: what was told before reached no one.
+    reader.clear();
+    QAccessible::setActive(false);
+    QAccessible::setActive(true);
+    ASSERT_TRUE(sections.waitForTold(2));
+    EXPECT_EQ(sections.told().last(), QStringLiteral("No sessions recorded yet."));
+    ASSERT_TRUE(reader.lastFocus());
+    EXPECT_EQ(reader.lastFocus()->object, sections.sidebar);
 }
 
 // Messages of one window that are due together (the cards of a page as it
