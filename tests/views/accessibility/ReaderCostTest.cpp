@@ -156,6 +156,9 @@ TEST_F(ReaderCostTest, DashboardTellsOnlyChangedFiguresAndNothingWhileClosed)
         publishSteady(monitor);
         ReaderListening reader;
         ASSERT_TRUE(reader.isListening());
+        // What a reader that connects is told: where the keyboard is.
+        settle();
+        reader.clear();
 
         monitor.publish(readings());
         settle();
