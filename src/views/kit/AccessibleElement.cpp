@@ -1,6 +1,7 @@
 #include "views/kit/AccessibleElement.h"
 
 #include "views/kit/AccessibleText.h"
+#include "views/kit/ShownChildrenAccessible.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -100,10 +101,10 @@ private:
 };
 
 // The interface of every widget that is an AccessibleElement.
-class ElementInterface final : public QAccessibleWidget {
+class ElementInterface final : public ShownChildrenAccessible {
 public:
     ElementInterface(QWidget* widget, AccessibleElement* element)
-        : QAccessibleWidget(widget, element->accessibleRole()), m_element(element)
+        : ShownChildrenAccessible(widget, element->accessibleRole()), m_element(element)
     {
     }
     ~ElementInterface() override
@@ -158,7 +159,7 @@ public:
         if (m_element->accessibleCombinesChildren())
             return 0;
         const int items = m_element->accessibleItemCount();
-        return items > 0 ? items : QAccessibleWidget::childCount();
+        return items > 0 ? items : ShownChildrenAccessible::childCount();
     }
 
     QAccessibleInterface* child(int index) const override
@@ -166,7 +167,7 @@ public:
         if (m_element->accessibleCombinesChildren() || index < 0)
             return nullptr;
         if (m_element->accessibleItemCount() == 0)
-            return QAccessibleWidget::child(index);
+            return ShownChildrenAccessible::child(index);
         if (index >= m_element->accessibleItemCount())
             return nullptr;
         auto found = m_items.constFind(index);
@@ -180,7 +181,7 @@ public:
         if (m_element->accessibleCombinesChildren() || !child)
             return -1;
         if (m_element->accessibleItemCount() == 0)
-            return QAccessibleWidget::indexOfChild(child);
+            return ShownChildrenAccessible::indexOfChild(child);
         for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
             if (QAccessible::accessibleInterface(it.value()) == child)
                 return it.key();

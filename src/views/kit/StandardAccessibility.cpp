@@ -6,6 +6,7 @@
 #include "views/kit/ContentButton.h"
 #include "views/kit/PopUpPicker.h"
 #include "views/kit/RowFollowingTableAccessible.h"
+#include "views/kit/ShownChildrenAccessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -144,11 +145,11 @@ private:
 // of the same attributes: Qt's answers an empty run at each offset, and a
 // reader that reads the text run by run then drops its last character.
 // A field that hides what is typed in it gives none of its text away.
-class LineEditAccessible final : public QAccessibleWidget,
+class LineEditAccessible final : public ShownChildrenAccessible,
                                  public QAccessibleTextInterface,
                                  public QAccessibleEditableTextInterface {
 public:
-    explicit LineEditAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) { }
+    explicit LineEditAccessible(QLineEdit* field) : ShownChildrenAccessible(field, QAccessible::EditableText) { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -476,9 +477,9 @@ std::optional<QAccessible::Role> windowRole(const QWidget* widget)
 // as the widget, and a widget made on its own is often put into a window
 // afterwards (a row built before its list takes it): from then on it is an
 // ordinary part of that window, as Qt's own interface for it would be.
-class OwnWidgetAccessible final : public QAccessibleWidget {
+class OwnWidgetAccessible final : public ShownChildrenAccessible {
 public:
-    explicit OwnWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) { }
+    explicit OwnWidgetAccessible(QWidget* widget) : ShownChildrenAccessible(widget, QAccessible::Client) { }
     QAccessible::Role role() const override { return windowRole(widget()).value_or(QAccessible::Client); }
 };
 
@@ -560,6 +561,9 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
     // "layered pane" around it each time the focus enters it.
     if (className == QLatin1String("QStackedWidget"))
         return new StackAccessible(static_cast<QStackedWidget*>(widget));
+    // A splitter offers its handles: the first is always hidden.
+    if (className == QLatin1String("QSplitter"))
+        return new ShownChildrenAccessible(widget, QAccessible::Splitter);
     if (className == QLatin1String("QTableView") && widget->property(cellsFollowRowsProperty).toBool())
         return new RowFollowingTableAccessible(static_cast<QTableView*>(widget));
     if (className == QLatin1String("QLineEdit"))
@@ -573,6 +577,12 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
     if (widget->isWindow() && className == QLatin1String(widget->metaObject()->className())
         && isOwnPlainWidget(widget) && !dynamic_cast<AccessibleElement*>(widget) && windowRole(widget))
         return new OwnWidgetAccessible(widget);
+    // A plain container (a QWidget, or one of ours made straight on it):
+    // what it holds that is hidden is not on screen, and readers get none of
+    // it. Asked for QWidget last, after every class of the widget's own.
+    if (className == QLatin1String("QWidget") && !widget->isWindow() && !dynamic_cast<AccessibleElement*>(widget)
+        && (widget->metaObject() == &QWidget::staticMetaObject || isOwnPlainWidget(widget)))
+        return new ShownChildrenAccessible(widget, QAccessible::Client);
     return nullptr;
 }
 
