@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/kit/AccessibleElement.h"
 #include "views/kit/ViewTheme.h"
 
 #include <QWidget>
@@ -27,8 +28,9 @@ private:
     qreal m_radius;
 };
 
-// A shipped symbol drawn in one colour, centred in a fixed box.
-class HistorySymbol : public QWidget {
+// A shipped symbol drawn in one colour, centred in a fixed box. It stands
+// beside a text that says what it shows: readers leave it out.
+class HistorySymbol : public QWidget, public DecorativeElement {
     Q_OBJECT
 public:
     HistorySymbol(const QString& name, const ViewColor& color, qreal points, QWidget* parent = nullptr);

@@ -65,6 +65,13 @@ void SessionBanner::setSession(const RecordingSession& session)
     // Readers get the name alone, without the marks that set it off.
     m_title->setText(HistoryPresentation::bannerTitle(session));
     m_detail->setText(HistoryPresentation::bannerDetail(session));
+    // Its name is its title: readers that keep names learn the new one.
+    AccessibleElements::textChanged(this);
+}
+
+QString SessionBanner::accessibleText() const
+{
+    return m_title->text();
 }
 
 QString SessionBanner::titleText() const

@@ -9,10 +9,12 @@
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -258,6 +260,83 @@ void appendPlainLines(QTextFrame* frame, QStringList& lines)
     }
 }
 
+// A copy's plain text: the lines of its blocks and tables.
+QString plainText(const QTextDocumentFragment& fragment)
+{
+    QTextDocument document;
+    QTextCursor(&document).insertFragment(fragment);
+    QStringList lines;
+    appendPlainLines(document.rootFrame(), lines);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The selection of `cursor` on `document` as a copy carries it: what is
+// selected and nothing more.
+QTextDocumentFragment selectedFragment(const QTextDocument& document, const QTextCursor& cursor)
+{
+    const QTextDocumentFragment fragment(cursor);
+    // Qt's copy of a selection whose text starts within a list item, past
+    // the document's start, puts an empty paragraph before the item to hold
+    // its list: the copy would start with a line feed (and an empty
+    // paragraph) that was never selected. Only a selection that starts with
+    // a paragraph's end starts with one of its own.
+    const int start = cursor.selectionStart();
+    if (cursor.hasComplexSelection() || start == 0 || !document.findBlock(start).textList()
+        || document.characterAt(start) == QChar::ParagraphSeparator)
+        return fragment;
+    QString text = plainText(fragment);
+    if (!text.startsWith(QLatin1Char('\n')))
+        return fragment;
+    text.remove(0, 1);
+    // The selection alone, with its formats: a copy of the document with
+    // what lies before and after it taken out.
+    const std::unique_ptr<QTextDocument> alone(document.clone());
+    QTextCursor trim(alone.get());
+    trim.setPosition(cursor.selectionEnd());
+    trim.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    trim.removeSelectedText();
+    trim.setPosition(0);
+    trim.setPosition(start, QTextCursor::KeepAnchor);
+    trim.removeSelectedText();
+    QTextDocumentFragment trimmed(alone.get());
+    // Where taking out moved more than it should (a table next to the
+    // selection), the selected text at least.
+    return plainText(trimmed) == text ? trimmed : QTextDocumentFragment::fromPlainText(text);
+}
+
+// The mark a list item is drawn with, as text: a task's box, a bullet, or
+// the item's number with what its list puts around it.
+QString itemMark(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    if (!list)
+        return {};
+    switch (block.blockFormat().marker()) {
+    case QTextBlockFormat::MarkerType::Unchecked: return QStringLiteral("\u2610");
+    case QTextBlockFormat::MarkerType::Checked: return QStringLiteral("\u2612");
+    case QTextBlockFormat::MarkerType::NoMarker: break;
+    }
+    switch (list->format().style()) {
+    case QTextListFormat::ListDisc: return QStringLiteral("\u2022");
+    case QTextListFormat::ListCircle: return QStringLiteral("\u25E6");
+    case QTextListFormat::ListSquare: return QStringLiteral("\u25AA");
+    default: return list->itemText(block);
+    }
+}
+
+// `cursor`'s selection on `copy`, a clone of the document it selects in,
+// its end moved by `endShift`.
+QTextCursor sameSelection(QTextDocument* copy, const QTextCursor& cursor, int endShift = 0)
+{
+    QTextCursor on(copy);
+    on.setPosition(cursor.selectionStart());
+    on.setPosition(cursor.selectionEnd() + endShift, QTextCursor::KeepAnchor);
+    return on;
+}
+
+// How far a list within a list stands in from its outer list in a plain copy.
+constexpr int kPlainListIndent = 4;
+
 } // namespace
 
 AnswerDocument::AnswerDocument(QObject* parent) : QTextDocument(parent)
@@ -429,51 +508,54 @@ QStringList AnswerDocument::blockTexts() const
 {
     QStringList texts;
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
-        if (const QTextList* list = block.textList())
-            texts.append(list->itemText(block) + QLatin1Char(' ') + block.text());
+        if (block.textList())
+            texts.append(itemMark(block) + QLatin1Char(' ') + block.text());
         else
             texts.append(block.text());
     }
     return texts;
 }
 
-QTextDocumentFragment AnswerDocument::selection(const QTextCursor& cursor) const
+AnswerDocument::Copy AnswerDocument::copy(const QTextCursor& cursor) const
 {
-    const QTextDocumentFragment fragment(cursor);
-    // Qt's copy of a selection whose text starts within a list item, past
-    // the document's start, puts an empty paragraph before the item to hold
-    // its list: the copy would start with a line feed (and an empty
-    // paragraph) that was never selected. Only a selection that starts with
-    // a paragraph's end starts with one of its own.
-    const int start = cursor.selectionStart();
-    if (cursor.hasComplexSelection() || start == 0 || !findBlock(start).textList()
-        || characterAt(start) == QChar::ParagraphSeparator)
-        return fragment;
-    QString text = plainText(fragment);
-    if (!text.startsWith(QLatin1Char('\n')))
-        return fragment;
-    text.remove(0, 1);
-    // The selection alone, with its formats: a copy of the document with
-    // what lies before and after it taken out.
-    const std::unique_ptr<QTextDocument> alone(clone());
-    QTextCursor trim(alone.get());
-    trim.setPosition(cursor.selectionEnd());
-    trim.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    trim.removeSelectedText();
-    trim.setPosition(0);
-    trim.setPosition(start, QTextCursor::KeepAnchor);
-    trim.removeSelectedText();
-    QTextDocumentFragment trimmed(alone.get());
-    // Where taking out moved more than it should (a table next to the
-    // selection), the selected text at least.
-    return plainText(trimmed) == text ? trimmed : QTextDocumentFragment::fromPlainText(text);
-}
+    Copy copy;
+    const std::unique_ptr<QTextDocument> marked(clone());
+    // Formatted: the blocks without the room between lines that the answer
+    // is drawn with (other programs read it as a height of their own).
+    QTextCursor edit(marked.get());
+    for (QTextBlock block = marked->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(QTextFormat::LineHeight) && !format.hasProperty(QTextFormat::LineHeightType))
+            continue;
+        format.clearProperty(QTextFormat::LineHeight);
+        format.clearProperty(QTextFormat::LineHeightType);
+        edit.setPosition(block.position());
+        edit.setBlockFormat(format);
+    }
+    copy.html = selectedFragment(*marked, sameSelection(marked.get(), cursor)).toHtml();
 
-QString AnswerDocument::plainText(const QTextDocumentFragment& fragment)
-{
-    QTextDocument document;
-    QTextCursor(&document).insertFragment(fragment);
-    QStringList lines;
-    appendPlainLines(document.rootFrame(), lines);
-    return lines.join(QLatin1Char('\n'));
+    // Plain: the marks of the list items whose beginnings are selected, as
+    // text in front of them. A selection of table cells holds no list item.
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    QList<QTextBlock> items;
+    int outermost = std::numeric_limits<int>::max();
+    if (!cursor.hasComplexSelection()) {
+        for (QTextBlock block = findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
+            if (block.position() >= start && block.textList()) {
+                items.append(block);
+                outermost = std::min(outermost, block.textList()->format().indent());
+            }
+        }
+    }
+    int added = 0;
+    for (auto it = items.crbegin(); it != items.crend(); ++it) {
+        const QString mark = QString(kPlainListIndent * (it->textList()->format().indent() - outermost), QLatin1Char(' '))
+            + itemMark(*it) + QLatin1Char(' ');
+        edit.setPosition(it->position());
+        edit.insertText(mark);
+        added += int(mark.size());
+    }
+    copy.text = plainText(selectedFragment(*marked, sameSelection(marked.get(), cursor, added)));
+    return copy;
 }

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 
 class QTextCursor;
 
@@ -22,16 +21,29 @@ public:
 
     void setAnswer(const QString& markdown);
     // The text of each block as drawn, in order (table cells one by one),
-    // with a list item's number in front of it as drawn.
+    // with a list item's mark in front of it as drawn.
     QStringList blockTexts() const;
-    // The selection of `cursor` (on this document) as a copy carries it:
+    // What a copy of the selection of `cursor` (on this document) carries:
     // what is selected and nothing more, also where it starts within a
     // list item.
-    QTextDocumentFragment selection(const QTextCursor& cursor) const;
-    // A copy's plain text: each block on a line of its own, one line break
+    //
+    // The plain text has each block on a line of its own, one line break
     // between two blocks of any kind, and each row of a table on one line,
-    // its cells separated by tabs.
-    static QString plainText(const QTextDocumentFragment& fragment);
+    // its cells separated by tabs. A list item whose beginning the selection
+    // holds, from the line before it or from its first character on, starts
+    // with its mark as drawn: "• ", "1. ", or a box for a task; an item that
+    // the selection starts within has none. An item of a list within a list
+    // is indented by four spaces a level deeper than the outermost item
+    // copied.
+    //
+    // The formatted text leaves out the room between lines that this
+    // document gives every block, which other programs would read as a line
+    // height of their own.
+    struct Copy {
+        QString text;
+        QString html;
+    };
+    Copy copy(const QTextCursor& cursor) const;
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

@@ -233,10 +233,10 @@ void AnswerTextView::wheelEvent(QWheelEvent* event)
 
 QMimeData* AnswerTextView::createMimeDataFromSelection() const
 {
-    const QTextDocumentFragment selected = m_document->selection(textCursor());
+    const AnswerDocument::Copy selected = m_document->copy(textCursor());
     auto* data = new QMimeData;
-    data->setText(AnswerDocument::plainText(selected));
-    data->setHtml(selected.toHtml());
+    data->setText(selected.text);
+    data->setHtml(selected.html);
     return data;
 }
 

@@ -108,6 +108,10 @@ void collect(const AccessibleNode& node, const QString& path, std::vector<Fault>
     static const QList<QAccessible::Role> containers { QAccessible::Client, QAccessible::Grouping, QAccessible::Pane,
                                                        QAccessible::Window,
                                                        QAccessible::PageTabList, QAccessible::ScrollBar };
+    // A notice is read as its role and its name first: without a name, the
+    // role is said alone before what it holds.
+    if ((node.role == QAccessible::Notification || node.role == QAccessible::AlertMessage) && node.name.isEmpty())
+        faults.push_back({ here, QStringLiteral("a notice with no name") });
     if (node.children.empty()) {
         if (node.role == QAccessible::Client && !node.className.startsWith(QLatin1Char('Q')))
             faults.push_back({ here, QStringLiteral("a painted leaf with no role of its own") });

@@ -46,8 +46,9 @@ struct Fault {
 };
 // Nodes that a listener cannot make sense of: a leaf with no name that is
 // not a container (Client, Grouping, Pane, Window), a static text with
-// no name, and a "Client" leaf of a class of our own (a painted widget with
-// no interface of its own; a plain empty QWidget is a silent spacer).
+// no name, a "Client" leaf of a class of our own (a painted widget with
+// no interface of its own; a plain empty QWidget is a silent spacer), and a
+// notice or alert with no name (read as its role alone).
 std::vector<Fault> unreadable(const AccessibleNode& root);
 QString describe(const std::vector<Fault>& faults);
 

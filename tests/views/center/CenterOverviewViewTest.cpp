@@ -4,9 +4,11 @@
 #include "views/center/CenterStatusCapsule.h"
 #include "views/center/CorvantaCenterNavigationModel.h"
 #include "views/center/CorvantaCenterOverviewView.h"
+#include "views/center/CorvantaCenterView.h"
 #include "views/center/CenterSectionHeader.h"
 #include "views/center/CenterSidebar.h"
 #include "views/center/overview/CenterRecentIncidentsCard.h"
+#include "views/center/overview/CenterTopProcessesSection.h"
 #include "views/center/overview/CenterWeeklyHealthCard.h"
 #include "views/kit/AccessibleText.h"
 #include "views/kit/ShrinkToFitLabel.h"
@@ -17,6 +19,7 @@
 #include "support/FullDisk.h"
 #include "support/HandWrittenHistory.h"
 #include "support/TextCuts.h"
+#include "support/ViewPictures.h"
 #include "support/WrappedTexts.h"
 
 #include <QApplication>
@@ -895,3 +898,89 @@ TEST(CenterMetricCardLayout, TheDetailTakesAtMostTwoLinesAndTheCardHoldsThem)
 }
 
 } // namespace
+
+// While the week's report loads (held back here, as a busy machine holds it)
+// the overview looks as it will once it has come: each metric card shows
+// its least height whole, nothing cuts into it, and the weekly health card
+// keeps the room of its score, so that nothing below it moves as the report
+// comes. On the Center's pane at the window's least width, on a 1024-point
+// screen, at a doubled scale on it (512 points), and wide; with no
+// incident, one, and three beside it.
+TEST_F(CenterOverviewViewTest, NothingMovesOrIsCutWhenTheWeeklyReportComes)
+{
+    // A whole card in its place: as high as its least height at least, and
+    // inside the grid and the column that hold it.
+    const auto wholeCards = [](const CorvantaCenterOverviewView& view) {
+        const QWidget* column = view.findChild<QWidget*>(QStringLiteral("center.overview.column"));
+        QStringList cut;
+        for (const CenterMetricCard* card : view.metricCards()) {
+            const QRect at(card->mapTo(column, QPoint(0, 0)), card->size());
+            const QWidget* grid = card->parentWidget();
+            const QRect gridAt(grid->mapTo(column, QPoint(0, 0)), grid->size());
+            if (at.height() < CenterMetricCard::minimumCardHeight || !gridAt.contains(at) || !column->rect().contains(at))
+                cut << card->objectName() + QStringLiteral(" at ") + QString::number(at.y()) + QStringLiteral(", ")
+                        + QString::number(at.height()) + QStringLiteral(" high, grid ") + QString::number(gridAt.height());
+        }
+        return cut;
+    };
+    // Where everything under the weekly health card's row stands.
+    const auto below = [](const CorvantaCenterOverviewView& view) {
+        const QWidget* column = view.findChild<QWidget*>(QStringLiteral("center.overview.column"));
+        const QWidget* row = view.findChild<QWidget*>(QStringLiteral("center.overview.summaryRow"));
+        return std::pair { row->mapTo(column, QPoint(0, row->height())).y(),
+                           view.topProcessesSection()->mapTo(column, QPoint(0, 0)).y() };
+    };
+    const int panes[] = { CorvantaCenterView::minimumContentSize.width() - CenterSidebar::idealColumnWidth - 1,
+                          1024 - CenterSidebar::idealColumnWidth - 1, 512 - CenterSidebar::idealColumnWidth - 1, 1400 };
+    int stored = 0;
+    for (const int incidents : { 0, 1, 3 }) {
+        seed().begin();
+        for (; stored < incidents; ++stored) {
+            testsupport::SeedIncident incident;
+            incident.startedAt = kNow - 3600 * (stored + 1);
+            incident.endedAt = incident.startedAt + 300;
+            seed().incident(incident);
+        }
+        seed().commit();
+        for (const int pane : panes) {
+            SCOPED_TRACE(std::to_string(incidents) + " incidents, a pane " + std::to_string(pane) + " wide");
+            auto view = makeView();
+            view->resize(pane, 600);
+            Gate reportGate;
+            view->model().setReportSource(
+                [gate = reportGate.semaphore](DatabaseManager& database, const CenterOverviewModel::MonitorState& state) {
+                    gate->acquire();
+                    return CenterOverviewModel::loadWeeklyReport(database, state);
+                });
+            // Nothing has come yet.
+            auto poolGate = blockPool();
+            view->show();
+            settle();
+            EXPECT_EQ(wholeCards(*view), QStringList());
+            // The incidents have come; the report has not.
+            QSignalSpy incidentsLoaded(&view->model(), &CenterOverviewModel::incidentsLoaded);
+            m_pool.setMaxThreadCount(2);
+            poolGate->release();
+            ASSERT_TRUE(incidentsLoaded.wait(10'000));
+            settle();
+            ASSERT_FALSE(view->weeklyHealthCard()->report());
+            EXPECT_EQ(wholeCards(*view), QStringList());
+            const auto loading = below(*view);
+            QWidget* row = view->findChild<QWidget*>(QStringLiteral("center.overview.summaryRow"));
+            const bool pictured = incidents == 1 && pane == panes[0];
+            if (pictured)
+                testsupport::renderPicture(row, QStringLiteral("center-overview-summary-loading"));
+
+            reportGate.release();
+            waitLoaded(view->model());
+            settle();
+            ASSERT_TRUE(view->weeklyHealthCard()->report());
+            EXPECT_EQ(wholeCards(*view), QStringList());
+            EXPECT_EQ(below(*view), loading) << "the row's end and the top processes";
+            if (pictured)
+                testsupport::renderPicture(row, QStringLiteral("center-overview-summary-loaded"));
+            m_pool.waitForDone();
+            m_pool.setMaxThreadCount(QThread::idealThreadCount());
+        }
+    }
+}

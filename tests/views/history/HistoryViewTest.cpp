@@ -1069,6 +1069,8 @@ TEST(HistorySessionNames, AreShownOnOneLineSetOffAndLeftAligned)
         SessionBanner banner;
         banner.setSession(session);
         EXPECT_EQ(ProcessNameText::forReaders(banner.titleText()), QStringLiteral("Viewing: ") + ProcessNameText::oneLine(name));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&banner)->text(QAccessible::Name),
+                  QStringLiteral("Viewing: ") + ProcessNameText::oneLine(name));
         EXPECT_FALSE(banner.titleText().contains(QChar(0x202E)));
     }
 }
@@ -1106,8 +1108,16 @@ TEST_F(HistoryViewTest, ASessionRowIsReadWithItsFiguresAndChoosingItKeepsTheKeyb
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(banner->titleText(), QStringLiteral("Viewing: \u2068Night run\u2069"));
     EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("Night run")));
-    // The banner is a notice, read by its texts.
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(banner)->role(), QAccessible::Notification);
+    // The banner is a notice named by its title, which readers then leave
+    // out of the texts that follow: said once, the line under it after it.
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(banner);
+    EXPECT_EQ(notice->role(), QAccessible::Notification);
+    EXPECT_EQ(notice->text(QAccessible::Name), QStringLiteral("Viewing: Night run"));
+    QStringList texts;
+    for (int i = 0; i < notice->childCount(); ++i)
+        if (notice->child(i)->role() == QAccessible::StaticText)
+            texts << notice->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(texts, (QStringList { QStringLiteral("Viewing: Night run"), banner->detailText() }));
 
     // Keypad Enter chooses a session without samples: the keyboard goes to
     // the way back above the empty text, and comes back to its row.
@@ -1119,6 +1129,7 @@ TEST_F(HistoryViewTest, ASessionRowIsReadWithItsFiguresAndChoosingItKeepsTheKeyb
     auto* emptyBanner = page()->findChild<SessionBanner*>();
     ASSERT_TRUE(emptyBanner);
     EXPECT_EQ(QApplication::focusWidget(), emptyBanner->backButton());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(emptyBanner)->text(QAccessible::Name), QStringLiteral("Viewing: Empty"));
     QTest::keyClick(emptyBanner->backButton(), Qt::Key_Space);
     view.model().waitForLoad();
     EXPECT_EQ(page()->objectName(), QStringLiteral("history.scroll"));
@@ -1297,6 +1308,7 @@ TEST(HistoryLongNames, KeepToTheViewWithTheWholeNameInTheToolTipAndForReaders)
             ASSERT_TRUE(title);
             const QString whole = QStringLiteral("Viewing: ") + name;
             EXPECT_EQ(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name), whole);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(banner)->text(QAccessible::Name), whole);
             if (name == plain) {
                 EXPECT_EQ(title->currentFit().lines.size(), 1);
                 EXPECT_FALSE(title->currentFit().truncated);

@@ -57,6 +57,41 @@ std::optional<MarkPlace> markPlace(const QImage& image, const QTextDocument& doc
     return MarkPlace { (top + bottom + 1) / 2.0 - baseline, bottom - top + 1 };
 }
 
+// Where a text first stands in the view's document: its first character,
+// and the place after its last.
+int startOf(const AnswerTextView& view, const char* text)
+{
+    return int(view.document()->find(QString::fromUtf8(text)).selectionStart());
+}
+int endOf(const AnswerTextView& view, const char* text)
+{
+    return int(view.document()->find(QString::fromUtf8(text)).selectionEnd());
+}
+
+// What the clipboard holds once the view has copied the text from `anchor`
+// to `position`.
+const QMimeData* copyOf(AnswerTextView& view, int anchor, int position)
+{
+    QTextCursor selection(view.document());
+    selection.setPosition(anchor);
+    selection.setPosition(position, QTextCursor::KeepAnchor);
+    view.setTextCursor(selection);
+    QGuiApplication::clipboard()->clear();
+    view.copy();
+    return QGuiApplication::clipboard()->mimeData();
+}
+
+// What the clipboard holds after Ctrl+A and Ctrl+C on the view, shown.
+const QMimeData* copyOfAll(AnswerTextView& view)
+{
+    view.show();
+    view.setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->mimeData();
+}
+
 } // namespace
 
 TEST(AnswerDocument, ListMarksSitAlikeOnLinesWithAndWithoutInlineCode)
@@ -234,9 +269,6 @@ TEST(AnswerDocument, ACopyHoldsTheSelectionAloneAlsoFromAListItem)
     AnswerTextView view(QStringLiteral("Intro with **bold**.\n\n"
                                        "- First bullet with **bold**\n- Second bullet\n\n"
                                        "3. Third step\n4. Fourth step\n\nThe end."));
-    const QTextDocument& document = *view.document();
-    const auto at = [&](const char* text) { return int(document.find(QString::fromUtf8(text)).selectionStart()); };
-    const auto endOf = [&](const char* text) { return int(document.find(QString::fromUtf8(text)).selectionEnd()); };
     const struct {
         const char* what;
         int from;
@@ -244,38 +276,39 @@ TEST(AnswerDocument, ACopyHoldsTheSelectionAloneAlsoFromAListItem)
         QString copied;
         bool list; // the formatted copy holds a bullet item
     } cases[] = {
-        { "a bullet item", at("First bullet"), endOf("First bullet with bold"), QStringLiteral("First bullet with bold"), true },
-        { "a numbered item", at("Fourth step"), endOf("Fourth step"), QStringLiteral("Fourth step"), false },
-        { "within an item", at("bullet with"), endOf("bullet with"), QStringLiteral("bullet with"), true },
-        { "across two items", at("bullet with"), endOf("Second"), QStringLiteral("bullet with bold\nSecond"), true },
+        // A selection that takes an item's beginning takes its mark.
+        { "a bullet item", startOf(view, "First bullet"), endOf(view, "First bullet with bold"),
+          QStringLiteral("• First bullet with bold"), true },
+        { "a numbered item", startOf(view, "Fourth step"), endOf(view, "Fourth step"), QStringLiteral("Fourth step"),
+          false },
+        { "within an item", startOf(view, "bullet with"), endOf(view, "bullet with"), QStringLiteral("bullet with"), true },
+        { "across two items", startOf(view, "bullet with"), endOf(view, "Second"),
+          QStringLiteral("bullet with bold\n• Second"), true },
         // A numbered item's number is part of its text.
-        { "from a bullet item into a numbered one", at("Second bullet"), endOf("Third"),
-          QStringLiteral("Second bullet\n3. Third"), true },
-        { "from a numbered item into a paragraph", endOf("Fourth "), endOf("The end"),
+        { "from a bullet item into a numbered one", startOf(view, "Second bullet"), endOf(view, "Third"),
+          QStringLiteral("• Second bullet\n3. Third"), true },
+        { "from a numbered item into a paragraph", endOf(view, "Fourth "), endOf(view, "The end"),
           QStringLiteral("step\nThe end"), false },
-        { "from a paragraph into an item", at("bold."), endOf("First"), QStringLiteral("bold.\nFirst"), true },
-        { "a paragraph's end and an item", endOf("bold."), endOf("First"), QStringLiteral("\nFirst"), true },
-        { "a paragraph", at("Intro"), endOf("bold."), QStringLiteral("Intro with bold."), false },
+        { "from a paragraph into an item", startOf(view, "bold."), endOf(view, "First"), QStringLiteral("bold.\n• First"),
+          true },
+        { "a paragraph's end and an item", endOf(view, "bold."), endOf(view, "First"), QStringLiteral("\n• First"),
+          true },
+        { "a paragraph", startOf(view, "Intro"), endOf(view, "bold."), QStringLiteral("Intro with bold."), false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_GE(c.from, 0);
         ASSERT_GT(c.to, c.from);
-        QTextCursor selection(view.document());
-        selection.setPosition(c.from);
-        selection.setPosition(c.to, QTextCursor::KeepAnchor);
-        view.setTextCursor(selection);
-        QGuiApplication::clipboard()->clear();
-        view.copy();
-        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
-        ASSERT_TRUE(copied);
-        EXPECT_EQ(copied->text(), c.copied);
-        // Formatted, the same text: a pasted copy holds no empty paragraph
-        // the selection did not have, and a list item stays one.
+        const QMimeData* copy = copyOf(view, c.from, c.to);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->text(), c.copied);
+        // Formatted, the same text (its marks those of its lists): a pasted
+        // copy holds no empty paragraph the selection did not have, and a
+        // list item stays one.
         QTextDocument pasted;
-        pasted.setHtml(copied->html());
-        EXPECT_EQ(pasted.toPlainText(), c.copied) << copied->html().toStdString();
-        EXPECT_EQ(copied->html().contains(QStringLiteral("<li")), c.list);
+        pasted.setHtml(copy->html());
+        EXPECT_EQ(pasted.toPlainText(), QString(c.copied).remove(QStringLiteral("• "))) << copy->html().toStdString();
+        EXPECT_EQ(copy->html().contains(QStringLiteral("<li")), c.list);
     }
 }
 
@@ -300,8 +333,8 @@ TEST(AnswerDocument, APlainCopyKeepsEachTableRowOnOneLineAndSeparatesBlocksAlike
           QStringLiteral("## Heading\n\nA paragraph with **bold**.\n\n- First item\n- Second item\n\n"
                          "```\nlet load = 42;\nlet other = 1;\n```\n\n")
               + table + QStringLiteral("\n\n1. First step\n2. Second step\n\n> A quoted line"),
-          QStringLiteral("Heading\nA paragraph with bold.\nFirst item\nSecond item\nlet load = 42;\nlet other = 1;\n")
-              + rows + QStringLiteral("\nFirst step\nSecond step\nA quoted line"), 1 },
+          QStringLiteral("Heading\nA paragraph with bold.\n• First item\n• Second item\nlet load = 42;\nlet other = 1;\n")
+              + rows + QStringLiteral("\n1. First step\n2. Second step\nA quoted line"), 1 },
         { "a code block right before a table",
           QStringLiteral("```\nx = 1\n```\n") + table, QStringLiteral("x = 1\n") + rows, 1 },
         { "two tables in a row", table + QStringLiteral("\n\n| Disk | Free |\n|---|---|\n| / | 12 GB |"),
@@ -313,12 +346,7 @@ TEST(AnswerDocument, APlainCopyKeepsEachTableRowOnOneLineAndSeparatesBlocksAlike
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         AnswerTextView view(c.markdown);
-        view.show();
-        view.setFocus();
-        QGuiApplication::clipboard()->clear();
-        QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        const QMimeData* copied = copyOfAll(view);
         ASSERT_TRUE(copied);
         EXPECT_EQ(copied->text().toStdString(), c.copied.toStdString());
         // Formatted, the tables stay tables.
@@ -336,4 +364,73 @@ TEST(AnswerDocument, APlainCopyKeepsEachTableRowOnOneLineAndSeparatesBlocksAlike
     view.copy();
     ASSERT_TRUE(QGuiApplication::clipboard()->mimeData());
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->text().toStdString(), "seedworker\t95%\nindexer\t38 %");
+}
+
+// A plain copy keeps the marks drawn in front of list items: bullets, the
+// numbers of a numbered list (also of a list that is copied from its second
+// item on) and a task's box, with lists within lists indented a level each.
+// An item's mark goes with its beginning: a selection from the line before
+// it (where the mark is drawn selected) or from its first character on takes
+// it, one that starts within the item does not.
+// The formatted copy keeps its lists and emphasis but not the document's
+// room between lines, which other programs take for a line height.
+TEST(AnswerDocument, APlainCopyKeepsTheMarksOfTheListItemsWhoseBeginningsItHolds)
+{
+    AnswerTextView view(QStringLiteral("Steps:\n\n1. First step\n2. Second **step**\n"
+                                       "   - a bullet under it\n     - [ ] a task under that\n     - [x] a done task\n"
+                                       "3. Third step\n\n- Outer\n  1) inner one\n  2) inner two\n\nThe end."));
+    const QTextDocument& document = *view.document();
+    const struct {
+        const char* what;
+        int anchor;
+        int position;
+        QString copied;
+    } cases[] = {
+        { "the whole answer", 0, document.characterCount() - 1,
+          QStringLiteral("Steps:\n1. First step\n2. Second step\n    • a bullet under it\n        \u2610 a task under that\n"
+                         "        \u2612 a done task\n3. Third step\n• Outer\n    1) inner one\n    2) inner two\nThe end.") },
+        { "an item past the first", startOf(view, "Second step"), endOf(view, "Second step"), QStringLiteral("2. Second step") },
+        { "the same chosen backwards", endOf(view, "Second step"), startOf(view, "Second step"), QStringLiteral("2. Second step") },
+        { "from within an item", startOf(view, "irst step"), endOf(view, "Second step"), QStringLiteral("irst step\n2. Second step") },
+        { "an item's end and the next", endOf(view, "First step"), endOf(view, "Second"), QStringLiteral("\n2. Second") },
+        { "inner items indented from the outermost one copied", startOf(view, "a bullet"), endOf(view, "a done task"),
+          QStringLiteral("• a bullet under it\n    \u2610 a task under that\n    \u2612 a done task") },
+        { "from an inner item out", startOf(view, "inner two"), endOf(view, "The end"), QStringLiteral("2) inner two\nThe end") },
+    };
+    EXPECT_EQ(view.answer().blockTexts().mid(3, 4),
+              (QStringList { "• a bullet under it", "\u2610 a task under that", "\u2612 a done task", "3. Third step" }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(c.anchor, 0);
+        ASSERT_GE(c.position, 0);
+        const QMimeData* copy = copyOf(view, c.anchor, c.position);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->text().toStdString(), c.copied.toStdString());
+        // The answer itself is as it was.
+        EXPECT_TRUE(document.find(QStringLiteral("\u2022")).isNull());
+    }
+
+    // Ctrl+A, Ctrl+C: the formatted copy holds the lists, the emphasis and
+    // the blocks' own room, without the room between lines.
+    const QMimeData* copied = copyOfAll(view);
+    ASSERT_TRUE(copied);
+    // The marks drawn selected with their items.
+    testsupport::renderPicture(&view, QStringLiteral("ai-answer-lists-selected"), QSize(420, 320));
+    const QString html = copied->html();
+    EXPECT_FALSE(html.contains(QStringLiteral("line-height"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("-qt-line-height-type"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("margin-bottom:12px"))) << html.toStdString();
+    QTextDocument pasted;
+    pasted.setHtml(html);
+    EXPECT_EQ(pasted.toPlainText(), document.toPlainText());
+    int items = 0;
+    bool bold = false;
+    for (QTextBlock block = pasted.begin(); block.isValid(); block = block.next()) {
+        items += block.textList() ? 1 : 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            bold = bold || (it.fragment().text() == QStringLiteral("step") && it.fragment().charFormat().fontWeight() == QFont::Bold);
+        EXPECT_EQ(block.blockFormat().lineHeightType(), QTextBlockFormat::SingleHeight) << block.text().toStdString();
+    }
+    EXPECT_EQ(items, 9);
+    EXPECT_TRUE(bold);
 }

@@ -1,5 +1,6 @@
 #include "views/center/overview/CenterCardsPresenter.h"
 
+#include "alerts/WeeklyReportEngine.h"
 #include "common/NumberFormat.h"
 #include "platform/RunningSystem.h"
 #include "views/kit/HistoryKeepingText.h"
@@ -33,6 +34,25 @@ QString healthDetail(const WeeklyReport& report, const HistoryKeeping& keeping)
     const QString days = std::isfinite(report.daysOfData) ? NumberFormat::fixed(report.daysOfData, 1) : kDash;
     return NumberFormat::integer(report.sampleCount) + QStringLiteral(" samples across ") + days
         + QStringLiteral(" days");
+}
+
+QStringList possibleHealthHeadlines()
+{
+    // One score of each band.
+    QStringList headlines;
+    for (const int score : { 100, 70, 50, 0 })
+        headlines << WeeklyReportEngine::headline(score);
+    return headlines;
+}
+
+QStringList possibleHealthDetails()
+{
+    WeeklyReport building;
+    WeeklyReport week;
+    // A sample every 10 seconds for seven days.
+    week.sampleCount = 7 * 24 * 360;
+    week.daysOfData = 7;
+    return { healthDetail(building), healthDetail(week) };
 }
 
 QString incidentsSubtitle(qsizetype count)

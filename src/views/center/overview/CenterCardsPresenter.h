@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,12 @@ QString healthSubtitle(const std::optional<WeeklyReport>& report, const HistoryK
 // history is kept while the store keeps none, else the sentence that the
 // machine needs more history, naming the machine as the running system does.
 QString healthDetail(const WeeklyReport& report, const HistoryKeeping& keeping = {});
+// The texts a report may bring beside the ring while history is kept: every
+// headline, and the detail with enough samples (a week of samples at the
+// store's pace) and without. The card keeps room for the tallest of them,
+// loaded or not, so that what lies below it stays where it is.
+QStringList possibleHealthHeadlines();
+QStringList possibleHealthDetails();
 
 // --- Recent incidents --------------------------------------------------
 

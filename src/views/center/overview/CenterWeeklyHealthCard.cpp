@@ -9,11 +9,66 @@
 #include "views/kit/LoaderDots.h"
 #include "views/kit/PageMessage.h"
 
+#include <QGridLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // The least width of the texts beside the ring.
 constexpr int kLeastTextsWidth = 140;
+// Between the headline, the detail and the link.
+constexpr int kTextsSpacing = 6;
+
+// The room of the texts beside the ring, whatever a report brings: as high
+// at a width as the tallest headline over the taller detail and the link.
+// It stands hidden behind the texts, taking its room all the same, so that
+// it draws nothing and readers never meet it.
+class TextsRoom final : public QWidget {
+public:
+    TextsRoom(const TintedLabel& headline, const TintedLabel& detail, const QWidget& link, QWidget* parent = nullptr)
+        : QWidget(parent), m_link(link)
+    {
+        const auto measures = [this](const QStringList& texts, const TintedLabel& like) {
+            QList<TintedLabel*> labels;
+            for (const QString& text : texts) {
+                auto* label = new TintedLabel(text, like.font().pointSizeF(), QFont::Normal, like.color(),
+                                              ViewTheme::FontDesign::standard, this);
+                label->setFont(like.font());
+                label->setWordWrap(like.wordWrap());
+                labels << label;
+            }
+            return labels;
+        };
+        m_headlines = measures(CenterCardsPresenter::possibleHealthHeadlines(), headline);
+        m_details = measures(CenterCardsPresenter::possibleHealthDetails(), detail);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        policy.setRetainSizeWhenHidden(true);
+        setSizePolicy(policy);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const auto tallest = [width](const QList<TintedLabel*>& labels) {
+            int height = 0;
+            for (const TintedLabel* label : labels)
+                height = std::max(height, label->heightForWidth(width));
+            return height;
+        };
+        return tallest(m_headlines) + kTextsSpacing + tallest(m_details) + kTextsSpacing + m_link.sizeHint().height();
+    }
+    QSize sizeHint() const override { return { kLeastTextsWidth, heightForWidth(kLeastTextsWidth) }; }
+    QSize minimumSizeHint() const override { return { 0, 0 }; }
+
+private:
+    const QWidget& m_link;
+    QList<TintedLabel*> m_headlines;
+    QList<TintedLabel*> m_details;
+};
 } // namespace
 
 CenterWeeklyHealthCard::CenterWeeklyHealthCard(QWidget* parent)
@@ -43,24 +98,41 @@ CenterWeeklyHealthCard::CenterWeeklyHealthCard(QWidget* parent)
     textsBox->setObjectName(QStringLiteral("centerHealth.texts"));
     textsBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     textsBox->setMinimumWidth(kLeastTextsWidth);
-    auto* texts = new QVBoxLayout(textsBox);
+    auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(6);
+    texts->setSpacing(kTextsSpacing);
+    // The texts in the middle of the room that the longest of them take.
+    texts->addStretch(1);
     texts->addWidget(m_headline);
     texts->addWidget(m_detail);
     texts->addWidget(m_openReport, 0, Qt::AlignLeft);
+    texts->addStretch(1);
+    auto* room = new QGridLayout(textsBox);
+    room->setContentsMargins(0, 0, 0, 0);
+    room->addWidget(new TextsRoom(*m_headline, *m_detail, *m_openReport), 0, 0);
+    room->addLayout(texts, 0, 0);
 
-    // The texts centred beside the ring, at their own heights; on a card too
-    // narrow for both, under it.
+    // The texts centred beside the ring; on a card too narrow for both,
+    // under it.
     auto* row = new FlowRowLayout(18, 12, m_content);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_ring);
     row->addWidget(textsBox);
+    // Until the report comes, the loading dots stand in the room its
+    // content will take, hidden: nothing under the card moves as it comes.
+    QSizePolicy contentPolicy = m_content->sizePolicy();
+    contentPolicy.setRetainSizeWhenHidden(true);
+    m_content->setSizePolicy(contentPolicy);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("centerHealth.body"));
+    auto* bodyLayout = new QGridLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(m_content, 0, 0);
+    bodyLayout->addWidget(m_loading, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
     contentLayout()->setSpacing(14);
     contentLayout()->addWidget(m_header);
-    contentLayout()->addWidget(m_loading, 0, Qt::AlignLeft);
-    contentLayout()->addWidget(m_content);
+    contentLayout()->addWidget(body);
     contentLayout()->addStretch(1);
     m_content->hide();
     // Until the week's report comes, the card's message is not known: the
