@@ -34,7 +34,7 @@ class QAccessibleEvent;
 namespace AccessibleNotices {
 // How long a figure away from the keyboard keeps its next change of name or
 // description from readers, after they were told of one.
-constexpr long long kFigureQuietMs = 10'000;
+constexpr long long kFigureQuietMs = 30'000;
 
 // While one lives, the program is following the sampling: the changes it
 // makes are figures that change at every cycle.
