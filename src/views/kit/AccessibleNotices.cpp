@@ -104,26 +104,13 @@ public:
     // Everything held, told now.
     void tellAll()
     {
-        QList<Held> telling;
-        telling.swap(m_held);
-        tell(telling);
-        schedule();
+        tellWhere([](const Held&) { return true; });
     }
 
     // What is held of the object, told now.
     void tellNow(QObject* object)
     {
-        QList<Held> telling;
-        for (auto it = m_held.begin(); it != m_held.end();) {
-            if (it->object == object) {
-                telling.append(*it);
-                it = m_held.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        tell(telling);
-        schedule();
+        tellWhere([object](const Held& held) { return held.object == object; });
     }
 
 private:
@@ -133,30 +120,32 @@ private:
         qint64 due;
     };
 
-    static void tell(const QList<Held>& telling)
+    // Takes what `chosen` picks out of what is held and tells it afresh.
+    template <typename Choice>
+    void tellWhere(Choice chosen)
     {
-        for (const Held& held : telling) {
-            if (!held.object || !QAccessible::isActive())
-                continue;
-            QAccessibleEvent event(held.object, held.type);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
-
-    void tellDue()
-    {
-        const qint64 at = now();
         QList<Held> telling;
         for (auto it = m_held.begin(); it != m_held.end();) {
-            if (it->due <= at || !it->object) {
+            if (chosen(*it)) {
                 telling.append(*it);
                 it = m_held.erase(it);
             } else {
                 ++it;
             }
         }
-        tell(telling);
+        for (const Held& held : std::as_const(telling)) {
+            if (!held.object || !QAccessible::isActive())
+                continue;
+            QAccessibleEvent event(held.object, held.type);
+            QAccessible::updateAccessibility(&event);
+        }
         schedule();
+    }
+
+    void tellDue()
+    {
+        const qint64 at = now();
+        tellWhere([at](const Held& held) { return held.due <= at || !held.object; });
     }
 
     void schedule()
