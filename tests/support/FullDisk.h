@@ -83,7 +83,7 @@ public:
     bool setReadOnly(bool readOnly)
     {
         return m_mounted
-            && ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr,
+            && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
                        MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0), nullptr)
                 == 0;
     }

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Apart from the other test files of the folder, which are compiled together with this one.
@@ -153,6 +154,8 @@ TEST_F(ReaderCostTest, DashboardTellsOnlyChangedFiguresAndNothingWhileClosed)
     for (const DashboardStyle style : DashboardStyles::allCases) {
         SCOPED_TRACE(DashboardStyles::rawValue(style).toStdString());
         dashboard = showDashboard(style, navigator, saveDialog);
+        dashboard->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dashboard.get()));
         publishSteady(monitor);
         ReaderListening reader;
         ASSERT_TRUE(reader.isListening());
@@ -193,8 +196,13 @@ TEST_F(ReaderCostTest, AllProcessesSendsNothingForTheSameList)
     ExtendedProcessView view(monitor);
     view.resize(1000, 700);
     view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     publishSteady(monitor);
     ReaderListening reader;
+    // What a reader that connects is told: where the keyboard is.
+    settle();
+    reader.clear();
     monitor.publish(readings());
     settle();
     EXPECT_EQ(reader.count(), 0) << listed(reader);
